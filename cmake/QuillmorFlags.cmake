@@ -1,0 +1,24 @@
+# Every target links quillmor_flags: one place for the language level, warnings and sanitizers.
+add_library(quillmor_flags INTERFACE)
+target_compile_features(quillmor_flags INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(quillmor_flags INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+  -Woverloaded-virtual -Wimplicit-fallthrough)
+target_include_directories(quillmor_flags INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(QUILLMOR_SANITIZE)
+  target_compile_options(quillmor_flags INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(quillmor_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# A core library made of every source file in the calling folder.
+#   quillmor_core_library(quillmor_model LINKS ...)
+function(quillmor_core_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC quillmor_flags ${ARG_LINKS})
+endfunction()

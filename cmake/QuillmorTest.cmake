@@ -1,0 +1,20 @@
+include(GoogleTest)
+
+# Registers a GoogleTest executable with the pinned test environment:
+#   quillmor_add_test(NAME model_tests SOURCES a.cpp b.cpp LIBS quillmor_model [QT])
+# Every test case becomes its own ctest entry, run with LC_ALL=C.UTF-8 and TZ=UTC (and the
+# offscreen Qt platform for QT tests), so results never depend on the developer's machine.
+function(quillmor_add_test)
+  cmake_parse_arguments(ARG "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE quillmor_flags ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  set(env "LC_ALL=C.UTF-8" "TZ=UTC" "QUILLMOR_TEST=1")
+  if(ARG_QT)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  list(JOIN env "\\;" env_escaped)
+  gtest_discover_tests(${ARG_NAME}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${ARG_NAME}."
+    PROPERTIES ENVIRONMENT "${env_escaped}" TIMEOUT 120)
+endfunction()

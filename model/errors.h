@@ -1,0 +1,37 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace qm::model {
+
+// The small family of failures the core raises. Each carries the system's own message text;
+// callers that show a failure prefix it themselves.
+
+// Text that does not have the expected shape (base64, JSON, date texts).
+class FormatException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An operation called on a value that cannot support it (a schedule without a date asked for
+// its day bounds).
+class StateError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// A value of the wrong type where a reader required another (JSON fields).
+class TypeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A time-zone name that the zone database does not know.
+class UnknownZoneError : public std::invalid_argument {
+ public:
+  explicit UnknownZoneError(const std::string& name)
+      : std::invalid_argument("Unknown time zone: " + name) {}
+};
+
+}  // namespace qm::model

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+namespace date {
+class time_zone;
+}
+
+namespace qm::model {
+
+// Looks up an IANA zone name in the system zone database; throws UnknownZoneError for a name it
+// does not know (the empty name included: callers treat empty as "no zone" before asking).
+const date::time_zone* findZone(std::string_view name);
+
+// Like findZone, but gives nullptr for an unknown name.
+const date::time_zone* tryFindZone(std::string_view name);
+
+const date::time_zone* utcZone();
+
+}  // namespace qm::model
