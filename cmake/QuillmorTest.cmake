@@ -8,13 +8,21 @@ function(quillmor_add_test)
   cmake_parse_arguments(ARG "QT" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE quillmor_flags ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-  set(env "LC_ALL=C.UTF-8" "TZ=UTC" "QUILLMOR_TEST=1")
+  set(env "LC_ALL=C.UTF-8;TZ=UTC;QUILLMOR_TEST=1")
   if(ARG_QT)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    string(APPEND env ";QT_QPA_PLATFORM=offscreen")
   endif()
-  list(JOIN env "\\;" env_escaped)
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${ARG_NAME}."
-    PROPERTIES ENVIRONMENT "${env_escaped}" TIMEOUT 120)
+    TEST_LIST ${ARG_NAME}_TESTS
+    PROPERTIES TIMEOUT 120)
+  # Discovery flattens list-valued properties, so the environment is set by a script that ctest
+  # runs after the discovered tests are defined.
+  set(env_script "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_environment.cmake")
+  file(WRITE "${env_script}"
+    "if(${ARG_NAME}_TESTS)\n"
+    "  set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
 endfunction()
