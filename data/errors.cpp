@@ -1,0 +1,23 @@
+#include "data/errors.h"
+
+namespace qm::data {
+namespace {
+
+std::string invalidDataMessage(const std::string& rowText, const WriteCheckResult& failures) {
+  std::string message = "Sorry, " + rowText + " cannot be used for that because: \n";
+  for (const auto& [field, reason] : failures) {
+    message += "\xE2\x80\xA2 " + field + ": " + reason + "\n";
+  }
+  return message;
+}
+
+}  // namespace
+
+InvalidDataException::InvalidDataException(const std::string& rowText, WriteCheckResult failures)
+    : std::runtime_error(invalidDataMessage(rowText, failures)), m_failures(std::move(failures)) {}
+
+std::string InvalidDataException::toString() const {
+  return std::string("InvalidDataException: ") + what();
+}
+
+}  // namespace qm::data

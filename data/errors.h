@@ -1,0 +1,52 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qm::data {
+
+// A failure reported by SQLite: the statement could not be prepared or run (a constraint, a
+// locked or unreadable file, a syntax error). what() is SQLite's own message.
+class DatabaseException : public std::runtime_error {
+ public:
+  DatabaseException(int code, const std::string& message, std::string sql = {})
+      : std::runtime_error(message), m_code(code), m_sql(std::move(sql)) {}
+
+  // SQLite's extended result code (SQLITE_CONSTRAINT_UNIQUE and the like).
+  int code() const { return m_code; }
+  // The statement that failed, when there was one.
+  const std::string& sql() const { return m_sql; }
+
+ private:
+  int m_code;
+  std::string m_sql;
+};
+
+// A stored value that cannot be read as its column says: NULL in a column that is not nullable,
+// a text where a whole number belongs, a real number out of the integer range.
+class RowReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The outcome of a write check: for each failing column (under its field name), in column order,
+// the reason. Empty when the write may go ahead.
+using WriteCheckResult = std::vector<std::pair<std::string, std::string>>;
+
+// A write refused by its table's check before any SQL ran.
+class InvalidDataException : public std::runtime_error {
+ public:
+  // `rowText` is the text form of the row or partial row that was to be written.
+  InvalidDataException(const std::string& rowText, WriteCheckResult failures);
+
+  const WriteCheckResult& failures() const { return m_failures; }
+  // "InvalidDataException: " followed by the message.
+  std::string toString() const;
+
+ private:
+  WriteCheckResult m_failures;
+};
+
+}  // namespace qm::data
