@@ -34,4 +34,19 @@ class UnknownZoneError : public std::invalid_argument {
       : std::invalid_argument("Unknown time zone: " + name) {}
 };
 
+// Adding plans would make more than 100 that are not deleted; raised before anything is written.
+class PlanLimitExceededException : public std::runtime_error {
+ public:
+  PlanLimitExceededException()
+      : std::runtime_error("PlanLimitExceededException: exceeded limit") {}
+};
+
+// Adding a progress account would make more than 10 that are not deleted; raised before anything
+// is written.
+class ProgressLimitExceededException : public std::runtime_error {
+ public:
+  ProgressLimitExceededException()
+      : std::runtime_error("ProgressLimitExceededException: exceeded limit") {}
+};
+
 }  // namespace qm::model

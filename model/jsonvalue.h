@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace qm::model {
+
+// Deep equality of JSON values as value records need it: arrays element by element in order,
+// objects by their keys and values whatever the key order (ordered_json's own == looks at the
+// order), integers exactly, and an integer equal to a real number of the same value (1 == 1.0).
+bool jsonDeepEqual(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b);
+
+// A hash consistent with jsonDeepEqual: independent of the key order of objects.
+std::size_t jsonHash(const nlohmann::ordered_json& value);
+
+// The text form of a JSON value inside a record's text: texts without quotes, real numbers in
+// their shortest form with ".0" for whole ones, "[a, b]" and "{key: value}" in stored order.
+std::string jsonText(const nlohmann::ordered_json& value);
+
+// A JSON value held by a record (a map field such as a plan state's diff). Compares, hashes and
+// prints by the rules above, so a record holding one can default its ==.
+class JsonValue {
+ public:
+  JsonValue() = default;
+  JsonValue(nlohmann::ordered_json value) : m_value(std::move(value)) {}  // NOLINT: implicit
+
+  const nlohmann::ordered_json& json() const { return m_value; }
+
+  friend bool operator==(const JsonValue& a, const JsonValue& b) {
+    return jsonDeepEqual(a.m_value, b.m_value);
+  }
+  std::size_t hash() const { return jsonHash(m_value); }
+  std::string toString() const { return jsonText(m_value); }
+
+ private:
+  nlohmann::ordered_json m_value;
+};
+
+}  // namespace qm::model
+
+template <>
+struct std::hash<qm::model::JsonValue> {
+  std::size_t operator()(const qm::model::JsonValue& value) const noexcept { return value.hash(); }
+};

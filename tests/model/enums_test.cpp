@@ -1,0 +1,174 @@
+#include "model/enums.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "model/errors.h"
+#include "model/planstatus.h"
+
+namespace qm::model {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Every member's name reads back as that member, and its text form is "Enum.member".
+template <NamedEnum E>
+void expectNamesBothWays() {
+  const auto& names = EnumNames<E>::names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto member = static_cast<E>(i);
+    SCOPED_TRACE(std::string(EnumNames<E>::type) + "." + std::string(names[i]));
+    EXPECT_EQ(enumName(member), names[i]);
+    EXPECT_EQ(enumByName<E>(names[i]), member);
+    EXPECT_EQ(enumText(member), std::string(EnumNames<E>::type) + "." + std::string(names[i]));
+  }
+  EXPECT_EQ(enumByName<E>("no such member"), std::nullopt);
+}
+
+TEST(Enumerations, NamesReadBackAndTextFormsNameTheEnumeration) {
+  expectNamesBothWays<AssignTarget>();
+  expectNamesBothWays<AssignChannel>();
+  expectNamesBothWays<SyncStatus>();
+  expectNamesBothWays<TaskType>();
+  expectNamesBothWays<ProgressDebtMode>();
+  expectNamesBothWays<ProgressDebtDirection>();
+  expectNamesBothWays<ProgressLogReason>();
+  expectNamesBothWays<EasyTriggerPattern>();
+  expectNamesBothWays<PeriodAttr>();
+  expectNamesBothWays<DraftType>();
+  expectNamesBothWays<DateType>();
+  expectNamesBothWays<CommonPickerMode>();
+  expectNamesBothWays<WhichItem>();
+  expectNamesBothWays<PlanStatus>();
+}
+
+TEST(Enumerations, StoredNamesAreTheOnesInTheDatabase) {
+  // Renaming a member changes stored data, so the names themselves are pinned here.
+  EXPECT_EQ(enumText(SyncStatus::pending), "SyncStatus.pending");
+  EXPECT_EQ(enumName(TaskType::pTask), "pTask");
+  EXPECT_EQ(enumName(ProgressLogReason::taskDurationChanged), "taskDurationChanged");
+  EXPECT_EQ(enumText(DraftType::ptask), "DraftType.ptask");
+  EXPECT_EQ(enumName(ProgressDebtDirection::forward), "forward");
+}
+
+TEST(SyncStatusByName, IsExactAndCaseSensitive) {
+  EXPECT_EQ(syncStatusByName("applied"), SyncStatus::applied);
+  EXPECT_EQ(syncStatusByName("conflict"), SyncStatus::conflict);
+  EXPECT_EQ(syncStatusByName("Applied"), std::nullopt);
+  EXPECT_EQ(syncStatusByName(""), std::nullopt);
+  EXPECT_EQ(syncStatusByName("done"), std::nullopt);
+}
+
+TEST(ProgressLogReasonByName, FallsBackToManualAdjust) {
+  EXPECT_EQ(progressLogReasonByName("revert"), ProgressLogReason::revert);
+  EXPECT_EQ(progressLogReasonByName("taskLink"), ProgressLogReason::taskLink);
+  EXPECT_EQ(progressLogReasonByName("taskdeleted"), ProgressLogReason::manualAdjust);
+  EXPECT_EQ(progressLogReasonByName(""), ProgressLogReason::manualAdjust);
+}
+
+TEST(ProgressDebtMode, ColumnTextsDifferFromJsonNames) {
+  const struct {
+    ProgressDebtMode mode;
+    const char* column;
+    const char* json;
+  } cases[] = {
+      {ProgressDebtMode::count, "count", "count"},
+      {ProgressDebtMode::time, "time", "time"},
+      {ProgressDebtMode::customInt, "custom_int", "customInt"},
+      {ProgressDebtMode::customFloat, "custom_float", "customFloat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    EXPECT_EQ(progressDebtModeToColumn(c.mode), c.column);
+    EXPECT_EQ(progressDebtModeFromColumn(c.column), c.mode);
+    EXPECT_EQ(enumName(c.mode), c.json);
+  }
+  EXPECT_EQ(enumText(ProgressDebtMode::customFloat), "ProgressDebtMode.customFloat");
+  EXPECT_EQ(progressDebtModeFromColumn("customFloat"), std::nullopt);
+  EXPECT_EQ(progressDebtModeFromColumn("TIME"), std::nullopt);
+}
+
+TEST(AssignDecoding, NullIsNoneAndMemberNamesAreExact) {
+  EXPECT_EQ(assignTargetFromJson(Json(nullptr)), std::nullopt);
+  EXPECT_EQ(assignTargetFromJson(Json("machine")), AssignTarget::machine);
+  EXPECT_EQ(assignChannelFromJson(Json(nullptr)), std::nullopt);
+  EXPECT_EQ(assignChannelFromJson(Json("email")), AssignChannel::email);
+}
+
+TEST(AssignDecoding, OtherValuesFailWithTheSupportedValues) {
+  const struct {
+    Json value;
+    bool target;
+    const char* message;
+  } cases[] = {
+      {Json("robot"), true, "`robot` is not one of the supported values: myself, machine, nobody"},
+      {Json("Myself"), true, "`Myself` is not one of the supported values: myself, machine, nobody"},
+      {Json(5), true, "`5` is not one of the supported values: myself, machine, nobody"},
+      {Json("fax"), false, "`fax` is not one of the supported values: app, web, email, api, nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      if (c.target) {
+        (void)assignTargetFromJson(c.value);
+      } else {
+        (void)assignChannelFromJson(c.value);
+      }
+      ADD_FAILURE() << "no failure";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST(LimitExceptions, TextIsTheClassNameAndExceededLimit) {
+  EXPECT_STREQ(PlanLimitExceededException().what(), "PlanLimitExceededException: exceeded limit");
+  EXPECT_STREQ(ProgressLimitExceededException().what(),
+               "ProgressLimitExceededException: exceeded limit");
+}
+
+TEST(PlanStatus, CodesAreFixedForTheWireAndStorage) {
+  EXPECT_EQ(planStatusCode(PlanStatus::beenHandled), 0);
+  EXPECT_EQ(planStatusCode(PlanStatus::shouldOutput), 1);
+  EXPECT_EQ(planStatusCode(PlanStatus::shouldDelay), 2);
+  EXPECT_EQ(planStatusCode(PlanStatus::delayOutput), 3);
+  EXPECT_EQ(planStatusCode(PlanStatus::catchException), 4);
+  for (std::int64_t code = 0; code <= 4; ++code) {
+    EXPECT_EQ(planStatusCode(planStatusFromValue(Json(code))), code);
+  }
+  EXPECT_EQ(enumText(PlanStatus::delayOutput), "PlanStatus.delayOutput");
+}
+
+TEST(PlanStatus, UnknownCodeFailsWithNoElement) {
+  for (const Json& value : {Json(5), Json(-1), Json(std::numeric_limits<std::uint64_t>::max())}) {
+    SCOPED_TRACE(value.dump());
+    try {
+      (void)planStatusFromValue(value);
+      ADD_FAILURE() << "no failure";
+    } catch (const StateError& error) {
+      EXPECT_STREQ(error.what(), "No element");
+    }
+  }
+}
+
+TEST(PlanStatus, NonIntegerFailsWithTheValue) {
+  const std::pair<Json, const char*> cases[] = {
+      {Json("1"), "Invalid PlanStatus value: 1"},
+      {Json(1.0), "Invalid PlanStatus value: 1.0"},
+      {Json(nullptr), "Invalid PlanStatus value: null"},
+  };
+  for (const auto& [value, message] : cases) {
+    try {
+      (void)planStatusFromValue(value);
+      ADD_FAILURE() << "no failure for " << value.dump();
+    } catch (const std::invalid_argument& error) {
+      EXPECT_STREQ(error.what(), message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm::model
