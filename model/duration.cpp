@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "model/datefunctions.h"
 #include "model/errors.h"
@@ -24,9 +23,13 @@ constexpr std::int64_t kMicrosPerHour = 60 * kMicrosPerMinute;
 
 // ---- Characters ---------------------------------------------------------------------------
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-std::uint8_t byteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
+std::uint8_t byteAt(std::string_view s, std::size_t i) {
+  return static_cast<std::uint8_t>(s[i]);
+}
 
 // The length in bytes of the white-space character at i, or 0. People paste texts from
 // documents and type with Chinese input methods, so the Unicode spaces (no-break, ideographic,
@@ -107,7 +110,8 @@ std::size_t digitsEnd(std::string_view s, std::size_t i) {
 std::optional<std::int64_t> digitsValue(std::string_view digits) {
   std::int64_t value = 0;
   for (const char c : digits) {
-    if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, c - '0', &value)) {
+    if (__builtin_mul_overflow(value, 10, &value) ||
+        __builtin_add_overflow(value, c - '0', &value)) {
       return std::nullopt;
     }
   }
@@ -130,7 +134,9 @@ constexpr std::array<std::array<std::string_view, 5>, kUnitCount> kUnitWords{{
     {"seconds", "second", "secs", "sec", "s"},
 }};
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool matchesWord(std::string_view s, std::size_t i, std::string_view word) {
   if (s.size() - i < word.size()) {
@@ -369,8 +375,8 @@ std::string formatDuration(Duration value) {
   const std::int64_t micros = value.count();
   const bool negative = micros < 0;
   // The absolute value of the most negative count does not fit a signed 64-bit number.
-  const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-(micros + 1)) + 1
-                                           : static_cast<std::uint64_t>(micros);
+  const std::uint64_t magnitude =
+      negative ? static_cast<std::uint64_t>(-(micros + 1)) + 1 : static_cast<std::uint64_t>(micros);
   const std::uint64_t hours = magnitude / kMicrosPerHour;
   const std::uint64_t minutes = magnitude % kMicrosPerHour / kMicrosPerMinute;
   const std::uint64_t seconds = magnitude % kMicrosPerMinute / kMicrosPerSecond;
@@ -428,8 +434,8 @@ std::optional<Duration> durationFromJson(const nlohmann::ordered_json& value) {
 }
 
 Duration parseIsoDuration(std::string_view text) {
-  const std::size_t at = text.size() > kMaxDurationTextLength ? std::string_view::npos
-                                                               : text.find("PT");
+  const std::size_t at =
+      text.size() > kMaxDurationTextLength ? std::string_view::npos : text.find("PT");
   if (at == std::string_view::npos) {
     throw FormatException("Invalid ISO 8601 duration: " + std::string(text));
   }
@@ -543,6 +549,8 @@ std::optional<double> parseNaturalDuration(std::string_view text) {
   return result;
 }
 
-bool isIntegerText(std::string_view text) { return parseLenientInt(text).has_value(); }
+bool isIntegerText(std::string_view text) {
+  return parseLenientInt(text).has_value();
+}
 
 }  // namespace qm::model

@@ -1,8 +1,7 @@
 #include "model/enums.h"
 
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "model/jsonvalue.h"
 

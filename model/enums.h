@@ -3,14 +3,13 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace qm::model {
 
@@ -135,8 +134,8 @@ template <>
 struct EnumNames<ProgressLogReason> {
   static constexpr std::string_view type = "ProgressLogReason";
   static constexpr std::array<std::string_view, 8> names{
-      "taskDurationChanged", "taskDeleted", "taskCopied",   "taskRestored",
-      "taskLink",            "taskUnlink",  "manualAdjust", "revert"};
+      "taskDurationChanged", "taskDeleted",  "taskCopied", "taskRestored", "taskLink",
+      "taskUnlink",          "manualAdjust", "revert"};
 };
 
 // ---- Used only while the program runs -----------------------------------------------------
@@ -172,8 +171,7 @@ enum class DateType { unspecified, today, past, future };
 template <>
 struct EnumNames<DateType> {
   static constexpr std::string_view type = "DateType";
-  static constexpr std::array<std::string_view, 4> names{"unspecified", "today", "past",
-                                                         "future"};
+  static constexpr std::array<std::string_view, 4> names{"unspecified", "today", "past", "future"};
 };
 
 enum class CommonPickerMode { month, year, whatIf };

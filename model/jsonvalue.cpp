@@ -185,7 +185,9 @@ bool jsonDeepEqual(const Json& a, const Json& b) {
   return true;
 }
 
-std::size_t jsonHash(const Json& value) { return hashAt(value, 0); }
+std::size_t jsonHash(const Json& value) {
+  return hashAt(value, 0);
+}
 
 std::string jsonText(const Json& value) {
   std::string out;

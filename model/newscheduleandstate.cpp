@@ -2,7 +2,9 @@
 
 namespace qm::model {
 
-std::size_t NewScheduleAndState::hash() const { return hashFields(date, planStates, tables); }
+std::size_t NewScheduleAndState::hash() const {
+  return hashFields(date, planStates, tables);
+}
 
 std::string NewScheduleAndState::toString() const {
   return RecordText("NewScheduleAndState")

@@ -6,7 +6,9 @@ PlanState PlanState::beenHandledDefault() {
   return PlanState{.status = PlanStatus::beenHandled, .code = 0, .content = std::string()};
 }
 
-std::size_t PlanState::hash() const { return hashFields(status, needDel, diff, code, content); }
+std::size_t PlanState::hash() const {
+  return hashFields(status, needDel, diff, code, content);
+}
 
 std::string PlanState::toString() const {
   return RecordText("PlanState")

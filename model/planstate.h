@@ -48,7 +48,5 @@ struct PlanStateChanges {
 
 template <>
 struct std::hash<qm::model::PlanState> {
-  std::size_t operator()(const qm::model::PlanState& value) const noexcept {
-    return value.hash();
-  }
+  std::size_t operator()(const qm::model::PlanState& value) const noexcept { return value.hash(); }
 };

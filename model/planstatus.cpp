@@ -1,10 +1,9 @@
 #include "model/planstatus.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "model/errors.h"
 #include "model/jsonvalue.h"

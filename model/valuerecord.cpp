@@ -17,9 +17,9 @@ std::string formatDouble(double value) {
   const double magnitude = std::fabs(value);
   // Plain decimals between 1e-6 and 1e21, exponent form outside, as common number printers do.
   const bool exponent = magnitude != 0 && (magnitude < 1e-6 || magnitude >= 1e21);
-  const auto [end, error] = std::to_chars(
-      buffer, buffer + sizeof buffer, value,
-      exponent ? std::chars_format::scientific : std::chars_format::fixed);
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value,
+                    exponent ? std::chars_format::scientific : std::chars_format::fixed);
   if (error != std::errc()) {
     return std::to_string(value);
   }

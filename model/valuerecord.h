@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "model/datetime.h"
 #include "model/duration.h"
@@ -234,17 +233,18 @@ template <typename T>
 class Update {
  public:
   Update() = default;
-  Update(std::nullopt_t) : m_given(true) {}  // NOLINT: implicit by design
+  Update(std::nullopt_t) : m_given(true) {}                      // NOLINT: implicit by design
   Update(T value) : m_given(true), m_value(std::move(value)) {}  // NOLINT
-  Update(const std::optional<T>& value) : m_given(true), m_value(value) {}  // NOLINT
+  Update(const std::optional<T>& value) : m_given(true), m_value(value) {}        // NOLINT
   Update(std::optional<T>&& value) : m_given(true), m_value(std::move(value)) {}  // NOLINT
 
   template <typename U>
-    requires(!std::is_same_v<std::remove_cvref_t<U>, T> &&
-             !std::is_same_v<std::remove_cvref_t<U>, std::nullopt_t> &&
-             !std::is_same_v<std::remove_cvref_t<U>, std::optional<T>> &&
-             !std::is_same_v<std::remove_cvref_t<U>, Update> && std::is_constructible_v<T, U &&>)
-  Update(U&& value) : m_given(true), m_value(T(std::forward<U>(value))) {}  // NOLINT
+  requires(!std::is_same_v<std::remove_cvref_t<U>, T> &&
+           !std::is_same_v<std::remove_cvref_t<U>, std::nullopt_t> &&
+           !std::is_same_v<std::remove_cvref_t<U>, std::optional<T>> &&
+           !std::is_same_v<std::remove_cvref_t<U>, Update> && std::is_constructible_v<T, U&&>)
+      Update(U&& value)
+      : m_given(true), m_value(T(std::forward<U>(value))) {}  // NOLINT
 
   bool keeps() const { return !m_given; }
   bool clears() const { return m_given && !m_value; }

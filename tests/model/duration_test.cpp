@@ -1,12 +1,12 @@
 #include "model/duration.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "model/errors.h"
 
@@ -32,7 +32,9 @@ struct JsonCase {
   std::optional<Duration> expected;
 };
 
-void PrintTo(const JsonCase& c, std::ostream* out) { *out << c.name << " " << c.input.dump(); }
+void PrintTo(const JsonCase& c, std::ostream* out) {
+  *out << c.name << " " << c.input.dump();
+}
 
 class DurationFromJson : public ::testing::TestWithParam<JsonCase> {};
 
@@ -140,7 +142,9 @@ TEST(ParseNaturalDuration, ReadsEveryFormInSignedSeconds) {
       {" - 5m ", -300},
       {"+5m", 300},
       {"|5m", 300},
-      {"\xE3\x80\x80" "1h", 3600},  // after an ideographic space
+      {"\xE3\x80\x80"
+       "1h",
+       3600},  // after an ideographic space
       {"\n1h", 3600},
       {"90", std::nullopt},
       {"1h30", std::nullopt},

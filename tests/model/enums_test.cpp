@@ -1,10 +1,10 @@
 #include "model/enums.h"
 
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "model/errors.h"
 #include "model/planstatus.h"
@@ -105,9 +105,11 @@ TEST(AssignDecoding, OtherValuesFailWithTheSupportedValues) {
     const char* message;
   } cases[] = {
       {Json("robot"), true, "`robot` is not one of the supported values: myself, machine, nobody"},
-      {Json("Myself"), true, "`Myself` is not one of the supported values: myself, machine, nobody"},
+      {Json("Myself"), true,
+       "`Myself` is not one of the supported values: myself, machine, nobody"},
       {Json(5), true, "`5` is not one of the supported values: myself, machine, nobody"},
-      {Json("fax"), false, "`fax` is not one of the supported values: app, web, email, api, nothing"},
+      {Json("fax"), false,
+       "`fax` is not one of the supported values: app, web, email, api, nothing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "model/datelocalenames.h"
 #include "model/datetime.h"
@@ -136,26 +136,31 @@ TEST(RecordEquality, ListsCompareInOrderAndNoneDiffersFromEmpty) {
   EXPECT_NE(a, b);
   EXPECT_EQ(a, (SearchModel{.tags = std::vector<std::string>{"a", "b"}}));
   EXPECT_NE(SearchModel{}, (SearchModel{.tags = std::vector<std::string>{}}));
-  EXPECT_NE(hashOfRecord(SearchModel{}), hashOfRecord(SearchModel{.tags = std::vector<std::string>{}}));
+  EXPECT_NE(hashOfRecord(SearchModel{}),
+            hashOfRecord(SearchModel{.tags = std::vector<std::string>{}}));
 }
 
 TEST(RecordEquality, MapsCompareRegardlessOfKeyOrder) {
-  const PlanState a{.diff = Json::parse(R"({"index": 2, "style": {"color": 1, "reminder": true}})")};
-  const PlanState b{.diff = Json::parse(R"({"style": {"reminder": true, "color": 1}, "index": 2})")};
+  const PlanState a{.diff =
+                        Json::parse(R"({"index": 2, "style": {"color": 1, "reminder": true}})")};
+  const PlanState b{.diff =
+                        Json::parse(R"({"style": {"reminder": true, "color": 1}, "index": 2})")};
   EXPECT_EQ(a, b);
   EXPECT_EQ(hashOfRecord(a), hashOfRecord(b));
   EXPECT_NE(a, PlanState{.diff = Json::parse(R"({"index": 3})")});
   EXPECT_NE(a, PlanState{});
 
-  const NewScheduleAndState day1{.date = "2026-03-05", .planStates = {a, PlanState{}},
+  const NewScheduleAndState day1{.date = "2026-03-05",
+                                 .planStates = {a, PlanState{}},
                                  .tables = Json::parse(R"({"dawn": "06:44", "dusk": "18:35"})")};
-  const NewScheduleAndState day2{.date = "2026-03-05", .planStates = {b, PlanState{}},
+  const NewScheduleAndState day2{.date = "2026-03-05",
+                                 .planStates = {b, PlanState{}},
                                  .tables = Json::parse(R"({"dusk": "18:35", "dawn": "06:44"})")};
   EXPECT_EQ(day1, day2);
   EXPECT_EQ(hashOfRecord(day1), hashOfRecord(day2));
   // The state list keeps its order.
-  const NewScheduleAndState swapped{.date = "2026-03-05", .planStates = {PlanState{}, a},
-                                    .tables = day1.tables};
+  const NewScheduleAndState swapped{
+      .date = "2026-03-05", .planStates = {PlanState{}, a}, .tables = day1.tables};
   EXPECT_NE(day1, swapped);
 }
 

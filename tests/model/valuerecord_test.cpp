@@ -1,14 +1,14 @@
 #include "model/valuerecord.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "model/datetime.h"
 #include "model/duration.h"
@@ -79,16 +79,11 @@ TEST(ToText, WritesValuesInTheirOwnTextForms) {
 
 TEST(ToText, WritesRealNumbersShortestWithAPointForWholeOnes) {
   const std::pair<double, const char*> cases[] = {
-      {1.0, "1.0"},
-      {0.1, "0.1"},
-      {-2.5, "-2.5"},
-      {31.2304, "31.2304"},
-      {100000.0, "100000.0"},
-      {1e20, "100000000000000000000.0"},
-      {1e21, "1e+21"},
-      {1.5e-7, "1.5e-7"},
-      {0.000001, "0.000001"},
-      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {1.0, "1.0"},           {0.1, "0.1"},
+      {-2.5, "-2.5"},         {31.2304, "31.2304"},
+      {100000.0, "100000.0"}, {1e20, "100000000000000000000.0"},
+      {1e21, "1e+21"},        {1.5e-7, "1.5e-7"},
+      {0.000001, "0.000001"}, {std::numeric_limits<double>::infinity(), "Infinity"},
       {std::nan(""), "NaN"},
   };
   for (const auto& [value, text] : cases) {
