@@ -1,0 +1,35 @@
+#include "model/plancatg.h"
+
+namespace qm::model {
+
+PlanCatg PlanCatg::empty() {
+  return PlanCatg{.seq = 1};
+}
+
+std::size_t PlanCatg::hash() const {
+  return hashFields(uuid, name, desc, seq, closed, deleted, sync);
+}
+
+std::string PlanCatg::toString() const {
+  return RecordText("PlanCatg")
+      .field("uuid", uuid)
+      .field("name", name)
+      .field("desc", desc)
+      .field("seq", seq)
+      .field("closed", closed)
+      .field("deleted", deleted)
+      .field("sync", sync)
+      .finish();
+}
+
+PlanCatg PlanCatg::copyWith(const PlanCatgChanges& changes) const {
+  return PlanCatg{.uuid = changes.uuid.value_or(uuid),
+                  .name = changes.name.value_or(name),
+                  .desc = changes.desc.value_or(desc),
+                  .seq = changes.seq.value_or(seq),
+                  .closed = closed,
+                  .deleted = deleted,
+                  .sync = sync};
+}
+
+}  // namespace qm::model

@@ -1,0 +1,35 @@
+#include "model/planlistjson.h"
+
+#include "model/errors.h"
+
+namespace qm::model {
+
+std::vector<Plan> parsePlansJson(std::string_view text, const std::optional<UuidBytes>& category) {
+  Json json;
+  try {
+    json = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw FormatException(std::string("Invalid JSON: ") + e.what());
+  }
+  const DateTime createdAt = DateTime::nowLocal();
+  if (json.is_object()) {
+    return {Plan::create(PlanModel::fromJson(json), UuidBytes::zero(), 0, std::nullopt,
+                         std::nullopt, createdAt, category)};
+  }
+  if (!json.is_array()) {
+    throw FormatException("Invalid JSON format");
+  }
+  std::vector<Plan> plans;
+  plans.reserve(json.size());
+  std::int64_t position = 0;
+  for (const Json& element : json) {
+    if (!element.is_object()) {
+      throw FormatException("Invalid JSON format");
+    }
+    plans.push_back(Plan::create(PlanModel::fromJson(element), UuidBytes::zero(), position++,
+                                 std::nullopt, std::nullopt, createdAt, category));
+  }
+  return plans;
+}
+
+}  // namespace qm::model

@@ -1,0 +1,203 @@
+#include "model/planmodel.h"
+
+#include "model/errors.h"
+#include "model/logger.h"
+#include "model/tagsanddate.h"
+
+namespace qm::model {
+namespace {
+
+Json optionalToJson(const std::optional<std::string>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+Json optionalToJson(const std::optional<std::int64_t>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+Json optionalToJson(const std::optional<bool>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace
+
+PlanModel PlanModel::create(Json desc, std::vector<std::string> tag, std::optional<std::string> at,
+                            std::optional<StyleModel> style, Assign assign) {
+  PlanModel model;
+  model.desc = JsonValue(std::move(desc));
+  model.tag = std::move(tag);
+  model.at = std::move(at);
+  model.style = std::move(style);
+  model.assign = std::move(assign);
+  return model;
+}
+
+PlanModel PlanModel::fromJson(const Json& object) {
+  if (!object.is_object()) {
+    throwWrongJsonKind("plan", "an object", &object);
+  }
+  PlanModel model;
+  const Json* desc = jsonGiven(object, "desc");
+  if (!desc) {
+    throwWrongJsonKind("desc", "a text or a list of texts", nullptr);
+  }
+  model.desc = JsonValue(*desc);
+  model.index = optionalJsonTruncatedInt(object, "index");
+  const auto triggers = object.find("trigger");
+  if (triggers == object.end() || !triggers->is_array()) {
+    throwWrongJsonKind("trigger", "a list of triggers",
+                       triggers == object.end() ? nullptr : &*triggers);
+  }
+  for (const Json& item : *triggers) {
+    if (!item.is_object()) {
+      throwWrongJsonKind("trigger", "a list of trigger objects", &item);
+    }
+    model.trigger.push_back(TriggerModel::fromJson(item));
+  }
+  model.match = optionalJsonText(object, "match");
+  model.tag = requireJsonTextList(object, "tag");
+  model.at = optionalJsonText(object, "at");
+  model.except = tagsAndDateFromJson(jsonGiven(object, "except"));
+  model.delayIf = tagsAndDateFromJson(jsonGiven(object, "delay_if"));
+  model.active = optionalJsonBool(object, "active");
+  model.off = requireJsonBool(object, "off");
+  model.startIf = tagsAndDateFromJson(jsonGiven(object, "start_if"));
+  model.stopIf = tagsAndDateFromJson(jsonGiven(object, "stop_if"));
+  model.sleep = optionalJsonTruncatedInt(object, "sleep");
+  model.delIf = tagsAndDateFromJson(jsonGiven(object, "del_if"));
+  model.maxCount = optionalJsonTruncatedInt(object, "max_count");
+  if (const Json* style = jsonGiven(object, "style")) {
+    if (!style->is_object()) {
+      throwWrongJsonKind("style", "an object or null", style);
+    }
+    model.style = StyleModel::fromJson(*style);
+  }
+  if (const Json* assign = jsonGiven(object, "assign")) {
+    if (!assign->is_object()) {
+      throwWrongJsonKind("assign", "an object or null", assign);
+    }
+    model.assign = Assign::fromJson(*assign);
+  }
+  model.comment = requireJsonText(object, "comment");
+  return model;
+}
+
+Json PlanModel::toJson() const {
+  Json json = Json::object();
+  json["desc"] = desc.json();
+  json["index"] = optionalToJson(index);
+  Json triggers = Json::array();
+  for (const TriggerModel& t : trigger) {
+    triggers.push_back(t.toJson());
+  }
+  json["trigger"] = std::move(triggers);
+  json["match"] = optionalToJson(match);
+  Json tags = Json::array();
+  for (const std::string& t : tag) {
+    tags.push_back(t);
+  }
+  json["tag"] = std::move(tags);
+  json["at"] = optionalToJson(at);
+  json["except"] = tagsAndDateToJson(except);
+  json["delay_if"] = tagsAndDateToJson(delayIf);
+  json["active"] = optionalToJson(active);
+  json["off"] = off;
+  json["start_if"] = tagsAndDateToJson(startIf);
+  json["stop_if"] = tagsAndDateToJson(stopIf);
+  json["sleep"] = optionalToJson(sleep);
+  json["del_if"] = tagsAndDateToJson(delIf);
+  json["max_count"] = optionalToJson(maxCount);
+  json["style"] = StyleModel::toJson(style);
+  json["assign"] = assign.toJson();
+  json["comment"] = comment;
+  return json;
+}
+
+std::string PlanModel::toJsonString() const {
+  return toJson().dump();
+}
+
+std::string PlanModel::behavior() const {
+  const Json& value = desc.json();
+  if (value.is_string()) {
+    return value.get<std::string>();
+  }
+  if (!value.is_array()) {
+    return "error behavior";
+  }
+  if (value.empty()) {
+    return comment;
+  }
+  std::size_t position = 0;
+  if (index && *index > 0) {
+    position = static_cast<std::size_t>((*index - 1) % static_cast<std::int64_t>(value.size()));
+  }
+  const Json& item = value[position];
+  // A list item that is not a text shows as its JSON text rather than failing the caller.
+  return item.is_string() ? item.get<std::string>() : item.dump();
+}
+
+std::size_t PlanModel::hash() const {
+  return hashFields(desc, index, trigger, match, tag, at, except, delayIf, active, off, startIf,
+                    stopIf, sleep, delIf, maxCount, style, assign, comment);
+}
+
+std::string PlanModel::toString() const {
+  return RecordText("PlanModel")
+      .field("desc", desc)
+      .field("index", index)
+      .field("trigger", trigger)
+      .field("match", match)
+      .field("tag", tag)
+      .field("at", at)
+      .field("except", except)
+      .field("delayIf", delayIf)
+      .field("active", active)
+      .field("off", off)
+      .field("startIf", startIf)
+      .field("stopIf", stopIf)
+      .field("sleep", sleep)
+      .field("delIf", delIf)
+      .field("maxCount", maxCount)
+      .field("style", style)
+      .field("assign", assign)
+      .field("comment", comment)
+      .finish();
+}
+
+PlanModel PlanModel::copyWith(const PlanModelChanges& changes) const {
+  return PlanModel{
+      .desc = changes.desc.value_or(desc),
+      .index = changes.index.applyTo(index),
+      .trigger = changes.trigger.value_or(trigger),
+      .match = changes.match.applyTo(match),
+      .tag = changes.tag.value_or(tag),
+      .at = changes.at.applyTo(at),
+      .except = changes.except.applyTo(except),
+      .delayIf = changes.delayIf.applyTo(delayIf),
+      .active = active,
+      .off = changes.off.value_or(off),
+      .startIf = changes.startIf.applyTo(startIf),
+      .stopIf = changes.stopIf.applyTo(stopIf),
+      .sleep = changes.sleep.applyTo(sleep),
+      .delIf = changes.delIf.applyTo(delIf),
+      .maxCount = changes.maxCount.applyTo(maxCount),
+      .style = changes.style.applyTo(style),
+      .assign = assign,
+      .comment = changes.comment.value_or(comment),
+  };
+}
+
+PlanModel parsePlanModelText(std::string_view text) {
+  try {
+    const Json json = Json::parse(text);
+    if (json.is_object()) {
+      return PlanModel::fromJson(json);
+    }
+  } catch (const std::exception& e) {
+    logDebug(std::string("Unreadable plan definition: ") + e.what());
+  }
+  return PlanModel::create(Json(std::string(kMalformedPlanDesc)));
+}
+
+}  // namespace qm::model

@@ -1,0 +1,195 @@
+#include "model/planvalidation.h"
+
+#include <gtest/gtest.h>
+
+#include "model/errors.h"
+#include "model/planlistjson.h"
+#include "model/planmodel.h"
+#include "tests/support/manualclock.h"
+
+namespace qm::model {
+namespace {
+
+using Messages = std::vector<std::string>;
+
+TEST(ValueClasses, AcceptExactlyTheirValues) {
+  struct Case {
+    bool (*check)(std::string_view);
+    const char* name;
+    std::vector<const char*> valid;
+    std::vector<const char*> invalid;
+  };
+  const Case cases[] = {
+      {isDateValue,
+       "date",
+       {"day", "Tues", "Thursday", "Sep", "September", "冬至", "12-25", "2026-2-30", "15",
+        "农历8-15", "农历 1 - 1", "农历4-5闰", " 3 ", "+7"},
+       {"Tue", "0-5", "13-1", "32", "农历2026-1-1", "农历", "", "Day", "0", "2026-13-01", "农历闰",
+        "99999999999999999999"}},
+      {isPeriodValue,
+       "period",
+       {"3day", "2Weeks", "1w", "Mar", "March", "month", "year", "12MONTHS", "5ds", "1Year"},
+       {"day", "0day", "week", "Month", "", "3", "3days!", "99999999999999999999day", "-2day"}},
+      {isDayValue,
+       "day",
+       {"Mon", "2Mon", "Monday", "2Monday", "d", "3day", "0d", "DAY", "Sun"},
+       {"2mon", "days", "3days", "", "Mon2", "monday"}},
+      {isTimeDayValue,
+       "time/day",
+       {"2Mon", "3d", "Sat", "day", "10DAY"},
+       {"Monday", "2Monday", "08:00", "", "3days"}},
+  };
+  for (const Case& c : cases) {
+    for (const char* value : c.valid) {
+      EXPECT_TRUE(c.check(value)) << c.name << " should accept \"" << value << "\"";
+    }
+    for (const char* value : c.invalid) {
+      EXPECT_FALSE(c.check(value)) << c.name << " should refuse \"" << value << "\"";
+    }
+  }
+}
+
+TEST(ParseMonthDay, ReadsTheThreeShapes) {
+  EXPECT_EQ(parseMonthDay("2026-02-30"), (MonthDay{2026, 2, 30}));
+  EXPECT_EQ(parseMonthDay("3-8"), (MonthDay{std::nullopt, 3, 8}));
+  EXPECT_EQ(parseMonthDay("28"), (MonthDay{std::nullopt, std::nullopt, 28}));
+  EXPECT_EQ(parseMonthDay("2026-1-1", true), MonthDay{});
+  EXPECT_EQ(parseMonthDay("999-1-1"), MonthDay{});
+  EXPECT_EQ(parseMonthDay("x-1"), MonthDay{});
+}
+
+Messages validateJson(const char* extra) {
+  Json json = Json::parse(R"({"desc":"a","trigger":[],"tag":[],"off":false,"comment":""})");
+  const Json changes = Json::parse(extra);
+  for (const auto& [key, value] : changes.items()) {
+    json[key] = value;
+  }
+  return PlanModel::fromJson(json).validate();
+}
+
+TEST(PlanValidation, PlanLevelChecksGiveTheirMessages) {
+  struct Case {
+    const char* extra;
+    Messages expected;
+  };
+  const Case cases[] = {
+      {R"({})", {}},
+      {R"({"index":1})", {"index must be null when desc is String"}},
+      {R"({"desc":["a","b","c"],"index":4})", {"index must not exceed desc length"}},
+      {R"({"desc":["a","b","c"],"index":0})", {"index must be a positive number"}},
+      {R"({"desc":["a","b","c"],"index":3})", {}},
+      {R"({"desc":[],"index":1})", {"index must not exceed desc length"}},
+      {R"({"desc":[]})", {}},
+      {R"({"desc":["a",1],"index":5})",
+       {"desc must be String or List<String>", "index must not exceed desc length"}},
+      {R"({"desc":7})", {"desc must be String or List<String>"}},
+      {R"({"match":"ALL"})", {"match must be \"all\" or \"any\""}},
+      {R"({"tag":["a",""]})", {"tag elements cannot be empty"}},
+      {R"({"tag":[" "]})", {}},
+      {R"({"delay_if":["x",""],"del_if":""})",
+       {"delay_if elements cannot be empty", "del_if elements cannot be empty"}},
+      {R"({"sleep":0})", {"sleep must be a positive number"}},
+      {R"({"max_count":-3})", {"maxCount must be a positive number"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(validateJson(c.extra), c.expected) << c.extra;
+  }
+}
+
+TEST(PlanValidation, AtTextsAreClockTimesNamesOffsetsOrPlacements) {
+  const char* valid[] = {"after_anything", "before_x", "once",          "7:5",
+                         "25:99",          "sunset",   "tomorrow_dawn", "sunset + 30m",
+                         "sunset+soon",    "dusk-1h",  "8:00:xx"};
+  const char* invalid[] = {"Sunset",        "12", "yesterday_dawn", "dawn+", "dawn+1h-2m",
+                           "sunset+1.2.3h", "",   "after",          "+30m"};
+  for (const char* at : valid) {
+    PlanModel model = PlanModel::create(Json("a"));
+    model.at = at;
+    EXPECT_EQ(model.validate(), Messages{}) << at;
+  }
+  for (const char* at : invalid) {
+    PlanModel model = PlanModel::create(Json("a"));
+    model.at = at;
+    EXPECT_EQ(model.validate(),
+              Messages{"at must be a valid time value or start with \"after_\" / \"before_\""})
+        << at;
+  }
+}
+
+TEST(TriggerValidation, EachKindGivesItsMessagesInOrder) {
+  struct Case {
+    TriggerModel trigger;
+    Messages expected;
+  };
+  using V = std::vector<std::string>;
+  const Case cases[] = {
+      {TriggerModel::dateRP(std::nullopt), {"either \"every\" or \"on\" must be specified"}},
+      {TriggerModel::dateRP(V{"Xyz"}, V{"Mon"}),
+       {"\"every\" and \"on\" cannot both be specified", "\"Xyz\" is not a valid date value"}},
+      {TriggerModel::dateRP(V{"Mon", "", "Xyz"}), {"\"every\" must not contain empty strings"}},
+      {TriggerModel::dateRP(V{"Mon", "Xyz", "Xyz"}),
+       {"\"Xyz\" is not a valid date value", "\"Xyz\" is not a valid date value"}},
+      {TriggerModel::dateRP(std::nullopt, V{"", "Bad"}), {"\"on\" must not contain empty strings"}},
+      {TriggerModel::advancedRP("3day"), {}},
+      {TriggerModel::advancedRP("", ""),
+       {"\"from\" must not be an empty string", "\"every\" must be a valid period value"}},
+      {TriggerModel::advancedRP("month", "2026-02", "2mon", ""),
+       {"\"on\" must be a valid day value", "\"last\" must not be an empty string"}},
+      {TriggerModel::advancedRP("year", "soon", std::nullopt, "Fri"),
+       {"\"from\" must be a valid date"}},
+      {TriggerModel::dependP("gym", "Monday"), {"\"after\" must be a valid time/day value"}},
+      {TriggerModel::dependP("gym", "2Mon", "3d"), {}},
+      {TriggerModel::dependP("", "", "x"),
+       {"\"if\" must not be an empty string", "\"after\" must not be an empty string",
+        "\"before\" must be a valid time/day value"}},
+      {TriggerModel::dynCheckP({}), {"\"about\" must not be an empty string"}},
+      {TriggerModel::dynCheckP({.about = "Github_release"}),
+       {"\"about\" must be a valid dynamic check name"}},
+      {TriggerModel::dynCheckP({.about = "github_release"}), {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(validateTrigger(c.trigger), c.expected) << c.trigger.toString();
+  }
+}
+
+TEST(PlanValidation, TriggerMessagesComeLastWithTheirPosition) {
+  PlanModel model = PlanModel::create(Json("a"));
+  model.sleep = 0;
+  model.trigger = {TriggerModel::dateRP(std::vector<std::string>{"day"}),
+                   TriggerModel::dependP("", "Monday")};
+  EXPECT_EQ(model.validate(), (Messages{"sleep must be a positive number",
+                                        "trigger[2]: \"if\" must not be an empty string",
+                                        "trigger[2]: \"after\" must be a valid time/day value"}));
+}
+
+TEST(ParsePlansJson, ObjectsArraysAndTheFormatError) {
+  test::ScopedManualClock clock(DateTime::utc(2026, 12, 16, 9));
+  const UuidBytes category = UuidBytes::random();
+  const char* plan = R"({"desc":"a","trigger":[],"tag":[],"off":false,"comment":""})";
+  const auto one = parsePlansJson(plan, category);
+  ASSERT_EQ(one.size(), 1U);
+  EXPECT_EQ(one[0].uuid, UuidBytes::zero());
+  EXPECT_EQ(one[0].category, category);
+  EXPECT_EQ(one[0].createdAt.microsSinceEpoch(), clock.clock().nowMicros());
+  EXPECT_TRUE(one[0].createdAt.isLocal());
+  const auto two = parsePlansJson(std::string("[") + plan + "," + plan + "]", std::nullopt);
+  ASSERT_EQ(two.size(), 2U);
+  EXPECT_EQ(two[0].seq, 0);
+  EXPECT_EQ(two[1].seq, 1);
+  EXPECT_EQ(two[0].createdAt, two[1].createdAt);
+  EXPECT_TRUE(parsePlansJson("[]", std::nullopt).empty());
+  for (const std::string& bad : {std::string("[") + plan + ",3]", std::string("\"text\""),
+                                 std::string("null"), std::string("4")}) {
+    try {
+      parsePlansJson(bad, std::nullopt);
+      FAIL() << bad;
+    } catch (const FormatException& e) {
+      EXPECT_STREQ(e.what(), "Invalid JSON format");
+    }
+  }
+  EXPECT_THROW(parsePlansJson("{oops", std::nullopt), FormatException);
+  EXPECT_THROW(parsePlansJson(R"({"desc":"a"})", std::nullopt), TypeError);
+}
+
+}  // namespace
+}  // namespace qm::model
