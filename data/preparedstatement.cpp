@@ -12,7 +12,9 @@ PreparedStatement::PreparedStatement(sqlite3_stmt* handle, std::string sql,
       m_writes(std::move(writes)),
       m_columnCount(sqlite3_column_count(handle)) {}
 
-PreparedStatement::~PreparedStatement() { sqlite3_finalize(m_handle); }
+PreparedStatement::~PreparedStatement() {
+  sqlite3_finalize(m_handle);
+}
 
 std::string_view PreparedStatement::columnName(int index) const {
   const char* name = sqlite3_column_name(m_handle, index);
@@ -21,8 +23,8 @@ std::string_view PreparedStatement::columnName(int index) const {
 
 int PreparedStatement::columnIndex(std::string_view name) const {
   if (!m_columnIndex) {
-    m_columnIndex = std::make_unique<
-        std::unordered_map<std::string, int, NameHash, std::equal_to<>>>();
+    m_columnIndex =
+        std::make_unique<std::unordered_map<std::string, int, NameHash, std::equal_to<>>>();
     for (int i = 0; i < m_columnCount; ++i) {
       // The first column of a name wins, as SQLite's own lookups do.
       m_columnIndex->emplace(std::string(columnName(i)), i);
@@ -43,6 +45,8 @@ std::shared_ptr<const std::vector<std::string>> PreparedStatement::columnNames()
   return m_columnNames;
 }
 
-int PreparedStatement::parameterCount() const { return sqlite3_bind_parameter_count(m_handle); }
+int PreparedStatement::parameterCount() const {
+  return sqlite3_bind_parameter_count(m_handle);
+}
 
 }  // namespace qm::data

@@ -19,7 +19,9 @@ class Row : public RowAccess<Row> {
       : m_columns(std::move(columns)), m_values(std::move(values)) {}
 
   int columnCount() const { return static_cast<int>(m_values.size()); }
-  std::string_view columnName(int index) const { return (*m_columns)[static_cast<std::size_t>(index)]; }
+  std::string_view columnName(int index) const {
+    return (*m_columns)[static_cast<std::size_t>(index)];
+  }
   int indexOf(std::string_view name) const;
   SqlValueView value(int index) const;
   const std::vector<SqlValue>& values() const { return m_values; }

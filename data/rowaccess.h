@@ -87,8 +87,7 @@ class RowAccess {
       return i;
     }
     if (col.index < 0 || col.index >= self().columnCount()) {
-      throw std::out_of_range("The result has no column at position " +
-                              std::to_string(col.index));
+      throw std::out_of_range("The result has no column at position " + std::to_string(col.index));
     }
     return col.index;
   }

@@ -30,7 +30,9 @@ int byteCount(std::size_t size) {
 
 }  // namespace
 
-void bindNullParam(Statement& statement, int index) { statement.bindNull(index); }
+void bindNullParam(Statement& statement, int index) {
+  statement.bindNull(index);
+}
 void bindIntegerParam(Statement& statement, int index, std::int64_t value) {
   statement.bindInteger(index, value);
 }
@@ -62,8 +64,8 @@ void Statement::checkParameterCount(int given) const {
   const int expected = m_prepared->parameterCount();
   if (given != expected) {
     throw std::invalid_argument("The statement takes " + std::to_string(expected) +
-                                " parameters, " + std::to_string(given) + " given: " +
-                                m_prepared->sql());
+                                " parameters, " + std::to_string(given) +
+                                " given: " + m_prepared->sql());
   }
 }
 

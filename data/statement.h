@@ -31,6 +31,16 @@ class Statement {
     (bindParam(*this, index++, args), ...);
   }
 
+  // Binds the arguments to the parameters first, first + 1, ... without checking the count.
+  template <class... Args>
+  void bindFrom(int first, const Args&... args) {
+    int index = first;
+    (bindParam(*this, index++, args), ...);
+    (void)index;
+  }
+  // Throws std::invalid_argument unless the statement takes `given` parameters.
+  void checkParameterCount(int given) const;
+
   void bindNull(int index);
   void bindInteger(int index, std::int64_t value);
   void bindReal(int index, double value);
@@ -48,8 +58,6 @@ class Statement {
   const PreparedStatement& prepared() const { return *m_prepared; }
 
  private:
-  void checkParameterCount(int given) const;
-
   std::shared_ptr<PreparedStatement> m_prepared;
   bool m_hasRun = false;
 };

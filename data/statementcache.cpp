@@ -28,7 +28,9 @@ void StatementCache::insert(std::shared_ptr<PreparedStatement> statement) {
   }
 }
 
-bool StatementCache::contains(std::string_view sql) const { return m_index.find(sql) != m_index.end(); }
+bool StatementCache::contains(std::string_view sql) const {
+  return m_index.find(sql) != m_index.end();
+}
 
 void StatementCache::clear() {
   m_index.clear();

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"aRealBeyond64Bits", SqlValue(9.3e18), std::nullopt},
         IntegerCase{"aNaN", SqlValue(std::numeric_limits<double>::quiet_NaN()), std::nullopt},
         IntegerCase{"NULL", SqlValue(), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ReadValues, TruthValuesAreFalseOnlyForZero) {
   EXPECT_FALSE(readBool(SqlValueView::of(SqlValue(std::int64_t{0})), "c"));
@@ -57,7 +57,8 @@ TEST(ReadValues, TruthValuesAreFalseOnlyForZero) {
 TEST(ReadValues, TextsAndBytesConvertIntoEachOther) {
   EXPECT_EQ(readText(SqlValueView::of(SqlValue(std::int64_t{7})), "c"), "7");
   EXPECT_EQ(readText(SqlValueView::of(SqlValue(SqlValue::Blob{'h', 'i'})), "c"), "hi");
-  EXPECT_EQ(readBytes(SqlValueView::of(SqlValue("hi")), "c"), (std::vector<std::uint8_t>{'h', 'i'}));
+  EXPECT_EQ(readBytes(SqlValueView::of(SqlValue("hi")), "c"),
+            (std::vector<std::uint8_t>{'h', 'i'}));
   EXPECT_EQ(readReal(SqlValueView::of(SqlValue(std::int64_t{3})), "c"), 3.0);
   EXPECT_EQ(readReal(SqlValueView::of(SqlValue("2.5")), "c"), 2.5);
   EXPECT_THROW(readReal(SqlValueView::of(SqlValue("x")), "c"), RowReadError);

@@ -12,9 +12,11 @@ namespace qm::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillmor-data-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quillmor-data-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::filesystem::filesystem_error("mkdtemp failed", std::error_code(errno, std::generic_category()));
+      throw std::filesystem::filesystem_error("mkdtemp failed",
+                                              std::error_code(errno, std::generic_category()));
     }
     m_path = pattern;
   }

@@ -1,0 +1,385 @@
+#include "data/database.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <system_error>
+
+#include "data/errors.h"
+#include "model/logger.h"
+
+namespace qm::data {
+namespace {
+
+[[noreturn]] void throwError(sqlite3* db, const std::string& sql) {
+  throw DatabaseException(sqlite3_extended_errcode(db), sqlite3_errmsg(db), sql);
+}
+
+bool onlyBlanks(const char* text, const char* end) {
+  for (; text < end; ++text) {
+    const auto c = static_cast<unsigned char>(*text);
+    if (!std::isspace(c) && c != ';') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isInternalTable(const char* name) {
+  return name == nullptr || std::string_view(name).starts_with("sqlite_");
+}
+
+}  // namespace
+
+// ---- Construction and opening ------------------------------------------------------------
+
+Database::Database(FileLocator locator, DatabaseSchema schema, model::Scheduler& scheduler)
+    : m_locator(std::move(locator)),
+      m_schema(std::move(schema)),
+      m_watchers(scheduler),
+      m_alive(std::make_shared<Database*>(this)) {}
+
+Database::Database(std::filesystem::path file, DatabaseSchema schema, model::Scheduler& scheduler)
+    : Database([file] { return file; }, std::move(schema), scheduler) {}
+
+Database::~Database() {
+  m_alive.reset();
+  m_cache.clear();
+  if (m_db) {
+    sqlite3_close_v2(m_db);
+  }
+}
+
+void Database::open() {
+  ensureOpen();
+}
+
+void Database::ensureOpen() {
+  switch (m_state) {
+    case State::open:
+    case State::opening:
+      return;
+    case State::failed:
+      std::rethrow_exception(m_failure);
+    case State::notOpened:
+      break;
+  }
+  if (!m_path) {
+    try {
+      m_path = m_locator();
+    } catch (...) {
+      // Without a place for the file no later statement can do better.
+      m_failure = std::current_exception();
+      m_state = State::failed;
+      throw;
+    }
+  }
+  // A file that cannot be opened fails only this statement; the next one tries again.
+  openFile();
+  m_state = State::opening;
+  try {
+    initialise();
+    m_state = State::open;
+  } catch (...) {
+    m_failure = std::current_exception();
+    m_state = State::failed;
+    m_depth = 0;
+    m_pending.clear();
+    m_cache.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    throw;
+  }
+}
+
+void Database::openFile() {
+  std::error_code ignored;
+  if (m_path->has_parent_path()) {
+    std::filesystem::create_directories(m_path->parent_path(), ignored);
+  }
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(m_path->string().c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw DatabaseException(code, message);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_set_authorizer(db, &Database::authorize, this);
+  m_db = db;
+}
+
+void Database::initialise() {
+  // The settings come first: the journal mode cannot change inside the creating transaction.
+  for (const std::string& pragma : m_schema.pragmas) {
+    executeUncached(pragma);
+  }
+  const int stored = readUserVersion();
+  if (stored == m_schema.version) {
+    return;
+  }
+  if (stored > m_schema.version) {
+    model::logWarning("The database file " + m_path->string() + " has schema version " +
+                      std::to_string(stored) + ", newer than this program's " +
+                      std::to_string(m_schema.version) + "; it is used as it is");
+  }
+  // Creation or upgrade and the new version land together, so an interrupted first start
+  // leaves a file at version 0 that the next start creates again.
+  transaction([&] {
+    if (stored == 0) {
+      if (m_schema.onCreate) {
+        m_schema.onCreate(*this);
+      }
+    } else if (m_schema.onUpgrade) {
+      m_schema.onUpgrade(*this, stored, m_schema.version);
+    }
+    executeUncached("PRAGMA user_version = " + std::to_string(m_schema.version) + ";");
+  });
+}
+
+int Database::readUserVersion() {
+  const auto statement = compile("PRAGMA user_version;");
+  Statement lease(statement);
+  if (!lease.step()) {
+    return 0;
+  }
+  const std::int64_t version = lease.row().integer(0);
+  return static_cast<int>(version);
+}
+
+void Database::executeUncached(std::string_view sql) {
+  ensureOpen();
+  Statement statement(compile(sql));
+  WriteReport report(*this, statement);
+  while (statement.step()) {
+  }
+}
+
+// ---- Statements --------------------------------------------------------------------------
+
+int Database::authorize(void* self, int action, const char* first, const char* second,
+                        const char* /*database*/, const char* /*trigger*/) {
+  auto* database = static_cast<Database*>(self);
+  Compilation* target = database->m_compiling;
+  if (target == nullptr || isInternalTable(first)) {
+    return SQLITE_OK;
+  }
+  (void)second;
+  switch (action) {
+    case SQLITE_READ: {
+      const std::string table(first);
+      bool known = false;
+      for (const std::string& read : target->reads) {
+        known = known || read == table;
+      }
+      if (!known) {
+        target->reads.push_back(table);
+      }
+      break;
+    }
+    case SQLITE_INSERT:
+      target->writes.insert({first, UpdateKind::insert});
+      break;
+    case SQLITE_UPDATE:
+      target->writes.insert({first, UpdateKind::update});
+      break;
+    case SQLITE_DELETE:
+      target->writes.insert({first, UpdateKind::delete_});
+      break;
+    default:
+      break;
+  }
+  return SQLITE_OK;
+}
+
+std::shared_ptr<PreparedStatement> Database::compile(std::string_view sql) {
+  Compilation compilation;
+  m_compiling = &compilation;
+  sqlite3_stmt* handle = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &handle, &tail);
+  m_compiling = nullptr;
+  if (rc != SQLITE_OK) {
+    throwError(m_db, std::string(sql));
+  }
+  if (handle == nullptr) {
+    throw std::invalid_argument("No SQL statement in: " + std::string(sql));
+  }
+  if (!onlyBlanks(tail, sql.data() + sql.size())) {
+    sqlite3_finalize(handle);
+    throw std::invalid_argument("One SQL statement at a time: " + std::string(sql));
+  }
+  return std::make_shared<PreparedStatement>(handle, std::string(sql), std::move(compilation.reads),
+                                             std::move(compilation.writes));
+}
+
+Statement Database::prepare(std::string_view sql) {
+  ensureOpen();
+  if (m_depth > 0 && sqlite3_get_autocommit(m_db)) {
+    // SQLite has rolled the whole transaction back after a severe error; what follows must not
+    // run outside it as if it were still atomic.
+    throw DatabaseException(SQLITE_ABORT, "The transaction was rolled back by an earlier error",
+                            std::string(sql));
+  }
+  std::shared_ptr<PreparedStatement> statement = m_cache.find(sql);
+  if (statement && statement->inUse) {
+    // The same text is still running further up (a query inside a row callback): this use
+    // gets a statement of its own.
+    statement = compile(sql);
+  } else if (!statement) {
+    statement = compile(sql);
+    m_cache.insert(statement);
+  }
+  if (m_readTracker) {
+    m_readTracker->insert(statement->readTables().begin(), statement->readTables().end());
+  }
+  return Statement(std::move(statement));
+}
+
+Database::WriteReport::~WriteReport() {
+  if (m_reported || !m_statement.hasRun()) {
+    return;
+  }
+  try {
+    m_database.reportWrites(m_statement);
+  } catch (const std::exception& error) {
+    model::logError(std::string("Could not tell watchers of a write: ") + error.what());
+  }
+}
+
+ExecResult Database::WriteReport::result() {
+  ExecResult result;
+  if (!m_statement.prepared().writes().empty()) {
+    result.changes = sqlite3_changes64(m_database.m_db);
+  }
+  result.lastInsertRowId = sqlite3_last_insert_rowid(m_database.m_db);
+  m_reported = true;
+  m_database.reportWrites(m_statement);
+  return result;
+}
+
+void Database::reportWrites(const Statement& statement) {
+  const TableUpdates& writes = statement.prepared().writes();
+  if (writes.empty()) {
+    return;
+  }
+  if (m_depth > 0) {
+    // Widened once, when the transaction ends.
+    for (const TableUpdate& update : writes) {
+      m_pending.insert(update);
+    }
+  } else {
+    dispatch(writes);
+  }
+}
+
+Database::ReadTracking::ReadTracking(Database& database, std::set<std::string>& readTables)
+    : m_database(database), m_previous(database.m_readTracker) {
+  readTables.clear();
+  database.m_readTracker = &readTables;
+}
+
+Database::ReadTracking::~ReadTracking() {
+  m_database.m_readTracker = m_previous;
+}
+
+// ---- Notifications -----------------------------------------------------------------------
+
+void Database::notifyUpdates(const TableUpdates& updates) {
+  if (m_depth > 0) {
+    m_pending.insert(updates.begin(), updates.end());
+  } else {
+    dispatch(updates);
+  }
+}
+
+void Database::dispatch(const TableUpdates& updates) {
+  if (updates.empty()) {
+    return;
+  }
+  m_watchers.notify(tablesOf(widenUpdates(updates, m_schema.updateRules)));
+}
+
+void Database::reportWatchError(std::exception_ptr error, const ErrorCallback& onError) {
+  if (onError) {
+    onError(error);
+    return;
+  }
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("A watched query failed: ") + e.what());
+  } catch (...) {
+    model::logWarning("A watched query failed");
+  }
+}
+
+// ---- Transactions ------------------------------------------------------------------------
+
+void Database::runControl(const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string text = message ? message : sqlite3_errmsg(m_db);
+    sqlite3_free(message);
+    throw DatabaseException(sqlite3_extended_errcode(m_db), text, sql);
+  }
+}
+
+void Database::beginTransaction() {
+  ensureOpen();
+  if (m_depth == 0) {
+    runControl("BEGIN IMMEDIATE");
+  } else {
+    if (sqlite3_get_autocommit(m_db)) {
+      throw DatabaseException(SQLITE_ABORT, "The transaction was rolled back by an earlier error");
+    }
+    runControl("SAVEPOINT sp" + std::to_string(m_depth + 1));
+  }
+  ++m_depth;
+}
+
+void Database::commitTransaction() {
+  if (m_depth == 1) {
+    runControl("COMMIT");
+    m_depth = 0;
+    TableUpdates pending = std::move(m_pending);
+    m_pending.clear();
+    dispatch(pending);
+  } else {
+    runControl("RELEASE sp" + std::to_string(m_depth));
+    --m_depth;
+  }
+}
+
+void Database::rollbackTransaction() noexcept {
+  const bool active = m_db != nullptr && !sqlite3_get_autocommit(m_db);
+  try {
+    if (m_depth == 1) {
+      if (active) {
+        runControl("ROLLBACK");
+      }
+    } else if (active) {
+      const std::string name = "sp" + std::to_string(m_depth);
+      runControl("ROLLBACK TO " + name);
+      runControl("RELEASE " + name);
+    }
+  } catch (const std::exception& error) {
+    model::logError(std::string("Rollback failed: ") + error.what());
+  }
+  --m_depth;
+  if (m_depth == 0) {
+    // Watchers hear of a rolled-back transaction too: they re-read and find the old rows.
+    TableUpdates pending = std::move(m_pending);
+    m_pending.clear();
+    try {
+      dispatch(pending);
+    } catch (const std::exception& error) {
+      model::logError(std::string("Could not tell watchers of a rollback: ") + error.what());
+    }
+  }
+}
+
+}  // namespace qm::data

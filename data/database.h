@@ -1,0 +1,343 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "data/row.h"
+#include "data/rowview.h"
+#include "data/statement.h"
+#include "data/statementcache.h"
+#include "data/tableupdate.h"
+#include "data/watchstore.h"
+#include "model/scheduler.h"
+#include "model/stream.h"
+#include "model/subscription.h"
+
+struct sqlite3;
+
+namespace qm::data {
+
+class Database;
+
+// Finds the database file when the connection first opens; throws when there is none.
+using FileLocator = std::function<std::filesystem::path()>;
+
+// What a database file holds and how an opening brings it up to date.
+struct DatabaseSchema {
+  int version = 1;
+  // Connection settings, run in order every time the file is opened, before anything else.
+  std::vector<std::string> pragmas;
+  // Creates everything in a file whose stored version is 0.
+  std::function<void(Database&)> onCreate;
+  // Runs for any other stored version that differs from `version`.
+  std::function<void(Database&, int from, int to)> onUpgrade;
+  // Widen the tables a write tells its watchers about.
+  std::vector<UpdateRule> updateRules;
+};
+
+// What a write statement did.
+struct ExecResult {
+  std::int64_t changes = 0;          // rows inserted, updated or deleted by it
+  std::int64_t lastInsertRowId = 0;  // the connection's last inserted row id
+};
+
+using ErrorCallback = std::function<void(std::exception_ptr)>;
+
+// One SQLite connection on the calling thread. It opens on the first statement, not when it is
+// made; statements run synchronously and take their values only as bound parameters. Every
+// write tells the watched queries which tables it touched (widened by the schema's update
+// rules); inside a transaction those reports are collected and handed out once, when the
+// outermost transaction ends, by commit or rollback alike.
+class Database {
+ public:
+  enum class State { notOpened, opening, open, failed };
+
+  Database(FileLocator locator, DatabaseSchema schema, model::Scheduler& scheduler);
+  Database(std::filesystem::path file, DatabaseSchema schema, model::Scheduler& scheduler);
+  virtual ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  State state() const { return m_state; }
+  // The file, once located.
+  const std::optional<std::filesystem::path>& path() const { return m_path; }
+  const DatabaseSchema& schema() const { return m_schema; }
+
+  // Opens the connection now unless it is open; rethrows a failure that was final.
+  void open();
+
+  // ---- Statements ------------------------------------------------------------------------
+
+  // Runs one statement to its end; the arguments bind to its `?` parameters in order.
+  template <class... Args>
+  ExecResult execute(std::string_view sql, const Args&... args) {
+    Statement statement = prepare(sql);
+    statement.bindAll(args...);
+    WriteReport report(*this, statement);
+    while (statement.step()) {
+    }
+    return report.result();
+  }
+
+  // Runs a query and keeps every row.
+  template <class... Args>
+  QueryResult query(std::string_view sql, const Args&... args) {
+    Statement statement = prepare(sql);
+    statement.bindAll(args...);
+    WriteReport report(*this, statement);
+    QueryResult result(statement.prepared().columnNames());
+    while (statement.step()) {
+      result.append(statement.row());
+    }
+    return result;
+  }
+
+  // Runs a query and hands each row to `onRow(const RowView&)` while it is current.
+  template <class OnRow, class... Args>
+  void forEach(std::string_view sql, OnRow&& onRow, const Args&... args) {
+    Statement statement = prepare(sql);
+    statement.bindAll(args...);
+    WriteReport report(*this, statement);
+    while (statement.step()) {
+      onRow(statement.row());
+    }
+  }
+
+  // Each row mapped by `map(const RowView&)`.
+  template <class Map, class... Args>
+  auto queryAs(std::string_view sql, Map&& map, const Args&... args)
+      -> std::vector<std::decay_t<std::invoke_result_t<Map&, const RowView&>>> {
+    std::vector<std::decay_t<std::invoke_result_t<Map&, const RowView&>>> out;
+    forEach(
+        sql, [&](const RowView& row) { out.push_back(map(row)); }, args...);
+    return out;
+  }
+
+  // The first column of the first row, or none when there is no row or it holds NULL. T is
+  // std::int64_t, double, bool, std::string or model::UuidBytes.
+  template <class T, class... Args>
+  std::optional<T> queryScalar(std::string_view sql, const Args&... args) {
+    std::optional<T> out;
+    bool first = true;
+    forEach(
+        sql,
+        [&](const RowView& row) {
+          if (first && row.columnCount() > 0 && !row.isNull(0)) {
+            out = readAs<T>(row);
+          }
+          first = false;
+        },
+        args...);
+    return out;
+  }
+
+  // ---- Typed rows (defined in data/table.h, which every table header includes) -----------
+
+  // Inserts a partial row: its table's write check first (InvalidDataException, nothing
+  // written), then the present columns, with the current time for a left-out created_at or
+  // updated_at. Returns the new row id.
+  template <class Table>
+  std::int64_t insert(const Table& table, const typename Table::Companion& values);
+  // Inserts a whole row: every field that is not none.
+  template <class Table>
+  std::int64_t insert(const Table& table, const typename Table::Row& row);
+  // Inserts, or when a row with the same primary key exists sets the present columns and keeps
+  // the others as stored.
+  template <class Table>
+  std::int64_t upsert(const Table& table, const typename Table::Companion& values);
+  // Sets the present columns of the rows that `condition` (SQL after WHERE, with `?` for the
+  // arguments) selects; returns how many rows changed. No present column: no statement, 0.
+  template <class Table, class... Args>
+  std::int64_t update(const Table& table, const typename Table::Companion& values,
+                      std::string_view condition, const Args&... args);
+  // Runs a query over one table and maps each row by the plain column names.
+  template <class Table, class... Args>
+  std::vector<typename Table::Row> select(const Table& table, std::string_view sql,
+                                          const Args&... args);
+  // The one row of the query or none; more than one row throws model::StateError.
+  template <class Table, class... Args>
+  std::optional<typename Table::Row> selectSingle(const Table& table, std::string_view sql,
+                                                  const Args&... args);
+
+  // Runs a statement that is needed once (schema creation) without keeping it in the cache.
+  void executeUncached(std::string_view sql);
+
+  // A compiled statement from the cache (compiled and cached when new). Binding, stepping and
+  // reporting its writes are the caller's business; prefer the calls above.
+  Statement prepare(std::string_view sql);
+
+  // ---- Transactions ----------------------------------------------------------------------
+
+  // Runs `body` in one transaction and returns what it returns. A transaction begun inside
+  // another joins it as a savepoint; an exception rolls back to where this call began and is
+  // rethrown. Watchers hear of the writes once the outermost transaction has ended.
+  template <class Body>
+  auto transaction(Body&& body) -> std::invoke_result_t<Body&> {
+    using Result = std::invoke_result_t<Body&>;
+    beginTransaction();
+    try {
+      if constexpr (std::is_void_v<Result>) {
+        body();
+        commitTransaction();
+      } else {
+        Result result = body();
+        commitTransaction();
+        return result;
+      }
+    } catch (...) {
+      rollbackTransaction();
+      throw;
+    }
+  }
+
+  bool inTransaction() const { return m_depth > 0; }
+  int transactionDepth() const { return m_depth; }
+
+  // ---- Notifications and watched queries -------------------------------------------------
+
+  // Tells the watchers of these tables (widened by the update rules): at once outside a
+  // transaction, else when the outermost transaction ends. Writes call it themselves.
+  void notifyUpdates(const TableUpdates& updates);
+
+  // Watches a query: `query()` runs on a scheduler turn after this call and `onValue` gets its
+  // result; it runs again, once per turn, after writes to any of `tables` or to a table the
+  // last run read. A failing run goes to `onError` (logged when there is none) and the watch
+  // goes on. Dropping the subscription stops it.
+  template <class Query, class OnValue>
+  model::Subscription watch(std::vector<std::string> tables, Query query, OnValue onValue,
+                            ErrorCallback onError = {}) {
+    using Result = std::decay_t<std::invoke_result_t<Query&>>;
+    WatchStore::Run run = [this, query = std::move(query), onValue = std::move(onValue),
+                           onError = std::move(onError)](std::set<std::string>& readTables) {
+      std::optional<Result> result;
+      std::exception_ptr error;
+      {
+        ReadTracking tracking(*this, readTables);
+        try {
+          result.emplace(query());
+        } catch (...) {
+          error = std::current_exception();
+        }
+      }
+      if (error) {
+        reportWatchError(error, onError);
+        return;
+      }
+      onValue(*result);
+    };
+    return m_watchers.add(std::move(tables), std::move(run));
+  }
+
+  // The same watch as a stream: each subscription is a watch of its own.
+  template <class Query>
+  auto watchStream(std::vector<std::string> tables, Query query)
+      -> model::Stream<std::decay_t<std::invoke_result_t<Query&>>> {
+    using Result = std::decay_t<std::invoke_result_t<Query&>>;
+    std::weak_ptr<Database*> alive = m_alive;
+    return model::Stream<Result>([alive, tables = std::move(tables), query = std::move(query)](
+                                     typename model::Stream<Result>::ValueCallback onValue,
+                                     typename model::Stream<Result>::ErrorCallback onError) {
+      const auto self = alive.lock();
+      if (!self) {
+        return model::Subscription();
+      }
+      return (*self)->watch(tables, query, std::move(onValue), std::move(onError));
+    });
+  }
+
+  std::size_t watcherCount() const { return m_watchers.watcherCount(); }
+  const StatementCache& statementCache() const { return m_cache; }
+
+ protected:
+  sqlite3* handle() const { return m_db; }
+
+ private:
+  // Reports the writes of a statement once it has run, also when it fails part-way.
+  class WriteReport {
+   public:
+    WriteReport(Database& database, const Statement& statement)
+        : m_database(database), m_statement(statement) {}
+    ~WriteReport();
+    ExecResult result();
+
+   private:
+    Database& m_database;
+    const Statement& m_statement;
+    bool m_reported = false;
+  };
+
+  // While a watched query runs, the tables its statements read are recorded.
+  class ReadTracking {
+   public:
+    ReadTracking(Database& database, std::set<std::string>& readTables);
+    ~ReadTracking();
+
+   private:
+    Database& m_database;
+    std::set<std::string>* m_previous;
+  };
+
+  struct Compilation {
+    std::vector<std::string> reads;
+    TableUpdates writes;
+  };
+
+  template <class T>
+  static T readAs(const RowView& row) {
+    if constexpr (std::is_same_v<T, bool>) {
+      return row.boolean(0);
+    } else if constexpr (std::is_integral_v<T>) {
+      return static_cast<T>(row.integer(0));
+    } else if constexpr (std::is_floating_point_v<T>) {
+      return static_cast<T>(row.real(0));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      return row.text(0);
+    } else if constexpr (std::is_same_v<T, model::UuidBytes>) {
+      return row.uuid(0);
+    } else {
+      static_assert(sizeof(T) == 0, "queryScalar: unsupported type");
+    }
+  }
+
+  static int authorize(void* self, int action, const char* first, const char* second,
+                       const char* database, const char* trigger);
+
+  void ensureOpen();
+  void openFile();
+  void initialise();
+  int readUserVersion();
+  std::shared_ptr<PreparedStatement> compile(std::string_view sql);
+  void reportWrites(const Statement& statement);
+  void dispatch(const TableUpdates& updates);
+  void beginTransaction();
+  void commitTransaction();
+  void rollbackTransaction() noexcept;
+  void runControl(const std::string& sql);
+  static void reportWatchError(std::exception_ptr error, const ErrorCallback& onError);
+
+  FileLocator m_locator;
+  DatabaseSchema m_schema;
+  std::optional<std::filesystem::path> m_path;
+  State m_state = State::notOpened;
+  std::exception_ptr m_failure;
+  sqlite3* m_db = nullptr;
+  StatementCache m_cache;
+  Compilation* m_compiling = nullptr;
+  std::set<std::string>* m_readTracker = nullptr;
+  int m_depth = 0;
+  TableUpdates m_pending;
+  WatchStore m_watchers;
+  std::shared_ptr<Database*> m_alive;
+};
+
+}  // namespace qm::data

@@ -1,0 +1,454 @@
+#include "data/database.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/errors.h"
+#include "tests/data/tempdir.h"
+#include "tests/support/manualscheduler.h"
+
+namespace qm::data {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+DatabaseSchema smallSchema() {
+  DatabaseSchema schema;
+  schema.version = 3;
+  schema.pragmas = {"PRAGMA journal_mode = WAL"};
+  schema.onCreate = [](Database& db) {
+    db.executeUncached("CREATE TABLE a (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)");
+    db.executeUncached("CREATE TABLE b (id INTEGER PRIMARY KEY, a_id INTEGER)");
+    db.executeUncached("CREATE TABLE c (id INTEGER PRIMARY KEY, v BLOB)");
+  };
+  schema.updateRules = {{"a", UpdateKind::delete_, {{"b", UpdateKind::delete_}}}};
+  return schema;
+}
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  Database db{dir.file("test.db"), smallSchema(), scheduler};
+};
+
+// ---- Opening ------------------------------------------------------------------------------
+
+TEST_F(DatabaseTest, OpensOnlyAtTheFirstStatement) {
+  EXPECT_EQ(db.state(), Database::State::notOpened);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("test.db")));
+  db.execute("INSERT INTO a (name) VALUES (?)", "x");
+  EXPECT_EQ(db.state(), Database::State::open);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("test.db")));
+  EXPECT_EQ(db.queryScalar<std::int64_t>("PRAGMA user_version"), 3);
+}
+
+TEST(DatabaseOpening, CreatesMissingFolders) {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  Database db(dir.path() / "one" / "two" / "x.db", smallSchema(), scheduler);
+  db.open();
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "one" / "two" / "x.db"));
+}
+
+TEST(DatabaseOpening, AFailingLocatorIsFinal) {
+  test::ManualScheduler scheduler;
+  int calls = 0;
+  Database db(
+      [&]() -> std::filesystem::path {
+        ++calls;
+        throw std::runtime_error("no folder");
+      },
+      smallSchema(), scheduler);
+  EXPECT_THROW(db.execute("SELECT 1"), std::runtime_error);
+  EXPECT_THROW(db.execute("SELECT 1"), std::runtime_error);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(db.state(), Database::State::failed);
+}
+
+TEST(DatabaseOpening, AFileThatCannotBeOpenedIsTriedAgainByTheNextStatement) {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  // A plain file where the folder should be: the database cannot be created under it.
+  const auto blocker = dir.file("blocker");
+  {
+    std::FILE* f = std::fopen(blocker.c_str(), "w");
+    std::fclose(f);
+  }
+  Database db(blocker / "x.db", smallSchema(), scheduler);
+  EXPECT_THROW(db.execute("SELECT 1"), DatabaseException);
+  EXPECT_EQ(db.state(), Database::State::notOpened);
+  std::filesystem::remove(blocker);
+  EXPECT_NO_THROW(db.execute("SELECT 1"));
+  EXPECT_EQ(db.state(), Database::State::open);
+}
+
+TEST(DatabaseOpening, AFailedCreationIsFinalAndLeavesVersionZero) {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  DatabaseSchema schema = smallSchema();
+  schema.onCreate = [](Database& db) {
+    db.executeUncached("CREATE TABLE a (id INTEGER PRIMARY KEY)");
+    throw std::runtime_error("disk on fire");
+  };
+  {
+    Database db(dir.file("x.db"), schema, scheduler);
+    EXPECT_THROW(db.execute("SELECT 1"), std::runtime_error);
+    EXPECT_EQ(db.state(), Database::State::failed);
+    EXPECT_THROW(db.execute("SELECT 1"), std::runtime_error);
+  }
+  // Nothing of the failed creation stayed: the next start creates the whole schema.
+  Database again(dir.file("x.db"), smallSchema(), scheduler);
+  EXPECT_NO_THROW(again.execute("INSERT INTO a (name) VALUES ('x')"));
+  EXPECT_EQ(again.queryScalar<std::int64_t>("PRAGMA user_version"), 3);
+}
+
+// ---- Binding and reading ------------------------------------------------------------------
+
+TEST_F(DatabaseTest, BindsEveryParameterKindAndReadsItBack) {
+  const model::UuidBytes id = model::UuidBytes::random();
+  const std::optional<std::string> none;
+  const std::optional<std::int64_t> seven = 7;
+  const auto row = db.query(
+      "SELECT ? AS i, ? AS r, ? AS t, ? AS u, ? AS n, ? AS o, ? AS b, ? AS sv", std::int64_t{-5},
+      2.5, std::string("text"), id, none, seven, true, std::string_view("view"));
+  ASSERT_EQ(row.size(), 1u);
+  const Row& r = row[0];
+  EXPECT_EQ(r.integer("i"), -5);
+  EXPECT_EQ(r.real("r"), 2.5);
+  EXPECT_EQ(r.text("t"), "text");
+  EXPECT_EQ(r.uuid("u"), id);
+  EXPECT_TRUE(r.isNull("n"));
+  EXPECT_EQ(r.optionalText("n"), std::nullopt);
+  EXPECT_EQ(r.integer(5), 7);
+  EXPECT_TRUE(r.boolean("b"));
+  EXPECT_EQ(r.text("sv"), "view");
+  EXPECT_THAT(row.columns(), ElementsAre("i", "r", "t", "u", "n", "o", "b", "sv"));
+}
+
+TEST_F(DatabaseTest, AnEmptyTextAndAnEmptyBlobAreNotNull) {
+  const std::vector<std::uint8_t> empty;
+  const auto result = db.query("SELECT ? IS NULL, typeof(?), ? IS NULL, typeof(?)", std::string(),
+                               std::string(), empty, empty);
+  EXPECT_FALSE(result[0].boolean(0));
+  EXPECT_EQ(result[0].text(1), "text");
+  EXPECT_FALSE(result[0].boolean(2));
+  EXPECT_EQ(result[0].text(3), "blob");
+}
+
+TEST_F(DatabaseTest, RefusesAWrongNumberOfParameters) {
+  EXPECT_THROW(db.execute("SELECT ?, ?", 1), std::invalid_argument);
+  EXPECT_THROW(db.execute("SELECT 1", 1), std::invalid_argument);
+}
+
+TEST_F(DatabaseTest, RefusesMoreThanOneStatement) {
+  EXPECT_THROW(db.execute("SELECT 1; SELECT 2"), std::invalid_argument);
+  EXPECT_NO_THROW(db.execute("SELECT 1;  "));
+}
+
+TEST_F(DatabaseTest, AskingForAColumnTheResultLacksThrows) {
+  const auto result = db.query("SELECT 1 AS one");
+  EXPECT_THROW(result[0].integer("two"), std::out_of_range);
+  EXPECT_THROW(result[0].integer(1), std::out_of_range);
+}
+
+TEST_F(DatabaseTest, ReportsSqliteErrorsWithTheirCodeAndMessage) {
+  db.execute("INSERT INTO a (name) VALUES (?)", "x");
+  try {
+    db.execute("INSERT INTO a (name) VALUES (?)", "x");
+    FAIL() << "no exception";
+  } catch (const DatabaseException& error) {
+    EXPECT_EQ(error.code(), SQLITE_CONSTRAINT_UNIQUE);
+    EXPECT_THAT(error.what(), HasSubstr("UNIQUE constraint failed: a.name"));
+  }
+}
+
+TEST_F(DatabaseTest, ExecuteReportsChangesAndTheLastRowId) {
+  const ExecResult inserted = db.execute("INSERT INTO a (name) VALUES (?)", "x");
+  EXPECT_EQ(inserted.changes, 1);
+  EXPECT_EQ(inserted.lastInsertRowId, 1);
+  db.execute("INSERT INTO a (name) VALUES (?)", "y");
+  EXPECT_EQ(db.execute("UPDATE a SET name = name || '!'").changes, 2);
+  EXPECT_EQ(db.execute("SELECT * FROM a").changes, 0);
+}
+
+TEST_F(DatabaseTest, AQueryInsideARowCallbackMayUseTheSameText) {
+  db.execute("INSERT INTO a (name) VALUES ('x')");
+  db.execute("INSERT INTO a (name) VALUES ('y')");
+  std::vector<std::string> seen;
+  db.forEach("SELECT name FROM a ORDER BY id", [&](const RowView& outer) {
+    db.forEach("SELECT name FROM a ORDER BY id",
+               [&](const RowView& inner) { seen.push_back(outer.text(0) + inner.text(0)); });
+  });
+  EXPECT_THAT(seen, ElementsAre("xx", "xy", "yx", "yy"));
+}
+
+// ---- Statement cache ----------------------------------------------------------------------
+
+TEST_F(DatabaseTest, TheSixtyFifthDistinctStatementEvictsTheLeastRecentlyUsedOne) {
+  auto text = [](int i) { return "SELECT " + std::to_string(i); };
+  for (int i = 1; i <= 64; ++i) {
+    db.execute(text(i));
+  }
+  EXPECT_EQ(db.statementCache().size(), 64u);
+  EXPECT_TRUE(db.statementCache().contains(text(1)));
+  // Using the oldest again makes it the most recent; the second one is now the oldest.
+  db.execute(text(1));
+  db.execute(text(65));
+  EXPECT_EQ(db.statementCache().size(), 64u);
+  EXPECT_TRUE(db.statementCache().contains(text(1)));
+  EXPECT_FALSE(db.statementCache().contains(text(2)));
+  EXPECT_TRUE(db.statementCache().contains(text(3)));
+  EXPECT_TRUE(db.statementCache().contains(text(65)));
+}
+
+// ---- Transactions -------------------------------------------------------------------------
+
+std::int64_t countA(Database& db) {
+  return *db.queryScalar<std::int64_t>("SELECT count(*) FROM a");
+}
+
+TEST_F(DatabaseTest, ATransactionCommitsAndReturnsTheBodysValue) {
+  const int result = db.transaction([&] {
+    db.execute("INSERT INTO a (name) VALUES ('x')");
+    EXPECT_TRUE(db.inTransaction());
+    return 42;
+  });
+  EXPECT_EQ(result, 42);
+  EXPECT_FALSE(db.inTransaction());
+  EXPECT_EQ(countA(db), 1);
+}
+
+TEST_F(DatabaseTest, AThrowRollsBackTheWholeTransaction) {
+  EXPECT_THROW(db.transaction([&] {
+    db.execute("INSERT INTO a (name) VALUES ('x')");
+    db.execute("INSERT INTO a (name) VALUES ('x')");  // UNIQUE fails
+  }),
+               DatabaseException);
+  EXPECT_EQ(countA(db), 0);
+  EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(DatabaseTest, ANestedRollbackUndoesOnlyTheInnerPart) {
+  db.transaction([&] {
+    db.execute("INSERT INTO a (name) VALUES ('outer')");
+    EXPECT_THROW(db.transaction([&] {
+      EXPECT_EQ(db.transactionDepth(), 2);
+      db.execute("INSERT INTO a (name) VALUES ('inner')");
+      throw std::runtime_error("inner fails");
+    }),
+                 std::runtime_error);
+    db.execute("INSERT INTO a (name) VALUES ('after')");
+  });
+  const auto names =
+      db.queryAs("SELECT name FROM a ORDER BY id", [](const RowView& r) { return r.text(0); });
+  EXPECT_THAT(names, ElementsAre("outer", "after"));
+}
+
+TEST_F(DatabaseTest, AnOuterRollbackUndoesACommittedInnerPart) {
+  EXPECT_THROW(db.transaction([&] {
+    db.transaction([&] { db.execute("INSERT INTO a (name) VALUES ('inner')"); });
+    throw std::runtime_error("outer fails");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(countA(db), 0);
+}
+
+// ---- Notifications and watchers -----------------------------------------------------------
+
+struct Recorder {
+  std::vector<std::int64_t> values;
+  std::vector<std::string> errors;
+};
+
+model::Subscription watchCount(Database& db, Recorder& recorder,
+                               std::vector<std::string> tables = {"a"}) {
+  return db.watch(
+      std::move(tables), [&db] { return countA(db); },
+      [&recorder](const std::int64_t& n) { recorder.values.push_back(n); },
+      [&recorder](std::exception_ptr error) {
+        try {
+          std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+          recorder.errors.push_back(e.what());
+        }
+      });
+}
+
+TEST_F(DatabaseTest, AWatcherEmitsFirstOnALaterTurnNeverInsideTheCall) {
+  Recorder recorder;
+  auto subscription = watchCount(db, recorder);
+  EXPECT_TRUE(recorder.values.empty());
+  scheduler.runPending();
+  EXPECT_THAT(recorder.values, ElementsAre(0));
+}
+
+TEST_F(DatabaseTest, AWatcherReRunsAfterWritesToItsTablesAndNotOthers) {
+  Recorder recorder;
+  auto subscription = watchCount(db, recorder);
+  scheduler.runPending();
+  db.execute("INSERT INTO c (v) VALUES (NULL)");
+  scheduler.runPending();
+  EXPECT_THAT(recorder.values, ElementsAre(0));
+  db.execute("INSERT INTO a (name) VALUES ('x')");
+  scheduler.runPending();
+  EXPECT_THAT(recorder.values, ElementsAre(0, 1));
+  db.execute("UPDATE a SET name = 'y'");
+  db.execute("DELETE FROM a");
+  scheduler.runPending();
+  EXPECT_THAT(recorder.values, ElementsAre(0, 1, 0));
+}
+
+TEST_F(DatabaseTest, ABurstOfWritesGivesOneReRun) {
+  Recorder recorder;
+  auto subscription = watchCount(db, recorder);
+  scheduler.runPending();
+  for (int i = 0; i < 5; ++i) {
+    db.execute("INSERT INTO a (name) VALUES (?)", "n" + std::to_string(i));
+  }
+  EXPECT_EQ(scheduler.pendingCount(), 1u);
+  scheduler.runPending();
+  EXPECT_THAT(recorder.values, ElementsAre(0, 5));
+}
+
+TEST_F(DatabaseTest, ATransactionNotifiesOnceAfterItEnds) {
+  Recorder recorder;
+  auto subscription = watchCount(db, recorder);
+  scheduler.runPending();
+  db.transaction([&] {
+    db.execute("INSERT INTO a (name) VALUES ('x')");
+    db.execute("INSERT INTO a (name) VALUES ('y')");
+    // Nothing is told while the transaction is open.
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+  });
+  EXPECT_EQ(scheduler.pendingCount(), 1u);
+  scheduler.runPending();
+  EXPECT_THAT(recorder.values, ElementsAre(0, 2));
+}
+
+TEST_F(DatabaseTest, ARolledBackTransactionStillNotifiesOnce) {
+  Recorder recorder;
+  auto subscription = watchCount(db, recorder);
+  scheduler.runPending();
+  EXPECT_THROW(db.transaction([&] {
+    db.execute("INSERT INTO a (name) VALUES ('x')");
+    throw std::runtime_error("no");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(scheduler.pendingCount(), 1u);
+  scheduler.runPending();
+  EXPECT_THAT(recorder.values, ElementsAre(0, 0));
+}
+
+TEST_F(DatabaseTest, ANestedRollbackIsToldWithTheOuterTransaction) {
+  Recorder recorder;
+  auto subscription = watchCount(db, recorder);
+  scheduler.runPending();
+  db.transaction([&] {
+    EXPECT_THROW(db.transaction([&] {
+      db.execute("INSERT INTO a (name) VALUES ('x')");
+      throw std::runtime_error("no");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+  });
+  EXPECT_EQ(scheduler.pendingCount(), 1u);
+  scheduler.runPending();
+  EXPECT_THAT(recorder.values, ElementsAre(0, 0));
+}
+
+TEST_F(DatabaseTest, WritesAreWidenedByTheUpdateRules) {
+  Recorder onB;
+  auto subscription = db.watch(
+      {"b"}, [&] { return *db.queryScalar<std::int64_t>("SELECT count(*) FROM b"); },
+      [&](const std::int64_t& n) { onB.values.push_back(n); });
+  scheduler.runPending();
+  db.execute("INSERT INTO a (name) VALUES ('x')");  // an insert on a triggers nothing
+  scheduler.runPending();
+  EXPECT_EQ(onB.values.size(), 1u);
+  db.execute("DELETE FROM a");
+  scheduler.runPending();
+  EXPECT_EQ(onB.values.size(), 2u);
+}
+
+TEST_F(DatabaseTest, ATableTheQueryReadIsWatchedWithoutBeingNamed) {
+  Recorder recorder;
+  auto subscription = watchCount(db, recorder, {});
+  scheduler.runPending();
+  db.execute("INSERT INTO a (name) VALUES ('x')");
+  scheduler.runPending();
+  EXPECT_THAT(recorder.values, ElementsAre(0, 1));
+}
+
+TEST_F(DatabaseTest, DroppingTheSubscriptionUnsubscribes) {
+  Recorder recorder;
+  {
+    auto subscription = watchCount(db, recorder);
+    scheduler.runPending();
+    db.execute("INSERT INTO a (name) VALUES ('x')");
+    EXPECT_EQ(db.watcherCount(), 1u);
+  }
+  EXPECT_EQ(db.watcherCount(), 0u);
+  scheduler.runPending();
+  db.execute("INSERT INTO a (name) VALUES ('y')");
+  scheduler.runPending();
+  EXPECT_THAT(recorder.values, ElementsAre(0));
+}
+
+TEST_F(DatabaseTest, AFailingQueryGoesToTheErrorCallbackAndTheWatchGoesOn) {
+  std::vector<std::int64_t> values;
+  std::vector<std::string> errors;
+  bool fail = true;
+  auto subscription = db.watch(
+      {"a"},
+      [&]() -> std::int64_t {
+        if (fail) {
+          throw std::runtime_error("broken");
+        }
+        return countA(db);
+      },
+      [&](const std::int64_t& n) { values.push_back(n); },
+      [&](std::exception_ptr) { errors.push_back("error"); });
+  scheduler.runPending();
+  EXPECT_EQ(errors.size(), 1u);
+  fail = false;
+  db.execute("INSERT INTO a (name) VALUES ('x')");
+  scheduler.runPending();
+  EXPECT_THAT(values, ElementsAre(1));
+}
+
+TEST_F(DatabaseTest, AStreamSubscriptionIsAWatch) {
+  auto stream = db.watchStream({"a"}, [this] { return countA(db); });
+  std::vector<std::int64_t> values;
+  auto subscription = stream.subscribe([&](const std::int64_t& n) { values.push_back(n); });
+  scheduler.runPending();
+  db.execute("INSERT INTO a (name) VALUES ('x')");
+  scheduler.runPending();
+  EXPECT_THAT(values, ElementsAre(0, 1));
+  subscription.cancel();
+  EXPECT_EQ(db.watcherCount(), 0u);
+}
+
+TEST(DatabaseLifetime, SubscriptionsAndScheduledRunsOutliveTheDatabaseHarmlessly) {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  model::Subscription subscription;
+  int runs = 0;
+  {
+    Database db(dir.file("x.db"), smallSchema(), scheduler);
+    subscription = db.watch(
+        {"a"}, [] { return 1; }, [&](const int&) { ++runs; });
+  }
+  scheduler.runPending();
+  subscription.cancel();
+  EXPECT_EQ(runs, 0);
+}
+
+}  // namespace
+}  // namespace qm::data
