@@ -1,0 +1,171 @@
+#include "data/appdatabase.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "model/errors.h"
+
+namespace qm::data {
+namespace {
+
+struct InstanceConfiguration {
+  model::Scheduler* scheduler = nullptr;
+  FileLocator locator;
+  bool created = false;
+};
+
+InstanceConfiguration& instanceConfiguration() {
+  static InstanceConfiguration configuration;
+  return configuration;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> homeDocumentsFolder() {
+#ifdef _WIN32
+  const char* home = std::getenv("USERPROFILE");
+#else
+  const char* home = std::getenv("HOME");
+#endif
+  if (home == nullptr || *home == '\0') {
+    return std::nullopt;
+  }
+  return std::filesystem::path(home) / "Documents";
+}
+
+FileLocator fileInDocuments(DocumentsFolder documentsFolder) {
+  return [documentsFolder = std::move(documentsFolder)] {
+    const std::optional<std::filesystem::path> folder =
+        documentsFolder ? documentsFolder() : std::nullopt;
+    if (!folder || folder->empty()) {
+      throw std::runtime_error("Unable to get application documents directory");
+    }
+    return *folder / std::string(AppDatabase::fileName);
+  };
+}
+
+AppDatabase::AppDatabase(std::filesystem::path file, model::Scheduler& scheduler)
+    : Database(std::move(file), schema(), scheduler) {}
+
+AppDatabase::AppDatabase(FileLocator locator, model::Scheduler& scheduler)
+    : Database(std::move(locator), schema(), scheduler) {}
+
+void AppDatabase::configureInstance(model::Scheduler& scheduler, FileLocator locator) {
+  InstanceConfiguration& configuration = instanceConfiguration();
+  if (configuration.created) {
+    throw model::StateError("AppDatabase.instance exists already");
+  }
+  configuration.scheduler = &scheduler;
+  configuration.locator = std::move(locator);
+}
+
+AppDatabase& AppDatabase::instance() {
+  // Made once and deliberately never destroyed: it lives until the process ends.
+  static AppDatabase* const database = [] {
+    InstanceConfiguration& configuration = instanceConfiguration();
+    if (configuration.scheduler == nullptr) {
+      throw model::StateError(
+          "AppDatabase.configureInstance must come before AppDatabase.instance");
+    }
+    configuration.created = true;
+    return new AppDatabase(configuration.locator, *configuration.scheduler);
+  }();
+  return *database;
+}
+
+std::vector<const TableBase*> AppDatabase::allTables() {
+  static const PlanCategories planCategories;
+  static const TaskProgressSituations taskProgressSituations;
+  static const PlanInfos planInfos;
+  static const PlanStateInDays planStateInDays;
+  static const IndependentTasks independentTasks;
+  static const PotentialTasks potentialTasks;
+  static const EventsInDay eventsInDay;
+  static const GlobalOrders globalOrders;
+  static const TaskProgressLogs taskProgressLogs;
+  static const Devices devices;
+  return {&planCategories,  &taskProgressSituations, &planInfos,
+          &planStateInDays, &independentTasks,       &potentialTasks,
+          &eventsInDay,     &globalOrders,           &taskProgressLogs,
+          &devices};
+}
+
+std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
+  std::vector<SchemaEntity> entities;
+  for (const TableBase* table : allTables()) {
+    entities.push_back({table->sqlName(), table->createStatement()});
+  }
+  entities.push_back({"idx_date_timezone", std::string(indexDateTimezone)});
+  return entities;
+}
+
+const std::vector<std::string>& AppDatabase::connectionSettings() {
+  static const std::vector<std::string> settings = {
+      "PRAGMA journal_mode = WAL",  "PRAGMA synchronous = NORMAL", "PRAGMA busy_timeout = 5000",
+      "PRAGMA temp_store = MEMORY", "PRAGMA cache_size = -2000",
+  };
+  return settings;
+}
+
+const std::vector<UpdateRule>& AppDatabase::streamUpdateRules() {
+  static const std::vector<UpdateRule> rules = {
+      {"plan_categories", UpdateKind::delete_, {{"plan_infos", UpdateKind::update}}},
+      {"plan_infos", UpdateKind::delete_, {{"plan_state_in_days", UpdateKind::delete_}}},
+      {"plan_infos", UpdateKind::delete_, {{"potential_tasks", UpdateKind::delete_}}},
+      {"task_progress_situations",
+       UpdateKind::delete_,
+       {{"task_progress_logs", UpdateKind::delete_}}},
+  };
+  return rules;
+}
+
+std::vector<DevicesCompanion> AppDatabase::serverSeedRows() {
+  return {
+      // The built-in inference service, which is also the default address.
+      DevicesCompanion::insert("rpraepfnj4", "Infer Server",
+                               {.identity = "inferServer", .uri = "builtin:"}),
+      DevicesCompanion::insert("pvrydnurb7", "Account Server",
+                               {.identity = "accountServer", .uri = "http://localhost:1629"}),
+      DevicesCompanion::insert("0190b5c6-7a3e-7c41-9d2b-5e8f1a6c3d47", "Sync Server",
+                               {.identity = "syncServer", .uri = "http://localhost:25842"}),
+  };
+}
+
+DatabaseSchema AppDatabase::schema() {
+  DatabaseSchema schema;
+  schema.version = schemaVersion;
+  schema.pragmas = connectionSettings();
+  schema.onCreate = &AppDatabase::onCreate;
+  // No migrations exist: a file of another version is used as it is.
+  schema.onUpgrade = [](Database&, int, int) {};
+  schema.updateRules = streamUpdateRules();
+  return schema;
+}
+
+void AppDatabase::onCreate(Database& database) {
+  for (const TableBase* table : allTables()) {
+    database.executeUncached(table->createStatement());
+  }
+  // The index statement has no IF NOT EXISTS; it is run unchanged, and only when missing.
+  const auto indexes = database.queryScalar<std::int64_t>(
+      "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", "idx_date_timezone");
+  if (indexes.value_or(0) == 0) {
+    database.executeUncached(indexDateTimezone);
+  }
+  seedServerRows(database);
+}
+
+void AppDatabase::seedServerRows(Database& database) {
+  static const Devices devices;
+  database.transaction([&] {
+    for (const DevicesCompanion& row : serverSeedRows()) {
+      const auto present = database.queryScalar<std::int64_t>(
+          "SELECT count(*) FROM devices WHERE app_id = ?", row.appId.value());
+      if (present.value_or(0) == 0) {
+        database.insert(devices, row);
+      }
+    }
+  });
+}
+
+}  // namespace qm::data

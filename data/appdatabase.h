@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/database.h"
+#include "data/devices.h"
+#include "data/eventsinday.h"
+#include "data/globalorders.h"
+#include "data/independenttasks.h"
+#include "data/plancategories.h"
+#include "data/planinfos.h"
+#include "data/planstateindays.h"
+#include "data/potentialtasks.h"
+#include "data/taskprogresslogs.h"
+#include "data/taskprogresssituations.h"
+#include "model/clock.h"
+#include "model/scheduler.h"
+
+namespace qm::data {
+
+// The current time in whole milliseconds since the epoch (rounded toward minus infinity): the
+// default of every created_at and updated_at, and what the writers put into updated_at.
+inline std::int64_t nowMillisBigInt() {
+  return model::nowMillis();
+}
+
+// Where the user's documents folder is, or none when the platform has none.
+using DocumentsFolder = std::function<std::optional<std::filesystem::path>()>;
+// $HOME/Documents (%USERPROFILE%\Documents on Windows); the application installs the
+// platform's own answer instead.
+std::optional<std::filesystem::path> homeDocumentsFolder();
+// "quillmor.db" in the documents folder; fails with "Unable to get application documents
+// directory" when there is none.
+FileLocator fileInDocuments(DocumentsFolder documentsFolder = homeDocumentsFolder);
+
+// A table or index of the schema with the statement that creates it.
+struct SchemaEntity {
+  std::string name;
+  std::string createStatement;
+};
+
+// The one database of the program: the file "quillmor.db" with its ten tables and one index at
+// schema version 72, its connection settings, the three seeded server rows and the update rules
+// that widen what watchers are told. It opens on its first statement.
+class AppDatabase : public Database {
+ public:
+  static constexpr int schemaVersion = 72;
+  static constexpr std::string_view fileName = "quillmor.db";
+  static constexpr std::string_view indexDateTimezone =
+      "CREATE INDEX idx_date_timezone ON plan_state_in_days (date, timezone)";
+
+  // A database over the given file (tests, tools).
+  AppDatabase(std::filesystem::path file, model::Scheduler& scheduler);
+  AppDatabase(FileLocator locator, model::Scheduler& scheduler);
+
+  // The process-wide database. configureInstance names its scheduler (and where its file is)
+  // and must come before the first instance(); the instance is made on first access, opens
+  // nothing until its first statement, and is never closed or replaced.
+  static void configureInstance(model::Scheduler& scheduler,
+                                FileLocator locator = fileInDocuments());
+  static AppDatabase& instance();
+
+  const PlanCategories& planCategories() const { return m_planCategories; }
+  const TaskProgressSituations& taskProgressSituations() const { return m_taskProgressSituations; }
+  const PlanInfos& planInfos() const { return m_planInfos; }
+  const PlanStateInDays& planStateInDays() const { return m_planStateInDays; }
+  const IndependentTasks& independentTasks() const { return m_independentTasks; }
+  const PotentialTasks& potentialTasks() const { return m_potentialTasks; }
+  const EventsInDay& eventsInDay() const { return m_eventsInDay; }
+  const GlobalOrders& globalOrders() const { return m_globalOrders; }
+  const TaskProgressLogs& taskProgressLogs() const { return m_taskProgressLogs; }
+  const Devices& devices() const { return m_devices; }
+
+  // The ten tables in creation order.
+  static std::vector<const TableBase*> allTables();
+  // The ten tables, then idx_date_timezone.
+  static std::vector<SchemaEntity> allSchemaEntities();
+  // Run in this order on every opening.
+  static const std::vector<std::string>& connectionSettings();
+  // A delete of a category counts as an update of the plans, a delete of a plan as deletes of
+  // its plan states and potential tasks, a delete of a progress account as one of its log.
+  static const std::vector<UpdateRule>& streamUpdateRules();
+  // The server rows seeded at creation, in order.
+  static std::vector<DevicesCompanion> serverSeedRows();
+  static DatabaseSchema schema();
+
+  // Creates the tables, the index and the seed rows. Safe over what an interrupted creation by
+  // an older program left behind: the tables are created if missing, the index and each seed
+  // row only when absent.
+  static void onCreate(Database& database);
+  static void seedServerRows(Database& database);
+
+ private:
+  PlanCategories m_planCategories;
+  TaskProgressSituations m_taskProgressSituations;
+  PlanInfos m_planInfos;
+  PlanStateInDays m_planStateInDays;
+  IndependentTasks m_independentTasks;
+  PotentialTasks m_potentialTasks;
+  EventsInDay m_eventsInDay;
+  GlobalOrders m_globalOrders;
+  TaskProgressLogs m_taskProgressLogs;
+  Devices m_devices;
+};
+
+}  // namespace qm::data
