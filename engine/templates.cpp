@@ -232,12 +232,15 @@ std::string renderTemplate(std::string_view text, const Json& values) {
     const bool triple = view.substr(open, 3) == "{{{";
     const std::size_t innerStart = open + (triple ? 3 : 2);
     const std::string_view closer = triple ? "}}}" : "}}";
-    const std::size_t close = view.find(closer, innerStart);
-    const std::string_view inner = close == std::string_view::npos
-                                       ? std::string_view{}
-                                       : view.substr(innerStart, close - innerStart);
-    const bool plainInner = close != std::string_view::npos && !inner.empty() &&
-                            inner.find_first_of("{}") == std::string_view::npos;
+    // A placeholder's name holds no braces, so the first brace after it must start the closer;
+    // looking no further keeps the scan linear on text full of unmatched braces.
+    const std::size_t brace = view.find_first_of("{}", innerStart);
+    const bool closed =
+        brace != std::string_view::npos && view.substr(brace, closer.size()) == closer;
+    const std::size_t close = closed ? brace : std::string_view::npos;
+    const std::string_view inner =
+        closed ? view.substr(innerStart, close - innerStart) : std::string_view{};
+    const bool plainInner = closed && !inner.empty();
     const Json* value = plainInner ? lookup(values, trim(inner)) : nullptr;
     if (!value) {
       // Not a placeholder of a known name: it stays exactly as written.
