@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "model/jsonread.h"
 #include "model/uuidbytes.h"
 #include "model/valuerecord.h"
 
@@ -19,6 +20,13 @@ struct LinkModel {
 
   static LinkModel empty() { return LinkModel{}; }
 
+  // "parent_id" and "progress_id", each the UUID's base64 form or the text "null" for none.
+  Json toJson() const;
+  // Each id through parseImportUuid; an absent, null, "", "null" or all-zero id is no link.
+  // Throws FormatException for a text that is not base64, std::invalid_argument for a wrong
+  // length.
+  static LinkModel fromJson(const Json& object);
+
   friend bool operator==(const LinkModel&, const LinkModel&) = default;
   std::size_t hash() const { return hashFields(parentId, progressId); }
   std::string toString() const;
@@ -32,6 +40,12 @@ struct LinkModelChanges {
   Update<UuidBytes> parentId{};
   Update<UuidBytes> progressId{};
 };
+
+// A link id as every reader keeps it: the all-zero UUID stands for "no link", so it becomes none.
+std::optional<UuidBytes> linkIdOrNone(const std::optional<UuidBytes>& id);
+
+// A link id from imported JSON (see LinkModel::fromJson).
+std::optional<UuidBytes> linkIdFromJson(const Json& value);
 
 }  // namespace qm::model
 

@@ -15,6 +15,38 @@ Plan Plan::create(PlanModel model, UuidBytes uuid, std::int64_t seq,
   return plan;
 }
 
+Plan Plan::copyWithSubs(std::vector<Plan> children) const {
+  Plan plan = *this;
+  plan.numberOfSubs = static_cast<std::int64_t>(children.size());
+  plan.subs = std::move(children);
+  return plan;
+}
+
+Json Plan::toJson() const {
+  Json json = Json::object();
+  json["model"] = model.toJson();
+  json["uuid"] = uuid.toJson();
+  json["seq"] = seq;
+  json["link"] = link.toJson();
+  json["deleted"] = deleted;
+  json["updatedAt"] = updatedAt ? Json(updatedAt->toIsoString()) : Json(nullptr);
+  json["createdAt"] = createdAt.toIsoString();
+  json["category"] = uuidToJson(category);
+  json["timezone"] = timezone ? Json(*timezone) : Json(nullptr);
+  json["sync"] = sync.toJson();
+  json["numberOfSubs"] = numberOfSubs ? Json(*numberOfSubs) : Json(nullptr);
+  if (subs) {
+    Json children = Json::array();
+    for (const Plan& child : *subs) {
+      children.push_back(child.toJson());
+    }
+    json["subs"] = std::move(children);
+  } else {
+    json["subs"] = nullptr;
+  }
+  return json;
+}
+
 bool operator==(const Plan& a, const Plan& b) {
   return a.model == b.model && a.uuid == b.uuid && a.seq == b.seq && a.link == b.link &&
          a.deleted == b.deleted && a.updatedAt == b.updatedAt && a.createdAt == b.createdAt &&

@@ -44,6 +44,12 @@ struct Plan {
 
   std::string behavior() const { return model.behavior(); }
 
+  // The plan with the child list attached and numberOfSubs set to its length.
+  Plan copyWithSubs(std::vector<Plan> children) const;
+
+  // The twelve keys in field order; none as JSON null, a missing category as the text "null".
+  Json toJson() const;
+
   friend bool operator==(const Plan&, const Plan&);
   std::size_t hash() const;
   std::string toString() const;

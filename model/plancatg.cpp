@@ -6,6 +6,18 @@ PlanCatg PlanCatg::empty() {
   return PlanCatg{.seq = 1};
 }
 
+Json PlanCatg::toJson() const {
+  Json json = Json::object();
+  json["uuid"] = uuid.toJson();
+  json["name"] = name;
+  json["desc"] = desc;
+  json["seq"] = seq;
+  json["closed"] = closed;
+  json["deleted"] = deleted;
+  json["sync"] = sync.toJson();
+  return json;
+}
+
 std::size_t PlanCatg::hash() const {
   return hashFields(uuid, name, desc, seq, closed, deleted, sync);
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "model/jsonread.h"
 #include "model/syncmodel.h"
 #include "model/uuidbytes.h"
 #include "model/valuerecord.h"
@@ -26,6 +27,9 @@ struct PlanCatg {
 
   // The uncategorised category: zero uuid, no name, seq 1.
   static PlanCatg empty();
+
+  // "uuid", "name", "desc", "seq", "closed", "deleted", "sync".
+  Json toJson() const;
 
   friend bool operator==(const PlanCatg&, const PlanCatg&) = default;
   std::size_t hash() const;

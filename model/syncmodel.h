@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/enums.h"
+#include "model/jsonread.h"
 #include "model/valuerecord.h"
 
 namespace qm::model {
@@ -21,6 +22,13 @@ struct SyncModel {
 
   // Version 0, pending, no modifier, sync enabled: the state of everything made locally.
   static SyncModel initial() { return SyncModel{}; }
+
+  // "version", "syncStatus" (the member name), "lastModifiedBy", "enableSync".
+  Json toJson() const;
+  // JSON null gives initial(); missing or null keys give version 0, pending, "" and true. Throws
+  // std::invalid_argument for a status that names no member and TypeError for a value of the
+  // wrong kind (a non-object included).
+  static SyncModel fromJson(const Json& value);
 
   friend bool operator==(const SyncModel&, const SyncModel&) = default;
   std::size_t hash() const { return hashFields(version, syncStatus, lastModifiedBy, enableSync); }
