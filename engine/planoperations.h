@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/planeditorstate.h"
+#include "model/plan.h"
+#include "model/plancatg.h"
+#include "model/progressdebtmodel.h"
+#include "model/ptask.h"
+#include "model/task.h"
+
+namespace qm::engine {
+
+// The text copies of a plan, task or potential task start with.
+inline constexpr std::string_view kClonePrefix = "Clone - ";
+
+// A copy of the plan not stored yet: "Clone - " before its description (before the first item
+// of a list whose first item is a text; any other description is kept), the zero uuid (storing
+// it gives a new one), seq + 2, not deleted; everything else, the model's index included, kept.
+model::Plan clonePlan(const model::Plan& plan);
+
+// The values the editors' copy action opens a new editor with; saving one stores a new row.
+
+// The clone of the plan the editor was opened with (not of the edited model) in the selected
+// category; the new editor keeps that category and the clone's links, and holds the clone's
+// model as loaded and edited.
+PlanEditorState planForCopy(const PlanEditorState& source);
+
+// The edited task without uuid, "Clone - " before the content, seq + 1, not done, without
+// completion and update time.
+model::Task taskForCopy(const model::Task& edited);
+
+// The edited potential task without uuid, "Clone - " before the content, seq + 1.
+model::PTask pTaskForCopy(const model::PTask& edited);
+
+// The category as loaded with the zero uuid; its name is kept.
+model::PlanCatg categoryForCopy(const model::PlanCatg& loaded);
+
+// The edited account without uuid; its name is kept.
+model::ProgressDebtModel progressForCopy(const model::ProgressDebtModel& edited);
+
+// The plan the editor saves: the plan it was opened with, holding the edited model and the
+// edited links, in the selected category (none when none is selected); a sub-plan keeps its own
+// category whatever is selected.
+model::Plan toPlan(const PlanEditorState& state);
+
+// Whether the selected category (none when none is selected) differs from the plan's.
+bool categoryChanged(const PlanEditorState& state);
+
+}  // namespace qm::engine
