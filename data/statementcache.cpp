@@ -3,6 +3,10 @@
 namespace qm::data {
 
 std::shared_ptr<PreparedStatement> StatementCache::find(std::string_view sql) {
+  // A statement run in a loop is already the most recent one: no hashing of its text.
+  if (!m_entries.empty() && m_entries.front()->sql() == sql) {
+    return m_entries.front();
+  }
   const auto it = m_index.find(sql);
   if (it == m_index.end()) {
     return nullptr;

@@ -230,7 +230,7 @@ class TableOf : public TableBase {
     return text.finish();
   }
 
-  static std::size_t hash(const Row& row) {
+  static std::size_t hashRow(const Row& row) {
     std::size_t seed = model::hashOf(Derived::rowName);
     Derived::forEachField([&](auto, auto, std::string_view, auto member, auto, const ColumnSpec&) {
       seed = model::hashCombine(seed, model::hashOf(row.*member));

@@ -90,7 +90,7 @@
     return Table::text(*this);                                                            \
   }                                                                                       \
   inline std::size_t Row::hash() const {                                                  \
-    return Table::hash(*this);                                                            \
+    return Table::hashRow(*this);                                                            \
   }                                                                                       \
   inline ::qm::data::ColumnValues Companion::toColumns() const {                          \
     return Table::toColumns(*this);                                                       \
