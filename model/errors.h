@@ -49,4 +49,11 @@ class ProgressLimitExceededException : public std::runtime_error {
       : std::runtime_error("ProgressLimitExceededException: exceeded limit") {}
 };
 
+// A preferences store that could not keep a write (or could not be opened). The value written
+// may still be in the store's in-memory view for this run.
+class PreferencesError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 }  // namespace qm::model

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm::services {
+
+// The key-value preferences store of the program: one process-wide instance, opened at start-up,
+// that keeps every value in memory once opened, so reads never wait.
+//
+// Reads give none for an absent key and throw model::TypeError when the key holds a value that
+// is not of the type asked for (only a change of the store from outside the program makes one).
+// A write updates the in-memory view, then keeps the value; when it cannot be kept the call
+// throws model::PreferencesError and the new value stays in the in-memory view for this run.
+class PreferencesStore {
+ public:
+  virtual ~PreferencesStore() = default;
+
+  virtual bool contains(std::string_view key) const = 0;
+  virtual std::optional<std::string> getString(std::string_view key) const = 0;
+  virtual std::optional<std::int64_t> getInt(std::string_view key) const = 0;
+  virtual std::optional<double> getDouble(std::string_view key) const = 0;
+  virtual std::optional<bool> getBool(std::string_view key) const = 0;
+
+  virtual void setString(std::string_view key, std::string_view value) = 0;
+  virtual void setInt(std::string_view key, std::int64_t value) = 0;
+  virtual void setDouble(std::string_view key, double value) = 0;
+  virtual void setBool(std::string_view key, bool value) = 0;
+  // Removing an absent key is not an error.
+  virtual void remove(std::string_view key) = 0;
+
+ protected:
+  PreferencesStore() = default;
+  PreferencesStore(const PreferencesStore&) = default;
+  PreferencesStore& operator=(const PreferencesStore&) = default;
+};
+
+}  // namespace qm::services
