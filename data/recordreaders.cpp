@@ -119,9 +119,13 @@ model::PlanCatg planCatgFromRow(const PlanCategory& row) {
                          .sync = syncFromRow(row)};
 }
 
-model::ScheduleParts rowScheduleParts(const IndependentTask& row) { return schedulePartsOf(row); }
+model::ScheduleParts rowScheduleParts(const IndependentTask& row) {
+  return schedulePartsOf(row);
+}
 
-model::ScheduleParts rowScheduleParts(const PotentialTask& row) { return schedulePartsOf(row); }
+model::ScheduleParts rowScheduleParts(const PotentialTask& row) {
+  return schedulePartsOf(row);
+}
 
 model::Task taskFromRow(const IndependentTask& row, std::optional<std::int64_t> seq) {
   model::ScheduleParts parts = rowScheduleParts(row);
@@ -178,7 +182,8 @@ model::ProgressDebtModel progressDebtModelFromRow(const TaskProgressSituation& r
   account.desc = row.desc;
   account.duration = durationFromStoredMillis(row.duration, "duration");
   account.unit = row.unit;
-  account.mode = model::progressDebtModeFromColumn(row.mode).value_or(model::ProgressDebtMode::time);
+  account.mode =
+      model::progressDebtModeFromColumn(row.mode).value_or(model::ProgressDebtMode::time);
   account.intValue = row.intValue;
   account.floatValue = row.floatValue;
   account.direction = model::enumByName<model::ProgressDebtDirection>(row.direction)

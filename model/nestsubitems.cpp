@@ -7,12 +7,22 @@ namespace qm::model {
 
 namespace {
 
-std::optional<UuidBytes> idOf(const Plan& plan) { return plan.uuid; }
-std::optional<UuidBytes> parentOf(const Plan& plan) { return plan.link.parentId; }
-Plan withSubs(const Plan& plan, std::vector<Plan> subs) { return plan.copyWithSubs(std::move(subs)); }
+std::optional<UuidBytes> idOf(const Plan& plan) {
+  return plan.uuid;
+}
+std::optional<UuidBytes> parentOf(const Plan& plan) {
+  return plan.link.parentId;
+}
+Plan withSubs(const Plan& plan, std::vector<Plan> subs) {
+  return plan.copyWithSubs(std::move(subs));
+}
 
-std::optional<UuidBytes> idOf(const TaskWrapper& item) { return item.uuidOrNone(); }
-std::optional<UuidBytes> parentOf(const TaskWrapper& item) { return item.parentId(); }
+std::optional<UuidBytes> idOf(const TaskWrapper& item) {
+  return item.uuidOrNone();
+}
+std::optional<UuidBytes> parentOf(const TaskWrapper& item) {
+  return item.parentId();
+}
 TaskWrapper withSubs(const TaskWrapper& item, std::vector<TaskWrapper> subs) {
   return item.copyWithSubs(std::move(subs));
 }
@@ -44,7 +54,9 @@ std::vector<Item> nest(const std::vector<Item>& items) {
 
 }  // namespace
 
-std::vector<Plan> nestSubItems(const std::vector<Plan>& plans) { return nest(plans); }
+std::vector<Plan> nestSubItems(const std::vector<Plan>& plans) {
+  return nest(plans);
+}
 
 std::vector<TaskWrapper> nestSubItems(const std::vector<TaskWrapper>& items) {
   return nest(items);

@@ -27,8 +27,8 @@ std::vector<std::int64_t> generateOrderKeys(std::int64_t count, std::int64_t sta
   }
   // count + 1 cannot overflow in unsigned arithmetic; beyond 2^31 keys the spacing is 0.
   const std::uint64_t slots = static_cast<std::uint64_t>(count) + 1;
-  const auto spacing = static_cast<std::int64_t>(
-      std::bit_floor(static_cast<std::uint64_t>(kRange) / slots));
+  const auto spacing =
+      static_cast<std::int64_t>(std::bit_floor(static_cast<std::uint64_t>(kRange) / slots));
   const std::int64_t m = spacing - 4 < 16 ? spacing - 4 : 16;
   std::uniform_int_distribution<std::int64_t> step(0, m >= 2 ? m : 0);
   keys.reserve(static_cast<std::size_t>(count));

@@ -74,8 +74,8 @@ ProgressDebtModel newProgressAccountModel(std::optional<UuidBytes> uuid, Progres
   return account;
 }
 
-ProgressDebtModel newProgressAccountModel(ProgressDebtMode mode, std::string name,
-                                          std::int64_t seq, SyncModel sync) {
+ProgressDebtModel newProgressAccountModel(ProgressDebtMode mode, std::string name, std::int64_t seq,
+                                          SyncModel sync) {
   return newProgressAccountModel(std::nullopt, mode, std::move(name), seq, std::move(sync));
 }
 

@@ -70,8 +70,8 @@ struct ProgressDebtModelChanges {
 // deleted, and no unit, intValue, floatValue or timestamps (storing it gives it a uuid).
 ProgressDebtModel newProgressAccountModel(std::optional<UuidBytes> uuid, ProgressDebtMode mode,
                                           std::string name, std::int64_t seq, SyncModel sync);
-ProgressDebtModel newProgressAccountModel(ProgressDebtMode mode, std::string name,
-                                          std::int64_t seq, SyncModel sync);
+ProgressDebtModel newProgressAccountModel(ProgressDebtMode mode, std::string name, std::int64_t seq,
+                                          SyncModel sync);
 
 }  // namespace qm::model
 

@@ -11,7 +11,8 @@ namespace qm::model {
 namespace {
 
 ScheduleParts partsOf(const PartialDateTime& value, std::optional<std::string> timezone) {
-  return ScheduleParts{.date = value.date(), .startTime = value.time(), .timezone = std::move(timezone)};
+  return ScheduleParts{
+      .date = value.date(), .startTime = value.time(), .timezone = std::move(timezone)};
 }
 
 }  // namespace

@@ -37,11 +37,9 @@ UuidBytes TaskWrapper::uuid() const {
 }
 
 std::optional<DateTime> TaskWrapper::date() const {
-  return when(
-      [](std::int64_t, const PTask& pTask, const Plan&, const Subs&) {
-        return std::optional<DateTime>(pTask.whichDay);
-      },
-      [](std::int64_t, const Task& task, const Subs&) { return task.date; });
+  return when([](std::int64_t, const PTask& pTask, const Plan&,
+                 const Subs&) { return std::optional<DateTime>(pTask.whichDay); },
+              [](std::int64_t, const Task& task, const Subs&) { return task.date; });
 }
 
 std::optional<DateTime> TaskWrapper::startTime() const {
@@ -51,13 +49,11 @@ std::optional<DateTime> TaskWrapper::startTime() const {
 }
 
 const std::string& TaskWrapper::content() const {
-  return when(
-      [](std::int64_t, const PTask& pTask, const Plan&, const Subs&) -> const std::string& {
-        return pTask.content;
-      },
-      [](std::int64_t, const Task& task, const Subs&) -> const std::string& {
-        return task.content;
-      });
+  return when([](std::int64_t, const PTask& pTask, const Plan&,
+                 const Subs&) -> const std::string& { return pTask.content; },
+              [](std::int64_t, const Task& task, const Subs&) -> const std::string& {
+                return task.content;
+              });
 }
 
 TaskType TaskWrapper::entityType() const {
@@ -66,53 +62,43 @@ TaskType TaskWrapper::entityType() const {
 }
 
 std::optional<UuidBytes> TaskWrapper::parentId() const {
-  return when(
-      [](std::int64_t, const PTask& pTask, const Plan&, const Subs&) {
-        return pTask.link ? pTask.link->parentId : std::nullopt;
-      },
-      [](std::int64_t, const Task& task, const Subs&) { return task.link.parentId; });
+  return when([](std::int64_t, const PTask& pTask, const Plan&,
+                 const Subs&) { return pTask.link ? pTask.link->parentId : std::nullopt; },
+              [](std::int64_t, const Task& task, const Subs&) { return task.link.parentId; });
 }
 
 std::optional<UuidBytes> TaskWrapper::planPk() const {
-  return when(
-      [](std::int64_t, const PTask& pTask, const Plan&, const Subs&) {
-        return std::optional<UuidBytes>(pTask.planPk);
-      },
-      [](std::int64_t, const Task& task, const Subs&) { return task.planPk; });
+  return when([](std::int64_t, const PTask& pTask, const Plan&,
+                 const Subs&) { return std::optional<UuidBytes>(pTask.planPk); },
+              [](std::int64_t, const Task& task, const Subs&) { return task.planPk; });
 }
 
 std::optional<UuidBytes> TaskWrapper::progressId() const {
-  return when(
-      [](std::int64_t, const PTask&, const Plan& plan, const Subs&) {
-        return plan.link.progressId;
-      },
-      [](std::int64_t, const Task& task, const Subs&) { return task.link.progressId; });
+  return when([](std::int64_t, const PTask&, const Plan& plan,
+                 const Subs&) { return plan.link.progressId; },
+              [](std::int64_t, const Task& task, const Subs&) { return task.link.progressId; });
 }
 
 const std::vector<std::string>& TaskWrapper::tags() const {
-  return when(
-      [](std::int64_t, const PTask&, const Plan& plan,
-         const Subs&) -> const std::vector<std::string>& { return plan.model.tag; },
-      [](std::int64_t, const Task& task, const Subs&) -> const std::vector<std::string>& {
-        return task.tag;
-      });
+  return when([](std::int64_t, const PTask&, const Plan& plan,
+                 const Subs&) -> const std::vector<std::string>& { return plan.model.tag; },
+              [](std::int64_t, const Task& task, const Subs&) -> const std::vector<std::string>& {
+                return task.tag;
+              });
 }
 
 const std::optional<StyleModel>& TaskWrapper::style() const {
-  return when(
-      [](std::int64_t, const PTask&, const Plan& plan,
-         const Subs&) -> const std::optional<StyleModel>& { return plan.model.style; },
-      [](std::int64_t, const Task& task, const Subs&) -> const std::optional<StyleModel>& {
-        return task.style;
-      });
+  return when([](std::int64_t, const PTask&, const Plan& plan,
+                 const Subs&) -> const std::optional<StyleModel>& { return plan.model.style; },
+              [](std::int64_t, const Task& task, const Subs&) -> const std::optional<StyleModel>& {
+                return task.style;
+              });
 }
 
 std::optional<std::int64_t> TaskWrapper::notificationId() const {
-  return when(
-      [](std::int64_t, const PTask&, const Plan&, const Subs&) {
-        return std::optional<std::int64_t>(0);
-      },
-      [](std::int64_t, const Task& task, const Subs&) { return task.notificationId; });
+  return when([](std::int64_t, const PTask&, const Plan&,
+                 const Subs&) { return std::optional<std::int64_t>(0); },
+              [](std::int64_t, const Task& task, const Subs&) { return task.notificationId; });
 }
 
 bool TaskWrapper::isDeleted() const {
@@ -128,9 +114,7 @@ bool TaskWrapper::isDone() const {
 
 const TaskWrapper::Subs& TaskWrapper::subs() const {
   return when(
-      [](std::int64_t, const PTask&, const Plan&, const Subs& subs) -> const Subs& {
-        return subs;
-      },
+      [](std::int64_t, const PTask&, const Plan&, const Subs& subs) -> const Subs& { return subs; },
       [](std::int64_t, const Task&, const Subs& subs) -> const Subs& { return subs; });
 }
 
@@ -158,13 +142,11 @@ bool operator==(const TaskWrapper& a, const TaskWrapper& b) {
 }
 
 std::size_t TaskWrapper::hash() const {
-  return when(
-      [](std::int64_t seq, const PTask& pTask, const Plan& plan, const Subs& subs) {
-        return hashFields(TaskType::pTask, seq, pTask, plan, subs);
-      },
-      [](std::int64_t seq, const Task& task, const Subs& subs) {
-        return hashFields(TaskType::task, seq, task, subs);
-      });
+  return when([](std::int64_t seq, const PTask& pTask, const Plan& plan,
+                 const Subs& subs) { return hashFields(TaskType::pTask, seq, pTask, plan, subs); },
+              [](std::int64_t seq, const Task& task, const Subs& subs) {
+                return hashFields(TaskType::task, seq, task, subs);
+              });
 }
 
 std::string TaskWrapper::toString() const {

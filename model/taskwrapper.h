@@ -41,10 +41,9 @@ class TaskWrapper {
   // Calls onPTask(seq, pTask, plan, subs) for a potential-task item and onTask(seq, task, subs)
   // for a real-task item, and returns what it returns. The values are handed out read-only.
   template <typename OnPTask, typename OnTask>
-  auto when(OnPTask&& onPTask, OnTask&& onTask) const
-      -> detail::WhenResult<
-          std::invoke_result_t<OnPTask, std::int64_t, const PTask&, const Plan&, const Subs&>,
-          std::invoke_result_t<OnTask, std::int64_t, const Task&, const Subs&>> {
+  auto when(OnPTask&& onPTask, OnTask&& onTask) const -> detail::WhenResult<
+      std::invoke_result_t<OnPTask, std::int64_t, const PTask&, const Plan&, const Subs&>,
+      std::invoke_result_t<OnTask, std::int64_t, const Task&, const Subs&>> {
     if (const auto* item = std::get_if<PTaskItem>(&m_item)) {
       return std::forward<OnPTask>(onPTask)(item->seq, item->pTask, item->plan, item->subs);
     }
@@ -64,7 +63,7 @@ class TaskWrapper {
       }
     } else {
       return item ? std::optional<Result>(std::forward<OnPTask>(onPTask)(item->seq, item->pTask,
-                                                                          item->plan, item->subs))
+                                                                         item->plan, item->subs))
                   : std::optional<Result>();
     }
   }

@@ -90,8 +90,8 @@ TEST(RowScheduleParts, ReadsEachKindOfStoredSchedule) {
        std::nullopt},
       {"floating time without a date", "floating", std::nullopt, 0, std::nullopt, "18:30:00",
        std::nullopt, DateTime::local(0, 1, 1, 18, 30), std::nullopt},
-      {"no date and no time", "floating", std::nullopt, 0, std::nullopt, std::nullopt,
-       std::nullopt, std::nullopt, std::nullopt},
+      {"no date and no time", "floating", std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt,
+       std::nullopt, std::nullopt},
       {"an unknown zone reads as floating", "absolute", "Mars/Olympus", kShanghaiSevenMs,
        "2025-03-01", "07:00:00", DateTime::local(2025, 3, 1, 7), DateTime::local(2025, 3, 1, 7),
        std::nullopt},
@@ -171,11 +171,7 @@ TEST(TaskFromRow, SplitsTagsAtEveryCommaWithoutTrimming) {
     std::vector<std::string> tags;
   };
   const Case cases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a,,b", {"a", "", "b"}},
-      {",", {"", ""}},
-      {" a , b", {" a ", " b"}},
+      {"", {}}, {"a", {"a"}}, {"a,,b", {"a", "", "b"}}, {",", {"", ""}}, {" a , b", {" a ", " b"}},
   };
   for (const Case& c : cases) {
     IndependentTask row = taskRow();
@@ -412,11 +408,10 @@ TEST(ProgressDebtModelFromRow, ReadsModeAndDirectionTextsWithFallbacks) {
     const char* direction;
     model::ProgressDebtDirection expected;
   };
-  for (const DirectionCase c :
-       {DirectionCase{"forward", model::ProgressDebtDirection::forward},
-        DirectionCase{"reverse", model::ProgressDebtDirection::reverse},
-        DirectionCase{"", model::ProgressDebtDirection::reverse},
-        DirectionCase{"Forward", model::ProgressDebtDirection::reverse}}) {
+  for (const DirectionCase c : {DirectionCase{"forward", model::ProgressDebtDirection::forward},
+                                DirectionCase{"reverse", model::ProgressDebtDirection::reverse},
+                                DirectionCase{"", model::ProgressDebtDirection::reverse},
+                                DirectionCase{"Forward", model::ProgressDebtDirection::reverse}}) {
     TaskProgressSituation row;
     row.direction = c.direction;
     EXPECT_EQ(progressDebtModelFromRow(row).direction, c.expected) << c.direction;

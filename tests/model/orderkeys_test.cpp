@@ -50,8 +50,8 @@ TEST(GenerateOrderKeys, JitterCoversAllSeventeenEvenSteps) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     jitters.insert(keys[i] - (std::int64_t{1} << 21) * static_cast<std::int64_t>(i + 1));
   }
-  EXPECT_EQ(jitters, (std::set<std::int64_t>{-16, -14, -12, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8,
-                                             10, 12, 14, 16}));
+  EXPECT_EQ(jitters, (std::set<std::int64_t>{-16, -14, -12, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10,
+                                             12, 14, 16}));
 }
 
 TEST(GenerateOrderKeys, StartShiftsEveryKeyAndTheSameSeedGivesTheSameRun) {

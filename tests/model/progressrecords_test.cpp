@@ -20,8 +20,8 @@ UuidBytes countingUuid(std::uint8_t first = 0) {
 }
 
 ProgressDebtModel account() {
-  ProgressDebtModel model = newProgressAccountModel(ProgressDebtMode::customInt, "Reading", 64,
-                                                    SyncModel::initial());
+  ProgressDebtModel model =
+      newProgressAccountModel(ProgressDebtMode::customInt, "Reading", 64, SyncModel::initial());
   return model.copyWith({.uuid = countingUuid(), .duration = Duration(1500), .intValue = 3});
 }
 
@@ -30,12 +30,13 @@ TEST(ProgressDebtModelJson, WritesFifteenKeysInOrderWithMillisecondDuration) {
   ProgressDebtModel model = account();
   model.unit = "pages";
   model.createdAt = DateTime::local(2025, 3, 1, 8);
-  EXPECT_EQ(model.toJson().dump(),
-            R"({"uuid":"AAECAwQFBgcICQoLDA0ODw==","name":"Reading","desc":"","duration":1,)"
-            R"("unit":"pages","mode":"customInt","intValue":3,"floatValue":null,)"
-            R"("direction":"reverse","seq":64,"deleted":false,"times":0,)"
-            R"("createdAt":"2025-03-01T08:00:00.000","updatedAt":null,)"
-            R"("sync":{"version":0,"syncStatus":"pending","lastModifiedBy":"","enableSync":true}})");
+  EXPECT_EQ(
+      model.toJson().dump(),
+      R"({"uuid":"AAECAwQFBgcICQoLDA0ODw==","name":"Reading","desc":"","duration":1,)"
+      R"("unit":"pages","mode":"customInt","intValue":3,"floatValue":null,)"
+      R"("direction":"reverse","seq":64,"deleted":false,"times":0,)"
+      R"("createdAt":"2025-03-01T08:00:00.000","updatedAt":null,)"
+      R"("sync":{"version":0,"syncStatus":"pending","lastModifiedBy":"","enableSync":true}})");
 }
 
 TEST(ProgressDebtModelJson, DurationTruncatesTowardZeroAndNamesAreMemberNames) {
@@ -43,14 +44,14 @@ TEST(ProgressDebtModelJson, DurationTruncatesTowardZeroAndNamesAreMemberNames) {
     std::int64_t micros;
     std::int64_t millis;
   };
-  for (const Case c : {Case{1500, 1}, Case{-1500, -1}, Case{999, 0}, Case{-999, 0},
-                       Case{90'000'000, 90'000}}) {
+  for (const Case c :
+       {Case{1500, 1}, Case{-1500, -1}, Case{999, 0}, Case{-999, 0}, Case{90'000'000, 90'000}}) {
     const ProgressDebtModel model = account().copyWith({.duration = Duration(c.micros)});
     EXPECT_EQ(model.toJson()["duration"], c.millis) << c.micros;
   }
-  const ProgressDebtModel model =
-      account().copyWith({.mode = ProgressDebtMode::customFloat, .floatValue = 2.5,
-                          .direction = ProgressDebtDirection::forward});
+  const ProgressDebtModel model = account().copyWith({.mode = ProgressDebtMode::customFloat,
+                                                      .floatValue = 2.5,
+                                                      .direction = ProgressDebtDirection::forward});
   EXPECT_EQ(model.toJson()["mode"], "customFloat");
   EXPECT_EQ(model.toJson()["floatValue"], 2.5);
   EXPECT_EQ(model.toJson()["direction"], "forward");

@@ -41,10 +41,9 @@ Plan plainPlan(std::uint8_t id) {
 TEST(PlanJson, WritesTwelveKeysInFieldOrderWithNullForms) {
   const Plan plan = plainPlan(0);
   const Json json = plan.toJson();
-  EXPECT_EQ(keysOf(json),
-            (std::vector<std::string>{"model", "uuid", "seq", "link", "deleted", "updatedAt",
-                                      "createdAt", "category", "timezone", "sync",
-                                      "numberOfSubs", "subs"}));
+  EXPECT_EQ(keysOf(json), (std::vector<std::string>{"model", "uuid", "seq", "link", "deleted",
+                                                    "updatedAt", "createdAt", "category",
+                                                    "timezone", "sync", "numberOfSubs", "subs"}));
   EXPECT_EQ(json["model"], plan.model.toJson());
   EXPECT_EQ(json["uuid"], "AAECAwQFBgcICQoLDA0ODw==");
   EXPECT_EQ(json["seq"], 7);
@@ -81,7 +80,8 @@ TEST(PlanEquality, ChildOrderCounts) {
   const Plan ba = parent.copyWithSubs({plainPlan(32), plainPlan(16)});
   EXPECT_NE(ab, ba);
   EXPECT_EQ(ab, parent.copyWithSubs({plainPlan(16), plainPlan(32)}));
-  EXPECT_EQ(std::hash<Plan>{}(ab), std::hash<Plan>{}(parent.copyWithSubs({plainPlan(16), plainPlan(32)})));
+  EXPECT_EQ(std::hash<Plan>{}(ab),
+            std::hash<Plan>{}(parent.copyWithSubs({plainPlan(16), plainPlan(32)})));
 }
 
 // ---- PlanCatg ---------------------------------------------------------------------------
@@ -129,7 +129,8 @@ TEST(LinkModelJson, EveryFormOfAMissingIdReadsAsNoLink) {
       Json::parse(R"({"parent_id":null,"progress_id":null})"),
       Json::parse(R"({"parent_id":"","progress_id":""})"),
       Json::parse(R"({"parent_id":"null","progress_id":"null"})"),
-      Json::parse(R"({"parent_id":"AAAAAAAAAAAAAAAAAAAAAA==","progress_id":"AAAAAAAAAAAAAAAAAAAAAA=="})"),
+      Json::parse(
+          R"({"parent_id":"AAAAAAAAAAAAAAAAAAAAAA==","progress_id":"AAAAAAAAAAAAAAAAAAAAAA=="})"),
       Json::parse(R"({"parent_id":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"progress_id":7})"),
   };
   for (const Json& json : cases) {
@@ -149,8 +150,7 @@ TEST(LinkModelJson, ByteListsAndBase64TextsGiveTheirIds) {
 }
 
 TEST(LinkModelJson, BadIdTextsFail) {
-  EXPECT_THROW(LinkModel::fromJson(Json::parse(R"({"parent_id":"not base64!"})")),
-               FormatException);
+  EXPECT_THROW(LinkModel::fromJson(Json::parse(R"({"parent_id":"not base64!"})")), FormatException);
   // "AAEC" is three bytes.
   EXPECT_THROW(LinkModel::fromJson(Json::parse(R"({"progress_id":"AAEC"})")),
                std::invalid_argument);
@@ -159,10 +159,10 @@ TEST(LinkModelJson, BadIdTextsFail) {
 // ---- SyncModel --------------------------------------------------------------------------
 
 TEST(SyncModelJson, RoundTripsEveryStatus) {
-  for (const SyncStatus status : {SyncStatus::pending, SyncStatus::applied, SyncStatus::ignore,
-                                  SyncStatus::conflict}) {
-    const SyncModel sync{.version = 9, .syncStatus = status, .lastModifiedBy = "m",
-                         .enableSync = false};
+  for (const SyncStatus status :
+       {SyncStatus::pending, SyncStatus::applied, SyncStatus::ignore, SyncStatus::conflict}) {
+    const SyncModel sync{
+        .version = 9, .syncStatus = status, .lastModifiedBy = "m", .enableSync = false};
     EXPECT_EQ(sync.toJson()["syncStatus"], std::string(enumName(status)));
     EXPECT_EQ(SyncModel::fromJson(sync.toJson()), sync);
   }
@@ -182,7 +182,8 @@ TEST(SyncModelJson, AnUnknownStatusNamesTheTextAndTheSupportedValues) {
     SyncModel::fromJson(Json::parse(R"({"syncStatus":"done"})"));
     FAIL() << "expected a failure";
   } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "`done` is not one of the supported values: pending, applied, ignore, conflict");
+    EXPECT_STREQ(e.what(),
+                 "`done` is not one of the supported values: pending, applied, ignore, conflict");
   }
 }
 

@@ -72,17 +72,18 @@ Task zonedTask(const char* zone, int hour) {
 
 TEST(TaskJson, WritesNineteenKeysInOrderWithTheirForms) {
   const ScopedLocalZone local("UTC");
-  EXPECT_EQ(fullTask().toJson().dump(),
-            R"({"uuid":"AAECAwQFBgcICQoLDA0ODw==","planPk":"EBESExQVFhcYGRobHB0eHw==",)"
-            R"("link":{"parent_id":"ICEiIyQlJicoKSorLC0uLw==","progress_id":"MDEyMzQ1Njc4OTo7PD0+Pw=="},)"
-            R"("content":"Tea","date":"2025-03-01T09:15:00.000","startTime":"2025-03-01T09:15:00.000",)"
-            R"("timezone":null,"scheduledTs":1740820500000,)"
-            R"("style":{"separator":null,"time_taken":"0:20:00.000000","color":null,"show_in_banner":null,"reminder":true},)"
-            R"("assign":{"to":"machine","via":"web","url":"http://x","data":null,"auth":null},)"
-            R"("seq":1024,"done":true,"deleted":false,)"
-            R"("completed_at":"2025-03-01T09:40:05.123","updated_at":"2025-03-01T09:40:05.123456",)"
-            R"("created_at":"2025-02-28T20:00:00.000","tag":["home","","tea"],"notification_id":77,)"
-            R"("sync":{"version":3,"syncStatus":"applied","lastModifiedBy":"peer","enableSync":true}})");
+  EXPECT_EQ(
+      fullTask().toJson().dump(),
+      R"({"uuid":"AAECAwQFBgcICQoLDA0ODw==","planPk":"EBESExQVFhcYGRobHB0eHw==",)"
+      R"("link":{"parent_id":"ICEiIyQlJicoKSorLC0uLw==","progress_id":"MDEyMzQ1Njc4OTo7PD0+Pw=="},)"
+      R"("content":"Tea","date":"2025-03-01T09:15:00.000","startTime":"2025-03-01T09:15:00.000",)"
+      R"("timezone":null,"scheduledTs":1740820500000,)"
+      R"("style":{"separator":null,"time_taken":"0:20:00.000000","color":null,"show_in_banner":null,"reminder":true},)"
+      R"("assign":{"to":"machine","via":"web","url":"http://x","data":null,"auth":null},)"
+      R"("seq":1024,"done":true,"deleted":false,)"
+      R"("completed_at":"2025-03-01T09:40:05.123","updated_at":"2025-03-01T09:40:05.123456",)"
+      R"("created_at":"2025-02-28T20:00:00.000","tag":["home","","tea"],"notification_id":77,)"
+      R"("sync":{"version":3,"syncStatus":"applied","lastModifiedBy":"peer","enableSync":true}})");
 }
 
 TEST(TaskJson, MissingIdsAreTheNullTextAndMissingValuesJsonNull) {
@@ -290,7 +291,8 @@ TEST(TaskReminder, NeedsAReminderStyleADateAStartAndNoParent) {
       {"done", base.copyWith({.done = true}), true},
       {"deleted", base.copyWith({.deleted = true}), true},
       {"sub-task", base.copyWith({.link = LinkModel{.parentId = countingUuid()}}), false},
-      {"progress link only", base.copyWith({.link = LinkModel{.progressId = countingUuid()}}), true},
+      {"progress link only", base.copyWith({.link = LinkModel{.progressId = countingUuid()}}),
+       true},
       {"no style", base.copyWith({.style = std::nullopt}), false},
       {"reminder off", base.copyWith({.style = StyleModel{.reminder = false}}), false},
       {"reminder unset", base.copyWith({.style = StyleModel{}}), false},
@@ -307,8 +309,10 @@ TEST(TaskReminder, NeedsAReminderStyleADateAStartAndNoParent) {
 TEST(TaskCopy, LeftOutKeepsExplicitNoneClears) {
   const Task task = fullTask();
   EXPECT_EQ(task.copyWith({}), task);
-  const Task cleared = task.copyWith({.uuid = std::nullopt, .date = std::nullopt,
-                                      .style = std::nullopt, .completedAt = std::nullopt});
+  const Task cleared = task.copyWith({.uuid = std::nullopt,
+                                      .date = std::nullopt,
+                                      .style = std::nullopt,
+                                      .completedAt = std::nullopt});
   EXPECT_EQ(cleared.uuid, std::nullopt);
   EXPECT_EQ(cleared.date, std::nullopt);
   EXPECT_EQ(cleared.style, std::nullopt);
@@ -325,14 +329,15 @@ TEST(TaskCopy, LeftOutKeepsExplicitNoneClears) {
 TEST(TaskText, ListsEveryFieldInOrder) {
   Task task;
   task.content = "x";
-  EXPECT_EQ(task.toString(),
-            "Task(uuid: null, planPk: null, link: LinkModel(parentId: null, progressId: null), "
-            "content: x, date: null, startTime: null, timezone: null, scheduledTs: 0, style: null, "
-            "assign: Assign(to: AssignTarget.myself, via: AssignChannel.app, url: null, data: null, "
-            "auth: null), seq: 0, done: false, deleted: false, completedAt: null, updatedAt: null, "
-            "createdAt: 0000-01-01 00:00:00.000Z, tag: [], notificationId: null, "
-            "sync: SyncModel(version: 0, syncStatus: SyncStatus.pending, lastModifiedBy: , "
-            "enableSync: true))");
+  EXPECT_EQ(
+      task.toString(),
+      "Task(uuid: null, planPk: null, link: LinkModel(parentId: null, progressId: null), "
+      "content: x, date: null, startTime: null, timezone: null, scheduledTs: 0, style: null, "
+      "assign: Assign(to: AssignTarget.myself, via: AssignChannel.app, url: null, data: null, "
+      "auth: null), seq: 0, done: false, deleted: false, completedAt: null, updatedAt: null, "
+      "createdAt: 0000-01-01 00:00:00.000Z, tag: [], notificationId: null, "
+      "sync: SyncModel(version: 0, syncStatus: SyncStatus.pending, lastModifiedBy: , "
+      "enableSync: true))");
 }
 
 // ---- Column readers ---------------------------------------------------------------------

@@ -78,20 +78,21 @@ TEST(TaskWrapperWhen, HandsEachKindItsOwnValues) {
   EXPECT_EQ(seen, "10 potential 1 plan 100 none");
 
   const TaskWrapper t = real(2).copyWithSubs(std::vector<TaskWrapper>{real(3, 2)});
-  const std::string seenTask = t.when(
-      [](std::int64_t, const PTask&, const Plan&, const TaskWrapper::Subs&) {
-        return std::string("pTask");
-      },
-      [](std::int64_t seq, const Task& task, const TaskWrapper::Subs& subs) {
-        return std::to_string(seq) + " " + task.content + " " + std::to_string(subs->size());
-      });
+  const std::string seenTask =
+      t.when([](std::int64_t, const PTask&, const Plan&,
+                const TaskWrapper::Subs&) { return std::string("pTask"); },
+             [](std::int64_t seq, const Task& task, const TaskWrapper::Subs& subs) {
+               return std::to_string(seq) + " " + task.content + " " + std::to_string(subs->size());
+             });
   EXPECT_EQ(seenTask, "20 task 2 1");
 
-  EXPECT_EQ(p.whenPTask([](std::int64_t seq, const PTask&, const Plan&,
-                           const TaskWrapper::Subs&) { return seq; }),
+  EXPECT_EQ(p.whenPTask([](std::int64_t seq, const PTask&, const Plan&, const TaskWrapper::Subs&) {
+    return seq;
+  }),
             10);
-  EXPECT_EQ(t.whenPTask([](std::int64_t seq, const PTask&, const Plan&,
-                           const TaskWrapper::Subs&) { return seq; }),
+  EXPECT_EQ(t.whenPTask([](std::int64_t seq, const PTask&, const Plan&, const TaskWrapper::Subs&) {
+    return seq;
+  }),
             std::nullopt);
 }
 
@@ -180,8 +181,8 @@ TEST(TaskWrapperText, NamesTheKindFirst) {
 
 TEST(NestSubItems, TaskItemsNestOneLevelInListOrder) {
   // 1 <- 2 <- 3, 1 <- 5, and a potential task under 4.
-  const std::vector<TaskWrapper> flat{real(1), real(2, 1), real(3, 2), potential(4), real(5, 1),
-                                      potential(6, 4)};
+  const std::vector<TaskWrapper> flat{real(1),      real(2, 1), real(3, 2),
+                                      potential(4), real(5, 1), potential(6, 4)};
   const std::vector<TaskWrapper> nested = nestSubItems(flat);
   ASSERT_EQ(nested.size(), flat.size());
   EXPECT_EQ(nested[0], real(1).copyWithSubs(std::vector<TaskWrapper>{real(2, 1), real(5, 1)}));
