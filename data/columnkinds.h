@@ -94,7 +94,7 @@ struct Un {
   static constexpr Converter converter = Converter::nullableUuidBlob;
   static bool isNone(const Type& v) { return !v; }
   static void bind(Statement& s, int i, const Type& v) {
-    if (v) {
+    if (v && !v->isZero()) {
       s.bindBlob(i, v->bytes());
     } else {
       s.bindNull(i);

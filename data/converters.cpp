@@ -14,7 +14,7 @@ model::UuidBytes UuidBlobConverter::fromSql(std::span<const std::uint8_t> bytes)
 
 std::optional<std::vector<std::uint8_t>> NullableUuidBlobConverter::toSql(
     const std::optional<model::UuidBytes>& value) {
-  if (!value) {
+  if (!value || value->isZero()) {
     return std::nullopt;
   }
   return UuidBlobConverter::toSql(*value);

@@ -25,7 +25,8 @@ struct UuidBlobConverter {
   static model::UuidBytes fromSql(std::span<const std::uint8_t> bytes);
 };
 
-// The same for UUID references: none is NULL and NULL is none.
+// The same for UUID references: none is NULL and NULL is none. The all-zero UUID means "no
+// link" everywhere, so it is written as NULL too.
 struct NullableUuidBlobConverter {
   static std::optional<std::vector<std::uint8_t>> toSql(
       const std::optional<model::UuidBytes>& value);

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <string>
@@ -181,13 +180,14 @@ TEST_F(TablesTest, AMissingConvertedColumnIsLeftToNotNull) {
 }
 
 TEST_F(TablesTest, UniqueKeysAndChecksAreEnforcedBySqlite) {
-  db.insert(db.globalOrders(), GlobalOrdersCompanion::insert(uuidOf(1), TaskType::task, uuidOf(9), 1));
+  db.insert(db.globalOrders(),
+            GlobalOrdersCompanion::insert(uuidOf(1), TaskType::task, uuidOf(9), 1));
   EXPECT_THROW(db.insert(db.globalOrders(),
                          GlobalOrdersCompanion::insert(uuidOf(2), TaskType::task, uuidOf(9), 2)),
                DatabaseException);
   // The same item as a potential task is another key.
-  EXPECT_NO_THROW(db.insert(db.globalOrders(),
-                            GlobalOrdersCompanion::insert(uuidOf(3), TaskType::pTask, uuidOf(9), 3)));
+  EXPECT_NO_THROW(db.insert(
+      db.globalOrders(), GlobalOrdersCompanion::insert(uuidOf(3), TaskType::pTask, uuidOf(9), 3)));
   EXPECT_THROW(db.execute("UPDATE global_orders SET enable_sync = 2"), DatabaseException);
 }
 
@@ -222,18 +222,26 @@ TEST_F(TablesTest, APresentNoneWritesTheStoredFormAndAnAbsentFieldKeepsTheStored
   EXPECT_EQ(read().timezone, std::nullopt);
 }
 
+TEST_F(TablesTest, AnAllZeroLinkIsStoredAsNull) {
+  db.insert(db.planInfos(), PlanInfosCompanion::insert(uuidOf(1), std::nullopt, 1, "{}", "", false,
+                                                       false, "", {.parentId = UuidBytes::zero()}));
+  EXPECT_EQ(db.queryScalar<std::int64_t>("SELECT parent_id IS NULL FROM plan_infos"), 1);
+  EXPECT_EQ(NullableUuidBlobConverter::toSql(UuidBytes::zero()), std::nullopt);
+  // A key column keeps the zero value: it cannot be NULL.
+  EXPECT_EQ(UuidBlobConverter::toSql(UuidBytes::zero()), std::vector<std::uint8_t>(16, 0));
+}
+
 TEST_F(TablesTest, ARowidGivenIsWritten) {
-  db.insert(db.eventsInDay(),
-            EventsInDayCompanion::insert(uuidOf(1), std::nullopt, "2025-02-03", true, {.rowid = 42}));
+  db.insert(db.eventsInDay(), EventsInDayCompanion::insert(uuidOf(1), std::nullopt, "2025-02-03",
+                                                           true, {.rowid = 42}));
   EXPECT_EQ(db.queryScalar<std::int64_t>("SELECT rowid FROM events_in_day"), 42);
   EXPECT_THAT(keysOf(EventsInDayCompanion{.rowid = 42}.toColumns()), ElementsAre("rowid"));
 }
 
 TEST_F(TablesTest, TheCurrentTimeIsWrittenIntoLeftOutTimeColumnsOnly) {
-  db.insert(db.potentialTasks(),
-            PotentialTasksCompanion::insert(std::nullopt, "floating", 0, "2025-01-01", std::nullopt,
-                                            uuidOf(1), uuidOf(2), 1, "p", false, false,
-                                            {.createdAt = 5}));
+  db.insert(db.potentialTasks(), PotentialTasksCompanion::insert(
+                                     std::nullopt, "floating", 0, "2025-01-01", std::nullopt,
+                                     uuidOf(1), uuidOf(2), 1, "p", false, false, {.createdAt = 5}));
   const auto row = db.selectSingle(db.potentialTasks(), "SELECT * FROM potential_tasks");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->createdAt, 5);
@@ -242,7 +250,8 @@ TEST_F(TablesTest, TheCurrentTimeIsWrittenIntoLeftOutTimeColumnsOnly) {
 
 TEST_F(TablesTest, UpsertSetsTheGivenColumnsAndKeepsTheOthers) {
   const UuidBytes id = uuidOf(1);
-  db.insert(db.planCategories(), PlanCategoriesCompanion::insert(id, "old", "desc", 1, false, false));
+  db.insert(db.planCategories(),
+            PlanCategoriesCompanion::insert(id, "old", "desc", 1, false, false));
   clock.clock().advanceMillis(1000);
   db.upsert(db.planCategories(),
             PlanCategoriesCompanion::insert(id, "new", "desc", 2, true, false,
@@ -259,10 +268,29 @@ TEST_F(TablesTest, UpsertSetsTheGivenColumnsAndKeepsTheOthers) {
 }
 
 TEST_F(TablesTest, AWholeRowWritesAndReadsBackEqual) {
-  const IndependentTask task{uuidOf(1), 10, 11, 3, SyncStatus::conflict, "me", true,
-                             "Asia/Shanghai", "absolute", 1'700'000'000'000, "2023-11-15",
-                             "06:13:20", uuidOf(2), 7, "content", "{\"to\":\"myself\"}",
-                             std::nullopt, "a,b", true, false, std::nullopt, uuidOf(3), 12,
+  const IndependentTask task{uuidOf(1),
+                             10,
+                             11,
+                             3,
+                             SyncStatus::conflict,
+                             "me",
+                             true,
+                             "Asia/Shanghai",
+                             "absolute",
+                             1'700'000'000'000,
+                             "2023-11-15",
+                             "06:13:20",
+                             uuidOf(2),
+                             7,
+                             "content",
+                             "{\"to\":\"myself\"}",
+                             std::nullopt,
+                             "a,b",
+                             true,
+                             false,
+                             std::nullopt,
+                             uuidOf(3),
+                             12,
                              1'700'000'000'500};
   db.insert(db.independentTasks(), task);
   const auto rows = db.select(db.independentTasks(), "SELECT * FROM independent_tasks");
@@ -313,7 +341,8 @@ TEST_F(TablesTest, AUuidOfAnotherLengthFailsTheRead) {
 TEST_F(TablesTest, ATruthValueOfTwoReadsTrueAndNullInANotNullColumnFails) {
   db.open();
   db.execute("PRAGMA ignore_check_constraints = ON");
-  db.insert(db.planCategories(), PlanCategoriesCompanion::insert(uuidOf(1), "n", "", 1, false, false));
+  db.insert(db.planCategories(),
+            PlanCategoriesCompanion::insert(uuidOf(1), "n", "", 1, false, false));
   db.execute("UPDATE plan_categories SET closed = 2");
   EXPECT_TRUE(db.selectSingle(db.planCategories(), "SELECT * FROM plan_categories")->closed);
   EXPECT_THROW(db.select(db.planCategories(),
@@ -325,7 +354,8 @@ TEST_F(TablesTest, ATruthValueOfTwoReadsTrueAndNullInANotNullColumnFails) {
 
 TEST_F(TablesTest, ALeftJoinWithoutAMatchMapsToNone) {
   const UuidBytes category = uuidOf(9);
-  db.insert(db.planCategories(), PlanCategoriesCompanion::insert(category, "c", "", 1, false, false));
+  db.insert(db.planCategories(),
+            PlanCategoriesCompanion::insert(category, "c", "", 1, false, false));
   db.insert(db.planInfos(), PlanInfosCompanion::insert(uuidOf(1), std::nullopt, 1, "{}", "", false,
                                                        false, "", {.category = category}));
   db.insert(db.planInfos(),
@@ -337,7 +367,8 @@ TEST_F(TablesTest, ALeftJoinWithoutAMatchMapsToNone) {
                  " FROM plan_infos LEFT JOIN plan_categories ON plan_categories.uuid = "
                  "plan_infos.category ORDER BY plan_infos.seq",
              [&](const RowView& row) {
-               rows.emplace_back(plans.mapRow(row, plans.effectiveName()), categories.mapJoined(row));
+               rows.emplace_back(plans.mapRow(row, plans.effectiveName()),
+                                 categories.mapJoined(row));
              });
   ASSERT_EQ(rows.size(), 2u);
   ASSERT_TRUE(rows[0].second);
@@ -349,8 +380,23 @@ TEST_F(TablesTest, ALeftJoinWithoutAMatchMapsToNone) {
 // ---- Forms of rows and partial rows -------------------------------------------------------
 
 PlanInfo planWithoutZone() {
-  return PlanInfo{uuidOf(1), 2, 1, 0, SyncStatus::pending, "", false, std::nullopt, 1, "{}", "",
-                  std::nullopt, false, false, "", std::nullopt, std::nullopt};
+  return PlanInfo{uuidOf(1),
+                  2,
+                  1,
+                  0,
+                  SyncStatus::pending,
+                  "",
+                  false,
+                  std::nullopt,
+                  1,
+                  "{}",
+                  "",
+                  std::nullopt,
+                  false,
+                  false,
+                  "",
+                  std::nullopt,
+                  std::nullopt};
 }
 
 TEST(RowForms, ANoneFieldIsLeftOutOfTheColumnMapButIsNullInTheJsonMap) {
@@ -363,9 +409,10 @@ TEST(RowForms, ANoneFieldIsLeftOutOfTheColumnMapButIsNullInTheJsonMap) {
   EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(json[7].second));
   EXPECT_NE(plan.toString().find(", timezone: null, "), std::string::npos);
 
-  const TaskProgressSituation account{uuidOf(1), 1, 1, 0, SyncStatus::pending, "", false, "n", "",
-                                      0, 0, std::nullopt, std::nullopt, std::nullopt, "count",
-                                      "reverse", 1, false};
+  const TaskProgressSituation account{
+      uuidOf(1), 1,         1, 0,    SyncStatus::pending, "",           false,
+      "n",       "",        0, 0,    std::nullopt,        std::nullopt, std::nullopt,
+      "count",   "reverse", 1, false};
   EXPECT_THAT(keysOf(account.toColumns()),
               ElementsAre("uuid", "updated_at", "created_at", "version", "sync_status",
                           "last_modified_by", "enable_sync", "name", "desc", "duration", "times",
@@ -373,8 +420,8 @@ TEST(RowForms, ANoneFieldIsLeftOutOfTheColumnMapButIsNullInTheJsonMap) {
 }
 
 TEST(RowForms, TheOrderJsonHoldsTheEntityTypeNameButTheSyncStatusItself) {
-  const GlobalOrder order{uuidOf(1), 1, 2, 0, SyncStatus::applied, "", false, TaskType::pTask,
-                          uuidOf(2), 5};
+  const GlobalOrder order{uuidOf(1),       1,         2, 0, SyncStatus::applied, "", false,
+                          TaskType::pTask, uuidOf(2), 5};
   const RowJson json = order.toJson();
   EXPECT_EQ(json[4].first, "sync_status");
   EXPECT_EQ(std::get<SyncStatus>(json[4].second), SyncStatus::applied);
