@@ -491,15 +491,9 @@ model::Json Evaluator::diffOf(std::size_t index, std::int64_t day, const Verdict
       triggers.push_back("_");
       continue;
     }
+    // Validation keeps `every` and `on` apart, so the whole trigger is used up.
     removed = true;
-    if (rule.every.empty()) {
-      triggers.push_back(nullptr);
-    } else {
-      // The repeating days stay; only the one-shot ones are used up.
-      model::Json kept = source.trigger[i].toJson();
-      kept["on"] = nullptr;
-      triggers.push_back(std::move(kept));
-    }
+    triggers.push_back(nullptr);
   }
   if (removed) {
     diff["trigger"] = std::move(triggers);

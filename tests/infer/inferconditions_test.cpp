@@ -1,0 +1,217 @@
+// Dependencies, conditions and counters over a four-day range: Monday 16 March 2026 to
+// Thursday 19 March 2026 in Shanghai.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/infer/inferrequests.h"
+
+namespace qm::infer {
+namespace {
+
+using namespace testing;
+using model::PlanState;
+using model::PlanStatus;
+
+constexpr const char* kMonday = "2026-03-16T00:00:00+08:00";
+
+std::vector<model::NewScheduleAndState> fourDays(Json plans) {
+  auto days = answer(request(std::move(plans), kMonday, 4));
+  EXPECT_EQ(days.size(), 4u);
+  return days;
+}
+
+// The status codes of one plan over the four days ("-" when it has no entry).
+std::string statusesOf(const std::vector<model::NewScheduleAndState>& days, std::size_t plan) {
+  std::string codes;
+  for (const auto& day : days) {
+    codes += plan < day.planStates.size()
+                 ? std::to_string(model::planStatusCode(day.planStates[plan].status))
+                 : "-";
+  }
+  return codes;
+}
+
+Json diffOf(const model::NewScheduleAndState& day, std::size_t plan) {
+  const auto& diff = day.planStates.at(plan).diff;
+  return diff ? diff->json() : Json(nullptr);
+}
+
+TEST(Dependencies, FollowTheTaggedPlansFiringDays) {
+  const Json plans = Json::array({
+      plan(Json::array({dateRule({"Tues"})}), {{"tag", {"gym"}}}),
+      plan(Json::array({dependRule("gym")})),
+      plan(Json::array({dependRule("gym", "1d")})),
+      plan(Json::array({dependRule("gym", {}, "1d")})),
+      plan(Json::array({dependRule("gym", "2day", "1d")})),  // before wins
+      plan(Json::array({dependRule("gym", {}, "Mon")})),     // the Monday before a Tuesday
+      plan(Json::array({dependRule("gym", "Thur")})),        // the first Thursday after
+      plan(Json::array({dependRule("gym", "0d")})),
+      plan(Json::array({dependRule("nobody")})),
+  });
+  const auto days = fourDays(plans);
+  const char* expected[] = {"0100", "0100", "0010", "1000", "1000",
+                            "1000", "0001", "0100", "0000"};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(statusesOf(days, i), expected[i]) << "plan " << i + 1;
+  }
+}
+
+TEST(Dependencies, BeforeLooksAheadBeyondTheRangeAndAfterLooksBack) {
+  const Json plans = Json::array({
+      // Fires on Tuesday 24 March only, after the range; on Sunday 15 March before it.
+      plan(Json::array({dateRule({"2026-03-24", "2026-03-15"})}), {{"tag", {"far"}}}),
+      plan(Json::array({dependRule("far", {}, "7d")})),
+      plan(Json::array({dependRule("far", "3d")})),
+      plan(Json::array({dependRule("far", {}, "2Tues")})),  // the second Tuesday before the 24th
+  });
+  const auto days = fourDays(plans);
+  EXPECT_EQ(statusesOf(days, 1), "0100");
+  EXPECT_EQ(statusesOf(days, 2), "0010");
+  EXPECT_EQ(statusesOf(days, 3), "0000");  // the 10th: before the range
+}
+
+TEST(Dependencies, ACycleFailsEveryPlanInItAndNoOther) {
+  const Json plans = Json::array({
+      plan(Json::array({dependRule("b")}), {{"tag", {"a"}}}),
+      plan(Json::array({dateRule({"day"})}), {{"tag", {"b"}}, {"except", {"c"}}}),
+      plan(Json::array({dependRule("a", "1d")}), {{"tag", {"c"}}}),
+      plan(Json::array({dependRule("a")})),  // waits on the cycle without being in it
+      // A plan's own tag in its conditions is no cycle: a plan never waits on itself.
+      plan(Json::array({dateRule({"day"})}), {{"tag", {"own"}}, {"except", {"own"}}}),
+  });
+  const auto days = fourDays(plans);
+  for (const auto& day : days) {
+    for (std::size_t i : {0u, 1u, 2u}) {
+      const PlanState& state = day.planStates.at(i);
+      EXPECT_EQ(state.status, PlanStatus::catchException);
+      EXPECT_EQ(state.content,
+                "The plan cannot be evaluated: dependency cycle among plans 1, 2 and 3");
+    }
+  }
+  // A failed plan does not fire, so the plan waiting on it never does either.
+  EXPECT_EQ(statusesOf(days, 3), "0000");
+  EXPECT_EQ(statusesOf(days, 4), "1111");
+}
+
+TEST(Conditions, GateTheDaysAsDecided) {
+  const Json every = Json::array({dateRule({"day"})});
+  const Json plans = Json::array({
+      plan(every, {{"off", true}}),
+      plan(every, {{"active", false}}),
+      plan(every, {{"start_if", {"Wed"}}}),
+      plan(every, {{"active", true}, {"stop_if", {"Tues"}}}),
+      plan(every, {{"except", {"Wed", "2026-03-19"}}}),
+      plan(every, {{"delay_if", {"Tues"}}}),
+      plan(Json::array({dateRule({"Tues"})}), {{"delay_if", {"Tues", "Wed"}}}),
+      plan(every, {{"max_count", 0}}),
+  });
+  const auto days = fourDays(plans);
+  const char* expected[] = {"0000", "0000", "0010", "1011", "1100", "1231", "0203", "0000"};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(statusesOf(days, i), expected[i]) << "plan " << i + 1;
+  }
+  EXPECT_EQ(diffOf(days[2], 2), Json({{"active", true}}));
+  EXPECT_EQ(diffOf(days[1], 2), Json(nullptr));
+  EXPECT_EQ(diffOf(days[1], 3), Json({{"active", false}}));
+}
+
+TEST(Conditions, ATagConditionFollowsThePlanThatCarriesIt) {
+  const Json plans = Json::array({
+      plan(Json::array({dateRule({"Wed"})}), {{"tag", {"holiday"}}}),
+      plan(Json::array({dateRule({"day"})}), {{"except", {"holiday"}}}),
+      plan(Json::array({dateRule({"day"})}), {{"delay_if", {"holiday"}}}),
+  });
+  const auto days = fourDays(plans);
+  EXPECT_EQ(statusesOf(days, 1), "1101");
+  EXPECT_EQ(statusesOf(days, 2), "1123");
+}
+
+TEST(Conditions, ADelayBeforeTheRangeComesOutOnItsFirstDay) {
+  // Sunday 15 March, the day before the range, was a delayed Sunday run.
+  const auto days = fourDays(Json::array({plan(Json::array({dateRule({"Sun"})}),
+                                               {{"delay_if", {"Sun"}}})}));
+  EXPECT_EQ(statusesOf(days, 0), "3000");
+}
+
+TEST(Conditions, ADeletedPlanHasNoEntryOnTheLaterDays) {
+  const Json plans = Json::array({
+      plan(Json::array({dateRule({"day"})}), {{"del_if", {"Tues"}}}),
+      plan(Json::array({dateRule({"day"})}), {{"tag", {"x"}}}),
+  });
+  const auto days = fourDays(plans);
+  ASSERT_EQ(days[0].planStates.size(), 2u);
+  ASSERT_EQ(days[1].planStates.size(), 2u);
+  EXPECT_EQ(days[1].planStates[0].status, PlanStatus::beenHandled);
+  EXPECT_EQ(days[1].planStates[0].needDel, true);
+  // Wednesday and Thursday: only the second plan's entry is left, first in the list.
+  for (std::size_t i : {2u, 3u}) {
+    ASSERT_EQ(days[i].planStates.size(), 1u);
+    EXPECT_EQ(days[i].planStates[0].status, PlanStatus::shouldOutput);
+    EXPECT_EQ(days[i].planStates[0].needDel, std::nullopt);
+  }
+}
+
+TEST(Counters, AreReportedOnTheLastDayOnlyAndCountFromTheSentValues) {
+  const Json every = Json::array({dateRule({"day"})});
+  const Json plans = Json::array({
+      plan(every, {{"sleep", 2}}),
+      plan(every, {{"sleep", 1}}),
+      plan(every, {{"max_count", 3}}),
+      plan(every, {{"max_count", 1}}),
+      plan(every, {{"sleep", 1}, {"max_count", 2}}),
+  });
+  const auto days = fourDays(plans);
+  EXPECT_EQ(statusesOf(days, 0), "0000");
+  EXPECT_EQ(statusesOf(days, 1), "0000");
+  EXPECT_EQ(statusesOf(days, 2), "1111");
+  EXPECT_EQ(statusesOf(days, 3), "1111");
+  for (std::size_t day = 0; day < 3; ++day) {
+    for (std::size_t p = 0; p < 5; ++p) {
+      EXPECT_EQ(diffOf(days[day], p), Json(nullptr)) << "day " << day << " plan " << p;
+    }
+  }
+  EXPECT_EQ(diffOf(days[3], 0), Json({{"sleep", 1}}));
+  EXPECT_EQ(diffOf(days[3], 1), Json({{"sleep", nullptr}}));
+  EXPECT_EQ(diffOf(days[3], 2), Json({{"max_count", 2}}));
+  EXPECT_EQ(diffOf(days[3], 3), Json({{"off", true}, {"max_count", nullptr}}));
+  // A slept day is not a firing day: the count stays.
+  EXPECT_EQ(diffOf(days[3], 4), Json({{"sleep", nullptr}}));
+}
+
+TEST(Counters, OneShotRulesAreRemovedOnlyWhenTheyFireOnTheLastDay) {
+  const Json plans = Json::array({
+      plan(Json::array({onceRule({"Thur"})})),
+      plan(Json::array({onceRule({"Tues"})})),
+      plan(Json::array({dateRule({"Mon"}), onceRule({"Thursday"})})),
+  });
+  const auto days = fourDays(plans);
+  EXPECT_EQ(statusesOf(days, 0), "0001");
+  EXPECT_EQ(statusesOf(days, 1), "0100");
+  EXPECT_EQ(diffOf(days[1], 1), Json(nullptr));
+  EXPECT_EQ(diffOf(days[3], 1), Json(nullptr));
+  EXPECT_EQ(diffOf(days[3], 0), Json({{"trigger", Json::array({nullptr})}}));
+  EXPECT_EQ(diffOf(days[3], 2), Json({{"trigger", Json::array({"_", nullptr})}}));
+}
+
+TEST(Failures, APlanWithAnUnreadableRuleGetsCatchExceptionWithTheReason) {
+  const Json plans = Json::array({
+      plan(Json::array({periodRule("0day")})),
+      plan(Json::array({dateRule({"Mon", "Funday"})})),
+      plan(Json::array({dateRule({"day"})})),
+  });
+  const auto days = fourDays(plans);
+  for (const auto& day : days) {
+    EXPECT_EQ(day.planStates[0].status, PlanStatus::catchException);
+    EXPECT_EQ(day.planStates[0].content,
+              "The plan cannot be evaluated: trigger[1]: \"every\" must be a valid period value");
+    EXPECT_EQ(day.planStates[1].status, PlanStatus::catchException);
+    EXPECT_EQ(day.planStates[1].content,
+              "The plan cannot be evaluated: trigger[1]: \"Funday\" is not a valid date value");
+    EXPECT_EQ(day.planStates[2].status, PlanStatus::shouldOutput);
+  }
+}
+
+}  // namespace
+}  // namespace qm::infer
