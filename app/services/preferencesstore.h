@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ class PreferencesStore {
   virtual void setBool(std::string_view key, bool value) = 0;
   // Removing an absent key is not an error.
   virtual void remove(std::string_view key) = 0;
+
+  // Runs `writes`, whose writes may be kept all at once when it has finished (one file write
+  // instead of one per key); a failure to keep them throws from here. Stores that keep every
+  // write cheaply simply run it.
+  virtual void writeTogether(const std::function<void()>& writes) { writes(); }
 
  protected:
   PreferencesStore() = default;

@@ -173,19 +173,21 @@ SettingsRepository::SettingsRepository(std::shared_ptr<PreferencesStore> store)
 model::SettingsModel SettingsRepository::load() const { return loadSettings(*m_store); }
 
 void SettingsRepository::save(const model::SettingsModel& settings) {
-  std::exception_ptr firstFailure;
-  for (const auto& row : settingsKeys) {
-    try {
-      std::visit(Writer{*m_store, row, settings}, row.field);
-    } catch (...) {
-      if (!firstFailure) {
-        firstFailure = std::current_exception();
+  m_store->writeTogether([&] {
+    std::exception_ptr firstFailure;
+    for (const auto& row : settingsKeys) {
+      try {
+        std::visit(Writer{*m_store, row, settings}, row.field);
+      } catch (...) {
+        if (!firstFailure) {
+          firstFailure = std::current_exception();
+        }
       }
     }
-  }
-  if (firstFailure) {
-    std::rethrow_exception(firstFailure);
-  }
+    if (firstFailure) {
+      std::rethrow_exception(firstFailure);
+    }
+  });
 }
 
 model::SettingsModel loadSettings(const PreferencesStore& store) {

@@ -19,8 +19,8 @@ class SettingsRepository {
   // warning, so that one bad value never stops the program from starting.
   model::SettingsModel load() const;
 
-  // Writes (or removes) every key. Every write is attempted even when one fails; the first
-  // failure is then rethrown.
+  // Writes (or removes) every key, together. Every write is attempted even when one fails; the
+  // first failure is then rethrown.
   void save(const model::SettingsModel& settings);
 
   const std::shared_ptr<PreferencesStore>& store() const { return m_store; }

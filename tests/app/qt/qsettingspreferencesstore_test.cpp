@@ -1,0 +1,260 @@
+#include "app/qt/qsettingspreferencesstore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/services/settingsrepository.h"
+#include "model/datetime.h"
+#include "model/errors.h"
+#include "model/logger.h"
+#include "model/settingsmodel.h"
+#include "tests/app/qt/qtapplication.h"
+
+namespace qm::app {
+namespace {
+
+using model::SettingsModel;
+
+class QSettingsPreferencesStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::qtApplication();
+    ASSERT_TRUE(folder.isValid());
+  }
+
+  // In folders that do not exist yet, as on a first start.
+  QString path() const { return folder.filePath(QStringLiteral("config/quillmor/preferences.ini")); }
+  std::unique_ptr<QSettingsPreferencesStore> open() const {
+    return std::make_unique<QSettingsPreferencesStore>(path());
+  }
+  // As after a restart: Qt shares the parsed file between the objects of one process, so the file
+  // is read under another name, which makes Qt parse it afresh.
+  std::unique_ptr<QSettingsPreferencesStore> reopen() {
+    const QString copy = folder.filePath(QStringLiteral("restart-%1.ini").arg(++m_restarts));
+    EXPECT_TRUE(QFile::copy(path(), copy));
+    return std::make_unique<QSettingsPreferencesStore>(copy);
+  }
+  void writeFile(const QByteArray& content) const {
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+  }
+
+  QTemporaryDir folder;
+
+ private:
+  int m_restarts = 0;
+};
+
+TEST_F(QSettingsPreferencesStoreTest, EverySettingSurvivesARestart) {
+  const SettingsModel settings = SettingsModel{}.copyWith({
+      .themeMode = model::ThemeMode::light,
+      .themeColor = 0xFFFFFFFFU,
+      .backgroundImage = std::string("C:\\Users\\me\\Pictures\\light, bright.png"),
+      .backgroundImageDark = std::string("/图片/暗.png"),
+      .locale = "zh",
+      .timezone = std::string("America/Argentina/Buenos_Aires"),
+      .latitude = 31.2304,
+      .longitude = -0.1,
+      .serverUrl = "http://127.0.0.1:8080/infer/?a=1&b=2",
+      .exportTaskMinTimeTakenMinutes = std::numeric_limits<std::int64_t>::min(),
+      .logCleanupDays = -5,
+      .trashCleanupDays = std::numeric_limits<std::int64_t>::max(),
+      .separator = std::string(" ; "),
+      .colon = std::string(""),
+      .dayStartTime = model::DateTime::local(0, 1, 1, 23, 59),
+  });
+  {
+    services::SettingsRepository repository{std::shared_ptr<services::PreferencesStore>(open())};
+    repository.save(settings);
+    EXPECT_EQ(repository.load(), settings) << "within the run";
+  }
+  services::SettingsRepository reopened{std::shared_ptr<services::PreferencesStore>(reopen())};
+  EXPECT_EQ(reopened.load(), settings) << "after a restart";
+
+  // And the defaults remove what has no value.
+  services::SettingsRepository(std::shared_ptr<services::PreferencesStore>(open())).save(SettingsModel{});
+  const auto store = reopen();
+  EXPECT_FALSE(store->contains("settings_timezone"));
+  EXPECT_FALSE(store->contains("settings_location_lat"));
+  EXPECT_FALSE(store->contains("settings_colon"));
+  EXPECT_EQ(store->getString("settings_locale"), std::optional<std::string>(""));
+  EXPECT_EQ(store->getString("settings_server_url"), std::optional<std::string>("builtin:"));
+  EXPECT_EQ(services::loadSettings(*store), SettingsModel{});
+}
+
+TEST_F(QSettingsPreferencesStoreTest, TextsThatIniFilesTreatSpeciallyComeBackUnchanged) {
+  const std::vector<std::string> texts{
+      "", " ", "  padded  ", "a, b", "a,b", "\"quoted\"", "@Variant(x)", "@", "key=value; # not a comment",
+      "[section]", "back\\slash", "two\nlines", "tab\there", "早餐：面包，牛奶", "\xF0\x9F\x98\x80", "true", "12"};
+  {
+    const auto store = open();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      store->setString("text_" + std::to_string(i), texts[i]);
+    }
+  }
+  const auto store = reopen();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(store->getString("text_" + std::to_string(i)), std::optional<std::string>(texts[i])) << i;
+  }
+}
+
+TEST_F(QSettingsPreferencesStoreTest, NumbersAndBooleansComeBackExactly) {
+  const std::vector<double> doubles{31.2304, -121.4737, 0.1 + 0.2, 1e-300, -0.0, 90, 5e-324,
+                                    std::numeric_limits<double>::max()};
+  const std::vector<std::int64_t> ints{0, -1, 0xFF2196F3, std::numeric_limits<std::int64_t>::min(),
+                                       std::numeric_limits<std::int64_t>::max()};
+  {
+    const auto store = open();
+    for (std::size_t i = 0; i < doubles.size(); ++i) {
+      store->setDouble("double_" + std::to_string(i), doubles[i]);
+    }
+    for (std::size_t i = 0; i < ints.size(); ++i) {
+      store->setInt("int_" + std::to_string(i), ints[i]);
+    }
+    store->setBool("yes", true);
+    store->setBool("no", false);
+  }
+  const auto store = reopen();
+  for (std::size_t i = 0; i < doubles.size(); ++i) {
+    EXPECT_EQ(store->getDouble("double_" + std::to_string(i)), std::optional<double>(doubles[i])) << i;
+  }
+  for (std::size_t i = 0; i < ints.size(); ++i) {
+    EXPECT_EQ(store->getInt("int_" + std::to_string(i)), std::optional<std::int64_t>(ints[i])) << i;
+  }
+  EXPECT_EQ(store->getBool("yes"), std::optional<bool>(true));
+  EXPECT_EQ(store->getBool("no"), std::optional<bool>(false));
+  EXPECT_EQ(store->getInt("absent"), std::nullopt);
+}
+
+TEST_F(QSettingsPreferencesStoreTest, ATextOfAnotherTypeIsATypeErrorWithinARunAndAfterIt) {
+  {
+    const auto store = open();
+    store->setString("word", "abc");
+    store->setDouble("half", 0.5);
+    store->setString("spaced", " 7");
+    for (const char* key : {"word", "half"}) {
+      EXPECT_THROW(store->getInt(key), model::TypeError) << key;
+      EXPECT_THROW(store->getBool(key), model::TypeError) << key;
+    }
+    EXPECT_THROW(store->getDouble("word"), model::TypeError);
+  }
+  const auto store = reopen();
+  EXPECT_THROW(store->getInt("word"), model::TypeError);
+  EXPECT_THROW(store->getInt("half"), model::TypeError);
+  EXPECT_EQ(store->getDouble("half"), std::optional<double>(0.5));
+  // The file keeps no types: a number written as such is also its text.
+  EXPECT_EQ(store->getString("half"), std::optional<std::string>("0.5"));
+}
+
+TEST_F(QSettingsPreferencesStoreTest, AHandEditedFileWithBadValuesStillLoadsWithDefaults) {
+  open();
+  writeFile(
+      "[General]\n"
+      "settings_theme_mode=7\n"
+      "settings_theme_color=blue\n"
+      "settings_location_lat=nan\n"
+      "settings_location_lng=121.5\n"
+      "settings_separator=a, b\n"
+      "settings_log_cleanup_days=12\n"
+      "settings_day_start_time=7:5\n");
+  std::vector<std::string> warnings;
+  model::ScopedLogSink sink([&](model::LogLevel level, std::string_view message) {
+    if (level == model::LogLevel::warning) {
+      warnings.emplace_back(message);
+    }
+  });
+  const SettingsModel loaded = services::loadSettings(*open());
+  EXPECT_EQ(loaded.themeMode, model::ThemeMode::system);
+  EXPECT_EQ(loaded.themeColor, SettingsModel::defaultThemeColor);
+  EXPECT_EQ(loaded.latitude, std::nullopt);
+  EXPECT_EQ(loaded.longitude, std::optional<double>(121.5));
+  EXPECT_EQ(loaded.separator, std::nullopt) << "an unquoted comma makes a list, not a text";
+  EXPECT_EQ(loaded.logCleanupDays, 12);
+  EXPECT_EQ(loaded.dayStartTime, model::DateTime::local(0, 1, 1, 7, 5));
+  EXPECT_EQ(warnings.size(), 4U);
+}
+
+TEST_F(QSettingsPreferencesStoreTest, TheFileAndItsFoldersAreTheOwnersOnly) {
+  const auto store = open();
+  store->setString("settings_locale", "en");
+  constexpr auto ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  constexpr auto ownerFolder = ownerFile | QFileDevice::ExeOwner;
+  // Qt reports the owner's rights twice (as owner and as user); compare the owner, group and
+  // other bits only.
+  constexpr auto bits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  EXPECT_EQ(QFileInfo(path()).permissions() & bits, ownerFile);
+  EXPECT_EQ(QFileInfo(folder.filePath("config/quillmor")).permissions() & bits, ownerFolder);
+  EXPECT_EQ(QFileInfo(folder.filePath("config")).permissions() & bits, ownerFolder);
+}
+
+TEST_F(QSettingsPreferencesStoreTest, RemoveTakesTheKeyOutOfTheFile) {
+  open()->setInt("settings_log_cleanup_days", 5);
+  open()->remove("settings_log_cleanup_days");
+  open()->remove("never_there");
+  EXPECT_FALSE(reopen()->contains("settings_log_cleanup_days"));
+}
+
+TEST_F(QSettingsPreferencesStoreTest, WritesMadeTogetherReachTheFileOnceAtTheEnd) {
+  const std::shared_ptr<QSettingsPreferencesStore> store = open();
+  store->setString("settings_locale", "en");
+  store->writeTogether([&] {
+    store->setString("settings_locale", "zh");
+    store->setInt("settings_log_cleanup_days", 9);
+    store->remove("settings_locale");
+    EXPECT_EQ(store->getInt("settings_log_cleanup_days"), std::optional<std::int64_t>(9));
+    const auto meanwhile = reopen();
+    EXPECT_EQ(meanwhile->getString("settings_locale"), std::optional<std::string>("en"));
+    EXPECT_FALSE(meanwhile->contains("settings_log_cleanup_days"));
+  });
+  const auto after = reopen();
+  EXPECT_FALSE(after->contains("settings_locale"));
+  EXPECT_EQ(after->getInt("settings_log_cleanup_days"), std::optional<std::int64_t>(9));
+
+  // A group that cannot be kept fails as a whole.
+  ASSERT_TRUE(QFile::remove(path()));
+  ASSERT_TRUE(QDir().mkdir(path()));
+  services::SettingsRepository repository{store};
+  EXPECT_THROW(repository.save(SettingsModel{}), model::PreferencesError);
+}
+
+TEST_F(QSettingsPreferencesStoreTest, AWriteThatCannotBeKeptFailsItsCall) {
+  const auto store = open();
+  store->setString("settings_locale", "en");
+  // A folder where the file was: no rename can replace it, whoever runs the test.
+  ASSERT_TRUE(QFile::remove(path()));
+  ASSERT_TRUE(QDir().mkdir(path()));
+
+  EXPECT_THROW(store->setString("settings_locale", "zh"), model::PreferencesError);
+  EXPECT_EQ(store->getString("settings_locale"), std::optional<std::string>("zh"))
+      << "the value stays in the run's view";
+  EXPECT_THROW(store->remove("settings_locale"), model::PreferencesError);
+
+  // Once the file can be written again, so can the next value.
+  ASSERT_TRUE(QDir().rmdir(path()));
+  store->setString("settings_colon", ":");
+  const auto restarted = reopen();
+  EXPECT_EQ(restarted->getString("settings_colon"), std::optional<std::string>(":"));
+  EXPECT_EQ(restarted->getString("settings_locale"), std::nullopt) << "the removal failed to be kept, then was";
+}
+
+TEST_F(QSettingsPreferencesStoreTest, AFileThatCannotBeReadFailsTheOpening) {
+  ASSERT_TRUE(QDir().mkpath(path()));
+  EXPECT_THROW(open(), model::PreferencesError);
+}
+
+}  // namespace
+}  // namespace qm::app
