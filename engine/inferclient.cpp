@@ -1,0 +1,234 @@
+#include "engine/inferclient.h"
+
+#include "engine/builtintransport.h"
+#include "infer/civildate.h"
+#include "model/errors.h"
+#include "model/logger.h"
+
+namespace qm::engine {
+namespace {
+
+using model::DateTime;
+using model::Json;
+using model::NewScheduleAndState;
+using model::PlanState;
+
+constexpr std::int64_t kMicrosPerDay = 86'400'000'000;
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::int64_t civilDays(const DateTime& value) {
+  return infer::daysFromCivil(value.year(), value.month(), value.day());
+}
+
+// What the transport's failure means to the user: no answer, or an error answer.
+ApiFailure toApiFailure(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiFailure& failure) {
+    return failure;
+  } catch (const HttpTransportError& e) {
+    const ApiFailure::Kind kind =
+        e.kind() == HttpTransportError::Kind::timeout
+            ? ApiFailure::Kind::timeout
+            : (e.kind() == HttpTransportError::Kind::connection ? ApiFailure::Kind::connection
+                                                                : ApiFailure::Kind::other);
+    const std::string message = e.what();
+    return ApiFailure(message.empty() ? "API request failed" : message, std::nullopt, kind);
+  } catch (const std::exception& e) {
+    return ApiFailure(e.what()[0] ? e.what() : "API request failed", std::nullopt);
+  } catch (...) {
+    return ApiFailure("API request failed", std::nullopt);
+  }
+}
+
+}  // namespace
+
+PlanSplit splitPlansForInfer(const std::vector<infer::InferPlan>& plans) {
+  PlanSplit split;
+  split.handledLocally.reserve(plans.size());
+  for (const infer::InferPlan& plan : plans) {
+    const bool local = plan.trigger.empty();
+    split.handledLocally.push_back(local);
+    if (!local) {
+      split.toSend.push_back(plan);
+    }
+  }
+  return split;
+}
+
+std::vector<NewScheduleAndState> mergeInferResults(const std::vector<NewScheduleAndState>& days,
+                                                   const std::vector<bool>& handledLocally) {
+  std::vector<NewScheduleAndState> merged;
+  merged.reserve(days.size());
+  std::vector<bool> deletedBefore(handledLocally.size(), false);
+  for (std::size_t d = 0; d < days.size(); ++d) {
+    const NewScheduleAndState& day = days[d];
+    std::vector<PlanState> states;
+    states.reserve(handledLocally.size());
+    std::size_t next = 0;
+    for (std::size_t p = 0; p < handledLocally.size(); ++p) {
+      if (handledLocally[p]) {
+        states.push_back(PlanState::beenHandledDefault());
+      } else if (deletedBefore[p]) {
+        PlanState deleted = PlanState::beenHandledDefault();
+        deleted.needDel = true;
+        states.push_back(std::move(deleted));
+      } else {
+        if (next >= day.planStates.size()) {
+          throw model::FormatException("The inference answer for " + day.date +
+                                       " holds fewer plan states than plans");
+        }
+        states.push_back(day.planStates[next++]);
+      }
+    }
+    for (std::size_t p = 0; p < states.size(); ++p) {
+      if (states[p].needDel == true) {
+        deletedBefore[p] = true;
+      }
+    }
+    merged.push_back(NewScheduleAndState{
+        .date = day.date, .planStates = std::move(states), .tables = day.tables});
+  }
+  return merged;
+}
+
+std::optional<std::string> inferErrorDetail(std::string_view body) {
+  if (body.size() > kMaxInferAnswerBytes) {
+    return std::nullopt;
+  }
+  const Json json = Json::parse(body, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) {
+    return std::nullopt;
+  }
+  const auto it = json.find("detail");
+  if (it == json.end() || it->is_null()) {
+    return std::nullopt;
+  }
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+std::vector<NewScheduleAndState> parseInferAnswerBody(std::string_view body) {
+  if (body.size() > kMaxInferAnswerBytes) {
+    throw model::FormatException("The inference answer is too large");
+  }
+  Json answer;
+  try {
+    answer = Json::parse(body, [](int depth, Json::parse_event_t, Json&) {
+      if (depth > kMaxInferAnswerDepth) {
+        throw model::FormatException("The inference answer is nested too deeply");
+      }
+      return true;
+    });
+  } catch (const Json::parse_error& e) {
+    throw model::FormatException(std::string("The inference answer is not JSON: ") + e.what());
+  }
+  return infer::parseInferAnswer(answer);
+}
+
+InferClient::InferClient(std::string serverUrl, std::optional<std::string> zoneName,
+                         std::optional<std::array<double, 2>> location, HttpTransport& transport,
+                         model::Scheduler& scheduler)
+    : m_serverUrl(std::move(serverUrl)),
+      m_timezone(std::move(zoneName)),
+      m_location(location),
+      m_transport(transport),
+      m_scheduler(scheduler) {}
+
+infer::InferRequest InferClient::buildRequest(std::vector<infer::InferPlan> plansToSend,
+                                              const DateTime& start, std::int64_t days) const {
+  return infer::buildInferRequest(std::move(plansToSend), start, days, m_timezone, m_location);
+}
+
+std::int64_t InferClient::daysToRequest(const DateTime& start, const DateTime& date) {
+  const std::int64_t between = civilDays(date) - civilDays(start);
+  return between <= 0 ? 1 : between + 1;
+}
+
+model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
+    const std::vector<infer::InferPlan>& plans, std::int64_t days, const DateTime& start) {
+  PlanSplit split = splitPlansForInfer(plans);
+  if (split.toSend.empty()) {
+    std::vector<NewScheduleAndState> result;
+    result.reserve(static_cast<std::size_t>(std::max<std::int64_t>(days, 0)));
+    for (std::int64_t j = 0; j < days; ++j) {
+      result.push_back(NewScheduleAndState{
+          .date = infer::formatInferDateTime(start.plusMicros(j * kMicrosPerDay)),
+          .planStates = std::vector<PlanState>(plans.size(), PlanState::beenHandledDefault())});
+    }
+    return model::Future<std::vector<NewScheduleAndState>>::ready(m_scheduler, std::move(result));
+  }
+  const bool builtin = m_serverUrl == kBuiltinServerUrl;
+  if (!builtin && !startsWith(m_serverUrl, "http://") && !startsWith(m_serverUrl, "https://")) {
+    return model::Future<std::vector<NewScheduleAndState>>::failed(
+        m_scheduler, std::make_exception_ptr(ApiFailure(
+                         "Unsupported inference server address: " + m_serverUrl, std::nullopt)));
+  }
+  HttpRequest request;
+  request.url = builtin ? std::string(kBuiltinServerUrl) : m_serverUrl + "/infer/";
+  request.headers.emplace_back("Content-Type", "application/json");
+  request.body = buildRequest(std::move(split.toSend), start, days).toJson().dump();
+
+  model::Promise<std::vector<NewScheduleAndState>> promise(m_scheduler);
+  auto flags = std::make_shared<std::vector<bool>>(std::move(split.handledLocally));
+  auto onAnswer = [promise, flags](const HttpResponse& response) {
+    if (response.status < 200 || response.status > 299) {
+      promise.setError(std::make_exception_ptr(
+          ApiFailure(inferErrorDetail(response.body).value_or("API request failed"),
+                     response.status, ApiFailure::Kind::httpStatus)));
+      return;
+    }
+    try {
+      promise.setValue(mergeInferResults(parseInferAnswerBody(response.body), *flags));
+    } catch (...) {
+      promise.setError(std::current_exception());
+    }
+  };
+  auto onError = [promise](std::exception_ptr error) {
+    promise.setError(std::make_exception_ptr(toApiFailure(error)));
+  };
+  if (builtin) {
+    // A transport of our own per request, kept alive by the pending callbacks.
+    auto transport = std::make_shared<BuiltinInferTransport>(m_scheduler);
+    transport->send(request).onComplete(
+        [transport, onAnswer](const HttpResponse& r) { onAnswer(r); },
+        [transport, onError](std::exception_ptr e) { onError(e); });
+  } else {
+    m_transport.send(request).onComplete(onAnswer, onError);
+  }
+  return promise.future();
+}
+
+model::Future<NewScheduleAndState> InferClient::inferDay(const std::vector<infer::InferPlan>& plans,
+                                                         const DateTime& start,
+                                                         const DateTime& date) {
+  // A start after the date (the zone moved west, the clock was set back) asks for the date alone.
+  const DateTime from = civilDays(start) > civilDays(date) ? date : start;
+  const std::int64_t days = daysToRequest(from, date);
+  const std::string dateText = infer::formatInferDateTime(date);
+  return infer(plans, days, from).then([dateText](const std::vector<NewScheduleAndState>& result) {
+    if (result.empty()) {
+      return NewScheduleAndState{.date = dateText};
+    }
+    return result.back();
+  });
+}
+
+std::vector<infer::InferPlan> InferService::toInferPlans(const std::vector<model::Plan>& plans) {
+  std::vector<infer::InferPlan> out;
+  out.reserve(plans.size());
+  for (const model::Plan& plan : plans) {
+    out.push_back(infer::InferPlan::fromPlanModel(plan.model));
+  }
+  return out;
+}
+
+model::Future<NewScheduleAndState> InferService::inferDay(const std::vector<model::Plan>& plans,
+                                                          const DateTime& start,
+                                                          const DateTime& date) {
+  return m_client.inferDay(toInferPlans(plans), start, date);
+}
+
+}  // namespace qm::engine
