@@ -1,0 +1,108 @@
+#include "engine/planstateapply.h"
+
+#include <stdexcept>
+
+namespace qm::engine {
+namespace {
+
+using model::Json;
+
+Json patchTriggers(const Json& patch, const Json& stored) {
+  Json triggers = Json::array();
+  for (std::size_t j = 0; j < patch.size(); ++j) {
+    const Json& item = patch[j];
+    const Json* original = stored.is_array() && j < stored.size() ? &stored[j] : nullptr;
+    if (item.is_null()) {
+      continue;
+    }
+    if (item.is_string() && item.get_ref<const std::string&>() == "_" && original) {
+      triggers.push_back(*original);
+      continue;
+    }
+    if (!item.is_object()) {
+      triggers.push_back(item);
+      continue;
+    }
+    Json copy = item;
+    if (original && original->is_object()) {
+      if (!copy.contains("pattern") && original->contains("pattern")) {
+        copy["pattern"] = (*original)["pattern"];
+      }
+      const auto ask = copy.find("ask");
+      const auto storedPattern = original->find("pattern");
+      if (ask != copy.end() && ask->is_object() && storedPattern != original->end() &&
+          *storedPattern == "DynCheckP" && original->contains("ask") &&
+          (*original)["ask"].is_object()) {
+        const Json& storedAsk = (*original)["ask"];
+        // The question stays the user's; only the service's bookkeeping comes from the patch.
+        (*ask)["about"] = storedAsk.value("about", Json(nullptr));
+        (*ask)["that"] = storedAsk.value("that", Json(nullptr));
+      }
+    }
+    triggers.push_back(std::move(copy));
+  }
+  return triggers;
+}
+
+}  // namespace
+
+model::Plan applyPlanStateToPlan(const model::PlanState& state, const model::Plan& plan) {
+  if (state.needDel == true) {
+    model::Plan deleted = plan;
+    deleted.deleted = true;
+    return deleted;
+  }
+  if (!state.diff || !state.diff->json().is_object() || state.diff->json().empty()) {
+    return plan;
+  }
+  Json definition = plan.model.toJson();
+  const Json storedTriggers = definition["trigger"];
+  for (const auto& [key, value] : state.diff->json().items()) {
+    if (value.is_null()) {
+      definition.erase(key);
+    } else if (key == "trigger" && value.is_array()) {
+      definition["trigger"] = patchTriggers(value, storedTriggers);
+    } else {
+      definition[key] = value;
+    }
+  }
+  model::Plan patched = plan;
+  patched.model = model::PlanModel::fromJson(definition);
+  return patched;
+}
+
+std::vector<model::Plan> advancePlanIndex(const std::vector<model::PlanState>& states,
+                                          const std::vector<model::Plan>& plans) {
+  if (states.size() != plans.size()) {
+    throw std::invalid_argument("advancePlanIndex needs one state per plan");
+  }
+  std::vector<model::Plan> out;
+  out.reserve(plans.size());
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    model::Plan plan = plans[i];
+    const model::PlanStatus status = states[i].status;
+    const bool fired =
+        status == model::PlanStatus::shouldOutput || status == model::PlanStatus::delayOutput;
+    const Json& desc = plan.model.desc.json();
+    if (plan.deleted || !fired || !desc.is_array()) {
+      out.push_back(std::move(plan));
+      continue;
+    }
+    if (!plan.model.index) {
+      if (!desc.empty()) {
+        Json rest = desc;
+        rest.erase(rest.begin());
+        plan.model.desc = model::JsonValue(std::move(rest));
+      }
+    } else if (!desc.empty()) {
+      // An empty list has nothing to rotate through; its index is left alone.
+      const auto length = static_cast<std::int64_t>(desc.size());
+      const std::int64_t current = *plan.model.index;
+      plan.model.index = current >= length ? (current % length) + 1 : current + 1;
+    }
+    out.push_back(std::move(plan));
+  }
+  return out;
+}
+
+}  // namespace qm::engine
