@@ -1,0 +1,272 @@
+#include "data/globalordersdao.h"
+
+#include <utility>
+
+#include "data/daypredicate.h"
+#include "data/recordreaders.h"
+#include "model/orderkeys.h"
+
+namespace qm::data {
+
+namespace {
+
+const IndependentTasks& tasksTable() {
+  static const IndependentTasks table;
+  return table;
+}
+const PotentialTasks& pTasksTable() {
+  static const PotentialTasks table;
+  return table;
+}
+const GlobalOrders& ordersTable() {
+  static const GlobalOrders table;
+  return table;
+}
+const PlanInfos& plansTable() {
+  static const PlanInfos table;
+  return table;
+}
+
+// The statement texts depend only on which variant is asked for; they are built once, so the
+// statement cache sees the same text every time.
+
+const std::string& tasksOfDateSql(bool dated, bool includeDeleted) {
+  static const auto build = [](bool withDate, bool withDeleted) {
+    std::string sql = "SELECT " + tasksTable().selectColumns() + ", " +
+                      ordersTable().selectColumns() +
+                      " FROM independent_tasks LEFT OUTER JOIN global_orders ON "
+                      "global_orders.entity_uuid = independent_tasks.uuid AND "
+                      "global_orders.entity_type = 'task' WHERE ";
+    sql += withDate ? dayPredicateSql("independent_tasks") : noDatePredicate("independent_tasks");
+    if (!withDeleted) {
+      sql += " AND independent_tasks.deleted = 0";
+    }
+    // A task without an order row has NULL here and comes first; the task's own seq and uuid
+    // settle equal keys.
+    sql += " ORDER BY global_orders.seq ASC, independent_tasks.seq ASC, independent_tasks.uuid ASC";
+    return sql;
+  };
+  static const std::string texts[2][2] = {{build(false, false), build(false, true)},
+                                          {build(true, false), build(true, true)}};
+  return texts[dated ? 1 : 0][includeDeleted ? 1 : 0];
+}
+
+const std::string& potentialTasksOfDateSql(bool includeDeleted) {
+  static const auto build = [](bool withDeleted) {
+    std::string sql = "SELECT " + pTasksTable().selectColumns() + ", " +
+                      ordersTable().selectColumns() + ", " + plansTable().selectColumns() +
+                      // CROSS JOIN keeps potential_tasks as the outer loop, so the day's
+                      // rows come from its indexes rather than from every pTask order row.
+                      " FROM potential_tasks CROSS JOIN global_orders ON "
+                      "potential_tasks.uuid = global_orders.entity_uuid AND "
+                      "global_orders.entity_type = 'pTask' INNER JOIN plan_infos ON "
+                      "plan_infos.uuid = potential_tasks.plan_pk WHERE " +
+                      dayPredicateSql("potential_tasks");
+    if (!withDeleted) {
+      sql += " AND potential_tasks.deleted = 0";
+    }
+    sql += " ORDER BY global_orders.seq ASC, potential_tasks.seq ASC, potential_tasks.uuid ASC";
+    return sql;
+  };
+  static const std::string texts[2] = {build(false), build(true)};
+  return texts[includeDeleted ? 1 : 0];
+}
+
+// The order rows of a day's items in list order. Two halves instead of one scan of all order
+// rows: each starts from its own table's day predicate (CROSS JOIN fixes that loop order).
+const std::string& dayOrdersSql() {
+  static const std::string sql =
+      "SELECT global_orders.uuid, global_orders.seq AS order_key, independent_tasks.seq AS "
+      "own_seq, "
+      "global_orders.entity_uuid AS entity_id FROM independent_tasks CROSS JOIN global_orders ON "
+      "global_orders.entity_uuid = independent_tasks.uuid AND global_orders.entity_type = 'task' "
+      "WHERE " +
+      dayPredicateSql("independent_tasks") +
+      " UNION ALL SELECT global_orders.uuid, global_orders.seq, potential_tasks.seq, "
+      "global_orders.entity_uuid FROM potential_tasks CROSS JOIN global_orders ON "
+      "global_orders.entity_uuid = potential_tasks.uuid AND global_orders.entity_type = 'pTask' "
+      "WHERE " +
+      dayPredicateSql("potential_tasks") + " ORDER BY order_key ASC, own_seq ASC, entity_id ASC";
+  return sql;
+}
+
+const std::string& undatedOrdersSql() {
+  static const std::string sql =
+      "SELECT global_orders.uuid FROM independent_tasks INNER JOIN global_orders ON "
+      "global_orders.entity_uuid = independent_tasks.uuid AND global_orders.entity_type = 'task' "
+      "WHERE " +
+      noDatePredicate("independent_tasks") +
+      " ORDER BY global_orders.seq ASC, independent_tasks.seq ASC, global_orders.entity_uuid ASC";
+  return sql;
+}
+
+constexpr const char* orphanCondition =
+    "NOT ((entity_type = 'task' AND EXISTS (SELECT 1 FROM independent_tasks WHERE "
+    "independent_tasks.uuid = global_orders.entity_uuid)) OR (entity_type = 'pTask' AND EXISTS "
+    "(SELECT 1 FROM potential_tasks WHERE potential_tasks.uuid = global_orders.entity_uuid)))";
+
+// The result positions of one joined table, found on the first row of a query.
+struct JoinedColumns {
+  std::vector<int> positions;
+
+  template <class Table>
+  void resolveOnce(const RowView& row, const Table&) {
+    if (positions.empty()) {
+      positions = Table::resolve(row, Table::sqlName);
+    }
+  }
+  // A left join without a match gives NULL in every column, the NOT NULL uuid included.
+  bool matched(const RowView& row) const {
+    return row.value(positions.front()).type != SqlType::null;
+  }
+};
+
+std::vector<model::UuidBytes> uuidsOf(AppDatabase& db, const std::string& sql,
+                                      const DayPredicate* day) {
+  const auto read = [](const RowView& row) { return row.uuid(0); };
+  if (day == nullptr) {
+    return db.queryAs(sql, read);
+  }
+  return db.queryAs(sql, read, day->key, day->startMs, day->endMs, day->key, day->startMs,
+                    day->endMs);
+}
+
+}  // namespace
+
+std::vector<model::TaskWrapper> GlobalOrdersDao::loadTasksOfDate(
+    const std::optional<model::DateTime>& date, const std::optional<std::string>& zone,
+    bool includeDeleted) {
+  std::vector<model::TaskWrapper> items;
+  JoinedColumns taskColumns;
+  JoinedColumns orderColumns;
+  // mapTaskRows: the task part, and the order row's key when the join found one.
+  const auto map = [&](const RowView& row) {
+    taskColumns.resolveOnce(row, tasksTable());
+    orderColumns.resolveOnce(row, ordersTable());
+    const IndependentTask task = IndependentTasks::mapResolved(row, taskColumns.positions);
+    std::int64_t seq = task.seq;
+    if (orderColumns.matched(row)) {
+      seq = GlobalOrders::mapResolved(row, orderColumns.positions).seq;
+    }
+    items.push_back(model::TaskWrapper::task(seq, taskFromRow(task, seq)));
+  };
+  const std::string& sql = tasksOfDateSql(date.has_value(), includeDeleted);
+  if (date) {
+    const DayPredicate day = dayPredicate("independent_tasks", *date, zone);
+    m_database.forEach(sql, map, day.key, day.startMs, day.endMs);
+  } else {
+    m_database.forEach(sql, map);
+  }
+  return items;
+}
+
+model::Stream<std::vector<model::TaskWrapper>> GlobalOrdersDao::watchTasksOfDate(
+    std::optional<model::DateTime> date, std::optional<std::string> zone, bool includeDeleted) {
+  // The stream may outlive this small object, not the database (the stream checks that).
+  AppDatabase* db = &m_database;
+  return m_database.watchStream(
+      {"independent_tasks", "global_orders"},
+      [db, date = std::move(date), zone = std::move(zone), includeDeleted] {
+        return GlobalOrdersDao(*db).loadTasksOfDate(date, zone, includeDeleted);
+      });
+}
+
+std::vector<model::TaskWrapper> GlobalOrdersDao::loadPotentialTasksOfDate(
+    const model::DateTime& date, const std::optional<std::string>& zone, bool includeDeleted) {
+  std::vector<model::TaskWrapper> items;
+  JoinedColumns pTaskColumns;
+  JoinedColumns orderColumns;
+  JoinedColumns planColumns;
+  // mapPotentialTaskRows: every row has its order row and its plan (inner joins).
+  const auto map = [&](const RowView& row) {
+    pTaskColumns.resolveOnce(row, pTasksTable());
+    orderColumns.resolveOnce(row, ordersTable());
+    planColumns.resolveOnce(row, plansTable());
+    const std::int64_t seq = GlobalOrders::mapResolved(row, orderColumns.positions).seq;
+    items.push_back(model::TaskWrapper::pTask(
+        seq, pTaskFromRow(PotentialTasks::mapResolved(row, pTaskColumns.positions), seq),
+        planFromPlanInfo(PlanInfos::mapResolved(row, planColumns.positions))));
+  };
+  const DayPredicate day = dayPredicate("potential_tasks", date, zone);
+  m_database.forEach(potentialTasksOfDateSql(includeDeleted), map, day.key, day.startMs, day.endMs);
+  return items;
+}
+
+model::Stream<std::vector<model::TaskWrapper>> GlobalOrdersDao::watchPotentialTasksOfDate(
+    model::DateTime date, std::optional<std::string> zone, bool includeDeleted) {
+  AppDatabase* db = &m_database;
+  return m_database.watchStream(
+      {"global_orders", "potential_tasks", "plan_infos"},
+      [db, date = std::move(date), zone = std::move(zone), includeDeleted] {
+        return GlobalOrdersDao(*db).loadPotentialTasksOfDate(date, zone, includeDeleted);
+      });
+}
+
+void GlobalOrdersDao::insertOrder(model::TaskType type, const model::UuidBytes& entityUuid,
+                                  std::int64_t key) {
+  m_database.insert(ordersTable(),
+                    GlobalOrdersCompanion::insert(model::UuidBytes::random(), type, entityUuid, key,
+                                                  {.syncStatus = model::SyncStatus::pending,
+                                                   .lastModifiedBy = std::string(),
+                                                   .enableSync = true}));
+}
+
+void GlobalOrdersDao::deleteOrder(model::TaskType type, const model::UuidBytes& entityUuid) {
+  m_database.execute("DELETE FROM global_orders WHERE entity_type = ? AND entity_uuid = ?", type,
+                     entityUuid);
+}
+
+void GlobalOrdersDao::deleteOrders(model::TaskType type,
+                                   const std::vector<model::UuidBytes>& entityUuids) {
+  if (entityUuids.empty()) {
+    return;
+  }
+  m_database.transaction([&] {
+    for (const model::UuidBytes& uuid : entityUuids) {
+      deleteOrder(type, uuid);
+    }
+  });
+}
+
+void GlobalOrdersDao::respaceOrdersOfDate(const std::optional<model::DateTime>& date,
+                                          const std::optional<std::string>& zone) {
+  if (!date) {
+    respaceUndatedOrders();
+    return;
+  }
+  const DayPredicate day = dayPredicate("independent_tasks", *date, zone);
+  m_database.transaction([&] { respace(uuidsOf(m_database, dayOrdersSql(), &day)); });
+}
+
+void GlobalOrdersDao::respaceUndatedOrders() {
+  m_database.transaction([&] { respace(uuidsOf(m_database, undatedOrdersSql(), nullptr)); });
+}
+
+void GlobalOrdersDao::respace(const std::vector<model::UuidBytes>& orderUuids) {
+  const std::vector<std::int64_t> keys =
+      model::generateOrderKeys(static_cast<std::int64_t>(orderUuids.size()));
+  for (std::size_t i = 0; i < orderUuids.size(); ++i) {
+    // Renumbering leaves updated_at and last_modified_by as stored.
+    m_database.update(
+        ordersTable(),
+        GlobalOrdersCompanion{.syncStatus = model::SyncStatus::pending, .seq = keys[i]}, "uuid = ?",
+        orderUuids[i]);
+  }
+}
+
+std::int64_t GlobalOrdersDao::deleteOrphanOrders() {
+  return m_database.transaction([&]() -> std::int64_t {
+    const std::int64_t orphans =
+        m_database
+            .queryScalar<std::int64_t>(std::string("SELECT count(*) FROM global_orders WHERE ") +
+                                       orphanCondition)
+            .value_or(0);
+    if (orphans == 0) {
+      return 0;
+    }
+    return m_database.execute(std::string("DELETE FROM global_orders WHERE ") + orphanCondition)
+        .changes;
+  });
+}
+
+}  // namespace qm::data

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/appdatabase.h"
+#include "model/datetime.h"
+#include "model/enums.h"
+#include "model/stream.h"
+#include "model/taskwrapper.h"
+#include "model/uuidbytes.h"
+
+namespace qm::data {
+
+// The order rows of the task lists (global_orders: one row per listed item, by entity type and
+// uuid, with the item's order key in seq) and the ordered lists of a day built from them.
+class GlobalOrdersDao {
+ public:
+  explicit GlobalOrdersDao(AppDatabase& database) : m_database(database) {}
+
+  // A day's real tasks, or the tasks without a date for none, each with its order row's key: a
+  // task without an order row comes first under its own seq. Equal keys are ordered by the
+  // task's seq, then its uuid, so a list always comes out the same way. Deleted tasks only when
+  // asked for.
+  std::vector<model::TaskWrapper> loadTasksOfDate(const std::optional<model::DateTime>& date,
+                                                  const std::optional<std::string>& zone,
+                                                  bool includeDeleted = false);
+  // The same list, emitted when first listened to and again after every write to the tasks or
+  // the order rows.
+  model::Stream<std::vector<model::TaskWrapper>> watchTasksOfDate(
+      std::optional<model::DateTime> date, std::optional<std::string> zone,
+      bool includeDeleted = false);
+
+  // A day's potential tasks with their plans, by order key (then seq, then uuid). A potential
+  // task without an order row, or whose plan row is gone, is not listed; a soft-deleted plan
+  // still is.
+  std::vector<model::TaskWrapper> loadPotentialTasksOfDate(const model::DateTime& date,
+                                                           const std::optional<std::string>& zone,
+                                                           bool includeDeleted = false);
+  model::Stream<std::vector<model::TaskWrapper>> watchPotentialTasksOfDate(
+      model::DateTime date, std::optional<std::string> zone, bool includeDeleted = false);
+
+  // A new order row for the item (sync_status "pending", enable_sync true). A second row for the
+  // same item fails on the table's UNIQUE constraint; inside the caller's transaction that rolls
+  // the caller's whole write back.
+  void insertOrder(model::TaskType type, const model::UuidBytes& entityUuid, std::int64_t key);
+  void deleteOrder(model::TaskType type, const model::UuidBytes& entityUuid);
+  // Nothing for an empty list; else all of them in one transaction.
+  void deleteOrders(model::TaskType type, const std::vector<model::UuidBytes>& entityUuids);
+
+  // Gives the order rows of the day's real and potential tasks (deleted ones too) a fresh run of
+  // keys in their current order, each row marked "pending", in one transaction. Without a date:
+  // respaceUndatedOrders.
+  void respaceOrdersOfDate(const std::optional<model::DateTime>& date,
+                           const std::optional<std::string>& zone);
+  // The same for the order rows of the real tasks without a date.
+  void respaceUndatedOrders();
+
+  // Removes the order rows whose item no longer exists; returns how many.
+  std::int64_t deleteOrphanOrders();
+
+ private:
+  void respace(const std::vector<model::UuidBytes>& orderUuids);
+
+  AppDatabase& m_database;
+};
+
+}  // namespace qm::data

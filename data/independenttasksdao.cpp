@@ -1,0 +1,255 @@
+#include "data/independenttasksdao.h"
+
+#include <set>
+#include <utility>
+
+#include "data/globalordersdao.h"
+#include "data/recordreaders.h"
+#include "data/taskcompanions.h"
+#include "model/datefunctions.h"
+#include "model/enums.h"
+#include "model/partialdatetime.h"
+
+namespace qm::data {
+
+namespace {
+
+constexpr const char* table = "independent_tasks";
+
+const IndependentTasks& tasksTable() {
+  static const IndependentTasks instance;
+  return instance;
+}
+
+const std::string& datedSql() {
+  static const std::string sql =
+      "SELECT * FROM independent_tasks WHERE deleted = 0 AND " + data::dayPredicateSql(table);
+  return sql;
+}
+
+const std::string& undatedSql() {
+  static const std::string sql =
+      "SELECT * FROM independent_tasks WHERE deleted = 0 AND " + data::noDatePredicate(table);
+  return sql;
+}
+
+const std::string& withOrderSql() {
+  static const std::string sql = [] {
+    static const GlobalOrders orders;
+    return "SELECT " + tasksTable().selectColumns() + ", " + orders.selectColumns() +
+           " FROM independent_tasks LEFT OUTER JOIN global_orders ON "
+           "global_orders.entity_uuid = independent_tasks.uuid AND "
+           "global_orders.entity_type = 'task' WHERE independent_tasks.uuid = ?";
+  }();
+  return sql;
+}
+
+std::vector<model::Task> tasksOf(const std::vector<IndependentTask>& rows) {
+  std::vector<model::Task> tasks;
+  tasks.reserve(rows.size());
+  for (const IndependentTask& row : rows) {
+    tasks.push_back(taskFromRow(row));
+  }
+  return tasks;
+}
+
+// What the single-purpose writes set besides their own column.
+IndependentTasksCompanion touched(std::int64_t now) {
+  return IndependentTasksCompanion{.updatedAt = now, .syncStatus = model::SyncStatus::pending};
+}
+
+}  // namespace
+
+DayPredicate IndependentTasksDao::dayPredicate(const model::DateTime& date,
+                                               const std::optional<std::string>& zone) {
+  return data::dayPredicate(table, date, zone);
+}
+
+std::string IndependentTasksDao::noDatePredicate() {
+  return data::noDatePredicate(table);
+}
+
+std::vector<model::Task> IndependentTasksDao::getTasksOfDate(
+    const std::optional<model::DateTime>& date, const std::optional<std::string>& zone) {
+  if (!date) {
+    return tasksOf(m_database.select(tasksTable(), undatedSql()));
+  }
+  const DayPredicate day = dayPredicate(*date, zone);
+  return tasksOf(m_database.select(tasksTable(), datedSql(), day.key, day.startMs, day.endMs));
+}
+
+model::UuidBytes IndependentTasksDao::insertTask(const model::Task& task) {
+  return insertAll({task}).front();
+}
+
+std::vector<model::UuidBytes> IndependentTasksDao::insertTasks(
+    const std::vector<model::Task>& tasks) {
+  return insertAll(tasks);
+}
+
+std::vector<model::UuidBytes> IndependentTasksDao::insertGeneratedTasks(
+    const std::vector<model::Task>& tasks) {
+  return insertAll(tasks);
+}
+
+std::vector<model::UuidBytes> IndependentTasksDao::insertAll(
+    const std::vector<model::Task>& tasks) {
+  return m_database.transaction([&] {
+    GlobalOrdersDao orders(m_database);
+    std::vector<model::UuidBytes> uuids;
+    uuids.reserve(tasks.size());
+    for (const model::Task& task : tasks) {
+      const IndependentTasksCompanion row = taskToCompanion(task);
+      m_database.insert(tasksTable(), row);
+      uuids.push_back(row.uuid.value());
+      orders.insertOrder(model::TaskType::task, uuids.back(), task.seq);
+    }
+    return uuids;
+  });
+}
+
+void IndependentTasksDao::updateTaskRow(const model::Task& task) {
+  if (!task.uuid) {
+    throw std::invalid_argument("Task id cannot be null when updating");
+  }
+  m_database.update(tasksTable(), taskToUpdateCompanion(task), "uuid = ?", *task.uuid);
+}
+
+void IndependentTasksDao::setNotificationId(const model::UuidBytes& uuid,
+                                            std::optional<std::int64_t> notificationId) {
+  IndependentTasksCompanion values{.updatedAt = nowMillisBigInt()};
+  values.notificationId = notificationId;
+  m_database.update(tasksTable(), values, "uuid = ?", uuid);
+}
+
+void IndependentTasksDao::setParent(const model::UuidBytes& uuid,
+                                    const std::optional<model::UuidBytes>& parent) {
+  IndependentTasksCompanion values = touched(nowMillisBigInt());
+  values.parentId = parent;
+  m_database.update(tasksTable(), values, "uuid = ?", uuid);
+}
+
+std::optional<model::Task> IndependentTasksDao::getTask(const model::UuidBytes& uuid) {
+  const auto row =
+      m_database.selectSingle(tasksTable(), "SELECT * FROM independent_tasks WHERE uuid = ?", uuid);
+  if (!row) {
+    return std::nullopt;
+  }
+  return taskFromRow(*row);
+}
+
+std::optional<model::Task> IndependentTasksDao::getTaskByUuid(const model::UuidBytes& uuid) {
+  std::optional<model::Task> found;
+  m_database.forEach(
+      withOrderSql(),
+      [&](const RowView& row) {
+        static const GlobalOrders orders;
+        const IndependentTask task = tasksTable().mapRow(row, IndependentTasks::sqlName);
+        const std::optional<GlobalOrder> order = orders.mapJoined(row);
+        found = taskFromRow(task, order ? std::optional<std::int64_t>(order->seq) : std::nullopt);
+      },
+      uuid);
+  return found;
+}
+
+std::vector<model::Task> IndependentTasksDao::getSubTasks(const model::UuidBytes& parent) {
+  return tasksOf(m_database.select(tasksTable(),
+                                   "SELECT * FROM independent_tasks WHERE parent_id = ?", parent));
+}
+
+void IndependentTasksDao::softDeleteTask(const model::UuidBytes& uuid) {
+  IndependentTasksCompanion values = touched(nowMillisBigInt());
+  values.deleted = true;
+  m_database.update(tasksTable(), values, "uuid = ? OR parent_id = ?", uuid, uuid);
+}
+
+void IndependentTasksDao::restoreTaskRows(const model::UuidBytes& uuid) {
+  IndependentTasksCompanion values = touched(nowMillisBigInt());
+  values.deleted = false;
+  m_database.transaction([&] {
+    m_database.update(tasksTable(), values, "uuid = ?", uuid);
+    m_database.update(tasksTable(), values, "parent_id = ?", uuid);
+  });
+}
+
+void IndependentTasksDao::softDeleteTasks(const std::vector<model::UuidBytes>& uuids) {
+  if (uuids.empty()) {
+    return;
+  }
+  IndependentTasksCompanion values = touched(nowMillisBigInt());
+  values.deleted = true;
+  m_database.transaction([&] {
+    for (const model::UuidBytes& uuid : uuids) {
+      m_database.update(tasksTable(), values, "uuid = ?", uuid);
+    }
+    for (const model::UuidBytes& uuid : uuids) {
+      m_database.update(tasksTable(), values, "parent_id = ?", uuid);
+    }
+  });
+}
+
+void IndependentTasksDao::setTasksDate(const std::vector<model::UuidBytes>& uuids,
+                                       const model::Task& dateSource,
+                                       const std::optional<std::string>& zone) {
+  if (uuids.empty()) {
+    return;
+  }
+  const std::optional<model::DateTime>& date = dateSource.date;
+  // One transaction: a failure half-way (an unknown zone) must not leave half the selection
+  // moved.
+  m_database.transaction([&] {
+    std::vector<IndependentTask> rows;
+    std::set<model::UuidBytes> seen;
+    for (const model::UuidBytes& uuid : uuids) {
+      if (!seen.insert(uuid).second) {
+        continue;
+      }
+      if (auto row = m_database.selectSingle(
+              tasksTable(), "SELECT * FROM independent_tasks WHERE uuid = ?", uuid)) {
+        rows.push_back(std::move(*row));
+      }
+    }
+    const std::int64_t now = nowMillisBigInt();
+    for (const IndependentTask& row : rows) {
+      const bool floating = row.timeType == "floating";
+      IndependentTasksCompanion values = touched(now);
+      if (!date) {
+        // An absolute task already without a date has nothing to lose. One with a date but no
+        // instant (zoned, no start time) still has its local_date to clear.
+        if (!floating && row.startAtUtc == 0 && !row.localDate) {
+          continue;
+        }
+        values.startAtUtc = 0;
+        values.localDate = std::optional<std::string>();
+      } else if (floating) {
+        // The start instant follows the date, or the day lists and reminders would still see
+        // the old one.
+        const auto clock = model::parseClockTime(row.localTime);
+        values.localDate = model::dateKey(*date);
+        values.startAtUtc =
+            model::PartialDateTime::fromParts(*date, clock, std::nullopt).toEpochMs().value_or(0);
+      } else {
+        const std::optional<std::string> rowZone = row.timezone ? row.timezone : zone;
+        if (row.startAtUtc != 0) {
+          // The clock time as the task shows it: its instant read in its own zone.
+          const model::DateTime clock =
+              model::PartialDateTime::fromEpochMs(row.startAtUtc, rowZone).toDateTime();
+          const model::PartialDateTime moved =
+              model::PartialDateTime::fromParts(*date, clock, rowZone);
+          values.startAtUtc = moved.toEpochMs().value_or(0);
+          values.localDate = model::dateKey(moved.toDateTime());
+          values.localTime = model::formatHms(*moved.time());
+        } else {
+          // Without a start time a zoned task has no instant (0) and is found by its date.
+          const auto clock = model::parseClockTime(row.localTime);
+          values.startAtUtc =
+              model::PartialDateTime::fromParts(*date, clock, rowZone).toEpochMs().value_or(0);
+          values.localDate = model::dateKey(*date);
+        }
+      }
+      m_database.update(tasksTable(), values, "uuid = ?", row.uuid);
+    }
+  });
+}
+
+}  // namespace qm::data

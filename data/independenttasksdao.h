@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/appdatabase.h"
+#include "data/daypredicate.h"
+#include "model/datetime.h"
+#include "model/task.h"
+#include "model/uuidbytes.h"
+
+namespace qm::data {
+
+// The real tasks (independent_tasks): inserts together with their order rows, single-column
+// updates, soft delete and restore with the direct sub-tasks, date moves and the one-shot
+// queries. The ordered day lists are GlobalOrdersDao's.
+class IndependentTasksDao {
+ public:
+  explicit IndependentTasksDao(AppDatabase& database) : m_database(database) {}
+
+  // The day's tasks over independent_tasks (see DayPredicate), for the statements of other
+  // code (the count of a day's unfinished tasks).
+  static DayPredicate dayPredicate(const model::DateTime& date,
+                                   const std::optional<std::string>& zone);
+  // local_date "" AND start_at_utc 0 over independent_tasks.
+  static std::string noDatePredicate();
+
+  // The tasks of a day that are not deleted, or those without a date for none; in no set order,
+  // each under its row's own seq.
+  std::vector<model::Task> getTasksOfDate(const std::optional<model::DateTime>& date,
+                                          const std::optional<std::string>& zone);
+
+  // Inserts the task under a new uuid together with its order row (key = the task's seq), in
+  // one transaction: a failure of either leaves nothing. Returns the new uuid.
+  model::UuidBytes insertTask(const model::Task& task);
+  // The same for each task in list order, all in one transaction.
+  std::vector<model::UuidBytes> insertTasks(const std::vector<model::Task>& tasks);
+  // The day generation's insert; the same as insertTasks.
+  std::vector<model::UuidBytes> insertGeneratedTasks(const std::vector<model::Task>& tasks);
+
+  // Writes the task's columns to its row (taskToUpdateCompanion). Throws std::invalid_argument
+  // "Task id cannot be null when updating" for a task without uuid, writing nothing.
+  void updateTaskRow(const model::Task& task);
+  // notification_id and updated_at only; sync_status stays as stored.
+  void setNotificationId(const model::UuidBytes& uuid, std::optional<std::int64_t> notificationId);
+  // parent_id (none or the zero uuid: no parent), updated_at, sync_status "pending".
+  void setParent(const model::UuidBytes& uuid, const std::optional<model::UuidBytes>& parent);
+
+  // The task of that uuid, deleted or not, under its row's own seq.
+  std::optional<model::Task> getTask(const model::UuidBytes& uuid);
+  // The task of that uuid, deleted or not, under its order row's key when it has one, else
+  // under its own seq.
+  std::optional<model::Task> getTaskByUuid(const model::UuidBytes& uuid);
+  // The tasks whose parent is that uuid, deleted and done ones included, in no set order.
+  std::vector<model::Task> getSubTasks(const model::UuidBytes& parent);
+
+  // Marks the task and its direct sub-tasks deleted (not deeper levels).
+  void softDeleteTask(const model::UuidBytes& uuid);
+  // Restores the task, then its direct sub-tasks, in one transaction.
+  void restoreTaskRows(const model::UuidBytes& uuid);
+  // Marks the tasks, then their direct sub-tasks, deleted in one transaction; nothing for an
+  // empty list.
+  void softDeleteTasks(const std::vector<model::UuidBytes>& uuids);
+
+  // Moves the tasks (deleted ones too) to the date of `dateSource` (only its date is read),
+  // or takes their date away when it has none, in one transaction. A floating task gets the new
+  // local_date and start_at_utc (its start time in local time on the new date, midnight
+  // without one). An absolute task keeps its clock time as read in its own zone (the zone
+  // argument for a row without one) and gets the instant of that time on the new date; one
+  // without a start time stays without an instant and is found by its new local_date. Removing
+  // the date stores local_date "" and start_at_utc 0; local_time and timezone stay.
+  void setTasksDate(const std::vector<model::UuidBytes>& uuids, const model::Task& dateSource,
+                    const std::optional<std::string>& zone);
+
+ private:
+  std::vector<model::UuidBytes> insertAll(const std::vector<model::Task>& tasks);
+
+  AppDatabase& m_database;
+};
+
+}  // namespace qm::data
