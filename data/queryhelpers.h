@@ -1,0 +1,69 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/database.h"
+#include "data/table.h"
+#include "model/uuidbytes.h"
+
+namespace qm::data {
+
+// Runs a query whose select list holds `table.selectColumns()` and hands each row, mapped under
+// the table's effective name, to `onRow(row, view)` together with the result row itself, so the
+// caller can read the other tables' columns or extra values. The column positions are found once.
+template <class Table, class OnRow, class... Args>
+void forEachJoined(Database& database, const Table& table, std::string_view sql, OnRow&& onRow,
+                   const Args&... args) {
+  std::vector<int> positions;
+  database.forEach(
+      sql,
+      [&](const RowView& view) {
+        if (positions.empty()) {
+          positions = Table::resolve(view, table.effectiveName());
+        }
+        onRow(Table::mapResolved(view, positions), view);
+      },
+      args...);
+}
+
+// "?, ?, ..., ?" with `count` parameters.
+std::string parameterList(std::size_t count);
+
+// The rows of `table` whose `column` holds one of the UUIDs: `sqlPrefix` is the statement up to
+// and without "IN (...)" ("SELECT * FROM plan_infos WHERE uuid"). The list goes in chunks small
+// enough for SQLite's parameter limit; a UUID given twice gives its row once per chunk it is in,
+// so callers pass distinct ids. Nothing is asked for an empty list.
+template <class Table>
+std::vector<typename Table::Row> selectWhereUuidIn(Database& database, std::string_view sqlPrefix,
+                                                   std::span<const model::UuidBytes> uuids) {
+  constexpr std::size_t kChunk = 500;
+  std::vector<typename Table::Row> rows;
+  for (std::size_t begin = 0; begin < uuids.size(); begin += kChunk) {
+    const std::size_t count = std::min(kChunk, uuids.size() - begin);
+    const std::string sql =
+        std::string(sqlPrefix) + " IN (" + parameterList(count) + ")";
+    Statement statement = database.prepare(sql);
+    statement.checkParameterCount(static_cast<int>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      // The bytes live in the caller's list until the statement is done.
+      statement.bindBlob(static_cast<int>(i + 1), uuids[begin + i].bytes());
+    }
+    std::vector<int> positions;
+    while (statement.step()) {
+      const RowView view = statement.row();
+      if (positions.empty()) {
+        positions = Table::resolve(view, std::nullopt);
+      }
+      rows.push_back(Table::mapResolved(view, positions));
+    }
+  }
+  return rows;
+}
+
+}  // namespace qm::data
