@@ -24,6 +24,9 @@ namespace qm::test {
 // (the local zone) and a scheduler that runs watched queries when told.
 class DaoTest : public ::testing::Test {
  protected:
+  // Opened before the test, so the writes that create the file reach no watcher.
+  void SetUp() override { db.open(); }
+
   static model::DateTime startTime() { return model::DateTime::utc(2026, 3, 10, 4); }
 
   // A plan not stored yet, with the description as its text.

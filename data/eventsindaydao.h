@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "data/appdatabase.h"
+#include "model/datetime.h"
+#include "model/stream.h"
+#include "model/uuidbytes.h"
+
+namespace qm::data {
+
+// The per-day markers of task generation. A day is addressed by the dateKey of the date given,
+// and only rows with the empty timezone are written or read. Holds only the database.
+class EventsInDayDao {
+ public:
+  explicit EventsInDayDao(AppDatabase& database) : m_db(database) {}
+
+  std::optional<EventsInDayData> findByDate(const model::DateTime& date) const;
+  // The same watched: none or the one row; several rows are an error of the stream.
+  model::Stream<std::optional<EventsInDayData>> watchDayRecord(const model::DateTime& date) const;
+  // The row of the date, inserted first when missing.
+  EventsInDayData getOrCreate(const model::DateTime& date) const;
+  // A new row for the date (plan_is_updated false) as stored, defaults filled in. Fails on the
+  // unique (date, timezone) key when the date has a row.
+  EventsInDayData insertForDate(const model::DateTime& date) const;
+  // plan_is_updated true and sync_status "pending"; updated_at stays.
+  void markPlanUpdated(const model::UuidBytes& uuid) const;
+
+  // Where the next inference range starts: the first day after the newest day whose plan states
+  // were applied, at its midnight in the zone, but no earlier than three days before now. The
+  // current time in the zone (local time for none) when no such day is stored, its date cannot
+  // be read, it lies before 1 March 2026, or no zone is given. Throws UnknownZoneError for a
+  // zone name the zone database does not know.
+  model::DateTime lastGeneratedDayStart(std::optional<std::string_view> zoneName) const;
+
+  // Every row, in no defined order.
+  std::vector<EventsInDayData> getAll() const;
+
+ private:
+  AppDatabase& m_db;
+};
+
+}  // namespace qm::data
