@@ -1,0 +1,158 @@
+#include "data/planstateindaysdao.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/planinfosdao.h"
+#include "model/errors.h"
+#include "tests/data/daotestdatabase.h"
+
+namespace qm::data {
+namespace {
+
+using ::testing::ElementsAre;
+using model::DateTime;
+using model::Plan;
+using model::PlanState;
+using model::PlanStatus;
+
+class PlanStateInDaysDaoTest : public test::DaoTest {
+ protected:
+  Plan stored(const std::string& desc, std::int64_t seq) {
+    return plans.getPlanByUuid(plans.insertPlan(plan(desc, seq))).value();
+  }
+
+  static PlanState state(PlanStatus status, std::optional<bool> needDel = std::nullopt,
+                         std::optional<model::Json> diff = std::nullopt) {
+    PlanState out;
+    out.status = status;
+    out.needDel = needDel;
+    if (diff) {
+      out.diff = model::JsonValue(*diff);
+    }
+    return out;
+  }
+
+  static std::vector<std::string> descriptions(const PlanStatesOfDate& read) {
+    std::vector<std::string> out;
+    for (const Plan& p : read.plans) {
+      out.push_back(p.behavior());
+    }
+    return out;
+  }
+
+  std::vector<PlanStatus> statuses(const DateTime& date) {
+    std::vector<PlanStatus> out;
+    for (const PlanState& s : dao.getStatesOfDate(date).states) {
+      out.push_back(s.status);
+    }
+    return out;
+  }
+
+  const DateTime day = DateTime::local(2026, 3, 10);
+  PlanInfosDao plans{db};
+  PlanStateInDaysDao dao{db};
+};
+
+TEST_F(PlanStateInDaysDaoTest, ReadsTheStatesOfTheDateWithTheirPlansInPlanOrder) {
+  const Plan a = stored("a", 30);
+  const Plan b = stored("b", 10);
+  const Plan c = stored("c", 20);
+  stored("without state", 5);
+  const Plan gone = stored("deleted", 1);
+  dao.writePlanStatesOfDay(
+      day, {a, b, gone},
+      {state(PlanStatus::shouldOutput), state(PlanStatus::shouldDelay, true,
+                                              model::Json{{"index", 2}, {"off", false}}),
+       state(PlanStatus::shouldOutput)});
+  dao.writePlanStatesOfDay(DateTime::local(2026, 3, 11), {c}, {state(PlanStatus::delayOutput)});
+  plans.softDeletePlan(gone.uuid);
+
+  const PlanStatesOfDate read = dao.getStatesOfDate(DateTime::local(2026, 3, 10, 23, 59));
+  EXPECT_THAT(descriptions(read), ElementsAre("b", "a"));
+  ASSERT_EQ(read.states.size(), 2u);
+  EXPECT_EQ(read.states[0].status, PlanStatus::shouldDelay);
+  EXPECT_EQ(read.states[0].needDel, true);
+  EXPECT_EQ(read.states[0].diff, model::JsonValue(model::Json{{"index", 2}, {"off", false}}));
+  EXPECT_EQ(read.states[0].code, 0);
+  EXPECT_EQ(read.states[0].content, "");
+  // needDel none is stored as false, no diff as NULL.
+  EXPECT_EQ(read.states[1].needDel, false);
+  EXPECT_EQ(read.states[1].diff, std::nullopt);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plan_state_in_days WHERE diff IS NULL"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plan_state_in_days WHERE timezone <> ''"), 0);
+}
+
+TEST_F(PlanStateInDaysDaoTest, WritingReplacesTheDatesStatesAsAWhole) {
+  const Plan a = stored("a", 1);
+  const Plan b = stored("b", 2);
+  dao.writePlanStatesOfDay(day, {a, b},
+                           {state(PlanStatus::shouldOutput), state(PlanStatus::shouldOutput)});
+  dao.writePlanStatesOfDay(day, {b}, {state(PlanStatus::beenHandled)});
+  EXPECT_THAT(statuses(day), ElementsAre(PlanStatus::beenHandled));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plan_state_in_days"), 1);
+}
+
+TEST_F(PlanStateInDaysDaoTest, APlanGivenTwiceKeepsOneRowWithItsLaterState) {
+  const Plan a = stored("a", 1);
+  dao.writePlanStatesOfDay(day, {a, a},
+                           {state(PlanStatus::shouldOutput),
+                            state(PlanStatus::catchException, true, model::Json{{"k", 1}})});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plan_state_in_days"), 1);
+  const PlanStatesOfDate read = dao.getStatesOfDate(day);
+  ASSERT_EQ(read.states.size(), 1u);
+  EXPECT_EQ(read.states[0].status, PlanStatus::catchException);
+  EXPECT_EQ(read.states[0].needDel, true);
+  EXPECT_EQ(read.states[0].diff, model::JsonValue(model::Json{{"k", 1}}));
+}
+
+TEST_F(PlanStateInDaysDaoTest, ListsOfDifferentLengthsAreRefusedBeforeAnyWrite) {
+  const Plan a = stored("a", 1);
+  const Plan b = stored("b", 2);
+  dao.writePlanStatesOfDay(day, {a}, {state(PlanStatus::shouldDelay)});
+  try {
+    dao.writePlanStatesOfDay(day, {a, b}, {state(PlanStatus::shouldOutput)});
+    ADD_FAILURE() << "no error";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "plans 和 stateList 长度必须一致");
+  }
+  EXPECT_THAT(statuses(day), ElementsAre(PlanStatus::shouldDelay));
+}
+
+TEST_F(PlanStateInDaysDaoTest, AFailurePartWayKeepsTheOldStates) {
+  const Plan a = stored("a", 1);
+  const Plan b = stored("b", 2);
+  dao.writePlanStatesOfDay(day, {a, b},
+                           {state(PlanStatus::shouldOutput), state(PlanStatus::shouldDelay)});
+  failInsertsWhen("plan_state_in_days", "NEW.status = 4");
+  EXPECT_ANY_THROW(dao.writePlanStatesOfDay(
+      day, {a, b}, {state(PlanStatus::beenHandled), state(PlanStatus::catchException)}));
+  EXPECT_THAT(statuses(day), ElementsAre(PlanStatus::shouldOutput, PlanStatus::shouldDelay));
+}
+
+TEST_F(PlanStateInDaysDaoTest, DeleteStatesOfDateLeavesOtherDates) {
+  const Plan a = stored("a", 1);
+  dao.writePlanStatesOfDay(day, {a}, {state(PlanStatus::shouldOutput)});
+  dao.writePlanStatesOfDay(DateTime::local(2026, 3, 11), {a}, {state(PlanStatus::shouldOutput)});
+  dao.deleteStatesOfDate(day);
+  EXPECT_TRUE(dao.getStatesOfDate(day).plans.empty());
+  EXPECT_EQ(dao.getStatesOfDate(DateTime::local(2026, 3, 11)).plans.size(), 1u);
+}
+
+TEST_F(PlanStateInDaysDaoTest, AStoredStateThatCannotBeReadFailsTheRead) {
+  const Plan a = stored("a", 1);
+  dao.writePlanStatesOfDay(day, {a}, {state(PlanStatus::shouldOutput)});
+  db.execute("UPDATE plan_state_in_days SET status = 9");
+  EXPECT_THROW(dao.getStatesOfDate(day), model::StateError);
+  db.execute("UPDATE plan_state_in_days SET status = 1, diff = '{not json'");
+  EXPECT_ANY_THROW(dao.getStatesOfDate(day));
+  db.execute("UPDATE plan_state_in_days SET diff = '[1]'");
+  EXPECT_THROW(dao.getStatesOfDate(day), model::TypeError);
+}
+
+}  // namespace
+}  // namespace qm::data
