@@ -1,0 +1,244 @@
+#include "data/globalordersdao.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/independenttasksdao.h"
+#include "data/potentialtasksdao.h"
+#include "tests/data/taskdatabase.h"
+
+namespace qm::data {
+namespace {
+
+using model::DateTime;
+using model::TaskType;
+using model::UuidBytes;
+using test::TaskDatabase;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+
+std::vector<std::pair<std::string, std::int64_t>> keyed(
+    const std::vector<model::TaskWrapper>& items) {
+  std::vector<std::pair<std::string, std::int64_t>> out;
+  for (const model::TaskWrapper& item : items) {
+    out.emplace_back(item.content(), item.seq());
+  }
+  return out;
+}
+
+class GlobalOrdersDaoTest : public ::testing::Test {
+ protected:
+  const DateTime day = DateTime::local(2025, 3, 14);
+  const DateTime otherDay = DateTime::local(2025, 3, 15);
+
+  UuidBytes insertTask(const std::string& content, std::int64_t key, std::optional<DateTime> date) {
+    return tasks.insertTask(TaskDatabase::task(content, date, std::nullopt, std::nullopt, key));
+  }
+  UuidBytes insertPTask(const UuidBytes& plan, const std::string& content, std::int64_t key,
+                        const DateTime& date) {
+    return pTasks.insertPotentialTasks(
+        {TaskDatabase::pTask(plan, content, date, std::nullopt, std::nullopt, key)})[0];
+  }
+  std::int64_t orderKey(const UuidBytes& entity) {
+    return *t.db.queryScalar<std::int64_t>("SELECT seq FROM global_orders WHERE entity_uuid = ?",
+                                           entity);
+  }
+
+  TaskDatabase t;
+  GlobalOrdersDao dao{t.db};
+  IndependentTasksDao tasks{t.db};
+  PotentialTasksDao pTasks{t.db};
+};
+
+TEST_F(GlobalOrdersDaoTest, TheRealTaskListGoesByOrderKeyWithATaskWithoutOrderRowFirst) {
+  insertTask("thirty", 30, day);
+  insertTask("ten", 10, day);
+  insertTask("twenty", 20, day);
+  t.insertRawTask("no order row", "floating", "", 0, "2025-03-14", "", 99);
+  insertTask("other day", 1, otherDay);
+  model::Task deleted = TaskDatabase::task("deleted", day, std::nullopt, std::nullopt, 15);
+  deleted.deleted = true;
+  tasks.insertTask(deleted);
+
+  EXPECT_THAT(keyed(dao.loadTasksOfDate(day, std::nullopt)),
+              ElementsAre(Pair("no order row", 99), Pair("ten", 10), Pair("twenty", 20),
+                          Pair("thirty", 30)));
+  EXPECT_THAT(keyed(dao.loadTasksOfDate(day, std::nullopt, true)),
+              ElementsAre(Pair("no order row", 99), Pair("ten", 10), Pair("deleted", 15),
+                          Pair("twenty", 20), Pair("thirty", 30)));
+}
+
+TEST_F(GlobalOrdersDaoTest, EqualOrderKeysComeOutInTheSameOrderEveryTime) {
+  // Same key: the task's own seq decides, then its uuid, not the order the rows were written in.
+  for (const char* content : {"c", "b", "a"}) {
+    insertTask(content, 50, day);
+  }
+  const auto setUuid = [&](const char* content, std::uint8_t first) {
+    std::array<std::uint8_t, 16> bytes{};
+    bytes[0] = first;
+    const UuidBytes uuid{std::span<const std::uint8_t>(bytes)};
+    const UuidBytes old = *t.db.queryScalar<UuidBytes>(
+        "SELECT uuid FROM independent_tasks WHERE content = ?", std::string(content));
+    t.db.execute("UPDATE global_orders SET entity_uuid = ? WHERE entity_uuid = ?", uuid, old);
+    t.db.execute("UPDATE independent_tasks SET uuid = ? WHERE uuid = ?", uuid, old);
+  };
+  setUuid("a", 1);
+  setUuid("b", 2);
+  setUuid("c", 0);
+  t.db.execute("UPDATE independent_tasks SET seq = 2 WHERE content = 'c'");
+  t.db.execute("UPDATE independent_tasks SET seq = 1 WHERE content <> 'c'");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_THAT(keyed(dao.loadTasksOfDate(day, std::nullopt)),
+                ElementsAre(Pair("a", 50), Pair("b", 50), Pair("c", 50)));
+  }
+}
+
+TEST_F(GlobalOrdersDaoTest, ThePotentialListGoesByOrderKeyAndDropsTasksOfAPurgedPlan) {
+  const UuidBytes plan = t.insertPlan("kept plan");
+  const UuidBytes purged = t.insertPlan("purged plan");
+  const UuidBytes softDeleted = t.insertPlan("soft-deleted plan");
+  insertPTask(plan, "second", 20, day);
+  insertPTask(plan, "first", 10, day);
+  insertPTask(purged, "of purged plan", 15, day);
+  insertPTask(softDeleted, "of soft-deleted plan", 30, day);
+  insertPTask(plan, "other day", 5, otherDay);
+  t.insertRawPTask(plan, "no order row", "floating", "", 0, "2025-03-14");
+  const UuidBytes deleted = insertPTask(plan, "deleted", 25, day);
+  pTasks.softDeletePotentialTask(deleted);
+  t.db.execute("DELETE FROM plan_infos WHERE uuid = ?", purged);
+  t.db.execute("UPDATE plan_infos SET deleted = 1 WHERE uuid = ?", softDeleted);
+
+  const std::vector<model::TaskWrapper> items = dao.loadPotentialTasksOfDate(day, std::nullopt);
+  EXPECT_THAT(keyed(items),
+              ElementsAre(Pair("first", 10), Pair("second", 20), Pair("of soft-deleted plan", 30)));
+  ASSERT_TRUE(items[0].isPTask());
+  items[0].whenPTask([&](std::int64_t, const model::PTask& pTask, const model::Plan& p, auto&) {
+    EXPECT_EQ(pTask.seq, 10);
+    EXPECT_EQ(p.uuid, plan);
+    EXPECT_EQ(p.behavior(), "kept plan");
+  });
+  EXPECT_THAT(keyed(dao.loadPotentialTasksOfDate(day, std::nullopt, true)),
+              ElementsAre(Pair("first", 10), Pair("second", 20), Pair("deleted", 25),
+                          Pair("of soft-deleted plan", 30)));
+  // The row of the purged plan's task itself remains.
+  EXPECT_EQ(t.count("potential_tasks"), 7);
+}
+
+TEST_F(GlobalOrdersDaoTest, RespacingADayKeepsItsOrderIncludingDeletedItemsAndTouchesNoOtherDay) {
+  const UuidBytes plan = t.insertPlan();
+  const UuidBytes a = insertTask("a", 100, day);
+  const UuidBytes b = insertPTask(plan, "b", 101, day);
+  const UuidBytes c = insertTask("c", 102, day);
+  const UuidBytes d = insertPTask(plan, "d", 103, day);
+  tasks.softDeleteTask(c);
+  pTasks.softDeletePotentialTask(d);
+  const UuidBytes elsewhere = insertTask("elsewhere", 101, otherDay);
+  const UuidBytes undated = insertTask("undated", 101, std::nullopt);
+  t.db.execute("UPDATE global_orders SET sync_status = 'applied'");
+
+  dao.respaceOrdersOfDate(day, std::nullopt);
+
+  const std::vector<std::int64_t> keys = {orderKey(a), orderKey(b), orderKey(c), orderKey(d)};
+  EXPECT_GT(keys[0], 1000);  // a fresh run spread over 0 to 2^31, not the old 100s
+  EXPECT_LT(keys[0], keys[1]);
+  EXPECT_LT(keys[1], keys[2]);
+  EXPECT_LT(keys[2], keys[3]);
+  EXPECT_EQ(orderKey(elsewhere), 101);
+  EXPECT_EQ(orderKey(undated), 101);
+  EXPECT_EQ(t.db.queryScalar<std::int64_t>(
+                "SELECT count(*) FROM global_orders WHERE sync_status = 'pending'"),
+            4);
+}
+
+TEST_F(GlobalOrdersDaoTest, RespacingWithoutADateRenumbersOnlyTheUndatedRealTasks) {
+  const UuidBytes plan = t.insertPlan();
+  const UuidBytes second = insertTask("second", 7, std::nullopt);
+  const UuidBytes first = insertTask("first", 6, std::nullopt);
+  const UuidBytes dated = insertTask("dated", 5, day);
+  const UuidBytes potential = insertPTask(plan, "potential", 5, day);
+
+  dao.respaceOrdersOfDate(std::nullopt, std::nullopt);
+
+  EXPECT_LT(orderKey(first), orderKey(second));
+  EXPECT_GT(orderKey(first), 1000);
+  EXPECT_EQ(orderKey(dated), 5);
+  EXPECT_EQ(orderKey(potential), 5);
+  EXPECT_THAT(keyed(dao.loadTasksOfDate(std::nullopt, std::nullopt)),
+              ElementsAre(Pair("first", orderKey(first)), Pair("second", orderKey(second))));
+
+  // A day without items writes nothing.
+  const std::int64_t changes = t.totalChanges();
+  dao.respaceOrdersOfDate(DateTime::local(2030, 1, 1), std::nullopt);
+  EXPECT_EQ(t.totalChanges(), changes);
+}
+
+TEST_F(GlobalOrdersDaoTest, OrphanOrderRowsAreRemovedAndCounted) {
+  const UuidBytes plan = t.insertPlan();
+  const UuidBytes task = insertTask("task", 1, day);
+  const UuidBytes pTask = insertPTask(plan, "pTask", 2, day);
+  EXPECT_EQ(dao.deleteOrphanOrders(), 0);
+
+  t.db.execute("DELETE FROM independent_tasks WHERE uuid = ?", task);
+  // An order row that names a real task under the kind of a potential task is orphaned too.
+  dao.insertOrder(TaskType::pTask, insertTask("kept", 3, day), 4);
+  const UuidBytes goneP = insertPTask(plan, "gone", 5, day);
+  t.db.execute("DELETE FROM potential_tasks WHERE uuid = ?", goneP);
+
+  EXPECT_EQ(dao.deleteOrphanOrders(), 3);
+  EXPECT_EQ(t.count("global_orders"), 2);  // pTask's and kept's own
+  EXPECT_EQ(orderKey(pTask), 2);
+  EXPECT_EQ(dao.deleteOrphanOrders(), 0);
+}
+
+TEST_F(GlobalOrdersDaoTest, DeletingOrdersOfAnEmptyListWritesNothing) {
+  const UuidBytes a = insertTask("a", 1, day);
+  const UuidBytes b = insertTask("b", 2, day);
+  const std::int64_t changes = t.totalChanges();
+  dao.deleteOrders(TaskType::task, {});
+  EXPECT_EQ(t.totalChanges(), changes);
+  dao.deleteOrders(TaskType::pTask, {a});  // the other kind: nothing
+  EXPECT_EQ(t.count("global_orders"), 2);
+  dao.deleteOrders(TaskType::task, {a, b});
+  EXPECT_EQ(t.count("global_orders"), 0);
+}
+
+TEST_F(GlobalOrdersDaoTest, TheWatchedDayListsEmitOnListenAndAfterEachWrite) {
+  const UuidBytes plan = t.insertPlan();
+  std::vector<std::vector<std::pair<std::string, std::int64_t>>> realEmissions;
+  std::vector<std::vector<std::pair<std::string, std::int64_t>>> potentialEmissions;
+  const model::Subscription real =
+      dao.watchTasksOfDate(day, std::nullopt)
+          .subscribe([&](const std::vector<model::TaskWrapper>& items) {
+            realEmissions.push_back(keyed(items));
+          });
+  const model::Subscription potential =
+      dao.watchPotentialTasksOfDate(day, std::nullopt).subscribe([&](const auto& items) {
+        potentialEmissions.push_back(keyed(items));
+      });
+  t.scheduler.runPending();
+  EXPECT_THAT(realEmissions, ElementsAre(IsEmpty()));
+  EXPECT_THAT(potentialEmissions, ElementsAre(IsEmpty()));
+
+  const UuidBytes task = insertTask("task", 10, day);
+  insertPTask(plan, "pTask", 20, day);
+  t.scheduler.runPending();
+  ASSERT_EQ(realEmissions.size(), 2u);
+  EXPECT_THAT(realEmissions.back(), ElementsAre(Pair("task", 10)));
+  ASSERT_EQ(potentialEmissions.size(), 2u);
+  EXPECT_THAT(potentialEmissions.back(), ElementsAre(Pair("pTask", 20)));
+
+  // A new key is a write to the order rows alone.
+  t.db.execute("UPDATE global_orders SET seq = 11 WHERE entity_uuid = ?", task);
+  t.scheduler.runPending();
+  EXPECT_THAT(realEmissions.back(), ElementsAre(Pair("task", 11)));
+}
+
+}  // namespace
+}  // namespace qm::data
