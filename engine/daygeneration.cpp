@@ -1,0 +1,414 @@
+#include "engine/daygeneration.h"
+
+#include <algorithm>
+#include <set>
+
+#include "app/services/daystart.h"
+#include "data/eventsindaydao.h"
+#include "data/independenttasksdao.h"
+#include "data/plancategoriesdao.h"
+#include "data/planinfosdao.h"
+#include "data/planstateindaysdao.h"
+#include "data/potentialtasksdao.h"
+#include "engine/inferclient.h"
+#include "engine/planstateapply.h"
+#include "model/datefunctions.h"
+#include "model/logger.h"
+
+namespace qm::engine {
+namespace {
+
+using model::DateTime;
+using model::Plan;
+using model::PlanState;
+using model::PlanStatus;
+using model::Task;
+using model::UuidBytes;
+
+bool isOutput(PlanStatus status) {
+  return status == PlanStatus::shouldOutput || status == PlanStatus::delayOutput;
+}
+
+const Plan* findPlan(const std::vector<Plan>& plans, const std::optional<UuidBytes>& uuid) {
+  if (!uuid) {
+    return nullptr;
+  }
+  const auto it =
+      std::find_if(plans.begin(), plans.end(), [&](const Plan& p) { return p.uuid == *uuid; });
+  return it == plans.end() ? nullptr : &*it;
+}
+
+PlanState freshOutput() {
+  PlanState state = PlanState::beenHandledDefault();
+  state.status = PlanStatus::shouldOutput;
+  return state;
+}
+
+std::optional<std::string_view> zoneOf(const model::SettingsModel& settings) {
+  if (settings.timezone && !settings.timezone->empty()) {
+    return std::string_view(*settings.timezone);
+  }
+  return std::nullopt;
+}
+
+// Real and potential tasks of one run point at their parent plan; once stored they point at
+// the task that plan made that day, or at nothing.
+template <class SetParent>
+void linkGeneratedSubTasks(const std::vector<std::optional<UuidBytes>>& planPks,
+                           const std::vector<std::optional<UuidBytes>>& parentPlans,
+                           const std::vector<UuidBytes>& newIds, SetParent setParent) {
+  std::map<UuidBytes, UuidBytes> byPlan;
+  for (std::size_t i = 0; i < planPks.size() && i < newIds.size(); ++i) {
+    if (planPks[i]) {
+      byPlan[*planPks[i]] = newIds[i];
+    }
+  }
+  for (std::size_t i = 0; i < parentPlans.size() && i < newIds.size(); ++i) {
+    if (!parentPlans[i]) {
+      continue;
+    }
+    const auto parent = byPlan.find(*parentPlans[i]);
+    setParent(newIds[i], parent == byPlan.end() ? std::nullopt : std::optional(parent->second));
+  }
+}
+
+}  // namespace
+
+bool inheritsParentTrigger(const Plan& plan, const std::vector<Plan>& plans) {
+  if (!plan.link.parentId || !plan.model.trigger.empty()) {
+    return false;
+  }
+  const Plan* parent = findPlan(plans, plan.link.parentId);
+  return parent && !parent->model.trigger.empty();
+}
+
+bool isInferCandidate(const Plan& plan, const std::vector<Plan>& batch) {
+  return inheritsParentTrigger(plan, batch) || !plan.model.trigger.empty() ||
+         plan.numberOfSubs.value_or(0) > 0;
+}
+
+std::vector<Plan> loadPlansToInfer(data::AppDatabase& database) {
+  data::PlanInfosDao plans(database);
+  data::PlanCategoriesDao categories(database);
+  std::vector<Plan> out;
+  const auto addBatch = [&](const std::vector<Plan>& batch) {
+    for (const Plan& plan : batch) {
+      if (isInferCandidate(plan, batch)) {
+        out.push_back(plan);
+      }
+    }
+  };
+  addBatch(plans.getPlansOfCategory(std::nullopt));
+  for (const model::PlanCatg& category : categories.getCategories()) {
+    if (!category.closed) {
+      addBatch(plans.getPlansOfCategory(category.uuid));
+    }
+  }
+  return out;
+}
+
+std::vector<Plan> inheritParentTags(std::vector<Plan> plans) {
+  const std::vector<Plan> original = plans;
+  for (Plan& plan : plans) {
+    const Plan* parent = findPlan(original, plan.link.parentId);
+    if (!parent) {
+      continue;
+    }
+    std::vector<std::string> tags;
+    std::set<std::string> seen;
+    const std::vector<std::string>* lists[] = {&parent->model.tag, &plan.model.tag};
+    for (const std::vector<std::string>* list : lists) {
+      for (const std::string& tag : *list) {
+        if (seen.insert(tag).second) {
+          tags.push_back(tag);
+        }
+      }
+    }
+    plan.model.tag = std::move(tags);
+  }
+  return plans;
+}
+
+std::vector<PlanState> applyParentChildStates(const std::vector<Plan>& plans,
+                                              const std::vector<PlanState>& states) {
+  std::vector<PlanState> out = states;
+  std::vector<std::size_t> forcedParents;
+  for (std::size_t i = 0; i < plans.size() && i < states.size(); ++i) {
+    const Plan* parent = findPlan(plans, plans[i].link.parentId);
+    if (!parent) {
+      continue;
+    }
+    const auto parentIndex = static_cast<std::size_t>(parent - plans.data());
+    if (parentIndex >= states.size()) {
+      continue;
+    }
+    const bool parentFires = isOutput(states[parentIndex].status);
+    if (inheritsParentTrigger(plans[i], plans) && parentFires) {
+      out[i] = freshOutput();
+    } else if (isOutput(states[i].status) && !parentFires) {
+      forcedParents.push_back(parentIndex);
+    }
+  }
+  for (const std::size_t parentIndex : forcedParents) {
+    // Only the verdict changes: the service's deletion and patch of the parent still apply.
+    out[parentIndex].status = PlanStatus::shouldOutput;
+    out[parentIndex].code = 0;
+    out[parentIndex].content = std::string();
+  }
+  return out;
+}
+
+model::PTask taskToPTask(const Task& draft, const DateTime& date) {
+  model::PTask pTask;
+  pTask.planPk = draft.planPk.value_or(UuidBytes::zero());
+  pTask.link = draft.link;
+  pTask.whichDay = date;
+  pTask.timezone = draft.timezone;
+  pTask.seq = draft.seq;
+  pTask.startTime = draft.startTime;
+  pTask.content = draft.content;
+  pTask.deleted = draft.deleted;
+  pTask.changed = false;
+  return pTask;
+}
+
+Task applyPTaskEdits(Task draft, const std::map<UuidBytes, model::PTask>& pTasksByPlan) {
+  if (!draft.planPk) {
+    return draft;
+  }
+  const auto it = pTasksByPlan.find(*draft.planPk);
+  if (it == pTasksByPlan.end() || !it->second.changed) {
+    return draft;
+  }
+  draft.seq = it->second.seq;
+  draft.content = it->second.content;
+  draft.deleted = it->second.deleted;
+  draft.startTime = it->second.startTime;
+  return draft;
+}
+
+void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date) {
+  data::EventsInDayDao events(database);
+  data::PlanStateInDaysDao statesDao(database);
+  data::PlanInfosDao plansDao(database);
+  const auto row = events.getOrCreate(date);
+  if (row.planIsUpdated) {
+    return;
+  }
+  const data::PlanStatesOfDate stored = statesDao.getStatesOfDate(date);
+  // Only plans that are not deleted and have a stored state of the date come back.
+  const std::vector<PlanState>& states = stored.states;
+  std::vector<Plan> patched;
+  for (std::size_t i = 0; i < stored.plans.size() && i < states.size(); ++i) {
+    patched.push_back(applyPlanStateToPlan(states[i], stored.plans[i]));
+  }
+  if (states.empty()) {
+    return;
+  }
+  for (const Plan& plan : advancePlanIndex(states, patched)) {
+    plansDao.updatePlan(plan);
+  }
+  events.markPlanUpdated(row.uuid);
+}
+
+DayGenerator::DayGenerator(data::AppDatabase& database, model::Scheduler& scheduler,
+                           HttpTransport& network, ReminderScheduler* reminders)
+    : m_database(database), m_scheduler(scheduler), m_network(network), m_reminders(reminders) {}
+
+bool DayGenerator::isDayGenerated(const DateTime& date) {
+  const auto row = data::EventsInDayDao(m_database).findByDate(date);
+  return row && row->planIsUpdated;
+}
+
+model::Future<std::optional<PlansAndAnswer>> DayGenerator::fetchTaskOfDate(
+    const DateTime& date, const model::SettingsModel& settings) {
+  using Result = std::optional<PlansAndAnswer>;
+  if (settings.serverUrl.empty()) {
+    model::logWarning("Infer Server URL is not configured");
+    return model::Future<Result>::ready(m_scheduler, std::nullopt);
+  }
+  std::vector<Plan> plans = loadPlansToInfer(m_database);
+  if (plans.empty()) {
+    return model::Future<Result>::ready(m_scheduler, std::nullopt);
+  }
+  const DateTime startFrom =
+      data::EventsInDayDao(m_database).lastGeneratedDayStart(zoneOf(settings));
+  model::logInfo("fetchTaskOfDate: startFrom=" + startFrom.toIsoString() +
+                 ", lastForDays=" + std::to_string(InferClient::daysToRequest(startFrom, date)) +
+                 ", planCount=" + std::to_string(plans.size()));
+  plans = inheritParentTags(std::move(plans));
+  auto client = std::make_shared<InferClient>(settings.serverUrl, settings.timezone,
+                                              settings.location(), m_network, m_scheduler);
+  return client->inferDay(InferService::toInferPlans(plans), startFrom, date)
+      .then([client, plans](const model::NewScheduleAndState& answer) -> Result {
+        model::NewScheduleAndState adjusted = answer;
+        adjusted.planStates = applyParentChildStates(plans, answer.planStates);
+        return PlansAndAnswer{plans, std::move(adjusted)};
+      });
+}
+
+std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
+                                             const model::SettingsModel& settings,
+                                             const PlansAndAnswer& fetched, DayDrafts& day) {
+  const std::optional<std::string> zone =
+      zoneOf(settings) ? std::optional<std::string>(*zoneOf(settings)) : std::nullopt;
+  data::PotentialTasksDao pTasks(m_database);
+  data::IndependentTasksDao tasks(m_database);
+  data::PlanStateInDaysDao(m_database).writePlanStatesOfDay(date, fetched.plans, day.planStates);
+  const std::vector<model::PTask> previewed = pTasks.getPotentialTasksOfDate(date, zone);
+  if (!previewed.empty()) {
+    std::map<UuidBytes, model::PTask> byPlan;
+    for (const model::PTask& pTask : previewed) {
+      byPlan[pTask.planPk] = pTask;
+    }
+    for (Task& draft : day.drafts) {
+      draft = applyPTaskEdits(std::move(draft), byPlan);
+    }
+    pTasks.deletePotentialTasksOfDate(date, zone);
+  }
+  std::vector<UuidBytes> uuids;
+  if (!day.drafts.empty()) {
+    uuids = tasks.insertGeneratedTasks(day.drafts);
+    std::vector<std::optional<UuidBytes>> planPks;
+    std::vector<std::optional<UuidBytes>> parents;
+    for (const Task& draft : day.drafts) {
+      planPks.push_back(draft.planPk);
+      parents.push_back(draft.link.parentId);
+    }
+    linkGeneratedSubTasks(planPks, parents, uuids,
+                          [&](const UuidBytes& id, const std::optional<UuidBytes>& parent) {
+                            tasks.setParent(id, parent);
+                          });
+    for (std::size_t i = 0; i < day.drafts.size() && i < uuids.size(); ++i) {
+      day.drafts[i].uuid = uuids[i];
+    }
+  }
+  try {
+    applyPlanStatesOfDay(m_database, date);
+  } catch (const std::exception& e) {
+    model::logError(std::string("Applying the plan states of ") + model::dateKey(date) +
+                    " failed: " + e.what());
+    throw;
+  }
+  return static_cast<std::int64_t>(day.drafts.size());
+}
+
+void DayGenerator::scheduleReminders(const std::vector<Task>& drafts,
+                                     const std::vector<UuidBytes>& uuids) {
+  data::IndependentTasksDao tasks(m_database);
+  for (std::size_t i = 0; i < drafts.size() && i < uuids.size(); ++i) {
+    const Task& draft = drafts[i];
+    // Banner tasks are made done; done or deleted tasks are never reminded.
+    if (draft.done || draft.deleted || !draft.needsReminder()) {
+      continue;
+    }
+    if (!m_reminders) {
+      model::logError("NotificationService not configured. Call configure() first.");
+      return;
+    }
+    try {
+      const auto id = m_reminders->scheduleTaskReminder(draft);
+      tasks.setNotificationId(uuids[i], id);
+    } catch (const std::exception& e) {
+      // The day is stored already; a reminder that cannot be set must not undo it.
+      model::logError(std::string("Scheduling the reminder of a generated task failed: ") +
+                      e.what());
+    }
+  }
+}
+
+model::Future<std::int64_t> DayGenerator::generateTasksOfDate(const DateTime& date,
+                                                              const model::SettingsModel& settings,
+                                                              bool force) {
+  if (!force && !services::isAfterDayStart(settings, model::nowInZone(zoneOf(settings)))) {
+    return model::Future<std::int64_t>::ready(m_scheduler, 0);
+  }
+  if (isDayGenerated(date)) {
+    return model::Future<std::int64_t>::ready(m_scheduler, 0);
+  }
+  const std::string key = model::dateKey(date);
+  if (const auto running = m_running.find(key); running != m_running.end()) {
+    return running->second;
+  }
+  model::Promise<std::int64_t> promise(m_scheduler);
+  m_running.emplace(key, promise.future());
+  const auto finish = [this, key, promise](std::optional<std::int64_t> count,
+                                           std::exception_ptr error) {
+    m_running.erase(key);
+    if (error) {
+      promise.setError(error);
+    } else {
+      promise.setValue(count.value_or(0));
+    }
+  };
+  fetchTaskOfDate(date, settings)
+      .onComplete(
+          [this, date, settings, finish](const std::optional<PlansAndAnswer>& fetched) {
+            if (!fetched) {
+              finish(0, nullptr);
+              return;
+            }
+            try {
+              DayDrafts day =
+                  buildTaskDrafts(fetched->plans, fetched->answer, date, settings.timezone);
+              const std::int64_t count = m_database.transaction([&]() -> std::int64_t {
+                // Another run may have stored the day while this one waited for the service.
+                if (isDayGenerated(date)) {
+                  day.drafts.clear();
+                  return -1;
+                }
+                return writeGeneratedDay(date, settings, *fetched, day);
+              });
+              if (count < 0) {
+                finish(0, nullptr);
+                return;
+              }
+              std::vector<UuidBytes> uuids;
+              for (const Task& draft : day.drafts) {
+                uuids.push_back(draft.uuid.value_or(UuidBytes::zero()));
+              }
+              scheduleReminders(day.drafts, uuids);
+              finish(count, nullptr);
+            } catch (...) {
+              finish(std::nullopt, std::current_exception());
+            }
+          },
+          [finish](std::exception_ptr error) { finish(std::nullopt, error); });
+  return promise.future();
+}
+
+model::Future<std::int64_t> DayGenerator::generatePotentialTasksOfDate(
+    const DateTime& date, const model::SettingsModel& settings) {
+  return fetchTaskOfDate(date, settings)
+      .then([this, date, settings](const std::optional<PlansAndAnswer>& fetched) -> std::int64_t {
+        if (!fetched) {
+          return 0;
+        }
+        const DayDrafts day =
+            buildTaskDrafts(fetched->plans, fetched->answer, date, settings.timezone);
+        if (day.drafts.empty()) {
+          return 0;
+        }
+        const std::optional<std::string> zone = settings.timezone;
+        m_database.transaction([&] {
+          data::PotentialTasksDao pTasks(m_database);
+          std::vector<model::PTask> previews;
+          std::vector<std::optional<UuidBytes>> planPks;
+          std::vector<std::optional<UuidBytes>> parents;
+          for (const Task& draft : day.drafts) {
+            previews.push_back(taskToPTask(draft, date));
+            planPks.push_back(draft.planPk);
+            parents.push_back(draft.link.parentId);
+          }
+          pTasks.deletePotentialTasksOfDate(date, zone);
+          const auto uuids = pTasks.insertPotentialTasks(previews);
+          linkGeneratedSubTasks(planPks, parents, uuids,
+                                [&](const UuidBytes& id, const std::optional<UuidBytes>& parent) {
+                                  pTasks.setParent(id, parent);
+                                });
+        });
+        return static_cast<std::int64_t>(day.drafts.size());
+      });
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/appdatabase.h"
+#include "engine/httptransport.h"
+#include "engine/remindersink.h"
+#include "engine/taskdrafts.h"
+#include "model/future.h"
+#include "model/newscheduleandstate.h"
+#include "model/plan.h"
+#include "model/ptask.h"
+#include "model/settingsmodel.h"
+
+namespace qm::engine {
+
+struct PlansAndAnswer {
+  std::vector<model::Plan> plans;
+  model::NewScheduleAndState answer;
+};
+
+// The plans that take part in generation: uncategorised ones first, then those of each open
+// category, each batch filtered to plans with triggers, with sub-plans, or inheriting their
+// parent's triggers.
+std::vector<model::Plan> loadPlansToInfer(data::AppDatabase& database);
+
+bool inheritsParentTrigger(const model::Plan& plan, const std::vector<model::Plan>& plans);
+bool isInferCandidate(const model::Plan& plan, const std::vector<model::Plan>& batch);
+
+// For this run only: a child plan's tags become its parent's followed by its own, once each.
+std::vector<model::Plan> inheritParentTags(std::vector<model::Plan> plans);
+
+// A trigger-less child fires with its firing parent; a firing child makes its silent parent fire.
+// Decisions read the states as answered, so a forced parent does not force its own parent.
+std::vector<model::PlanState> applyParentChildStates(const std::vector<model::Plan>& plans,
+                                                     const std::vector<model::PlanState>& states);
+
+// The potential task of a preview made from a draft.
+model::PTask taskToPTask(const model::Task& draft, const model::DateTime& date);
+
+// A draft takes the user's edits of its plan's potential task of the day (when it was changed).
+model::Task applyPTaskEdits(model::Task draft,
+                            const std::map<model::UuidBytes, model::PTask>& pTasksByPlan);
+
+// Applies the stored states of a date to the plans once (inside the caller's transaction).
+void applyPlanStatesOfDay(data::AppDatabase& database, const model::DateTime& date);
+
+// Turns plans into the tasks of a day through the inference service, and previews future days
+// as potential tasks.
+class DayGenerator {
+ public:
+  DayGenerator(data::AppDatabase& database, model::Scheduler& scheduler, HttpTransport& network,
+               ReminderScheduler* reminders = nullptr);
+
+  bool isDayGenerated(const model::DateTime& date);
+
+  // The number of drafts stored as the date's tasks; 0 before the day start time (unless forced),
+  // for a date already generated, and when nothing takes part. One run per date at a time: a
+  // second call while one is running shares its result.
+  model::Future<std::int64_t> generateTasksOfDate(const model::DateTime& date,
+                                                  const model::SettingsModel& settings,
+                                                  bool force = false);
+
+  // Stores the date's drafts as potential tasks, replacing the earlier preview; writes no state.
+  model::Future<std::int64_t> generatePotentialTasksOfDate(const model::DateTime& date,
+                                                           const model::SettingsModel& settings);
+
+  // The plans and the date's answer, or none when nothing is to be generated.
+  model::Future<std::optional<PlansAndAnswer>> fetchTaskOfDate(
+      const model::DateTime& date, const model::SettingsModel& settings);
+
+ private:
+  std::int64_t writeGeneratedDay(const model::DateTime& date, const model::SettingsModel& settings,
+                                 const PlansAndAnswer& fetched, DayDrafts& day);
+  void scheduleReminders(const std::vector<model::Task>& drafts,
+                         const std::vector<model::UuidBytes>& uuids);
+
+  data::AppDatabase& m_database;
+  model::Scheduler& m_scheduler;
+  HttpTransport& m_network;
+  ReminderScheduler* m_reminders;
+  std::map<std::string, model::Future<std::int64_t>> m_running;
+};
+
+}  // namespace qm::engine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "model/task.h"
+
+namespace qm::engine {
+
+// Schedules the desktop reminder of a stored task at its start time and gives the reminder's
+// id, which is stored on the task's row. The notification service implements it.
+class ReminderScheduler {
+ public:
+  virtual ~ReminderScheduler() = default;
+  // Throws when the reminder cannot be scheduled.
+  virtual std::optional<std::int64_t> scheduleTaskReminder(const model::Task& task) = 0;
+};
+
+}  // namespace qm::engine

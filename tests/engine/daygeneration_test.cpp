@@ -1,0 +1,308 @@
+#include "engine/daygeneration.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "data/eventsindaydao.h"
+#include "data/globalordersdao.h"
+#include "data/independenttasksdao.h"
+#include "data/plancategoriesdao.h"
+#include "data/planinfosdao.h"
+#include "data/planstateindaysdao.h"
+#include "data/potentialtasksdao.h"
+#include "engine/apifailure.h"
+#include "infer/lunarcalendar.h"
+#include "model/datefunctions.h"
+#include "tests/data/tempdir.h"
+#include "tests/support/manualclock.h"
+#include "tests/support/manualscheduler.h"
+
+namespace qm::engine {
+namespace {
+
+using namespace qm::model;
+
+class NoNetwork final : public HttpTransport {
+ public:
+  explicit NoNetwork(Scheduler& scheduler) : m_scheduler(scheduler) {}
+  Future<HttpResponse> send(const HttpRequest& request) override {
+    sent.push_back(request);
+    if (!answers.empty()) {
+      HttpResponse response = answers.front();
+      answers.pop_front();
+      return Future<HttpResponse>::ready(m_scheduler, response);
+    }
+    return Future<HttpResponse>::failed(
+        m_scheduler, std::make_exception_ptr(HttpTransportError(
+                         HttpTransportError::Kind::connection, "Connection refused")));
+  }
+  std::deque<HttpResponse> answers;
+  std::vector<HttpRequest> sent;
+
+ private:
+  Scheduler& m_scheduler;
+};
+
+class RecordingReminders final : public ReminderScheduler {
+ public:
+  std::optional<std::int64_t> scheduleTaskReminder(const Task& task) override {
+    reminded.push_back(task.content);
+    if (fail) {
+      throw std::runtime_error("no notification daemon");
+    }
+    return static_cast<std::int64_t>(reminded.size());
+  }
+  std::vector<std::string> reminded;
+  bool fail = false;
+};
+
+class DayGenerationTest : public testing::Test {
+ protected:
+  test::TempDir dir;
+  test::ScopedManualClock clock{DateTime::zoned("Asia/Shanghai", 2026, 12, 14, 9)};
+  ScopedLocalZone local{"Asia/Shanghai"};
+  test::ManualScheduler scheduler;
+  data::AppDatabase db{dir.file("quillmor.db"), scheduler};
+  NoNetwork network{scheduler};
+  RecordingReminders reminders;
+  DayGenerator generator{db, scheduler, network, &reminders};
+  SettingsModel settings = [] {
+    SettingsModel s;
+    s.timezone = "Asia/Shanghai";
+    s.serverUrl = "builtin:";
+    return s;
+  }();
+
+  UuidBytes addPlan(const std::string& json, std::optional<UuidBytes> category = std::nullopt,
+                    std::optional<UuidBytes> parent = std::nullopt) {
+    Plan plan = Plan::create(PlanModel::fromJson(Json::parse(json)));
+    plan.category = category;
+    plan.link.parentId = parent;
+    plan.seq = static_cast<std::int64_t>(++m_plans) * 1000;
+    return data::PlanInfosDao(db).insertPlan(plan);
+  }
+
+  static DateTime day(int d, int hour = 0) {
+    return DateTime::zoned("Asia/Shanghai", 2026, 12, d, hour);
+  }
+
+  template <class T>
+  T await(Future<T> future) {
+    std::optional<T> value;
+    std::exception_ptr error;
+    future.onComplete([&](const T& v) { value = v; }, [&](std::exception_ptr e) { error = e; });
+    for (int i = 0; i < 100 && !value && !error; ++i) {
+      scheduler.runPending();
+    }
+    if (error) {
+      std::rethrow_exception(error);
+    }
+    EXPECT_TRUE(value) << "the future never completed";
+    return value.value_or(T{});
+  }
+
+  std::vector<std::string> tasksOf(const DateTime& date) {
+    std::vector<std::string> out;
+    for (const TaskWrapper& item :
+         data::GlobalOrdersDao(db).loadTasksOfDate(date, settings.timezone)) {
+      out.push_back(item.content());
+    }
+    return out;
+  }
+
+  std::vector<std::string> previewOf(const DateTime& date) {
+    std::vector<std::string> out;
+    for (const TaskWrapper& item :
+         data::GlobalOrdersDao(db).loadPotentialTasksOfDate(date, settings.timezone)) {
+      out.push_back(item.content());
+    }
+    return out;
+  }
+
+  static std::string plan(const std::string& desc, const std::string& trigger,
+                          const std::string& extra = "") {
+    return R"({"desc":)" + desc + R"(,"trigger":[)" + trigger +
+           R"(],"tag":[],"off":false,"comment":"")" + extra + "}";
+  }
+
+ private:
+  int m_plans = 0;
+};
+
+TEST_F(DayGenerationTest, AWeekOfDaysThroughTheBuiltInService) {
+  const auto lunar = infer::lunarFromCivil({2026, 12, 16});
+  ASSERT_TRUE(lunar && !lunar->isLeap);
+  const std::string lunarText =
+      "农历" + std::to_string(lunar->month) + "-" + std::to_string(lunar->day);
+  addPlan(plan(R"("Weekly review")", R"({"pattern":"DateRP","every":"Mon"})"));
+  addPlan(plan(R"(["a","b"])", R"({"pattern":"AdvancedRP","from":"2026-12-14","every":"3day"})",
+               R"(,"index":1)"));
+  addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})", R"(,"at":"08:00")"));
+  addPlan(plan(R"("Lunar")", R"({"pattern":"DateRP","every":")" + lunarText + R"("})"));
+  addPlan(plan(R"("Delayed")", R"({"pattern":"DateRP","every":"day"})", R"(,"delay_if":"Wed")"));
+  addPlan(plan(R"("Nothing")", ""));
+
+  const std::vector<std::vector<std::string>> expected{
+      {"Weekly review", "a", "Stretch", "Delayed"},
+      {"Stretch", "Delayed"},
+      {"Stretch", "Lunar"},
+      {"b", "Stretch", "Delayed"},
+      {"Stretch", "Delayed"},
+      {"Stretch", "Delayed"},
+      {"a", "Stretch", "Delayed"},
+  };
+  for (int d = 14; d <= 20; ++d) {
+    clock.clock().set(day(d, 9));
+    const auto count = await(generator.generateTasksOfDate(day(d, 9), settings));
+    EXPECT_EQ(count, static_cast<std::int64_t>(expected[d - 14].size())) << d;
+    EXPECT_EQ(tasksOf(day(d)), expected[d - 14]) << d;
+    EXPECT_TRUE(generator.isDayGenerated(day(d)));
+  }
+  EXPECT_TRUE(network.sent.empty());
+}
+
+TEST_F(DayGenerationTest, TheDayStartGatesUnforcedRunsAndADayIsNeverGeneratedTwice) {
+  addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})"));
+  clock.clock().set(day(14, 5));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 5), settings)), 0);
+  EXPECT_FALSE(generator.isDayGenerated(day(14)));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 5), settings, true)), 1);
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 5), settings, true)), 0);
+  clock.clock().set(day(14, 9));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 9), settings)), 0);
+  EXPECT_EQ(tasksOf(day(14)), std::vector<std::string>{"Stretch"});
+}
+
+TEST_F(DayGenerationTest, TwoRunsForOneDateShareOneGeneration) {
+  addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})"));
+  auto first = generator.generateTasksOfDate(day(14, 9), settings);
+  auto second = generator.generateTasksOfDate(day(14, 9), settings, true);
+  EXPECT_EQ(await(first), 1);
+  EXPECT_EQ(await(second), 1);
+  EXPECT_EQ(tasksOf(day(14)), std::vector<std::string>{"Stretch"});
+}
+
+TEST_F(DayGenerationTest, ClosedCategoriesTakeNoPartAndParentsAndChildrenFireTogether) {
+  data::PlanCategoriesDao categories(db);
+  PlanCatg closed = PlanCatg::empty();
+  closed.name = "Archive";
+  closed.closed = true;
+  const UuidBytes archive = categories.insertCategory(closed);
+  addPlan(plan(R"("Archived")", R"({"pattern":"DateRP","every":"day"})"), archive);
+  const UuidBytes parent = addPlan(plan(R"("Parent")", R"({"pattern":"DateRP","every":"day"})"));
+  addPlan(plan(R"("Child of firing")", ""), std::nullopt, parent);
+  const UuidBytes silent =
+      addPlan(plan(R"("Silent parent")", R"({"pattern":"DateRP","every":"Sun"})"));
+  addPlan(plan(R"("Firing child")", R"({"pattern":"DateRP","every":"day"})"), std::nullopt, silent);
+  addPlan(plan(R"("Lonely")", ""));
+
+  const auto loaded = loadPlansToInfer(db);
+  std::vector<std::string> names;
+  for (const Plan& p : loaded) {
+    names.push_back(p.behavior());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Parent", "Child of firing", "Silent parent",
+                                             "Firing child"}));
+
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 9), settings)), 4);
+  const auto items = data::GlobalOrdersDao(db).loadTasksOfDate(day(14), settings.timezone);
+  std::map<std::string, std::optional<UuidBytes>> parentOf;
+  std::map<std::string, UuidBytes> idOf;
+  for (const TaskWrapper& item : items) {
+    parentOf[item.content()] = item.parentId();
+    idOf[item.content()] = *item.uuidOrNone();
+  }
+  EXPECT_EQ(parentOf.size(), 4U);
+  EXPECT_EQ(parentOf["Child of firing"], idOf["Parent"]);
+  EXPECT_EQ(parentOf["Firing child"], idOf["Silent parent"]);
+  EXPECT_EQ(parentOf["Parent"], std::nullopt);
+}
+
+TEST_F(DayGenerationTest, EditedPreviewsCarryOverAndThePreviewStoresNoState) {
+  addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})", R"(,"at":"08:00")"));
+  addPlan(plan(R"("Read")", R"({"pattern":"DateRP","every":"day"})"));
+  EXPECT_EQ(await(generator.generatePotentialTasksOfDate(day(16), settings)), 2);
+  EXPECT_EQ(await(generator.generatePotentialTasksOfDate(day(16), settings)), 2);
+  EXPECT_EQ(previewOf(day(16)), (std::vector<std::string>{"Stretch", "Read"}));
+  EXPECT_FALSE(data::EventsInDayDao(db).findByDate(day(16)));
+  EXPECT_TRUE(data::PlanStateInDaysDao(db).getStatesOfDate(day(16)).states.empty());
+
+  data::PotentialTasksDao pTasks(db);
+  const auto preview =
+      data::GlobalOrdersDao(db).loadPotentialTasksOfDate(day(16), settings.timezone);
+  PTask edited = pTasks.getPotentialTask(*preview[1].uuidOrNone()).value();
+  edited.content = "Read two chapters";
+  edited.changed = true;
+  pTasks.updatePTaskRow(edited);
+
+  clock.clock().set(day(16, 9));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(16, 9), settings)), 2);
+  const auto real = data::GlobalOrdersDao(db).loadTasksOfDate(day(16), settings.timezone);
+  ASSERT_EQ(real.size(), 2U);
+  EXPECT_EQ(real[0].content(), "Stretch");
+  EXPECT_EQ(real[1].content(), "Read two chapters");
+  // The edited task keeps the place it had in the preview.
+  EXPECT_EQ(real[1].seq(), preview[1].seq());
+  EXPECT_TRUE(previewOf(day(16)).empty());
+}
+
+TEST_F(DayGenerationTest, ABadPatchRollsTheWholeDayBack) {
+  settings.serverUrl = "http://127.0.0.1:1";
+  addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})"));
+  network.answers.push_back(HttpResponse{
+      200, R"([{"date":"2026-12-14T00:00:00+08:00","plan_states":[{"status":1,"need_del":null,)"
+           R"("diff":{"trigger":["_","_"]},"code":0,"content":""}],"tables":null}])"});
+  EXPECT_ANY_THROW(await(generator.generateTasksOfDate(day(14, 9), settings)));
+  EXPECT_FALSE(generator.isDayGenerated(day(14)));
+  EXPECT_TRUE(tasksOf(day(14)).empty());
+  EXPECT_TRUE(data::PlanStateInDaysDao(db).getStatesOfDate(day(14)).states.empty());
+  // A failing service leaves nothing either, and the next run can still generate the day.
+  EXPECT_THROW(await(generator.generateTasksOfDate(day(14, 9), settings)), ApiFailure);
+  settings.serverUrl = "builtin:";
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 9), settings)), 1);
+}
+
+TEST_F(DayGenerationTest, RemindersAreSetForTimedOpenTasksAndTheirFailureKeepsTheDay) {
+  addPlan(plan(R"("Remind me")", R"({"pattern":"DateRP","every":"day"})",
+               R"(,"at":"10:00","style":{"reminder":true})"));
+  addPlan(plan(R"("Banner")", R"({"pattern":"DateRP","every":"day"})",
+               R"(,"at":"11:00","style":{"reminder":true,"show_in_banner":true})"));
+  addPlan(plan(R"("Untimed")", R"({"pattern":"DateRP","every":"day"})",
+               R"(,"style":{"reminder":true})"));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 9), settings)), 3);
+  EXPECT_EQ(reminders.reminded, std::vector<std::string>{"Remind me"});
+  const auto items = data::GlobalOrdersDao(db).loadTasksOfDate(day(14), settings.timezone);
+  EXPECT_EQ(items.front().notificationId(), 1);
+
+  reminders.fail = true;
+  clock.clock().set(day(15, 9));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(15, 9), settings)), 3);
+  EXPECT_TRUE(generator.isDayGenerated(day(15)));
+}
+
+TEST(ParentChildStates, ForcingAParentKeepsItsDeletionAndPatch) {
+  Plan parent = Plan::create(PlanModel::create(Json("P")), UuidBytes::random());
+  parent.model.trigger = {TriggerModel::dateRP(std::vector<std::string>{"Sun"})};
+  Plan grand = Plan::create(PlanModel::create(Json("G")), UuidBytes::random());
+  grand.model.trigger = parent.model.trigger;
+  parent.link.parentId = grand.uuid;
+  Plan child = Plan::create(PlanModel::create(Json("C")), UuidBytes::random());
+  child.model.trigger = {TriggerModel::dateRP(std::vector<std::string>{"day"})};
+  child.link.parentId = parent.uuid;
+  PlanState silent = PlanState::beenHandledDefault();
+  silent.needDel = true;
+  silent.diff = JsonValue(Json{{"off", true}});
+  PlanState fires = PlanState::beenHandledDefault();
+  fires.status = PlanStatus::shouldOutput;
+  const auto states = applyParentChildStates({grand, parent, child},
+                                             {PlanState::beenHandledDefault(), silent, fires});
+  EXPECT_EQ(states[1].status, PlanStatus::shouldOutput);
+  EXPECT_EQ(states[1].needDel, true);
+  EXPECT_EQ(states[1].diff, silent.diff);
+  // The forced parent does not in turn force its own parent.
+  EXPECT_EQ(states[0].status, PlanStatus::beenHandled);
+}
+
+}  // namespace
+}  // namespace qm::engine
