@@ -22,7 +22,8 @@ void DevicesDao::saveSelfClientId(const std::string& clientId) const {
       DevicesCompanion rest;
       rest.identity = std::string("me");
       rest.uri = std::string();
-      m_db.insert(m_db.devices(), DevicesCompanion::insert(clientId, std::string(), std::move(rest)));
+      m_db.insert(m_db.devices(),
+                  DevicesCompanion::insert(clientId, std::string(), std::move(rest)));
       return;
     }
     DevicesCompanion mark;

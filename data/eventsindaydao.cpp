@@ -43,11 +43,12 @@ EventsInDayData EventsInDayDao::insertForDate(const model::DateTime& date) const
   rest.enableSync = true;
   rest.syncStatus = model::SyncStatus::pending;
   rest.lastModifiedBy = std::string();
-  const std::int64_t rowid = m_db.insert(
-      m_db.eventsInDay(), EventsInDayCompanion::insert(model::UuidBytes::random(), std::string(),
-                                                       model::dateKey(date), false, std::move(rest)));
-  auto row = m_db.selectSingle(m_db.eventsInDay(), "SELECT * FROM events_in_day WHERE rowid = ?",
-                               rowid);
+  const std::int64_t rowid =
+      m_db.insert(m_db.eventsInDay(),
+                  EventsInDayCompanion::insert(model::UuidBytes::random(), std::string(),
+                                               model::dateKey(date), false, std::move(rest)));
+  auto row =
+      m_db.selectSingle(m_db.eventsInDay(), "SELECT * FROM events_in_day WHERE rowid = ?", rowid);
   return std::move(row.value());
 }
 

@@ -11,8 +11,9 @@ namespace {
 
 std::vector<model::PlanCatg> liveCategories(AppDatabase& db) {
   std::vector<model::PlanCatg> out;
-  for (const PlanCategory& row : db.select(
-           db.planCategories(), "SELECT * FROM plan_categories WHERE deleted = 0 ORDER BY seq ASC")) {
+  for (const PlanCategory& row :
+       db.select(db.planCategories(),
+                 "SELECT * FROM plan_categories WHERE deleted = 0 ORDER BY seq ASC")) {
     out.push_back(planCatgFromRow(row));
   }
   return out;
@@ -24,10 +25,10 @@ std::vector<model::Plan> plansOfCategory(AppDatabase& db,
   const std::string deletedFilter = includeDeleted ? "" : " AND deleted = 0";
   std::vector<PlanInfo> rows;
   if (category) {
-    rows = db.select(db.planInfos(),
-                     "SELECT * FROM plan_infos WHERE category = ?" + deletedFilter +
-                         " ORDER BY seq ASC",
-                     *category);
+    rows = db.select(
+        db.planInfos(),
+        "SELECT * FROM plan_infos WHERE category = ?" + deletedFilter + " ORDER BY seq ASC",
+        *category);
   } else {
     rows = db.select(db.planInfos(), "SELECT * FROM plan_infos WHERE category IS NULL" +
                                          deletedFilter + " ORDER BY seq ASC");
@@ -52,8 +53,8 @@ std::vector<model::PlanCatg> PlanCategoriesDao::getCategories() const {
 }
 
 std::optional<model::PlanCatg> PlanCategoriesDao::getCategory(const model::UuidBytes& uuid) const {
-  const auto row =
-      m_db.selectSingle(m_db.planCategories(), "SELECT * FROM plan_categories WHERE uuid = ?", uuid);
+  const auto row = m_db.selectSingle(m_db.planCategories(),
+                                     "SELECT * FROM plan_categories WHERE uuid = ?", uuid);
   if (!row) {
     return std::nullopt;
   }

@@ -27,10 +27,9 @@ PlanInfosCompanion planToInsertCompanion(const model::Plan& plan, std::optional<
   rest.category = plan.category;
   rest.progressId = plan.link.progressId;
   rest.parentId = plan.link.parentId;
-  return PlanInfosCompanion::insert(model::UuidBytes::random(), plan.timezone,
-                                    seq.value_or(plan.seq), plan.model.toJsonString(),
-                                    joinTags(plan.model.tag), plan.model.off, plan.deleted,
-                                    plan.model.comment, std::move(rest));
+  return PlanInfosCompanion::insert(
+      model::UuidBytes::random(), plan.timezone, seq.value_or(plan.seq), plan.model.toJsonString(),
+      joinTags(plan.model.tag), plan.model.off, plan.deleted, plan.model.comment, std::move(rest));
 }
 
 PlanInfosCompanion planToCompanion(const model::Plan& plan) {

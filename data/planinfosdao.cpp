@@ -54,8 +54,9 @@ PlanInfosCompanion changeStamp() {
 model::Stream<std::vector<model::Plan>> PlanInfosDao::watchCategoriesWithPlans(
     bool includeDeleted) const {
   AppDatabase* db = &m_db;
-  return m_db.watchStream({"plan_infos", "plan_categories"},
-                          [db, includeDeleted] { return categoriesWithPlans(*db, includeDeleted); });
+  return m_db.watchStream({"plan_infos", "plan_categories"}, [db, includeDeleted] {
+    return categoriesWithPlans(*db, includeDeleted);
+  });
 }
 
 std::vector<model::Plan> PlanInfosDao::getPlans() const {
@@ -75,7 +76,8 @@ std::vector<model::Plan> PlanInfosDao::getPlansByUuids(
       distinct.push_back(uuid);
     }
   }
-  return plansOf(selectWhereUuidIn<PlanInfos>(m_db, "SELECT * FROM plan_infos WHERE uuid", distinct));
+  return plansOf(
+      selectWhereUuidIn<PlanInfos>(m_db, "SELECT * FROM plan_infos WHERE uuid", distinct));
 }
 
 std::vector<model::Plan> PlanInfosDao::getPlansOfCategory(
@@ -105,7 +107,8 @@ std::vector<model::Plan> PlanInfosDao::getPlansOfCategory(
 }
 
 std::optional<model::Plan> PlanInfosDao::getPlanByUuid(const model::UuidBytes& uuid) const {
-  const auto row = m_db.selectSingle(m_db.planInfos(), "SELECT * FROM plan_infos WHERE uuid = ?", uuid);
+  const auto row =
+      m_db.selectSingle(m_db.planInfos(), "SELECT * FROM plan_infos WHERE uuid = ?", uuid);
   if (!row) {
     return std::nullopt;
   }
@@ -113,9 +116,9 @@ std::optional<model::Plan> PlanInfosDao::getPlanByUuid(const model::UuidBytes& u
 }
 
 std::vector<model::Plan> PlanInfosDao::getSubPlans(const model::UuidBytes& parent) const {
-  return plansOf(m_db.select(m_db.planInfos(),
-                             "SELECT * FROM plan_infos WHERE parent_id = ? ORDER BY seq ASC, rowid ASC",
-                             parent));
+  return plansOf(m_db.select(
+      m_db.planInfos(), "SELECT * FROM plan_infos WHERE parent_id = ? ORDER BY seq ASC, rowid ASC",
+      parent));
 }
 
 std::int64_t PlanInfosDao::countLivePlans() const {
@@ -217,9 +220,9 @@ void PlanInfosDao::setPlanSeq(const model::UuidBytes& uuid, std::int64_t seq) co
 void PlanInfosDao::respacePlans() const {
   m_db.transaction([&] {
     // rowid breaks ties, so rows sharing a key keep the order the lists show them in.
-    const std::vector<model::UuidBytes> uuids = m_db.queryAs(
-        "SELECT uuid FROM plan_infos ORDER BY seq ASC, rowid ASC",
-        [](const RowView& row) { return row.uuid(0); });
+    const std::vector<model::UuidBytes> uuids =
+        m_db.queryAs("SELECT uuid FROM plan_infos ORDER BY seq ASC, rowid ASC",
+                     [](const RowView& row) { return row.uuid(0); });
     if (uuids.empty()) {
       return;
     }

@@ -17,7 +17,8 @@ std::int64_t durationToMillis(model::Duration duration) {
   return duration.count() / 1000;
 }
 
-TaskProgressSituationsCompanion progressAccountToCompanion(const model::ProgressDebtModel& account) {
+TaskProgressSituationsCompanion progressAccountToCompanion(
+    const model::ProgressDebtModel& account) {
   TaskProgressSituationsCompanion rest;
   rest.intValue = account.intValue;
   rest.floatValue = account.floatValue;

@@ -46,8 +46,7 @@ std::vector<typename Table::Row> selectWhereUuidIn(Database& database, std::stri
   std::vector<typename Table::Row> rows;
   for (std::size_t begin = 0; begin < uuids.size(); begin += kChunk) {
     const std::size_t count = std::min(kChunk, uuids.size() - begin);
-    const std::string sql =
-        std::string(sqlPrefix) + " IN (" + parameterList(count) + ")";
+    const std::string sql = std::string(sqlPrefix) + " IN (" + parameterList(count) + ")";
     Statement statement = database.prepare(sql);
     statement.checkParameterCount(static_cast<int>(count));
     for (std::size_t i = 0; i < count; ++i) {

@@ -177,7 +177,8 @@ model::UuidBytes TaskProgressDao::adjustProgressAccount(const model::UuidBytes& 
     balance.duration = checkedSum(stored.duration, durationMillis);
     balance.times = checkedSum(stored.times, times);
     if (intValue) {
-      balance.intValue = std::optional<std::int64_t>(checkedSum(stored.intValue.value_or(0), *intValue));
+      balance.intValue =
+          std::optional<std::int64_t>(checkedSum(stored.intValue.value_or(0), *intValue));
     }
     if (floatValue) {
       const double sum = stored.floatValue.value_or(0.0) + *floatValue;
@@ -198,9 +199,9 @@ model::UuidBytes TaskProgressDao::adjustProgressAccount(const model::UuidBytes& 
     rest.enableSync = true;
     rest.syncStatus = model::SyncStatus::pending;
     rest.lastModifiedBy = std::string();
-    const TaskProgressLogsCompanion entry = TaskProgressLogsCompanion::insert(
-        model::UuidBytes::random(), account, durationMillis,
-        std::string(model::enumName(reason)), std::move(rest));
+    const TaskProgressLogsCompanion entry =
+        TaskProgressLogsCompanion::insert(model::UuidBytes::random(), account, durationMillis,
+                                          std::string(model::enumName(reason)), std::move(rest));
     m_db.insert(m_db.taskProgressLogs(), entry);
     return entry.uuid.value();
   });
@@ -208,22 +209,23 @@ model::UuidBytes TaskProgressDao::adjustProgressAccount(const model::UuidBytes& 
 
 std::vector<model::TaskPgrLogModel> TaskProgressDao::getLogsSince(const model::UuidBytes& account,
                                                                   std::int64_t bound) const {
-  std::vector<model::TaskPgrLogModel> out = logsOf(m_db.select(
-      m_db.taskProgressLogs(),
-      "SELECT * FROM task_progress_logs WHERE progress_id = ? AND created_at >= ?"
-      " ORDER BY created_at DESC, rowid DESC",
-      account, bound));
-  std::vector<model::TaskPgrLogModel> before = logsOf(m_db.select(
-      m_db.taskProgressLogs(),
-      "SELECT * FROM task_progress_logs WHERE progress_id = ? AND created_at < ?"
-      " ORDER BY created_at DESC, rowid DESC LIMIT 3",
-      account, bound));
+  std::vector<model::TaskPgrLogModel> out = logsOf(
+      m_db.select(m_db.taskProgressLogs(),
+                  "SELECT * FROM task_progress_logs WHERE progress_id = ? AND created_at >= ?"
+                  " ORDER BY created_at DESC, rowid DESC",
+                  account, bound));
+  std::vector<model::TaskPgrLogModel> before =
+      logsOf(m_db.select(m_db.taskProgressLogs(),
+                         "SELECT * FROM task_progress_logs WHERE progress_id = ? AND created_at < ?"
+                         " ORDER BY created_at DESC, rowid DESC LIMIT 3",
+                         account, bound));
   out.insert(out.end(), std::make_move_iterator(before.begin()),
              std::make_move_iterator(before.end()));
   return out;
 }
 
-std::vector<model::TaskPgrLogModel> TaskProgressDao::getLogs(const model::UuidBytes& account) const {
+std::vector<model::TaskPgrLogModel> TaskProgressDao::getLogs(
+    const model::UuidBytes& account) const {
   return logsOf(m_db.select(m_db.taskProgressLogs(),
                             "SELECT * FROM task_progress_logs WHERE progress_id = ?"
                             " ORDER BY created_at DESC, rowid DESC",

@@ -31,8 +31,8 @@ class DaoTest : public ::testing::Test {
 
   // A plan not stored yet, with the description as its text.
   static model::Plan plan(const std::string& desc, std::int64_t seq = 0) {
-    return model::Plan::create(model::PlanModel::create(model::Json(desc)), model::UuidBytes::zero(),
-                               seq);
+    return model::Plan::create(model::PlanModel::create(model::Json(desc)),
+                               model::UuidBytes::zero(), seq);
   }
 
   std::int64_t count(const std::string& sql) {

@@ -26,9 +26,9 @@ class DevicesDaoTest : public test::DaoTest {
 
   void storeDevice(const std::string& appId, const std::string& name, const std::string& identity,
                    const std::string& uri) {
-    db.insert(db.devices(), DevicesCompanion::insert(appId, name, {.identity = identity,
-                                                                   .uri = uri,
-                                                                   .lastUploadAt = 1234}));
+    db.insert(db.devices(),
+              DevicesCompanion::insert(appId, name,
+                                       {.identity = identity, .uri = uri, .lastUploadAt = 1234}));
   }
 
   std::int64_t meRows() { return count("SELECT COUNT(*) FROM devices WHERE identity = 'me'"); }

@@ -51,33 +51,64 @@ TEST_P(LastGeneratedDayStartTest, StartsAfterTheNewestFinishedDayWithinThreeDays
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LastGeneratedDayStartTest,
-    ::testing::Values(
-        StartCase{"NoFinishedDayGivesNowInTheZone", {}, "Asia/Shanghai", "2026-03-10T04:00:00Z",
-                  "2026-03-10T12:00:00.000+0800"},
-        StartCase{"ADayBeforeTheCutOffGivesNow", {{"2026-02-28", true}}, "Asia/Shanghai",
-                  "2026-03-10T04:00:00Z", "2026-03-10T12:00:00.000+0800"},
-        StartCase{"YesterdayGivesMidnightToday", {{"2026-03-09", true}}, "Asia/Shanghai",
-                  "2026-03-10T04:00:00Z", "2026-03-10T00:00:00.000+0800"},
-        StartCase{"TheCutOffDayItselfCounts", {{"2026-03-01", true}}, "Asia/Shanghai",
-                  "2026-03-03T04:00:00Z", "2026-03-02T00:00:00.000+0800"},
-        StartCase{"TenDaysAgoGivesNowLessThreeDays", {{"2026-04-05", true}}, "Asia/Shanghai",
-                  "2026-04-15T04:00:00Z", "2026-04-12T12:00:00.000+0800"},
-        StartCase{"ALaterUnfinishedDayIsIgnored",
-                  {{"2026-03-08", true}, {"2026-03-09", false}, {"2026-03-07", true}},
-                  "Asia/Shanghai", "2026-03-10T04:00:00Z", "2026-03-09T00:00:00.000+0800"},
-        StartCase{"NoZoneGivesTheLocalNow", {{"2026-03-09", true}}, std::nullopt,
-                  "2026-03-10T04:00:00Z", "2026-03-10T12:00:00.000"},
-        StartCase{"AnUnreadableDateGivesNow", {{"someday", true}}, "Asia/Tokyo",
-                  "2026-03-10T04:00:00Z", "2026-03-10T13:00:00.000+0900"},
-        StartCase{"TheEndOfAMonthRollsOver", {{"2026-03-31", true}}, "Asia/Shanghai",
-                  "2026-04-01T04:00:00Z", "2026-04-01T00:00:00.000+0800"},
-        // A 25-hour day: midnight plus 24 hours would still be 1 November and generate it
-        // again.
-        StartCase{"AfterTheLongDayOfAutumnMidnightOfTheNextDay", {{"2026-11-01", true}},
-                  "America/New_York", "2026-11-02T15:00:00Z", "2026-11-02T00:00:00.000-0500"},
-        // A 23-hour day: midnight plus 24 hours would be 01:00.
-        StartCase{"AfterTheShortDayOfSpringMidnightOfTheNextDay", {{"2026-03-08", true}},
-                  "America/New_York", "2026-03-09T15:00:00Z", "2026-03-09T00:00:00.000-0400"}),
+    ::testing::Values(StartCase{"NoFinishedDayGivesNowInTheZone",
+                                {},
+                                "Asia/Shanghai",
+                                "2026-03-10T04:00:00Z",
+                                "2026-03-10T12:00:00.000+0800"},
+                      StartCase{"ADayBeforeTheCutOffGivesNow",
+                                {{"2026-02-28", true}},
+                                "Asia/Shanghai",
+                                "2026-03-10T04:00:00Z",
+                                "2026-03-10T12:00:00.000+0800"},
+                      StartCase{"YesterdayGivesMidnightToday",
+                                {{"2026-03-09", true}},
+                                "Asia/Shanghai",
+                                "2026-03-10T04:00:00Z",
+                                "2026-03-10T00:00:00.000+0800"},
+                      StartCase{"TheCutOffDayItselfCounts",
+                                {{"2026-03-01", true}},
+                                "Asia/Shanghai",
+                                "2026-03-03T04:00:00Z",
+                                "2026-03-02T00:00:00.000+0800"},
+                      StartCase{"TenDaysAgoGivesNowLessThreeDays",
+                                {{"2026-04-05", true}},
+                                "Asia/Shanghai",
+                                "2026-04-15T04:00:00Z",
+                                "2026-04-12T12:00:00.000+0800"},
+                      StartCase{"ALaterUnfinishedDayIsIgnored",
+                                {{"2026-03-08", true}, {"2026-03-09", false}, {"2026-03-07", true}},
+                                "Asia/Shanghai",
+                                "2026-03-10T04:00:00Z",
+                                "2026-03-09T00:00:00.000+0800"},
+                      StartCase{"NoZoneGivesTheLocalNow",
+                                {{"2026-03-09", true}},
+                                std::nullopt,
+                                "2026-03-10T04:00:00Z",
+                                "2026-03-10T12:00:00.000"},
+                      StartCase{"AnUnreadableDateGivesNow",
+                                {{"someday", true}},
+                                "Asia/Tokyo",
+                                "2026-03-10T04:00:00Z",
+                                "2026-03-10T13:00:00.000+0900"},
+                      StartCase{"TheEndOfAMonthRollsOver",
+                                {{"2026-03-31", true}},
+                                "Asia/Shanghai",
+                                "2026-04-01T04:00:00Z",
+                                "2026-04-01T00:00:00.000+0800"},
+                      // A 25-hour day: midnight plus 24 hours would still be 1 November and
+                      // generate it again.
+                      StartCase{"AfterTheLongDayOfAutumnMidnightOfTheNextDay",
+                                {{"2026-11-01", true}},
+                                "America/New_York",
+                                "2026-11-02T15:00:00Z",
+                                "2026-11-02T00:00:00.000-0500"},
+                      // A 23-hour day: midnight plus 24 hours would be 01:00.
+                      StartCase{"AfterTheShortDayOfSpringMidnightOfTheNextDay",
+                                {{"2026-03-08", true}},
+                                "America/New_York",
+                                "2026-03-09T15:00:00Z",
+                                "2026-03-09T00:00:00.000-0400"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventsInDayDaoTest, AnUnknownZoneFailsWithTheLookupError) {
@@ -109,9 +140,9 @@ TEST_F(EventsInDayDaoTest, GetOrCreateInsertsOnceWithTheDefaultsFilledIn) {
 }
 
 TEST_F(EventsInDayDaoTest, RowsOfAnotherZoneAreNeitherFoundNorCounted) {
-  db.insert(db.eventsInDay(), EventsInDayCompanion::insert(model::UuidBytes::random(),
-                                                           std::string("Asia/Tokyo"), "2026-03-09",
-                                                           true));
+  db.insert(db.eventsInDay(),
+            EventsInDayCompanion::insert(model::UuidBytes::random(), std::string("Asia/Tokyo"),
+                                         "2026-03-09", true));
   EXPECT_FALSE(dao.findByDate(DateTime::local(2026, 3, 9)));
   EXPECT_EQ(dao.lastGeneratedDayStart("Asia/Shanghai").toIsoString(),
             "2026-03-10T12:00:00.000+0800");

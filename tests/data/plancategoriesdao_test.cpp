@@ -12,9 +12,9 @@
 namespace qm::data {
 namespace {
 
-using ::testing::ElementsAre;
 using model::PlanCatg;
 using model::UuidBytes;
+using ::testing::ElementsAre;
 
 class PlanCategoriesDaoTest : public test::DaoTest {
  protected:
@@ -46,8 +46,8 @@ class PlanCategoriesDaoTest : public test::DaoTest {
 };
 
 TEST_F(PlanCategoriesDaoTest, InsertGivesANewUuidAndThePendingState) {
-  PlanCatg category{.uuid = UuidBytes::random(), .name = "家务", .desc = "d", .seq = 3,
-                    .closed = true};
+  PlanCatg category{
+      .uuid = UuidBytes::random(), .name = "家务", .desc = "d", .seq = 3, .closed = true};
   category.sync.enableSync = false;
   category.sync.syncStatus = model::SyncStatus::applied;
   const UuidBytes uuid = dao.insertCategory(category);
@@ -118,15 +118,14 @@ TEST_P(CategoryUpdateTest, ACategoryInConflictKeepsItsStatusAnyOtherBecomesPendi
   EXPECT_EQ(count("SELECT updated_at FROM plan_categories"), startTime().millisSinceEpoch() + 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, CategoryUpdateTest,
-    ::testing::Values(ConflictCase{"Conflict", model::SyncStatus::conflict,
-                                   model::SyncStatus::conflict},
-                      ConflictCase{"Applied", model::SyncStatus::applied,
-                                   model::SyncStatus::pending},
-                      ConflictCase{"Ignore", model::SyncStatus::ignore,
-                                   model::SyncStatus::pending}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Statuses, CategoryUpdateTest,
+                         ::testing::Values(ConflictCase{"Conflict", model::SyncStatus::conflict,
+                                                        model::SyncStatus::conflict},
+                                           ConflictCase{"Applied", model::SyncStatus::applied,
+                                                        model::SyncStatus::pending},
+                                           ConflictCase{"Ignore", model::SyncStatus::ignore,
+                                                        model::SyncStatus::pending}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlanCategoriesDaoTest, DeleteCategoryDetachesEveryPlanThenSoftDeletesIt) {
   const UuidBytes work = dao.insertCategory(PlanCatg{.name = "work", .seq = 1});

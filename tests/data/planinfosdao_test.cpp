@@ -14,10 +14,10 @@
 namespace qm::data {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::UnorderedElementsAre;
 using model::Plan;
 using model::UuidBytes;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 
 class PlanInfosDaoTest : public test::DaoTest {
  protected:
@@ -87,8 +87,7 @@ TEST_P(PlanLimitTest, RefusesBeyondOneHundredLivePlansAndThenWritesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM plan_infos"), rowsBefore);
   } else {
     EXPECT_NO_THROW(write());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM plan_infos"),
-              rowsBefore + std::max(c.inserting, 1));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM plan_infos"), rowsBefore + std::max(c.inserting, 1));
   }
 }
 
@@ -167,7 +166,8 @@ TEST_F(PlanInfosDaoTest, InsertGivesANewUuidAndTheRowTheColumnsOfThePlan) {
   const UuidBytes second = dao.insertPlan(value);
   EXPECT_NE(first, second);
 
-  const auto row = db.selectSingle(db.planInfos(), "SELECT * FROM plan_infos WHERE uuid = ?", second);
+  const auto row =
+      db.selectSingle(db.planInfos(), "SELECT * FROM plan_infos WHERE uuid = ?", second);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->seq, 42);
   EXPECT_EQ(row->tagsJoined, "home,books");
@@ -291,17 +291,17 @@ TEST_F(PlanInfosDaoTest, CategoriesWithPlansOrdersNoCategoryUnknownThenByCategor
   const UuidBytes gone = insert("none deleted", 60);
   dao.softDeletePlan(gone);
   // A deleted category still lists its plans.
-  categories.updateCategory(model::PlanCatg{.uuid = first, .name = "first", .seq = 10,
-                                            .deleted = true});
+  categories.updateCategory(
+      model::PlanCatg{.uuid = first, .name = "first", .seq = 10, .deleted = true});
 
   auto live = record(dao.watchCategoriesWithPlans(false));
   auto all = record(dao.watchCategoriesWithPlans(true));
   ASSERT_EQ(live.values().size(), 1u);
   EXPECT_THAT(descriptions(live.values().back()),
               ElementsAre("none", "unknown category", "first a", "second a", "second b"));
-  EXPECT_THAT(descriptions(all.values().back()),
-              ElementsAre("none", "none deleted", "unknown category", "first a", "second a",
-                          "second b"));
+  EXPECT_THAT(
+      descriptions(all.values().back()),
+      ElementsAre("none", "none deleted", "unknown category", "first a", "second a", "second b"));
 
   // A write to either table re-runs the query.
   dao.restorePlan(gone);
@@ -309,9 +309,9 @@ TEST_F(PlanInfosDaoTest, CategoriesWithPlansOrdersNoCategoryUnknownThenByCategor
   EXPECT_EQ(live.values().back().size(), 6u);
   categories.updateCategory(model::PlanCatg{.uuid = second, .name = "second", .seq = 5});
   ASSERT_EQ(live.values().size(), 3u);
-  EXPECT_THAT(descriptions(live.values().back()),
-              ElementsAre("none", "none deleted", "unknown category", "second a", "second b",
-                          "first a"));
+  EXPECT_THAT(
+      descriptions(live.values().back()),
+      ElementsAre("none", "none deleted", "unknown category", "second a", "second b", "first a"));
 }
 
 // ---- Order keys ----------------------------------------------------------------------------

@@ -14,11 +14,11 @@
 namespace qm::data {
 namespace {
 
-using ::testing::ElementsAre;
 using model::DateTime;
 using model::Plan;
 using model::PlanState;
 using model::PlanStatus;
+using ::testing::ElementsAre;
 
 class PlanStateInDaysDaoTest : public test::DaoTest {
  protected:
@@ -66,8 +66,8 @@ TEST_F(PlanStateInDaysDaoTest, ReadsTheStatesOfTheDateWithTheirPlansInPlanOrder)
   const Plan gone = stored("deleted", 1);
   dao.writePlanStatesOfDay(
       day, {a, b, gone},
-      {state(PlanStatus::shouldOutput), state(PlanStatus::shouldDelay, true,
-                                              model::Json{{"index", 2}, {"off", false}}),
+      {state(PlanStatus::shouldOutput),
+       state(PlanStatus::shouldDelay, true, model::Json{{"index", 2}, {"off", false}}),
        state(PlanStatus::shouldOutput)});
   dao.writePlanStatesOfDay(DateTime::local(2026, 3, 11), {c}, {state(PlanStatus::delayOutput)});
   plans.softDeletePlan(gone.uuid);

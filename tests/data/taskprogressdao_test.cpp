@@ -15,10 +15,10 @@
 namespace qm::data {
 namespace {
 
-using ::testing::ElementsAre;
 using model::ProgressDebtModel;
 using model::ProgressLogReason;
 using model::UuidBytes;
+using ::testing::ElementsAre;
 
 class TaskProgressDaoTest : public test::DaoTest {
  protected:
@@ -40,8 +40,9 @@ class TaskProgressDaoTest : public test::DaoTest {
   }
 
   TaskProgressSituation row(const UuidBytes& uuid) {
-    return db.selectSingle(db.taskProgressSituations(),
-                           "SELECT * FROM task_progress_situations WHERE uuid = ?", uuid)
+    return db
+        .selectSingle(db.taskProgressSituations(),
+                      "SELECT * FROM task_progress_situations WHERE uuid = ?", uuid)
         .value();
   }
 
@@ -294,15 +295,15 @@ TEST_F(TaskProgressDaoTest, AdjustmentWritesNothingWhenItCannotComplete) {
                                          ProgressLogReason::manualAdjust),
                model::StateError);
   // A balance that would not fit.
-  EXPECT_THROW(dao.adjustProgressAccount(uuid, model::Duration(0),
-                                         std::numeric_limits<std::int64_t>::max(),
-                                         ProgressLogReason::manualAdjust),
-               std::overflow_error);
+  EXPECT_THROW(
+      dao.adjustProgressAccount(uuid, model::Duration(0), std::numeric_limits<std::int64_t>::max(),
+                                ProgressLogReason::manualAdjust),
+      std::overflow_error);
   // A real balance that SQLite would store as NULL.
-  EXPECT_THROW(dao.adjustProgressAccount(uuid, model::Duration(0), 0,
-                                         ProgressLogReason::manualAdjust, std::nullopt,
-                                         std::numeric_limits<double>::quiet_NaN()),
-               std::invalid_argument);
+  EXPECT_THROW(
+      dao.adjustProgressAccount(uuid, model::Duration(0), 0, ProgressLogReason::manualAdjust,
+                                std::nullopt, std::numeric_limits<double>::quiet_NaN()),
+      std::invalid_argument);
   // A log entry that cannot be written takes the balance change back with it.
   failInsertsWhen("task_progress_logs", "NEW.reason = 'taskDeleted'");
   EXPECT_ANY_THROW(dao.adjustProgressAccount(uuid, model::Duration(5'000'000), 1,
@@ -332,16 +333,17 @@ TEST_P(LogsSinceTest, GivesEverythingFromTheBoundThenTheThreeNewestBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogsSinceTest,
-    ::testing::Values(
-        LogsSinceCase{"FiveAfterTenBefore",
-                      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 101, 102, 103, 104, 105},
-                      100,
-                      {105, 104, 103, 102, 101, 10, 9, 8}},
-        LogsSinceCase{"AnEntryAtTheBoundBelongsToTheFirstPart", {98, 99, 100, 101}, 100,
-                      {101, 100, 99, 98}},
-        LogsSinceCase{"NothingBefore", {100, 200}, 100, {200, 100}},
-        LogsSinceCase{"NothingFromTheBoundOn", {1, 2, 3, 4}, 100, {4, 3, 2}},
-        LogsSinceCase{"NoEntries", {}, 100, {}}),
+    ::testing::Values(LogsSinceCase{"FiveAfterTenBefore",
+                                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 101, 102, 103, 104, 105},
+                                    100,
+                                    {105, 104, 103, 102, 101, 10, 9, 8}},
+                      LogsSinceCase{"AnEntryAtTheBoundBelongsToTheFirstPart",
+                                    {98, 99, 100, 101},
+                                    100,
+                                    {101, 100, 99, 98}},
+                      LogsSinceCase{"NothingBefore", {100, 200}, 100, {200, 100}},
+                      LogsSinceCase{"NothingFromTheBoundOn", {1, 2, 3, 4}, 100, {4, 3, 2}},
+                      LogsSinceCase{"NoEntries", {}, 100, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskProgressDaoTest, DeleteLogsBeforeKeepsEntriesAtTheBound) {
