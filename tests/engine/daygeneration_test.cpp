@@ -12,6 +12,7 @@
 #include "data/planstateindaysdao.h"
 #include "data/potentialtasksdao.h"
 #include "engine/apifailure.h"
+#include "engine/todaytaskgenerate.h"
 #include "infer/lunarcalendar.h"
 #include "model/datefunctions.h"
 #include "tests/data/tempdir.h"
@@ -279,6 +280,32 @@ TEST_F(DayGenerationTest, RemindersAreSetForTimedOpenTasksAndTheirFailureKeepsTh
   clock.clock().set(day(15, 9));
   EXPECT_EQ(await(generator.generateTasksOfDate(day(15, 9), settings)), 3);
   EXPECT_TRUE(generator.isDayGenerated(day(15)));
+}
+
+TEST_F(DayGenerationTest, TheNotifierPublishesLoadingThenDoneOrTheErrorAndRemembersItsCount) {
+  addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})"));
+  TodayTaskGenerateNotifier notifier(generator, [this] { return settings; });
+  std::vector<std::string> seen;
+  notifier.setListener([&](const TodayTaskGenerateNotifier::State& state) {
+    seen.push_back(state.isLoading() ? "loading" : state.hasError() ? "error" : "done");
+  });
+  clock.clock().set(day(14, 5));
+  notifier.ensureTasksGenerated(day(14, 5));
+  scheduler.runPending();
+  EXPECT_EQ(seen, (std::vector<std::string>{"loading", "done"}));
+  EXPECT_EQ(notifier.lastCountFor(day(15)), std::nullopt);
+  EXPECT_EQ(notifier.lastCountFor(day(14)), 1);
+  EXPECT_EQ(notifier.lastCountFor(day(14)), std::nullopt);
+
+  notifier.ensurePTasksGenerated(day(17));
+  scheduler.runPending();
+  EXPECT_EQ(notifier.lastCountFor(day(17)), 1);
+
+  settings.serverUrl = "http://127.0.0.1:1";
+  notifier.ensureTasksGenerated(day(18));
+  scheduler.runPending();
+  EXPECT_EQ(seen.back(), "error");
+  EXPECT_NE(notifier.state().errorText().find("Connection refused"), std::string::npos);
 }
 
 TEST(ParentChildStates, ForcingAParentKeepsItsDeletionAndPatch) {
