@@ -197,7 +197,7 @@ InferRequest InferRequest::fromJson(const Json& object) {
   }
   const Json* days = model::jsonGiven(*range, "last_for_days");
   const std::optional<std::int64_t> count = days ? model::truncatedInt(*days) : std::nullopt;
-  if (!count || (days->is_number_float() && std::trunc(days->get<double>()) != *count)) {
+  if (!count || (days->is_number_float() && days->get<double>() != std::trunc(days->get<double>()))) {
     badRequest("\"range.last_for_days\" must be a whole number");
   }
   if (*count < 1 || *count > kMaxInferDays) {
