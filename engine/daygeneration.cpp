@@ -205,8 +205,12 @@ void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date) {
   if (states.empty()) {
     return;
   }
-  for (const Plan& plan : advancePlanIndex(states, patched)) {
-    plansDao.updatePlan(plan);
+  const std::vector<Plan> advanced = advancePlanIndex(states, patched);
+  for (std::size_t i = 0; i < advanced.size(); ++i) {
+    // A plan the day left as it was needs no write.
+    if (!(advanced[i] == stored.plans[i])) {
+      plansDao.updatePlan(advanced[i]);
+    }
   }
   events.markPlanUpdated(row.uuid);
 }

@@ -1,5 +1,8 @@
 #include "model/planmodel.h"
 
+#include <map>
+#include <mutex>
+
 #include "model/errors.h"
 #include "model/logger.h"
 #include "model/tagsanddate.h"
@@ -188,7 +191,9 @@ PlanModel PlanModel::copyWith(const PlanModelChanges& changes) const {
   };
 }
 
-PlanModel parsePlanModelText(std::string_view text) {
+namespace {
+
+PlanModel readPlanModelText(std::string_view text) {
   try {
     const Json json = Json::parse(text);
     if (json.is_object()) {
@@ -198,6 +203,37 @@ PlanModel parsePlanModelText(std::string_view text) {
     logDebug(std::string("Unreadable plan definition: ") + e.what());
   }
   return PlanModel::create(Json(std::string(kMalformedPlanDesc)));
+}
+
+// Every list, the day generation and the plan-state application read the same stored texts
+// again and again; reading is a pure function of the text, so recent results are kept.
+class PlanTextCache {
+ public:
+  PlanModel get(std::string_view text) {
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_entries.find(text);
+    if (it != m_entries.end()) {
+      return it->second;
+    }
+    PlanModel model = readPlanModelText(text);
+    if (m_entries.size() >= kCapacity) {
+      m_entries.clear();
+    }
+    m_entries.emplace(std::string(text), model);
+    return model;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 1024;
+  std::mutex m_mutex;
+  std::map<std::string, PlanModel, std::less<>> m_entries;
+};
+
+}  // namespace
+
+PlanModel parsePlanModelText(std::string_view text) {
+  static PlanTextCache cache;
+  return cache.get(text);
 }
 
 }  // namespace qm::model

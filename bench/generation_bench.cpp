@@ -1,0 +1,129 @@
+// Generating today for 100 plans end to end (built-in service, a real temporary database) beside
+// the bare evaluation of the same inference request, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/appdatabase.h"
+#include "data/planinfosdao.h"
+#include "engine/daygeneration.h"
+#include "engine/inferclient.h"
+#include "infer/inferservice.h"
+#include "model/clock.h"
+#include "model/datefunctions.h"
+#include "tests/support/manualclock.h"
+#include "tests/support/manualscheduler.h"
+
+namespace {
+
+using namespace qm;
+
+std::string planJson(int i) {
+  static const char* kTriggers[] = {
+      R"({"pattern":"DateRP","every":"day"})",
+      R"({"pattern":"DateRP","every":["Mon","Wed","Fri"]})",
+      R"({"pattern":"DateRP","every":"农历11-7"})",
+      R"({"pattern":"AdvancedRP","from":"2026-01-05","every":"3day"})",
+      R"({"pattern":"AdvancedRP","every":"month","last":"Fri"})",
+      R"({"pattern":"DateRP","every":"冬至"})",
+  };
+  const std::string trigger = kTriggers[i % 6];
+  std::string extra;
+  if (i % 5 == 0) {
+    extra = R"(,"at":"sunset-30m")";
+  } else if (i % 5 == 1) {
+    extra = R"(,"at":"08:00","delay_if":"Sat")";
+  }
+  return R"({"desc":["plan )" + std::to_string(i) + R"( a","b"],"index":1,"trigger":[)" + trigger +
+         R"(],"tag":["t)" + std::to_string(i % 7) + R"("],"off":false,"comment":"")" + extra + "}";
+}
+
+struct Fixture {
+  std::filesystem::path dir;
+  test::ScopedManualClock clock{model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21, 9)};
+  model::ScopedLocalZone local{"Asia/Shanghai"};
+  test::ManualScheduler scheduler;
+  std::unique_ptr<data::AppDatabase> db;
+  model::SettingsModel settings;
+
+  Fixture() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quillmor-bench-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    db = std::make_unique<data::AppDatabase>(dir / "quillmor.db", scheduler);
+    settings.timezone = "Asia/Shanghai";
+    settings.latitude = 31.2;
+    settings.longitude = 121.5;
+    data::PlanInfosDao plans(*db);
+    for (int i = 0; i < 100; ++i) {
+      model::Plan plan =
+          model::Plan::create(model::PlanModel::fromJson(model::Json::parse(planJson(i))));
+      plan.seq = (i + 1) * 1000;
+      plans.insertPlan(plan);
+    }
+  }
+  ~Fixture() {
+    db.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  void forgetTheDay() {
+    db->execute("DELETE FROM events_in_day");
+    db->execute("DELETE FROM plan_state_in_days");
+    db->execute("DELETE FROM independent_tasks");
+    db->execute("DELETE FROM global_orders");
+  }
+};
+
+class NoNetwork final : public engine::HttpTransport {
+ public:
+  model::Future<engine::HttpResponse> send(const engine::HttpRequest&) override { std::abort(); }
+};
+
+void GenerateTodayEndToEnd(benchmark::State& state) {
+  Fixture f;
+  NoNetwork network;
+  engine::DayGenerator generator(*f.db, f.scheduler, network);
+  const auto today = model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21, 9);
+  std::int64_t drafts = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.forgetTheDay();
+    state.ResumeTiming();
+    bool done = false;
+    generator.generateTasksOfDate(today, f.settings)
+        .onComplete(
+            [&](std::int64_t count) {
+              drafts = count;
+              done = true;
+            },
+            [&](std::exception_ptr) { std::abort(); });
+    while (!done) {
+      f.scheduler.runPending();
+    }
+  }
+  state.counters["drafts"] = static_cast<double>(drafts);
+}
+BENCHMARK(GenerateTodayEndToEnd)->Unit(benchmark::kMillisecond);
+
+void EvaluationAlone(benchmark::State& state) {
+  Fixture f;
+  NoNetwork network;
+  const auto plans = engine::loadPlansToInfer(*f.db);
+  engine::InferClient client("builtin:", f.settings.timezone, f.settings.location(), network,
+                             f.scheduler);
+  const auto today = model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21);
+  const std::string body =
+      client.buildRequest(engine::InferService::toInferPlans(plans), today, 1).toJson().dump();
+  for (auto _ : state) {
+    auto response = infer::handleInferRequest(body);
+    benchmark::DoNotOptimize(response);
+  }
+}
+BENCHMARK(EvaluationAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
