@@ -14,6 +14,8 @@ class ReminderScheduler {
   virtual ~ReminderScheduler() = default;
   // Throws when the reminder cannot be scheduled.
   virtual std::optional<std::int64_t> scheduleTaskReminder(const model::Task& task) = 0;
+  // Drops a scheduled reminder; unknown ids are ignored.
+  virtual void cancelReminder(std::int64_t notificationId) = 0;
 };
 
 }  // namespace qm::engine

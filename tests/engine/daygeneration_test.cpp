@@ -54,6 +54,8 @@ class RecordingReminders final : public ReminderScheduler {
     }
     return static_cast<std::int64_t>(reminded.size());
   }
+  void cancelReminder(std::int64_t id) override { cancelled.push_back(id); }
+  std::vector<std::int64_t> cancelled;
   std::vector<std::string> reminded;
   bool fail = false;
 };
