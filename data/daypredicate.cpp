@@ -37,7 +37,12 @@ DayPredicate dayPredicate(std::string_view table, const model::DateTime& date,
 }
 
 std::string noDatePredicate(std::string_view table) {
-  return "(" + column(table, "local_date") + " = '' AND " + column(table, "start_at_utc") + " = 0)";
+  std::string sql = "(";
+  sql += column(table, "local_date");
+  sql += " = '' AND ";
+  sql += column(table, "start_at_utc");
+  sql += " = 0)";
+  return sql;
 }
 
 }  // namespace qm::data

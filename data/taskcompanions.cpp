@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "data/appdatabase.h"
@@ -61,7 +62,11 @@ IndependentTasksCompanion taskModelColumns(const model::Task& task) {
   row.seq = task.seq;
   row.content = task.content;
   row.assign = task.assign.toJson().dump();
-  row.style = task.style ? std::optional<std::string>(task.style->toJson().dump()) : std::nullopt;
+  std::optional<std::string> style;
+  if (task.style) {
+    style = task.style->toJson().dump();
+  }
+  row.style = std::move(style);
   row.tagsJoined = joinTags(task.tag);
   row.done = task.done;
   row.deleted = task.deleted;

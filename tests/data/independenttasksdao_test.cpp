@@ -350,7 +350,7 @@ TEST_P(SetTasksDateTest, MovesTheScheduleAndMarksTheRowPending) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetTasksDateTest, ::testing::ValuesIn(moveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(IndependentTasksDaoTest, SetTasksDateMovesAllOrNone) {
   const UuidBytes good =

@@ -77,7 +77,7 @@ TEST_P(StoredScheduleTest, InsertWritesTheFiveScheduleColumns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasks, StoredScheduleTest, ::testing::ValuesIn(scheduleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TaskCompanions, TheInsertFormTakesANewUuidAndLeavesTheSyncColumnsToTheDefaults) {
   TaskDatabase t;
