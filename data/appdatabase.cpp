@@ -96,7 +96,28 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
     entities.push_back({table->sqlName(), table->createStatement()});
   }
   entities.push_back({"idx_date_timezone", std::string(indexDateTimezone)});
+  for (const SchemaEntity& index : taskDayIndexes()) {
+    entities.push_back(index);
+  }
   return entities;
+}
+
+const std::vector<SchemaEntity>& AppDatabase::taskDayIndexes() {
+  static const std::vector<SchemaEntity> indexes = {
+      {"idx_independent_tasks_local_date",
+       "CREATE INDEX IF NOT EXISTS idx_independent_tasks_local_date ON independent_tasks "
+       "(local_date)"},
+      {"idx_independent_tasks_start_at_utc",
+       "CREATE INDEX IF NOT EXISTS idx_independent_tasks_start_at_utc ON independent_tasks "
+       "(start_at_utc)"},
+      {"idx_potential_tasks_local_date",
+       "CREATE INDEX IF NOT EXISTS idx_potential_tasks_local_date ON potential_tasks "
+       "(local_date)"},
+      {"idx_potential_tasks_start_at_utc",
+       "CREATE INDEX IF NOT EXISTS idx_potential_tasks_start_at_utc ON potential_tasks "
+       "(start_at_utc)"},
+  };
+  return indexes;
 }
 
 const std::vector<std::string>& AppDatabase::connectionSettings() {
@@ -151,6 +172,9 @@ void AppDatabase::onCreate(Database& database) {
       "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", "idx_date_timezone");
   if (indexes.value_or(0) == 0) {
     database.executeUncached(indexDateTimezone);
+  }
+  for (const SchemaEntity& index : taskDayIndexes()) {
+    database.executeUncached(index.createStatement);
   }
   seedServerRows(database);
 }

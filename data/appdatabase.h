@@ -45,7 +45,7 @@ struct SchemaEntity {
   std::string createStatement;
 };
 
-// The one database of the program: the file "quillmor.db" with its ten tables and one index at
+// The one database of the program: the file "quillmor.db" with its ten tables and indexes at
 // schema version 72, its connection settings, the three seeded server rows and the update rules
 // that widen what watchers are told. It opens on its first statement.
 class AppDatabase : public Database {
@@ -79,7 +79,10 @@ class AppDatabase : public Database {
 
   // The ten tables in creation order.
   static std::vector<const TableBase*> allTables();
-  // The ten tables, then idx_date_timezone.
+  // The day lists select tasks by local_date or by a range of start_at_utc; one index per
+  // column of each task table keeps them from scanning the whole history.
+  static const std::vector<SchemaEntity>& taskDayIndexes();
+  // The ten tables, then idx_date_timezone, then the task day indexes.
   static std::vector<SchemaEntity> allSchemaEntities();
   // Run in this order on every opening.
   static const std::vector<std::string>& connectionSettings();

@@ -97,13 +97,15 @@ const std::vector<std::string> expectedCreateStatements = {
 
 TEST(AppSchema, TheBuilderProducesTheStatedCreationStatementsInOrder) {
   const std::vector<SchemaEntity> entities = AppDatabase::allSchemaEntities();
-  ASSERT_EQ(entities.size(), 11u);
+  ASSERT_EQ(entities.size(), 15u);
   for (std::size_t i = 0; i < expectedCreateStatements.size(); ++i) {
     EXPECT_EQ(entities[i].createStatement, expectedCreateStatements[i]) << entities[i].name;
   }
   EXPECT_EQ(entities[10].name, "idx_date_timezone");
   EXPECT_EQ(entities[10].createStatement,
             "CREATE INDEX idx_date_timezone ON plan_state_in_days (date, timezone)");
+  EXPECT_EQ(entities[11].name, "idx_independent_tasks_local_date");
+  EXPECT_EQ(entities[14].name, "idx_potential_tasks_start_at_utc");
 }
 
 TEST(AppSchema, RequiredOnInsertIsNotNullWithoutAnyDefault) {
@@ -136,10 +138,13 @@ TEST_F(FreshFileTest, StoresTheTenTablesAndTheIndexAsStated) {
   for (const Row& row : stored) {
     names.push_back(row.text("name"));
   }
-  EXPECT_THAT(names, ElementsAre("plan_categories", "task_progress_situations", "plan_infos",
-                                 "plan_state_in_days", "independent_tasks", "potential_tasks",
-                                 "events_in_day", "global_orders", "task_progress_logs", "devices",
-                                 "idx_date_timezone"));
+  EXPECT_THAT(
+      names,
+      ElementsAre("plan_categories", "task_progress_situations", "plan_infos", "plan_state_in_days",
+                  "independent_tasks", "potential_tasks", "events_in_day", "global_orders",
+                  "task_progress_logs", "devices", "idx_date_timezone",
+                  "idx_independent_tasks_local_date", "idx_independent_tasks_start_at_utc",
+                  "idx_potential_tasks_local_date", "idx_potential_tasks_start_at_utc"));
   const auto indexSql =
       db.queryScalar<std::string>("SELECT sql FROM sqlite_master WHERE name = 'idx_date_timezone'");
   EXPECT_EQ(indexSql, "CREATE INDEX idx_date_timezone ON plan_state_in_days (date, timezone)");
