@@ -106,13 +106,13 @@ const std::vector<SchemaEntity>& AppDatabase::taskDayIndexes() {
   static const std::vector<SchemaEntity> indexes = {
       {"idx_independent_tasks_local_date",
        "CREATE INDEX IF NOT EXISTS idx_independent_tasks_local_date ON independent_tasks "
-       "(local_date)"},
+       "(local_date, start_at_utc)"},
       {"idx_independent_tasks_start_at_utc",
        "CREATE INDEX IF NOT EXISTS idx_independent_tasks_start_at_utc ON independent_tasks "
        "(start_at_utc)"},
       {"idx_potential_tasks_local_date",
        "CREATE INDEX IF NOT EXISTS idx_potential_tasks_local_date ON potential_tasks "
-       "(local_date)"},
+       "(local_date, start_at_utc)"},
       {"idx_potential_tasks_start_at_utc",
        "CREATE INDEX IF NOT EXISTS idx_potential_tasks_start_at_utc ON potential_tasks "
        "(start_at_utc)"},

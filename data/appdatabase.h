@@ -79,8 +79,9 @@ class AppDatabase : public Database {
 
   // The ten tables in creation order.
   static std::vector<const TableBase*> allTables();
-  // The day lists select tasks by local_date or by a range of start_at_utc; one index per
-  // column of each task table keeps them from scanning the whole history.
+  // The day lists select tasks by local_date or by a range of start_at_utc, the undated list by
+  // local_date "" and start_at_utc 0; these indexes of each task table keep them from scanning
+  // the whole history.
   static const std::vector<SchemaEntity>& taskDayIndexes();
   // The ten tables, then idx_date_timezone, then the task day indexes.
   static std::vector<SchemaEntity> allSchemaEntities();

@@ -135,6 +135,30 @@ TEST_F(IndependentTasksDaoTest, TheDayQueryLeavesDeletedTasksOut) {
               ElementsAre("kept"));
 }
 
+// The day and undated queries answer from the schedule indexes: none walks the whole history.
+TEST_F(IndependentTasksDaoTest, TheDayConditionsAreAnsweredFromIndexes) {
+  const DayPredicate day =
+      IndependentTasksDao::dayPredicate(DateTime::local(2025, 3, 14), std::string("Asia/Shanghai"));
+  const DayPredicate pDay =
+      PotentialTasksDao::dayPredicate(DateTime::local(2025, 3, 14), std::string("Asia/Shanghai"));
+  const auto plan = [&](const std::string& sql, auto... args) {
+    std::string details;
+    for (const Row& row : t.db.query("EXPLAIN QUERY PLAN " + sql, args...)) {
+      details += row.text("detail") + "\n";
+    }
+    return details;
+  };
+  for (const std::string& details :
+       {plan("SELECT * FROM independent_tasks WHERE deleted = 0 AND " + day.sql, day.key,
+             day.startMs, day.endMs),
+        plan("SELECT * FROM potential_tasks WHERE " + pDay.sql, pDay.key, pDay.startMs, pDay.endMs),
+        plan("SELECT * FROM independent_tasks WHERE deleted = 0 AND " +
+             IndependentTasksDao::noDatePredicate())}) {
+    EXPECT_THAT(details, ::testing::HasSubstr("USING INDEX idx_"));
+    EXPECT_THAT(details, ::testing::Not(::testing::HasSubstr("SCAN")));
+  }
+}
+
 // ---- Inserts -------------------------------------------------------------------------------
 
 TEST_F(IndependentTasksDaoTest, AnInsertGetsANewUuidAndAnOrderRowUnderTheTasksSeq) {
