@@ -92,7 +92,7 @@ const std::string& dayOrdersSql() {
 
 const std::string& undatedOrdersSql() {
   static const std::string sql =
-      "SELECT global_orders.uuid FROM independent_tasks INNER JOIN global_orders ON "
+      "SELECT global_orders.uuid FROM independent_tasks CROSS JOIN global_orders ON "
       "global_orders.entity_uuid = independent_tasks.uuid AND global_orders.entity_type = 'task' "
       "WHERE " +
       noDatePredicate("independent_tasks") +
