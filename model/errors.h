@@ -27,6 +27,13 @@ class TypeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An operation asked of a kind of item that does not offer it (copying a potential task's
+// draft).
+class UnsupportedOperation : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
 // A time-zone name that the zone database does not know.
 class UnknownZoneError : public std::invalid_argument {
  public:
