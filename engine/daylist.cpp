@@ -1,0 +1,163 @@
+#include "engine/daylist.h"
+
+#include <limits>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "app/services/bilingualtext.h"
+#include "engine/templates.h"
+#include "model/datefunctions.h"
+
+namespace qm::engine {
+namespace {
+
+using model::DateTime;
+using model::Duration;
+using model::TaskWrapper;
+
+std::optional<Duration> ownDuration(const TaskWrapper& item) {
+  const auto& style = item.style();
+  if (style && style->timeTaken && *style->timeTaken > Duration::zero()) {
+    return style->timeTaken;
+  }
+  return std::nullopt;
+}
+
+bool isBanner(const TaskWrapper& item) {
+  const auto& style = item.style();
+  return style && style->showInBanner.value_or(false);
+}
+
+TaskWrapper withStartTime(const TaskWrapper& item, const DateTime& start) {
+  return item.when(
+      [&](std::int64_t seq, const model::PTask& pTask, const model::Plan& plan,
+          const TaskWrapper::Subs& subs) {
+        model::PTask copy = pTask;
+        copy.startTime = start;
+        return TaskWrapper::pTask(seq, std::move(copy), plan, subs);
+      },
+      [&](std::int64_t seq, const model::Task& task, const TaskWrapper::Subs& subs) {
+        model::Task copy = task;
+        copy.startTime = start;
+        return TaskWrapper::task(seq, std::move(copy), subs);
+      });
+}
+
+TaskWrapper withContent(const TaskWrapper& item, std::string content, TaskWrapper::Subs subs) {
+  return item.when(
+      [&](std::int64_t seq, const model::PTask& pTask, const model::Plan& plan,
+          const TaskWrapper::Subs&) {
+        model::PTask copy = pTask;
+        copy.content = std::move(content);
+        return TaskWrapper::pTask(seq, std::move(copy), plan, std::move(subs));
+      },
+      [&](std::int64_t seq, const model::Task& task, const TaskWrapper::Subs&) {
+        model::Task copy = task;
+        copy.content = std::move(content);
+        return TaskWrapper::task(seq, std::move(copy), std::move(subs));
+      });
+}
+
+// start + duration, or none when that leaves the range of date-times.
+std::optional<DateTime> endOf(const DateTime& start, Duration duration) {
+  try {
+    return start.plusMicros(duration.count());
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool isBeforeDay(const DateTime& date, const DateTime& now) {
+  return std::make_tuple(date.year(), date.month(), date.day()) <
+         std::make_tuple(now.year(), now.month(), now.day());
+}
+
+std::optional<Duration> effectiveDuration(const TaskWrapper& item) {
+  if (auto own = ownDuration(item)) {
+    return own;
+  }
+  const auto& subs = item.subs();
+  if (!subs) {
+    return std::nullopt;
+  }
+  Duration::rep total = 0;
+  for (const TaskWrapper& sub : *subs) {
+    if (const auto time = ownDuration(sub)) {
+      if (__builtin_add_overflow(total, time->count(), &total)) {
+        total = std::numeric_limits<Duration::rep>::max();
+      }
+    }
+  }
+  if (total == 0) {
+    return std::nullopt;
+  }
+  return Duration(total);
+}
+
+std::vector<TaskWrapper> chainStartTimes(const std::vector<TaskWrapper>& items) {
+  std::vector<TaskWrapper> out;
+  out.reserve(items.size());
+  std::optional<DateTime> clock;
+  for (const TaskWrapper& item : items) {
+    if (item.parentId() || isBanner(item)) {
+      out.push_back(item);
+      continue;
+    }
+    const std::optional<Duration> duration = effectiveDuration(item);
+    if (const std::optional<DateTime> start = item.startTime()) {
+      out.push_back(item);
+      clock = duration ? endOf(*start, *duration) : start;
+    } else if (clock) {
+      out.push_back(withStartTime(item, *clock));
+      clock = duration ? endOf(*clock, *duration) : std::nullopt;
+    } else {
+      out.push_back(item);
+    }
+  }
+  return out;
+}
+
+TaskWrapper renderTaskText(const TaskWrapper& item) {
+  TaskWrapper::Subs subs = item.subs();
+  if (subs) {
+    subs = renderTaskTexts(*subs);
+  }
+  const std::string& content = item.content();
+  const std::optional<DateTime> start = item.startTime();
+  if (start && content.find("{{") != std::string::npos && content.find("}}") != std::string::npos) {
+    model::Json values = model::Json::object();
+    values["at"] = model::formatHm(*start);
+    return withContent(item, renderTemplate(content, values), std::move(subs));
+  }
+  if (subs) {
+    return item.copyWithSubs(std::move(subs));
+  }
+  return item;
+}
+
+std::vector<TaskWrapper> renderTaskTexts(const std::vector<TaskWrapper>& items) {
+  std::vector<TaskWrapper> out;
+  out.reserve(items.size());
+  for (const TaskWrapper& item : items) {
+    out.push_back(renderTaskText(item));
+  }
+  return out;
+}
+
+std::string displayText(const TaskWrapper& item) {
+  const auto& subs = item.subs();
+  if (!subs) {
+    return item.content();
+  }
+  std::vector<std::string> texts;
+  texts.reserve(subs->size());
+  for (const TaskWrapper& sub : *subs) {
+    texts.push_back(displayText(sub));
+  }
+  return services::labelWithItems(item.content(), texts);
+}
+
+}  // namespace qm::engine
