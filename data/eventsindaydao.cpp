@@ -6,6 +6,7 @@
 
 #include "model/clock.h"
 #include "model/datefunctions.h"
+#include "model/mapstream.h"
 #include "model/timezones.h"
 
 namespace qm::data {
@@ -28,6 +29,12 @@ model::Stream<std::optional<EventsInDayData>> EventsInDayDao::watchDayRecord(
   AppDatabase* db = &m_db;
   return m_db.watchStream({"events_in_day"}, [db, key = model::dateKey(date)] {
     return db->selectSingle(db->eventsInDay(), kFindByDate, key);
+  });
+}
+
+model::Stream<bool> EventsInDayDao::notGeneratedOfDate(const model::DateTime& date) const {
+  return model::mapStream(watchDayRecord(date), [](const std::optional<EventsInDayData>& row) {
+    return !row || !row->planIsUpdated;
   });
 }
 

@@ -20,6 +20,11 @@ class EventsInDayDao {
   std::optional<EventsInDayData> findByDate(const model::DateTime& date) const;
   // The same watched: none or the one row; several rows are an error of the stream.
   model::Stream<std::optional<EventsInDayData>> watchDayRecord(const model::DateTime& date) const;
+  // Whether the day's tasks are still to be generated: true while the date has no row or its
+  // row's plan states are not applied (plan_is_updated false), false once they are. Emits when
+  // first listened to and after every write to the rows; several rows for the date are an error
+  // of the stream.
+  model::Stream<bool> notGeneratedOfDate(const model::DateTime& date) const;
   // The row of the date, inserted first when missing.
   EventsInDayData getOrCreate(const model::DateTime& date) const;
   // A new row for the date (plan_is_updated false) as stored, defaults filled in. Fails on the

@@ -4,11 +4,14 @@
 #include <utility>
 
 #include "data/globalordersdao.h"
+#include "data/likepattern.h"
 #include "data/recordreaders.h"
 #include "data/taskcompanions.h"
 #include "model/datefunctions.h"
 #include "model/enums.h"
+#include "model/errors.h"
 #include "model/partialdatetime.h"
+#include "model/textmatch.h"
 
 namespace qm::data {
 
@@ -53,6 +56,24 @@ std::vector<model::Task> tasksOf(const std::vector<IndependentTask>& rows) {
   return tasks;
 }
 
+const std::string& subTasksSql() {
+  static const std::string sql = [] {
+    static const GlobalOrders orders;
+    return "SELECT " + tasksTable().selectColumns() + ", " + orders.selectColumns() +
+           " FROM global_orders INNER JOIN independent_tasks ON "
+           "independent_tasks.uuid = global_orders.entity_uuid AND "
+           "global_orders.entity_type = 'task' WHERE independent_tasks.parent_id = ? AND "
+           "independent_tasks.deleted = 0 ORDER BY global_orders.seq ASC, "
+           "independent_tasks.seq ASC, independent_tasks.uuid ASC";
+  }();
+  return sql;
+}
+
+SqlValue uuidValue(const model::UuidBytes& uuid) {
+  const auto bytes = uuid.bytes();
+  return SqlValue(SqlValue::Blob(bytes.begin(), bytes.end()));
+}
+
 // What the single-purpose writes set besides their own column.
 IndependentTasksCompanion touched(std::int64_t now) {
   return IndependentTasksCompanion{.updatedAt = now, .syncStatus = model::SyncStatus::pending};
@@ -76,6 +97,108 @@ std::vector<model::Task> IndependentTasksDao::getTasksOfDate(
   }
   const DayPredicate day = dayPredicate(*date, zone);
   return tasksOf(m_database.select(tasksTable(), datedSql(), day.key, day.startMs, day.endMs));
+}
+
+IndependentTasksDao::SearchCursor IndependentTasksDao::SearchCursor::after(
+    const model::TaskWrapper& last) {
+  return last.when(
+      [](std::int64_t, const model::PTask&, const model::Plan&, const model::TaskWrapper::Subs&)
+          -> SearchCursor { throw model::StateError("A search cursor follows a real task"); },
+      [](std::int64_t seq, const model::Task& task, const model::TaskWrapper::Subs&) {
+        if (!task.uuid) {
+          throw model::StateError("A search cursor follows a stored task");
+        }
+        return SearchCursor{.scheduledTs = task.scheduledTs, .seq = seq, .uuid = *task.uuid};
+      });
+}
+
+std::vector<model::TaskWrapper> IndependentTasksDao::searchTasks(
+    const std::optional<SearchCursor>& cursor, const model::SearchModel& model) {
+  std::string where;
+  std::vector<SqlValue> values;
+  const auto condition = [&](std::string_view sql) {
+    where += where.empty() ? " WHERE " : " AND ";
+    where += sql;
+  };
+  if (model.planPk) {
+    condition("plan_pk = ?");
+    values.push_back(uuidValue(*model.planPk));
+  }
+  if (model.pgrId) {
+    condition("progress_id = ?");
+    values.push_back(uuidValue(*model.pgrId));
+  }
+  if (!model.includeChildren) {
+    condition("parent_id IS NULL");
+  }
+  if (!model.includeDeleted) {
+    condition("deleted = 0");
+  }
+  if (model.keyword && !model.keyword->empty()) {
+    // Escaped, so that a keyword such as "50%" or "a_b" is found as written.
+    condition("content LIKE ? ESCAPE '\\'");
+    values.emplace_back("%" + escapeLike(model::trimWhiteSpace(*model.keyword)) + "%");
+  }
+  if (model.tags) {
+    for (const std::string& tag : *model.tags) {
+      // A whole element of the comma-joined list; an empty column holds no tag at all, not one
+      // empty tag.
+      condition("(tags_joined <> '' AND (',' || tags_joined || ',') LIKE ? ESCAPE '\\')");
+      values.emplace_back("%," + escapeLike(tag) + ",%");
+    }
+  }
+  if (cursor) {
+    condition("(start_at_utc < ? OR (start_at_utc = ? AND (seq > ? OR (seq = ? AND uuid > ?))))");
+    values.emplace_back(cursor->scheduledTs);
+    values.emplace_back(cursor->scheduledTs);
+    values.emplace_back(cursor->seq);
+    values.emplace_back(cursor->seq);
+    values.push_back(uuidValue(cursor->uuid));
+  }
+  const std::string sql = "SELECT * FROM independent_tasks" + where +
+                          " ORDER BY start_at_utc DESC, seq ASC, uuid ASC LIMIT " +
+                          std::to_string(searchPageSize);
+
+  Statement statement = m_database.prepare(sql);
+  statement.checkParameterCount(static_cast<int>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    // The values live until the statement is done.
+    SqlParam<SqlValue>::bind(statement, static_cast<int>(i + 1), values[i]);
+  }
+  std::vector<IndependentTask> rows;
+  std::vector<int> positions;
+  while (statement.step()) {
+    const RowView view = statement.row();
+    if (positions.empty()) {
+      positions = IndependentTasks::resolve(view, std::nullopt);
+    }
+    rows.push_back(IndependentTasks::mapResolved(view, positions));
+  }
+  return wrapTaskRows(rows);
+}
+
+model::Stream<std::vector<model::TaskWrapper>> IndependentTasksDao::watchSubTasks(
+    const model::UuidBytes& parent) {
+  AppDatabase* db = &m_database;
+  return m_database.watchStream({"global_orders", "independent_tasks"}, [db, parent] {
+    std::vector<model::TaskWrapper> items;
+    std::vector<int> taskPositions;
+    std::vector<int> orderPositions;
+    db->forEach(
+        subTasksSql(),
+        [&](const RowView& row) {
+          if (taskPositions.empty()) {
+            taskPositions = IndependentTasks::resolve(row, IndependentTasks::sqlName);
+            orderPositions = GlobalOrders::resolve(row, GlobalOrders::sqlName);
+          }
+          const GlobalOrder order = GlobalOrders::mapResolved(row, orderPositions);
+          items.push_back(model::TaskWrapper::task(
+              order.seq,
+              taskFromRow(IndependentTasks::mapResolved(row, taskPositions), order.seq)));
+        },
+        parent);
+    return items;
+  });
 }
 
 model::UuidBytes IndependentTasksDao::insertTask(const model::Task& task) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,7 +9,10 @@
 #include "data/appdatabase.h"
 #include "data/daypredicate.h"
 #include "model/datetime.h"
+#include "model/searchmodel.h"
+#include "model/stream.h"
 #include "model/task.h"
+#include "model/taskwrapper.h"
 #include "model/uuidbytes.h"
 
 namespace qm::data {
@@ -18,6 +22,26 @@ namespace qm::data {
 // queries. The ordered day lists are GlobalOrdersDao's.
 class IndependentTasksDao {
  public:
+  // The rows of one search page.
+  static constexpr std::size_t searchPageSize = 20;
+
+  // Where the next search page starts: the sort keys of the last item of the page before. The
+  // uuid is the last key, so tasks that share a start instant and a seq are neither lost nor
+  // repeated at a page boundary.
+  struct SearchCursor {
+    // The task's scheduledTs, its start_at_utc (0 without a date).
+    std::int64_t scheduledTs = 0;
+    // The row's own seq, as the search items carry it.
+    std::int64_t seq = 0;
+    model::UuidBytes uuid{};
+
+    // The cursor after an item of a search page. Throws model::StateError for a potential-task
+    // item or a task without uuid, which no search returns.
+    static SearchCursor after(const model::TaskWrapper& last);
+
+    friend bool operator==(const SearchCursor&, const SearchCursor&) = default;
+  };
+
   explicit IndependentTasksDao(AppDatabase& database) : m_database(database) {}
 
   // The day's tasks over independent_tasks (see DayPredicate), for the statements of other
@@ -31,6 +55,27 @@ class IndependentTasksDao {
   // each under its row's own seq.
   std::vector<model::Task> getTasksOfDate(const std::optional<model::DateTime>& date,
                                           const std::optional<std::string>& zone);
+
+  // One page of real tasks of any date that match the search model, newest start first: ordered
+  // by start_at_utc descending, then seq, then uuid ascending, at most searchPageSize items,
+  // each a TaskWrapper::task under the row's own seq (order rows are not read), without
+  // sub-items. Without a cursor the first page; with one, the page right after the cursor's
+  // item. A page shorter than searchPageSize is the last. Potential tasks are never found.
+  // Every criterion the model sets must hold:
+  //   - planPk: the task was made from that plan; pgrId: it is linked to that account;
+  //   - includeChildren false: top-level tasks only; includeDeleted false: no deleted tasks;
+  //   - keyword, when not the empty text: the keyword without white space at its ends occurs in
+  //     the content, literally (% _ and \ are plain characters), ASCII letters in either case;
+  //     a keyword of white space only matches every task;
+  //   - tags, when not empty: the task carries each of them as a whole tag ("ab" does not find
+  //     "cab"), ASCII letters in either case.
+  std::vector<model::TaskWrapper> searchTasks(const std::optional<SearchCursor>& cursor,
+                                              const model::SearchModel& model);
+
+  // The sub-tasks of the parent that are not deleted and have an order row, whatever their
+  // date, by their order row's key (then seq, then uuid), each under that key and without
+  // sub-items. Emits when first listened to and after every write to the tasks or order rows.
+  model::Stream<std::vector<model::TaskWrapper>> watchSubTasks(const model::UuidBytes& parent);
 
   // Inserts the task under a new uuid together with its order row (key = the task's seq), in
   // one transaction: a failure of either leaves nothing. Returns the new uuid.

@@ -1,10 +1,14 @@
 #include "data/plancategoriesdao.h"
 
 #include <string>
+#include <utility>
 
 #include "data/plancompanions.h"
 #include "data/recordreaders.h"
+#include "model/filterplans.h"
 #include "model/linkmodel.h"
+#include "model/mapstream.h"
+#include "model/nestsubitems.h"
 
 namespace qm::data {
 namespace {
@@ -77,6 +81,17 @@ model::Stream<std::vector<model::Plan>> PlanCategoriesDao::plansOfCategoryQuery(
   return m_db.watchStream({"plan_infos"}, [db, link, includeDeleted] {
     return plansOfCategory(*db, link, includeDeleted);
   });
+}
+
+model::Stream<std::vector<model::Plan>> PlanCategoriesDao::plansOfCategoryStream(
+    const std::optional<model::UuidBytes>& category, const model::SearchModel& filter,
+    bool noFilter) const {
+  model::SearchModel applied = noFilter ? model::SearchModel{} : filter;
+  const bool includeDeleted = applied.includeDeleted;
+  return model::mapStream(plansOfCategoryQuery(category, includeDeleted),
+                          [applied = std::move(applied)](const std::vector<model::Plan>& plans) {
+                            return model::filterPlans(model::nestSubItems(plans), applied);
+                          });
 }
 
 model::UuidBytes PlanCategoriesDao::insertCategory(const model::PlanCatg& category) const {

@@ -6,6 +6,7 @@
 #include "data/appdatabase.h"
 #include "model/plan.h"
 #include "model/plancatg.h"
+#include "model/searchmodel.h"
 #include "model/stream.h"
 #include "model/uuidbytes.h"
 
@@ -29,6 +30,14 @@ class PlanCategoriesDao {
   // without deleted ones unless asked.
   model::Stream<std::vector<model::Plan>> plansOfCategoryQuery(
       const std::optional<model::UuidBytes>& category, bool includeDeleted) const;
+
+  // The plan list of a category page: plansOfCategoryQuery with the filter's includeDeleted,
+  // each emission nested one level (model::nestSubItems) and then filtered (model::filterPlans).
+  // With `noFilter` the default filter stands in for the given one, so no deleted plan is
+  // listed. The caller makes a new stream when the filter changes.
+  model::Stream<std::vector<model::Plan>> plansOfCategoryStream(
+      const std::optional<model::UuidBytes>& category, const model::SearchModel& filter,
+      bool noFilter) const;
 
   // Returns the new row's uuid (never the category's own).
   model::UuidBytes insertCategory(const model::PlanCatg& category) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "data/plancompanions.h"
 #include "data/queryhelpers.h"
@@ -10,6 +11,7 @@
 #include "model/errors.h"
 #include "model/linkmodel.h"
 #include "model/orderkeys.h"
+#include "model/textmatch.h"
 
 namespace qm::data {
 namespace {
@@ -61,6 +63,14 @@ model::Stream<std::vector<model::Plan>> PlanInfosDao::watchCategoriesWithPlans(
 
 std::vector<model::Plan> PlanInfosDao::getPlans() const {
   return plansOf(m_db.select(m_db.planInfos(), "SELECT * FROM plan_infos WHERE deleted = 0"));
+}
+
+std::vector<std::string> PlanInfosDao::allPlanTags() const {
+  std::vector<std::string> tags;
+  for (const model::Plan& plan : getPlans()) {
+    tags.insert(tags.end(), plan.model.tag.begin(), plan.model.tag.end());
+  }
+  return model::sortedDistinct(std::move(tags));
 }
 
 std::vector<model::Plan> PlanInfosDao::getPlansByUuids(

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/appdatabase.h"
@@ -27,6 +28,10 @@ class PlanInfosDao {
 
   // Not deleted, in no defined order.
   std::vector<model::Plan> getPlans() const;
+  // The distinct tags of the definitions of the plans that are not deleted, sorted by UTF-16
+  // code units (case-sensitive). The tags come from each plan's definition, not from the
+  // tags_joined column.
+  std::vector<std::string> allPlanTags() const;
   // Deleted ones included, in no defined order; an empty list asks nothing.
   std::vector<model::Plan> getPlansByUuids(const std::vector<model::UuidBytes>& uuids) const;
   // The plans of the category (none or the all-zero id: without category) that are not deleted,

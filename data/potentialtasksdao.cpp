@@ -45,6 +45,27 @@ const std::string& byUuidSql() {
   return sql;
 }
 
+const std::string& subItemsSql() {
+  static const std::string sql = [] {
+    static const PlanInfos plans;
+    return "SELECT " + pTasksTable().selectColumns() + ", " + ordersTable().selectColumns() + ", " +
+           plans.selectColumns() +
+           " FROM global_orders INNER JOIN potential_tasks ON "
+           "potential_tasks.uuid = global_orders.entity_uuid AND "
+           "global_orders.entity_type = 'pTask' INNER JOIN plan_infos ON "
+           "plan_infos.uuid = potential_tasks.plan_pk WHERE potential_tasks.parent_id = ? AND "
+           "potential_tasks.deleted = 0 ORDER BY global_orders.seq ASC, potential_tasks.seq ASC, "
+           "potential_tasks.uuid ASC";
+  }();
+  return sql;
+}
+
+const std::string& anyOfDateSql() {
+  static const std::string sql =
+      "SELECT EXISTS (SELECT 1 FROM potential_tasks WHERE " + dayPredicateSql(table) + ")";
+  return sql;
+}
+
 // Every row of a joined query through pTaskFromJoinedRow.
 struct JoinedMapper {
   std::vector<int> pTaskPositions;
@@ -98,6 +119,43 @@ std::optional<model::PTask> PotentialTasksDao::getPotentialTask(const model::Uui
 std::optional<model::PTask> PotentialTasksDao::getPotentialTaskWithOrder(
     const model::UuidBytes& uuid) {
   return getPotentialTask(uuid);
+}
+
+model::Stream<std::vector<model::TaskWrapper>> PotentialTasksDao::watchSubItems(
+    const model::UuidBytes& parent) {
+  AppDatabase* db = &m_database;
+  return m_database.watchStream({"global_orders", "potential_tasks", "plan_infos"}, [db, parent] {
+    std::vector<model::TaskWrapper> items;
+    std::vector<int> pTaskPositions;
+    std::vector<int> orderPositions;
+    std::vector<int> planPositions;
+    db->forEach(
+        subItemsSql(),
+        [&](const RowView& row) {
+          if (pTaskPositions.empty()) {
+            pTaskPositions = PotentialTasks::resolve(row, PotentialTasks::sqlName);
+            orderPositions = GlobalOrders::resolve(row, GlobalOrders::sqlName);
+            planPositions = PlanInfos::resolve(row, PlanInfos::sqlName);
+          }
+          const std::int64_t seq = GlobalOrders::mapResolved(row, orderPositions).seq;
+          items.push_back(model::TaskWrapper::pTask(
+              seq, pTaskFromRow(PotentialTasks::mapResolved(row, pTaskPositions), seq),
+              planFromPlanInfo(PlanInfos::mapResolved(row, planPositions))));
+        },
+        parent);
+    return items;
+  });
+}
+
+model::Stream<bool> PotentialTasksDao::watchIsEmptyOfDate(model::DateTime date,
+                                                          std::optional<std::string> zone) {
+  AppDatabase* db = &m_database;
+  return m_database.watchStream({"potential_tasks"}, [db, date = std::move(date),
+                                                      zone = std::move(zone)] {
+    // Inside the run, so that an unknown zone reaches the listener as the stream's error.
+    const DayPredicate day = PotentialTasksDao::dayPredicate(date, zone);
+    return !db->queryScalar<bool>(anyOfDateSql(), day.key, day.startMs, day.endMs).value_or(false);
+  });
 }
 
 std::vector<model::UuidBytes> PotentialTasksDao::insertPotentialTasks(

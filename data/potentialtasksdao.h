@@ -8,6 +8,8 @@
 #include "data/daypredicate.h"
 #include "model/datetime.h"
 #include "model/ptask.h"
+#include "model/stream.h"
+#include "model/taskwrapper.h"
 #include "model/uuidbytes.h"
 
 namespace qm::data {
@@ -31,6 +33,16 @@ class PotentialTasksDao {
   std::optional<model::PTask> getPotentialTask(const model::UuidBytes& uuid);
   // The same lookup, under the name the task pages use.
   std::optional<model::PTask> getPotentialTaskWithOrder(const model::UuidBytes& uuid);
+
+  // The sub-items of the parent that are not deleted, have an order row and whose plan row
+  // exists, whatever their date, by their order row's key (then seq, then uuid), each a
+  // TaskWrapper::pTask under that key with its plan, without sub-items. Emits when first listened
+  // to and after every write to the potential tasks, the order rows or the plans.
+  model::Stream<std::vector<model::TaskWrapper>> watchSubItems(const model::UuidBytes& parent);
+  // Whether the day has no potential task at all, soft-deleted ones counting as present.
+  // Emits when first listened to and after every write to the potential tasks. An unknown zone
+  // is an error of the stream.
+  model::Stream<bool> watchIsEmptyOfDate(model::DateTime date, std::optional<std::string> zone);
 
   // Inserts each potential task under a new uuid with its order row (key = its seq), in list
   // order, all in one transaction. Returns the new uuids.

@@ -73,6 +73,11 @@ model::Stream<std::vector<model::ProgressDebtModel>> TaskProgressDao::watchSitua
   });
 }
 
+model::Stream<std::vector<model::ProgressDebtModel>> TaskProgressDao::progressAccountsStream(
+    const model::SearchModel& filter) const {
+  return watchSituations(filter.includeDeleted);
+}
+
 std::vector<model::ProgressDebtModel> TaskProgressDao::getSituations() const {
   return accountsOf(situationRows(m_db, false));
 }

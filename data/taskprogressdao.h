@@ -9,6 +9,7 @@
 #include "model/duration.h"
 #include "model/enums.h"
 #include "model/progressdebtmodel.h"
+#include "model/searchmodel.h"
 #include "model/stream.h"
 #include "model/taskpgrlogmodel.h"
 #include "model/uuidbytes.h"
@@ -28,6 +29,10 @@ class TaskProgressDao {
   WatchedQuery<std::vector<TaskProgressSituation>> situationsQuery(bool includeDeleted) const;
   // The same watched and read as accounts.
   model::Stream<std::vector<model::ProgressDebtModel>> watchSituations(bool includeDeleted) const;
+  // The account list of the progress page: watchSituations with the filter's includeDeleted
+  // (the filter's other fields do not apply to accounts).
+  model::Stream<std::vector<model::ProgressDebtModel>> progressAccountsStream(
+      const model::SearchModel& filter) const;
   // Not deleted, by seq.
   std::vector<model::ProgressDebtModel> getSituations() const;
   // Deleted or not; none when not stored.
