@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct FilterCase {
   SearchModel filter;
   std::vector<std::string> expected;
 };
+
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const FilterCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FilterPlansTest : public ::testing::TestWithParam<FilterCase> {};
 

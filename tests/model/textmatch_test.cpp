@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct WordsCase {
   const char* query;
   bool expected;
 };
+
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const WordsCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ContainsAllWordsTest : public ::testing::TestWithParam<WordsCase> {};
 
