@@ -17,30 +17,6 @@ namespace qm::engine {
 // Small combinators over model::Stream for the lists the providers expose. Each returns a cold
 // stream: the work behind it starts with each subscription and stops when that is cancelled.
 
-// Every value through f; what f throws goes to the error callback instead.
-template <class T, class F>
-auto mapStream(model::Stream<T> source, F f) {
-  using U = std::invoke_result_t<F&, const T&>;
-  return model::Stream<U>([source = std::move(source), f = std::move(f)](
-                              typename model::Stream<U>::ValueCallback onValue,
-                              typename model::Stream<U>::ErrorCallback onError) {
-    return source.subscribe(
-        [f, onValue, onError](const T& value) {
-          std::optional<U> mapped;
-          try {
-            mapped.emplace(f(value));
-          } catch (...) {
-            if (onError) {
-              onError(std::current_exception());
-            }
-            return;
-          }
-          onValue(*mapped);
-        },
-        onError);
-  });
-}
-
 // Waits for the future, then follows the stream `next` makes. A failed future is the stream's
 // only event, an error; nothing is listened to after it.
 template <class T, class V>
