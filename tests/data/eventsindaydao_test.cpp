@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "America/New_York",
                                 "2026-03-09T15:00:00Z",
                                 "2026-03-09T00:00:00.000-0400"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(EventsInDayDaoTest, AnUnknownZoneFailsWithTheLookupError) {
   store("2026-03-09", true);

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, CategoryUpdateTest,
                                                         model::SyncStatus::pending},
                                            ConflictCase{"Ignore", model::SyncStatus::ignore,
                                                         model::SyncStatus::pending}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PlanCategoriesDaoTest, DeleteCategoryDetachesEveryPlanThenSoftDeletesIt) {
   const UuidBytes work = dao.insertCategory(PlanCatg{.name = "work", .seq = 1});

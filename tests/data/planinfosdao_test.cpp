@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"FiveOnto95", 95, 4, 5, false},
                       LimitCase{"SixOnto95", 95, 0, 6, true},
                       LimitCase{"ManyMoreThanTheLimitOntoNone", 0, 0, 101, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PlanInfosDaoTest, RestoringCountsThePlanAndChildrenThatWouldComeBack) {
   // 97 live plans; a deleted parent with two deleted children would make 100.

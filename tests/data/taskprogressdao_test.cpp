@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AccountLimitTest,
                                            AccountLimitCase{"InsertAt10", 10, 0, false, true},
                                            AccountLimitCase{"RestoreAt9", 9, 2, true, false},
                                            AccountLimitCase{"RestoreAt10", 10, 1, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TaskProgressDaoTest, RestoringALiveAccountAtTheLimitIsRefusedToo) {
   seedAccounts(9, 0);
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogsSinceCase{"NothingBefore", {100, 200}, 100, {200, 100}},
                       LogsSinceCase{"NothingFromTheBoundOn", {1, 2, 3, 4}, 100, {4, 3, 2}},
                       LogsSinceCase{"NoEntries", {}, 100, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TaskProgressDaoTest, DeleteLogsBeforeKeepsEntriesAtTheBound) {
   const UuidBytes a = dao.insertSituation(account("a"));
