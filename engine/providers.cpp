@@ -1,0 +1,77 @@
+#include "engine/providers.h"
+
+#include <utility>
+
+#include "app/services/settingsproviders.h"
+#include "app/services/settingsrepository.h"
+#include "data/tagsofdate.h"
+#include "engine/networkretry.h"
+#include "engine/streams.h"
+#include "engine/tasklistsource.h"
+
+namespace qm::engine {
+
+std::shared_ptr<DayGenerator> buildDayGenerator(state::Ref& ref) {
+  // The generator keeps references to the transport and the reminder sink: it owns them here.
+  struct Owner {
+    std::shared_ptr<HttpTransport> transport;
+    std::shared_ptr<ReminderScheduler> reminders;
+    DayGenerator generator;
+  };
+  data::AppDatabase* database = ref.watch(databaseProvider);
+  std::shared_ptr<HttpTransport> transport = ref.watch(httpTransportProvider);
+  std::shared_ptr<ReminderScheduler> reminders = ref.watch(reminderSchedulerProvider);
+  if (!database || !transport) {
+    throw model::StateError("The day generator needs a database and a network transport");
+  }
+  HttpTransport& network = *transport;
+  ReminderScheduler* sink = reminders.get();
+  auto owner =
+      std::make_shared<Owner>(Owner{std::move(transport), std::move(reminders),
+                                    DayGenerator(*database, ref.scheduler(), network, sink)});
+  return std::shared_ptr<DayGenerator>(owner, &owner->generator);
+}
+
+model::Stream<std::vector<model::TaskWrapper>> tasksOfSelectedDay(state::Ref& ref,
+                                                                  const bool& noFilter) {
+  // All three first, so a change of any of them rebuilds the list.
+  const bool unspecified = ref.watch(dateIsUnspecifiedProvider);
+  const model::DateTime selected = ref.watch(selectedDateProvider);
+  const model::SearchModel filter = ref.watch(filterProvider);
+
+  data::AppDatabase* database = ref.watch(databaseProvider);
+  std::shared_ptr<DayGenerator> generator = ref.watch(dayGeneratorProvider);
+  const model::SettingsModel settings =
+      services::loadSettings(*ref.read(services::sharedPreferencesProvider));
+  const TaskListSource source(*database, settings, std::move(generator), ref.scheduler());
+
+  const std::optional<model::DateTime> date =
+      unspecified ? std::nullopt : std::optional<model::DateTime>(selected);
+  const std::optional<model::SearchModel> criteria =
+      noFilter ? std::nullopt : std::optional<model::SearchModel>(filter);
+  return retryingStream<std::vector<model::TaskWrapper>>(
+      ref.scheduler(), [source, date, criteria] { return source.watch(date, criteria); },
+      retryOnNetworkError);
+}
+
+std::size_t DayArgument::hash() const {
+  return date ? date->hash() ^ 0x5bd1e995U : 0x2f1b;
+}
+
+std::string DayArgument::toString() const {
+  return date ? date->toIsoString() : std::string("null");
+}
+
+model::Future<std::vector<std::string>> tagsOfDay(state::Ref& ref, const DayArgument& day) {
+  data::AppDatabase* database = ref.watch(databaseProvider);
+  const model::SettingsModel settings = ref.read(services::settingsProvider);
+  try {
+    return model::Future<std::vector<std::string>>::ready(
+        ref.scheduler(), data::tagsOfDate(*database, day.date, settings.timezone));
+  } catch (...) {
+    return model::Future<std::vector<std::string>>::failed(ref.scheduler(),
+                                                           std::current_exception());
+  }
+}
+
+}  // namespace qm::engine

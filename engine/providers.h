@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/appdatabase.h"
+#include "engine/daygeneration.h"
+#include "engine/filternotifier.h"
+#include "engine/flagnotifier.h"
+#include "engine/httptransport.h"
+#include "engine/remindersink.h"
+#include "engine/selecteddatenotifier.h"
+#include "engine/selectionnotifier.h"
+#include "model/datetime.h"
+#include "model/stream.h"
+#include "model/taskwrapper.h"
+#include "state/provider.h"
+#include "state/providerfamily.h"
+#include "state/ref.h"
+
+// The providers of the planning engine: the services the engine is made of, and the state the
+// day, plan and search pages share. Lifetimes: kept unless marked auto-dispose.
+namespace qm::engine {
+
+// ---- Services --------------------------------------------------------------------------------
+
+// The one database of the process: AppDatabase::instance(), which start-up configures first.
+// Tests override it with a database over a temporary file.
+inline const state::Provider<data::AppDatabase*> databaseProvider{
+    "databaseProvider", [](state::Ref&) { return &data::AppDatabase::instance(); }};
+
+// The network transport of the inference requests sent to an http(s) server (the built-in
+// service needs none). It has no value of its own: start-up gives the platform's transport.
+inline const state::Provider<std::shared_ptr<HttpTransport>> httpTransportProvider{
+    "httpTransportProvider", [](state::Ref&) -> std::shared_ptr<HttpTransport> {
+      throw model::StateError(
+          "httpTransportProvider must be given the network transport at start-up");
+    }};
+
+// Where the reminders of generated tasks go: start-up gives the notification service. Until
+// then (and in tests that do not override it) generation schedules no reminders.
+inline const state::Provider<std::shared_ptr<ReminderScheduler>> reminderSchedulerProvider{
+    "reminderSchedulerProvider", [](state::Ref&) { return std::shared_ptr<ReminderScheduler>(); }};
+
+// The one day generator of the run, over the providers above and the container's scheduler. One
+// object, so that two lists asking for the same day share one generation.
+std::shared_ptr<DayGenerator> buildDayGenerator(state::Ref& ref);
+inline const state::Provider<std::shared_ptr<DayGenerator>> dayGeneratorProvider{
+    "dayGeneratorProvider", &buildDayGenerator};
+
+// ---- The shown day ---------------------------------------------------------------------------
+
+// A moment of the day the day pages show; now in the settings' zone at first and after every
+// change of the settings. The day selector sets it.
+inline const state::NotifierProvider<SelectedDateNotifier> selectedDateProvider{
+    "selectedDateProvider"};
+
+// Whether the day pages list the tasks without a date instead of a day; false at first.
+inline const state::NotifierProvider<FlagNotifier> dateIsUnspecifiedProvider{
+    "dateIsUnspecifiedProvider", [] { return std::make_unique<FlagNotifier>(false); }};
+
+// The filter of the day and plan lists; the default SearchModel at first. The filter sheet
+// replaces it; reset brings the default back.
+inline const state::NotifierProvider<FilterNotifier> filterProvider{"filterProvider"};
+
+// The list of the shown day (or of the tasks without a date): nested, start times chained,
+// filtered and rendered, emitted again after every write below it. The argument is the no-filter
+// flag: true gives the list with the default filter (sub-lists, the select-all check). Rebuilt
+// whenever the shown day or the filter changes, each time with the settings as stored then; a
+// failure of the HTTP client's own request is retried after 600, 1200 and 2400 ms.
+model::Stream<std::vector<model::TaskWrapper>> tasksOfSelectedDay(state::Ref& ref,
+                                                                  const bool& noFilter);
+inline const state::StreamProviderFamily<std::vector<model::TaskWrapper>, bool> tasksProvider{
+    "tasksProvider", &tasksOfSelectedDay};
+
+// The uuids chosen in the multi-select page of the day's tasks; auto-dispose, so leaving the
+// page drops the selection.
+inline const state::NotifierProvider<SelectionNotifier> selectedTasksProvider{
+    "selectedTasksProvider", state::Lifetime::autoDispose};
+
+// A date, or none, as the argument of a family: equal, hashed and named by its instant and kind.
+struct DayArgument {
+  std::optional<model::DateTime> date{};
+
+  friend bool operator==(const DayArgument&, const DayArgument&) = default;
+  std::size_t hash() const;
+  // The ISO text of the date, "null" for none.
+  std::string toString() const;
+};
+
+// The distinct tags of a day's tasks and of the plans of its potential tasks (of the tasks
+// without a date for none), sorted, read in the settings' time zone. Kept per argument.
+model::Future<std::vector<std::string>> tagsOfDay(state::Ref& ref, const DayArgument& day);
+inline const state::FutureProviderFamily<std::vector<std::string>, DayArgument> taskTagsProvider{
+    "taskTagsProvider", &tagsOfDay};
+
+}  // namespace qm::engine
