@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/appdatabase.h"
+#include "engine/advancedsearchnotifier.h"
 #include "engine/daygeneration.h"
 #include "engine/filternotifier.h"
 #include "engine/flagnotifier.h"
@@ -97,5 +98,15 @@ struct DayArgument {
 model::Future<std::vector<std::string>> tagsOfDay(state::Ref& ref, const DayArgument& day);
 inline const state::FutureProviderFamily<std::vector<std::string>, DayArgument> taskTagsProvider{
     "taskTagsProvider", &tagsOfDay};
+
+// ---- Search ---------------------------------------------------------------------------------
+
+// The query of the search page; the default SearchModel at first. Separate from filterProvider.
+inline const state::NotifierProvider<FilterNotifier> searchProvider{"searchProvider"};
+
+// The paged results of a query, the first page loaded when built; auto-dispose, so a new query
+// starts afresh and the notifier of the old one goes once nothing watches it.
+inline const state::NotifierProviderFamily<AdvancedSearchNotifier, model::SearchModel>
+    advancedSearchProvider{"advancedSearchProvider", state::Lifetime::autoDispose};
 
 }  // namespace qm::engine

@@ -7,6 +7,11 @@
 
 namespace qm::engine {
 
+bool isActive(const model::SearchModel& model) {
+  return (model.keyword && !model.keyword->empty()) || (model.tags && !model.tags->empty()) ||
+         model.planPk || model.pgrId || model.includeChildren || model.includeDeleted;
+}
+
 std::vector<model::TaskWrapper> filterTaskWrappers(const std::vector<model::TaskWrapper>& items,
                                                    const model::SearchModel& filter) {
   const bool byKeyword = filter.keyword && !filter.keyword->empty();

@@ -7,6 +7,10 @@
 
 namespace qm::engine {
 
+// Whether the model sets any criterion: a keyword or a tag list that is not empty, a plan or an
+// account, or either flag. The default model is not active; one with only includeDeleted is.
+bool isActive(const model::SearchModel& model);
+
 // The items of a task list that pass every criterion the filter sets, in list order:
 //   - planPk: the item was made from that plan;
 //   - pgrId: the item is linked to that account (a potential task through its plan);

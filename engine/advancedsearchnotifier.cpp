@@ -1,0 +1,72 @@
+#include "engine/advancedsearchnotifier.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/providers.h"
+#include "engine/taskfilters.h"
+#include "model/errors.h"
+
+namespace qm::engine {
+
+model::Future<SearchState> AdvancedSearchNotifier::build(state::Ref& ref) {
+  m_database = ref.watch(databaseProvider);
+  m_cursor.reset();
+  if (!isActive(m_model)) {
+    return model::Future<SearchState>::ready(ref.scheduler(), SearchState{.notInSearch = true});
+  }
+  try {
+    std::vector<model::TaskWrapper> page = fetchPage();
+    advanceCursor(page);
+    const bool full = page.size() == pageSize;
+    return model::Future<SearchState>::ready(
+        ref.scheduler(), SearchState{.items = std::move(page), .hasMore = full});
+  } catch (...) {
+    return model::Future<SearchState>::failed(ref.scheduler(), std::current_exception());
+  }
+}
+
+void AdvancedSearchNotifier::loadMore() {
+  const state::AsyncValue<SearchState> current = state();
+  if (!current.hasData()) {
+    return;
+  }
+  const SearchState before = *current.value();
+  if (!before.hasMore || before.isLoadingMore) {
+    return;
+  }
+  SearchState loading = before;
+  loading.isLoadingMore = true;
+  setState(state::AsyncValue<SearchState>::data(loading));
+
+  std::vector<model::TaskWrapper> page;
+  try {
+    page = fetchPage();
+    advanceCursor(page);
+  } catch (...) {
+    // The pages loaded so far stay, and the button is offered again instead of loading forever.
+    setState(state::AsyncValue<SearchState>::data(before));
+    throw;
+  }
+  SearchState next = before;
+  const bool full = page.size() == pageSize;
+  next.items.insert(next.items.end(), page.begin(), page.end());
+  next.hasMore = full;
+  next.isLoadingMore = false;
+  setState(state::AsyncValue<SearchState>::data(std::move(next)));
+}
+
+std::vector<model::TaskWrapper> AdvancedSearchNotifier::fetchPage() {
+  if (!m_database) {
+    throw model::StateError("The search is not built yet");
+  }
+  return data::IndependentTasksDao(*m_database).searchTasks(m_cursor, m_model);
+}
+
+void AdvancedSearchNotifier::advanceCursor(const std::vector<model::TaskWrapper>& page) {
+  if (!page.empty()) {
+    m_cursor = Cursor::after(page.back());
+  }
+}
+
+}  // namespace qm::engine
