@@ -134,10 +134,10 @@ void BulkTaskActions::upsertOrderRow(model::TaskType entityType, const UuidBytes
         uuid);
     if (existing) {
       // A drag changes the order only: updated_at and last_modified_by stay as stored.
-      m_database.update(m_database.globalOrders(),
-                        data::GlobalOrdersCompanion{.syncStatus = model::SyncStatus::pending,
-                                                    .seq = seq},
-                        "uuid = ?", *existing);
+      m_database.update(
+          m_database.globalOrders(),
+          data::GlobalOrdersCompanion{.syncStatus = model::SyncStatus::pending, .seq = seq},
+          "uuid = ?", *existing);
     } else {
       data::GlobalOrdersDao(m_database).insertOrder(entityType, uuid, seq);
     }

@@ -40,14 +40,14 @@ TEST(BulkActionTexts, OnlyACountOfExactlyOneTakesTheSingularForm) {
 }
 
 TEST(BulkActionTexts, EachDialogHasItsTitleMessageAndConfirmButtonInBothLanguages) {
-  EXPECT_EQ(noDateConfirmTexts(1, english()),
-            (BulkConfirmTexts{"No Date", "Are you sure you want to set 1 task to no date?",
-                              "Confirm"}));
+  EXPECT_EQ(
+      noDateConfirmTexts(1, english()),
+      (BulkConfirmTexts{"No Date", "Are you sure you want to set 1 task to no date?", "Confirm"}));
   EXPECT_EQ(noDateConfirmTexts(3, chinese()),
             (BulkConfirmTexts{"无日期", "确定要将 3 个任务 设为无日期吗？", "确认"}));
-  EXPECT_EQ(deleteTasksConfirmTexts(4, english()),
-            (BulkConfirmTexts{"Delete Task", "Are you sure you want to delete 4 tasks?",
-                              "Delete"}));
+  EXPECT_EQ(
+      deleteTasksConfirmTexts(4, english()),
+      (BulkConfirmTexts{"Delete Task", "Are you sure you want to delete 4 tasks?", "Delete"}));
   EXPECT_EQ(deleteTasksConfirmTexts(1, chinese()),
             (BulkConfirmTexts{"删除任务", "确定要删除 1 个任务 吗？", "删除"}));
   EXPECT_EQ(deletePlansConfirmTexts(1, english()),

@@ -102,8 +102,7 @@ TEST_F(BulkTaskActionsTest, MovedRemindersFollowTheTaskButADoneTaskIsNotWoken) {
 
   actions.moveTasksToDate({openUuid, doneUuid}, DateTime::local(2030, 5, 1), kZone);
 
-  EXPECT_EQ(reminders.calls(),
-            (std::vector<std::string>{"cancel 7", "cancel 8", "schedule open"}));
+  EXPECT_EQ(reminders.calls(), (std::vector<std::string>{"cancel 7", "cancel 8", "schedule open"}));
   ASSERT_EQ(reminders.scheduled.size(), 1u);
   EXPECT_EQ(reminders.scheduled.front().uuid, openUuid);
   ASSERT_TRUE(reminders.scheduled.front().date);
@@ -124,7 +123,8 @@ TEST_F(BulkTaskActionsTest, AMoveThatFailsOnOneTaskMovesNoneAndKeepsEveryReminde
   const UuidBytes damaged =
       base.insertRawTask("damaged", "absolute", "Nowhere/Zone", 1742461200000, "2025-03-20");
 
-  EXPECT_ANY_THROW(actions.moveTasksToDate({goodUuid, damaged}, DateTime::local(2030, 5, 1), kZone));
+  EXPECT_ANY_THROW(
+      actions.moveTasksToDate({goodUuid, damaged}, DateTime::local(2030, 5, 1), kZone));
 
   EXPECT_EQ(taskRow(goodUuid).localDate, "2025-03-20");
   EXPECT_EQ(taskRow(goodUuid).notificationId, test::kStoredReminderId);
@@ -243,9 +243,8 @@ class DraggingAnItem : public BulkTaskActionsTest, public testing::WithParamInte
 TEST_P(DraggingAnItem, TakesTheKeyBetweenItsNewNeighbours) {
   const DragCase& c = GetParam();
   std::vector<UuidBytes> uuids;
-  for (const auto& [content, key] :
-       std::vector<std::pair<std::string, std::int64_t>>{{"A", 1000}, {"B", 2000}, {"C", 3000},
-                                                         {"D", 4000}}) {
+  for (const auto& [content, key] : std::vector<std::pair<std::string, std::int64_t>>{
+           {"A", 1000}, {"B", 2000}, {"C", 3000}, {"D", 4000}}) {
     uuids.push_back(add(plain(content, key)));
   }
   const std::vector<TaskWrapper> shown = listOf(day());
@@ -260,17 +259,17 @@ TEST_P(DraggingAnItem, TakesTheKeyBetweenItsNewNeighbours) {
 
 INSTANTIATE_TEST_SUITE_P(
     BulkTaskActions, DraggingAnItem,
-    testing::Values(DragCase{"first between the second and the third", 0, 2, 2500,
-                             {"B", "A", "C", "D"}},
-                    DragCase{"last to the front", 3, 0, 500, {"D", "A", "B", "C"}},
-                    DragCase{"first to the end", 0, 4, 5024, {"B", "C", "D", "A"}},
-                    DragCase{"third one place up", 2, 1, 1500, {"A", "C", "B", "D"}},
-                    DragCase{"dropped where it was", 1, 2, 2500, {"A", "B", "C", "D"}}),
-    [](const testing::TestParamInfo<DragCase>& info) { return test::caseName(info.param.name); });
+    testing::Values(
+        DragCase{"first between the second and the third", 0, 2, 2500, {"B", "A", "C", "D"}},
+        DragCase{"last to the front", 3, 0, 500, {"D", "A", "B", "C"}},
+        DragCase{"first to the end", 0, 4, 5024, {"B", "C", "D", "A"}},
+        DragCase{"third one place up", 2, 1, 1500, {"A", "C", "B", "D"}},
+        DragCase{"dropped where it was", 1, 2, 2500, {"A", "B", "C", "D"}}),
+    [](const testing::TestParamInfo<DragCase>& param) { return test::caseName(param.param.name); });
 
 TEST_F(BulkTaskActionsTest, AUsedUpGapRenumbersTheDayAndStillPutsTheItemBetweenItsNeighbours) {
-  for (const std::optional<DateTime>& date : {std::optional<DateTime>(day()),
-                                              std::optional<DateTime>()}) {
+  for (const std::optional<DateTime>& date :
+       {std::optional<DateTime>(day()), std::optional<DateTime>()}) {
     SCOPED_TRACE(date ? "a day" : "no date");
     const auto make = [&](const char* content, std::int64_t key) {
       return add(test::TaskDatabase::task(content, date, std::nullopt, std::nullopt, key));

@@ -138,8 +138,7 @@ class TaskFixture : public testing::Test {
   data::IndependentTask taskRow(const model::UuidBytes& uuid) { return base.taskRow(uuid); }
   std::int64_t orderRows(const model::UuidBytes& uuid) {
     return db
-        .queryScalar<std::int64_t>("SELECT count(*) FROM global_orders WHERE entity_uuid = ?",
-                                   uuid)
+        .queryScalar<std::int64_t>("SELECT count(*) FROM global_orders WHERE entity_uuid = ?", uuid)
         .value_or(-1);
   }
 

@@ -129,10 +129,12 @@ const auto restore = [](TaskOperations& ops, const UuidBytes& uuid) {
   ops.restoreTask(false, uuid);
   return uuid;
 };
-const auto copy = [](TaskOperations& ops, const UuidBytes& uuid) { return ops.copyTask(uuid); };
-
-class ReminderUpkeep : public TaskOperationsTest, public testing::WithParamInterface<ReminderCase> {
+const auto duplicate = [](TaskOperations& ops, const UuidBytes& uuid) {
+  return ops.copyTask(uuid);
 };
+
+class ReminderUpkeep : public TaskOperationsTest,
+                       public testing::WithParamInterface<ReminderCase> {};
 
 TEST_P(ReminderUpkeep, FollowsTheTaskAndNeverWakesADoneOrTrashedOne) {
   const ReminderCase& c = GetParam();
@@ -157,59 +159,58 @@ TEST_P(ReminderUpkeep, FollowsTheTaskAndNeverWakesADoneOrTrashedOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     TaskOperations, ReminderUpkeep,
-    testing::Values(
-        ReminderCase{.name = "completing cancels the stored reminder",
-                     .act = setDone,
-                     .calls = {"cancel 7"},
-                     .storedId = std::nullopt},
-        ReminderCase{.name = "reopening schedules it again",
-                     .done = true,
-                     .act = setOpen,
-                     .calls = {"schedule call mum"},
-                     .storedId = 1001},
-        ReminderCase{.name = "reopening a task in the trash schedules nothing",
-                     .done = true,
-                     .deleted = true,
-                     .act = setOpen,
-                     .calls = {},
-                     .storedId = 7},
-        ReminderCase{.name = "deleting cancels",
-                     .act = trash,
-                     .calls = {"cancel 7"},
-                     .storedId = std::nullopt},
-        ReminderCase{.name = "restoring an open task schedules it",
-                     .deleted = true,
-                     .act = restore,
-                     .calls = {"schedule call mum"},
-                     .storedId = 1001},
-        ReminderCase{.name = "restoring a done task schedules nothing",
-                     .done = true,
-                     .deleted = true,
-                     .act = restore,
-                     .calls = {},
-                     .storedId = 7},
-        ReminderCase{.name = "a sub-task is never scheduled",
-                     .deleted = true,
-                     .subTask = true,
-                     .act = restore,
-                     .calls = {},
-                     .storedId = 7},
-        ReminderCase{.name = "a copy gets its own reminder and not the source's id",
-                     .act = copy,
-                     .calls = {"schedule Clone - call mum"},
-                     .storedId = 1001},
-        ReminderCase{.name = "a copy of a done task is open and reminded",
-                     .done = true,
-                     .act = copy,
-                     .calls = {"schedule Clone - call mum"},
-                     .storedId = 1001},
-        ReminderCase{.name = "a copy in the trash gets no reminder and no id",
-                     .deleted = true,
-                     .act = copy,
-                     .calls = {},
-                     .storedId = std::nullopt}),
-    [](const testing::TestParamInfo<ReminderCase>& info) {
-      return test::caseName(info.param.name);
+    testing::Values(ReminderCase{.name = "completing cancels the stored reminder",
+                                 .act = setDone,
+                                 .calls = {"cancel 7"},
+                                 .storedId = std::nullopt},
+                    ReminderCase{.name = "reopening schedules it again",
+                                 .done = true,
+                                 .act = setOpen,
+                                 .calls = {"schedule call mum"},
+                                 .storedId = 1001},
+                    ReminderCase{.name = "reopening a task in the trash schedules nothing",
+                                 .done = true,
+                                 .deleted = true,
+                                 .act = setOpen,
+                                 .calls = {},
+                                 .storedId = 7},
+                    ReminderCase{.name = "deleting cancels",
+                                 .act = trash,
+                                 .calls = {"cancel 7"},
+                                 .storedId = std::nullopt},
+                    ReminderCase{.name = "restoring an open task schedules it",
+                                 .deleted = true,
+                                 .act = restore,
+                                 .calls = {"schedule call mum"},
+                                 .storedId = 1001},
+                    ReminderCase{.name = "restoring a done task schedules nothing",
+                                 .done = true,
+                                 .deleted = true,
+                                 .act = restore,
+                                 .calls = {},
+                                 .storedId = 7},
+                    ReminderCase{.name = "a sub-task is never scheduled",
+                                 .deleted = true,
+                                 .subTask = true,
+                                 .act = restore,
+                                 .calls = {},
+                                 .storedId = 7},
+                    ReminderCase{.name = "a copy gets its own reminder and not the source's id",
+                                 .act = duplicate,
+                                 .calls = {"schedule Clone - call mum"},
+                                 .storedId = 1001},
+                    ReminderCase{.name = "a copy of a done task is open and reminded",
+                                 .done = true,
+                                 .act = duplicate,
+                                 .calls = {"schedule Clone - call mum"},
+                                 .storedId = 1001},
+                    ReminderCase{.name = "a copy in the trash gets no reminder and no id",
+                                 .deleted = true,
+                                 .act = duplicate,
+                                 .calls = {},
+                                 .storedId = std::nullopt}),
+    [](const testing::TestParamInfo<ReminderCase>& param) {
+      return test::caseName(param.param.name);
     });
 
 TEST_F(TaskOperationsTest, TheReminderIsScheduledUnderTheStoredTasksOwnUuid) {
@@ -333,10 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .times = 1},
         LogCase{.name = "a copy made in the trash counts only once restored",
                 .deleted = true,
-                .act =
-                    [](TaskOperations& ops, const UuidBytes& u) {
-                      ops.restoreTask(false, ops.copyTask(u));
-                    },
+                .act = [](TaskOperations& ops,
+                          const UuidBytes& u) { ops.restoreTask(false, ops.copyTask(u)); },
                 .entries = {{"taskRestored", kHalfHourMs, 1}},
                 .durationMs = kHalfHourMs,
                 .times = 1},
@@ -354,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ops.purgeTask(false, u);
                     },
                 .entries = {}}),
-    [](const testing::TestParamInfo<LogCase>& info) { return test::caseName(info.param.name); });
+    [](const testing::TestParamInfo<LogCase>& param) { return test::caseName(param.param.name); });
 
 TEST_F(TaskOperationsTest, AGoneAccountStopsDeleteAndRestoreBeforeTheRowOrTheReminderChanges) {
   Task task = reminded("orphan");
@@ -418,9 +417,9 @@ TEST_F(TaskOperationsTest, PurgingRemovesTheRowAndItsOrderRowOnly) {
   EXPECT_EQ(getTask(parent), std::nullopt);
   EXPECT_EQ(orderRows(parent), 0);
   EXPECT_EQ(orderRows(pParent), 0);
-  EXPECT_EQ(db.queryScalar<std::int64_t>("SELECT count(*) FROM potential_tasks WHERE uuid = ?",
-                                         pParent),
-            0);
+  EXPECT_EQ(
+      db.queryScalar<std::int64_t>("SELECT count(*) FROM potential_tasks WHERE uuid = ?", pParent),
+      0);
   EXPECT_EQ(stored(child).link.parentId, parent);
   EXPECT_EQ(base.pTaskRow(pChild).parentId, pParent);
   EXPECT_EQ(orderRows(child), 1);
@@ -560,53 +559,52 @@ constexpr std::int64_t kMinuteMs = 60 * 1000;
 
 INSTANTIATE_TEST_SUITE_P(
     TaskOperations, ProgressEntriesOfAnEdit,
-    testing::Values(
-        LinkEditCase{.name = "moving to another account unlinks first then links",
-                     .before = "A",
-                     .beforeMinutes = 20,
-                     .after = "B",
-                     .afterMinutes = 20,
-                     .entries = {{"A", "taskUnlink", -20 * kMinuteMs, -1},
-                                 {"B", "taskLink", 20 * kMinuteMs, 1}}},
-        LinkEditCase{.name = "moving to no account only unlinks",
-                     .before = "A",
-                     .beforeMinutes = 20,
-                     .after = "",
-                     .afterMinutes = 20,
-                     .entries = {{"A", "taskUnlink", -20 * kMinuteMs, -1}}},
-        LinkEditCase{.name = "linking an account adds the new time taken",
-                     .before = "",
-                     .beforeMinutes = 20,
-                     .after = "A",
-                     .afterMinutes = 45,
-                     .entries = {{"A", "taskLink", 45 * kMinuteMs, 1}}},
-        LinkEditCase{.name = "a longer time taken logs the difference",
-                     .before = "A",
-                     .beforeMinutes = 20,
-                     .after = "A",
-                     .afterMinutes = 50,
-                     .entries = {{"A", "taskDurationChanged", 30 * kMinuteMs, 0}}},
-        LinkEditCase{.name = "removing the time taken counts it as zero",
-                     .before = "A",
-                     .beforeMinutes = 20,
-                     .after = "A",
-                     .afterMinutes = -1,
-                     .entries = {{"A", "taskDurationChanged", -20 * kMinuteMs, 0}}},
-        LinkEditCase{.name = "the same time taken logs nothing",
-                     .before = "A",
-                     .beforeMinutes = 20,
-                     .after = "A",
-                     .afterMinutes = 20,
-                     .entries = {}},
-        LinkEditCase{.name = "an edit in the trash changes no account",
-                     .before = "A",
-                     .beforeMinutes = 20,
-                     .after = "B",
-                     .afterMinutes = 50,
-                     .deleted = true,
-                     .entries = {}}),
-    [](const testing::TestParamInfo<LinkEditCase>& info) {
-      return test::caseName(info.param.name);
+    testing::Values(LinkEditCase{.name = "moving to another account unlinks first then links",
+                                 .before = "A",
+                                 .beforeMinutes = 20,
+                                 .after = "B",
+                                 .afterMinutes = 20,
+                                 .entries = {{"A", "taskUnlink", -20 * kMinuteMs, -1},
+                                             {"B", "taskLink", 20 * kMinuteMs, 1}}},
+                    LinkEditCase{.name = "moving to no account only unlinks",
+                                 .before = "A",
+                                 .beforeMinutes = 20,
+                                 .after = "",
+                                 .afterMinutes = 20,
+                                 .entries = {{"A", "taskUnlink", -20 * kMinuteMs, -1}}},
+                    LinkEditCase{.name = "linking an account adds the new time taken",
+                                 .before = "",
+                                 .beforeMinutes = 20,
+                                 .after = "A",
+                                 .afterMinutes = 45,
+                                 .entries = {{"A", "taskLink", 45 * kMinuteMs, 1}}},
+                    LinkEditCase{.name = "a longer time taken logs the difference",
+                                 .before = "A",
+                                 .beforeMinutes = 20,
+                                 .after = "A",
+                                 .afterMinutes = 50,
+                                 .entries = {{"A", "taskDurationChanged", 30 * kMinuteMs, 0}}},
+                    LinkEditCase{.name = "removing the time taken counts it as zero",
+                                 .before = "A",
+                                 .beforeMinutes = 20,
+                                 .after = "A",
+                                 .afterMinutes = -1,
+                                 .entries = {{"A", "taskDurationChanged", -20 * kMinuteMs, 0}}},
+                    LinkEditCase{.name = "the same time taken logs nothing",
+                                 .before = "A",
+                                 .beforeMinutes = 20,
+                                 .after = "A",
+                                 .afterMinutes = 20,
+                                 .entries = {}},
+                    LinkEditCase{.name = "an edit in the trash changes no account",
+                                 .before = "A",
+                                 .beforeMinutes = 20,
+                                 .after = "B",
+                                 .afterMinutes = 50,
+                                 .deleted = true,
+                                 .entries = {}}),
+    [](const testing::TestParamInfo<LinkEditCase>& param) {
+      return test::caseName(param.param.name);
     });
 
 TEST_F(TaskOperationsTest, AnEditThatMovesTheDayMovesTheSubTasksAndKeepsTheirCompletionTime) {
@@ -744,38 +742,38 @@ INSTANTIATE_TEST_SUITE_P(
     TaskOperations, ReminderAfterEdit,
     testing::Values(
         EditReminderCase{.name = "completing cancels",
-                         .edit = [](Task& t) { t.done = true; },
+                         .edit = [](Task& task) { task.done = true; },
                          .calls = {"cancel 7"}},
         EditReminderCase{.name = "reopening schedules",
                          .loadedDone = true,
-                         .edit = [](Task& t) { t.done = false; },
+                         .edit = [](Task& task) { task.done = false; },
                          .calls = {"schedule call mum"}},
         EditReminderCase{.name = "off before and after does nothing",
                          .loadedReminder = false,
-                         .edit = [](Task& t) { t.startTime = test::TaskDatabase::at(11); },
+                         .edit = [](Task& task) { task.startTime = test::TaskDatabase::at(11); },
                          .calls = {}},
         EditReminderCase{.name = "turning it off cancels",
-                         .edit = [](Task& t) { t.style->reminder = false; },
+                         .edit = [](Task& task) { task.style->reminder = false; },
                          .calls = {"cancel 7"}},
         EditReminderCase{.name = "turning it on schedules",
                          .loadedReminder = false,
-                         .edit = [](Task& t) { t.style->reminder = true; },
+                         .edit = [](Task& task) { task.style->reminder = true; },
                          .calls = {"schedule call mum"}},
         EditReminderCase{.name = "a new start time moves it",
-                         .edit = [](Task& t) { t.startTime = test::TaskDatabase::at(11); },
+                         .edit = [](Task& task) { task.startTime = test::TaskDatabase::at(11); },
                          .calls = {"cancel 7", "schedule call mum"}},
         EditReminderCase{.name = "a new date moves it",
-                         .edit = [](Task& t) { t.date = DateTime::local(2025, 3, 21); },
+                         .edit = [](Task& task) { task.date = DateTime::local(2025, 3, 21); },
                          .calls = {"cancel 7", "schedule call mum"}},
         EditReminderCase{.name = "another text keeps it",
-                         .edit = [](Task& t) { t.content = "call dad"; },
+                         .edit = [](Task& task) { task.content = "call dad"; },
                          .calls = {}},
         EditReminderCase{.name = "a done task moved to another day is not woken",
                          .loadedDone = true,
-                         .edit = [](Task& t) { t.date = DateTime::local(2025, 3, 21); },
+                         .edit = [](Task& task) { task.date = DateTime::local(2025, 3, 21); },
                          .calls = {"cancel 7"}}),
-    [](const testing::TestParamInfo<EditReminderCase>& info) {
-      return test::caseName(info.param.name);
+    [](const testing::TestParamInfo<EditReminderCase>& param) {
+      return test::caseName(param.param.name);
     });
 
 // ---- Converting a potential task -------------------------------------------------------------
