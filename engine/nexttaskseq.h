@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "data/appdatabase.h"
+#include "model/datetime.h"
+
+namespace qm::engine {
+
+// The order key of a new top-level task of a date (or of the tasks without a date): right
+// before the first item that is not done, after the last one when all are done, 128 on an empty
+// day. When the neighbours leave no room the day's order rows are renumbered first and the new
+// task gets 128, in front of every renumbered key.
+std::int64_t nextTaskSeqForDate(data::AppDatabase& database,
+                                const std::optional<model::DateTime>& date,
+                                const std::optional<std::string>& zone);
+
+}  // namespace qm::engine
