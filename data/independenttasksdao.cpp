@@ -375,4 +375,26 @@ void IndependentTasksDao::setTasksDate(const std::vector<model::UuidBytes>& uuid
   });
 }
 
+std::int64_t IndependentTasksDao::purgeDeletedBefore(std::int64_t bound) {
+  return m_database.transaction([&]() -> std::int64_t {
+    const std::int64_t found =
+        m_database
+            .queryScalar<std::int64_t>(
+                "SELECT count(*) FROM independent_tasks WHERE deleted = 1 AND updated_at < ?",
+                bound)
+            .value_or(0);
+    if (found == 0) {
+      return 0;
+    }
+    // The order rows first: they are found through the task rows.
+    m_database.execute(
+        "DELETE FROM global_orders WHERE entity_type = ? AND entity_uuid IN (SELECT uuid FROM "
+        "independent_tasks WHERE deleted = 1 AND updated_at < ?)",
+        model::TaskType::task, bound);
+    return m_database
+        .execute("DELETE FROM independent_tasks WHERE deleted = 1 AND updated_at < ?", bound)
+        .changes;
+  });
+}
+
 }  // namespace qm::data

@@ -119,6 +119,11 @@ class IndependentTasksDao {
   void setTasksDate(const std::vector<model::UuidBytes>& uuids, const model::Task& dateSource,
                     const std::optional<std::string>& zone);
 
+  // Removes for good the deleted tasks whose updated_at (the time of their deletion) is before
+  // the bound (epoch milliseconds), together with their order rows, in one transaction; writes
+  // nothing when there are none. Returns how many tasks went.
+  std::int64_t purgeDeletedBefore(std::int64_t bound);
+
  private:
   std::vector<model::UuidBytes> insertAll(const std::vector<model::Task>& tasks);
 

@@ -247,4 +247,25 @@ void PotentialTasksDao::setParent(const model::UuidBytes& uuid,
   m_database.update(pTasksTable(), values, "uuid = ?", uuid);
 }
 
+std::int64_t PotentialTasksDao::purgeDeletedBefore(std::int64_t bound) {
+  return m_database.transaction([&]() -> std::int64_t {
+    const std::int64_t found =
+        m_database
+            .queryScalar<std::int64_t>(
+                "SELECT count(*) FROM potential_tasks WHERE deleted = 1 AND updated_at < ?", bound)
+            .value_or(0);
+    if (found == 0) {
+      return 0;
+    }
+    // The order rows first: they are found through the potential-task rows.
+    m_database.execute(
+        "DELETE FROM global_orders WHERE entity_type = ? AND entity_uuid IN (SELECT uuid FROM "
+        "potential_tasks WHERE deleted = 1 AND updated_at < ?)",
+        model::TaskType::pTask, bound);
+    return m_database
+        .execute("DELETE FROM potential_tasks WHERE deleted = 1 AND updated_at < ?", bound)
+        .changes;
+  });
+}
+
 }  // namespace qm::data

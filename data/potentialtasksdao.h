@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,11 @@ class PotentialTasksDao {
   void softDeletePotentialTasks(const std::vector<model::UuidBytes>& uuids);
   // parent_id and updated_at; changed stays as stored.
   void setParent(const model::UuidBytes& uuid, const std::optional<model::UuidBytes>& parent);
+
+  // Removes for good the deleted potential tasks whose updated_at is before the bound (epoch
+  // milliseconds), together with their order rows, in one transaction; writes nothing when
+  // there are none. Returns how many went.
+  std::int64_t purgeDeletedBefore(std::int64_t bound);
 
  private:
   AppDatabase& m_database;
