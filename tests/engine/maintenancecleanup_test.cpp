@@ -156,8 +156,8 @@ TEST_P(CleanupKindTest, APeriodReachingBeforeTheEarliestInstantRemovesNothingAnd
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCleanups, CleanupKindTest, testing::Values(logsKind, trashKind),
-                         [](const testing::TestParamInfo<CleanupKind>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<CleanupKind>& kind) {
+                           return kind.param.name;
                          });
 
 TEST(CleanupCutoffTest, SubtractsWholeDaysAndSaturatesInsteadOfOverflowing) {
