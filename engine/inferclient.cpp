@@ -1,6 +1,6 @@
 #include "engine/inferclient.h"
 
-#include "engine/builtintransport.h"
+#include "infer/inferservice.h"
 #include "infer/civildate.h"
 #include "model/errors.h"
 #include "model/logger.h"
@@ -166,13 +166,30 @@ model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
         m_scheduler, std::make_exception_ptr(ApiFailure(
                          "Unsupported inference server address: " + m_serverUrl, std::nullopt)));
   }
-  HttpRequest request;
-  request.url = builtin ? std::string(kBuiltinServerUrl) : m_serverUrl + "/infer/";
-  request.headers.emplace_back("Content-Type", "application/json");
-  request.body = buildRequest(std::move(split.toSend), start, days).toJson().dump();
-
   model::Promise<std::vector<NewScheduleAndState>> promise(m_scheduler);
   auto flags = std::make_shared<std::vector<bool>>(std::move(split.handledLocally));
+  if (builtin) {
+    // The built-in service runs in-process: the same request and answer values, without the
+    // text round trip a server on the network needs. Its refusals read as a server's would.
+    m_scheduler.post([promise, flags,
+                      request = buildRequest(std::move(split.toSend), start, days)] {
+      try {
+        promise.setValue(mergeInferResults(infer::evaluate(request), *flags));
+      } catch (const model::FormatException& e) {
+        promise.setError(
+            std::make_exception_ptr(ApiFailure(e.what(), 400, ApiFailure::Kind::httpStatus)));
+      } catch (const std::exception& e) {
+        model::logError(std::string("Inference request failed: ") + e.what());
+        promise.setError(std::make_exception_ptr(ApiFailure(
+            "The inference service failed to answer", 500, ApiFailure::Kind::httpStatus)));
+      }
+    });
+    return promise.future();
+  }
+  HttpRequest request;
+  request.url = m_serverUrl + "/infer/";
+  request.headers.emplace_back("Content-Type", "application/json");
+  request.body = buildRequest(std::move(split.toSend), start, days).toJson().dump();
   auto onAnswer = [promise, flags](const HttpResponse& response) {
     if (response.status < 200 || response.status > 299) {
       promise.setError(std::make_exception_ptr(
@@ -189,15 +206,7 @@ model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
   auto onError = [promise](std::exception_ptr error) {
     promise.setError(std::make_exception_ptr(toApiFailure(error)));
   };
-  if (builtin) {
-    // A transport of our own per request, kept alive by the pending callbacks.
-    auto transport = std::make_shared<BuiltinInferTransport>(m_scheduler);
-    transport->send(request).onComplete(
-        [transport, onAnswer](const HttpResponse& r) { onAnswer(r); },
-        [transport, onError](std::exception_ptr e) { onError(e); });
-  } else {
-    m_transport.send(request).onComplete(onAnswer, onError);
-  }
+  m_transport.send(request).onComplete(onAnswer, onError);
   return promise.future();
 }
 
