@@ -228,22 +228,7 @@ void PlanInfosDao::setPlanSeq(const model::UuidBytes& uuid, std::int64_t seq) co
 }
 
 void PlanInfosDao::respacePlans() const {
-  m_db.transaction([&] {
-    // rowid breaks ties, so rows sharing a key keep the order the lists show them in.
-    const std::vector<model::UuidBytes> uuids =
-        m_db.queryAs("SELECT uuid FROM plan_infos ORDER BY seq ASC, rowid ASC",
-                     [](const RowView& row) { return row.uuid(0); });
-    if (uuids.empty()) {
-      return;
-    }
-    const std::vector<std::int64_t> keys =
-        model::generateOrderKeys(static_cast<std::int64_t>(uuids.size()));
-    for (std::size_t i = 0; i < uuids.size(); ++i) {
-      PlanInfosCompanion row = changeStamp();
-      row.seq = keys[i];
-      m_db.update(m_db.planInfos(), row, "uuid = ?", uuids[i]);
-    }
-  });
+  respaceByKey(m_db, m_db.planInfos(), "plan_infos", changeStamp);
 }
 
 std::optional<model::Plan> getPlanByUuid(AppDatabase& database, const model::UuidBytes& uuid) {

@@ -10,6 +10,7 @@
 
 #include "data/database.h"
 #include "data/table.h"
+#include "model/orderkeys.h"
 #include "model/uuidbytes.h"
 
 namespace qm::data {
@@ -30,6 +31,29 @@ void forEachJoined(Database& database, const Table& table, std::string_view sql,
         onRow(Table::mapResolved(view, positions), view);
       },
       args...);
+}
+
+// Renumbers every row of a hand-ordered table (deleted ones included) in its key order with a
+// fresh run of keys, in one transaction; rowid breaks ties, so rows sharing a key keep the order
+// the lists show them in. `stamp()` gives the partial row each update starts from. Nothing for an
+// empty table.
+template <class Table, class Stamp>
+void respaceByKey(Database& database, const Table& table, std::string_view tableName, Stamp stamp) {
+  database.transaction([&] {
+    const std::vector<model::UuidBytes> uuids = database.queryAs(
+        "SELECT uuid FROM " + std::string(tableName) + " ORDER BY seq ASC, rowid ASC",
+        [](const RowView& row) { return row.uuid(0); });
+    if (uuids.empty()) {
+      return;
+    }
+    const std::vector<std::int64_t> keys =
+        model::generateOrderKeys(static_cast<std::int64_t>(uuids.size()));
+    for (std::size_t i = 0; i < uuids.size(); ++i) {
+      auto row = stamp();
+      row.seq = keys[i];
+      database.update(table, row, "uuid = ?", uuids[i]);
+    }
+  });
 }
 
 // "?, ?, ..., ?" with `count` parameters.

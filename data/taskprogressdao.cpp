@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/progresscompanions.h"
+#include "data/queryhelpers.h"
 #include "data/recordreaders.h"
 #include "model/errors.h"
 #include "model/orderkeys.h"
@@ -145,21 +146,7 @@ void TaskProgressDao::setSituationSeq(const model::UuidBytes& uuid, std::int64_t
 }
 
 void TaskProgressDao::respaceSituations() const {
-  m_db.transaction([&] {
-    const std::vector<model::UuidBytes> uuids =
-        m_db.queryAs("SELECT uuid FROM task_progress_situations ORDER BY seq ASC, rowid ASC",
-                     [](const RowView& row) { return row.uuid(0); });
-    if (uuids.empty()) {
-      return;
-    }
-    const std::vector<std::int64_t> keys =
-        model::generateOrderKeys(static_cast<std::int64_t>(uuids.size()));
-    for (std::size_t i = 0; i < uuids.size(); ++i) {
-      TaskProgressSituationsCompanion row = changeStamp();
-      row.seq = keys[i];
-      m_db.update(m_db.taskProgressSituations(), row, "uuid = ?", uuids[i]);
-    }
-  });
+  respaceByKey(m_db, m_db.taskProgressSituations(), "task_progress_situations", changeStamp);
 }
 
 model::UuidBytes TaskProgressDao::adjustProgressAccount(const model::UuidBytes& account,
