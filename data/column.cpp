@@ -61,7 +61,7 @@ std::string ColumnInfo::definition() const {
 
 ColumnInfo makeColumnInfo(std::string_view table, std::string_view field, SqlType type,
                           bool nullable, Converter converter, bool truthValue, bool required,
-                          const ColumnSpec& spec) {
+                          const ColumnSpec& columnSpec) {
   ColumnInfo column;
   column.fieldName = std::string(field);
   column.name = snakeCase(field);
@@ -69,16 +69,16 @@ ColumnInfo makeColumnInfo(std::string_view table, std::string_view field, SqlTyp
   column.type = type;
   column.nullable = nullable;
   column.requiredOnInsert = required;
-  if (!spec.sqlDefault.empty()) {
-    column.sqlDefault = std::string(spec.sqlDefault);
+  if (!columnSpec.sqlDefault.empty()) {
+    column.sqlDefault = std::string(columnSpec.sqlDefault);
   }
-  column.currentTimeDefault = spec.currentTimeDefault;
+  column.currentTimeDefault = columnSpec.currentTimeDefault;
   if (truthValue) {
     column.constraint = "CHECK (" + quoteIdentifier(column.name) + " IN (0, 1))";
-  } else if (!spec.constraint.empty()) {
-    column.constraint = std::string(spec.constraint);
+  } else if (!columnSpec.constraint.empty()) {
+    column.constraint = std::string(columnSpec.constraint);
   }
-  column.autoIncrement = spec.autoIncrement;
+  column.autoIncrement = columnSpec.autoIncrement;
   column.converter = converter;
   column.truthValue = truthValue;
   return column;

@@ -18,7 +18,7 @@ struct ColumnSpec {
   bool autoIncrement = false;
 };
 
-namespace spec {
+namespace colspec {
 constexpr ColumnSpec plain() {
   return {};
 }
@@ -37,7 +37,7 @@ constexpr ColumnSpec unique() {
 constexpr ColumnSpec autoIncrementKey() {
   return {{}, false, "PRIMARY KEY AUTOINCREMENT", true};
 }
-}  // namespace spec
+}  // namespace colspec
 
 // One column of a table, as the creation statement, the write check and the row mapping see it.
 struct ColumnInfo {
@@ -68,6 +68,6 @@ std::string quoteIdentifier(std::string_view name);
 
 ColumnInfo makeColumnInfo(std::string_view table, std::string_view field, SqlType type,
                           bool nullable, Converter converter, bool truthValue, bool required,
-                          const ColumnSpec& spec);
+                          const ColumnSpec& columnSpec);
 
 }  // namespace qm::data

@@ -34,7 +34,7 @@ inline constexpr std::string_view requiredMessage = "This value was required, bu
 //   sqlName, rowName, companionName, hasRowid;
 //   keyColumns(), uniqueKeyColumns(), constraintTexts();
 //   forEachField(visit), which calls
-//     visit(kind, required, fieldName, &Row::field, &Companion::field, spec)
+//     visit(kind, required, fieldName, &Row::field, &Companion::field, columnSpec)
 //   once per column, in column order.
 template <class Derived, class RowT, class CompanionT>
 class TableOf : public TableBase {
@@ -63,10 +63,11 @@ class TableOf : public TableBase {
     static const std::vector<ColumnInfo> list = [] {
       std::vector<ColumnInfo> out;
       Derived::forEachField([&](auto kind, auto required, std::string_view field, auto, auto,
-                                const ColumnSpec& spec) {
+                                const ColumnSpec& columnSpec) {
         using K = decltype(kind);
         out.push_back(makeColumnInfo(Derived::sqlName, field, K::sqlType, K::nullable, K::converter,
-                                     std::is_same_v<K, kinds::B>, decltype(required)::value, spec));
+                                     std::is_same_v<K, kinds::B>, decltype(required)::value,
+                                     columnSpec));
       });
       return out;
     }();
@@ -365,13 +366,13 @@ class TableOf : public TableBase {
     int index = 1;
     std::size_t i = 0;
     Derived::forEachField(
-        [&](auto kind, auto, std::string_view, auto, auto member, const ColumnSpec& spec) {
+        [&](auto kind, auto, std::string_view, auto, auto member, const ColumnSpec& columnSpec) {
           using K = decltype(kind);
           if (mask & (std::uint64_t{1} << i)) {
             const auto& value = data.*member;
             if (value.present()) {
               K::bind(statement, index++, value.value());
-            } else if (spec.currentTimeDefault) {
+            } else if (columnSpec.currentTimeDefault) {
               // Each such column asks for the time on its own.
               statement.bindInteger(index++, model::nowMillis());
             }

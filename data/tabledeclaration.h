@@ -4,9 +4,9 @@
 //
 //   #define QM_DATA_DEVICES_COLUMNS(C) C(id, I, O, autoIncrementKey()) C(appId, T, R, unique()) ...
 //
-// each entry C(field, kind, required, spec): the field name in lowerCamelCase (the column is its
-// snake_case form), the kind from data/columnkinds.h, R when an insert must supply the column or
-// O when it may leave it out, and the spec from data/column.h (default, current time,
+// each entry C(field, kind, required, columnSpec): the field name in lowerCamelCase (the column is
+// its snake_case form), the kind from data/columnkinds.h, R when an insert must supply the column
+// or O when it may leave it out, and the columnSpec from data/column.h (default, current time,
 // constraint). The macros below turn that list into the row struct, the partial row with its
 // insert form, and the table's field visitor; data/table.h derives the rest.
 
@@ -36,7 +36,7 @@
 
 #define QM_DATA_VISIT_FIELD(F, K, R, X)                                                           \
   visit(::qm::data::kinds::K{}, std::bool_constant<QM_DATA_REQUIRED_##R>{}, std::string_view(#F), \
-        &RowType::F, &CompanionType::F, ::qm::data::spec::X);
+        &RowType::F, &CompanionType::F, ::qm::data::colspec::X);
 
 // Inside the row struct.
 #define QM_DATA_ROW_MEMBERS(Row)                                                    \
@@ -90,7 +90,7 @@
     return Table::text(*this);                                                            \
   }                                                                                       \
   inline std::size_t Row::hash() const {                                                  \
-    return Table::hashRow(*this);                                                            \
+    return Table::hashRow(*this);                                                         \
   }                                                                                       \
   inline ::qm::data::ColumnValues Companion::toColumns() const {                          \
     return Table::toColumns(*this);                                                       \

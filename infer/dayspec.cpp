@@ -18,9 +18,9 @@ std::optional<DaySpec> parseDaySpec(std::string_view text, bool fullWeekdayNames
     }
     ++digits;
   }
-  DaySpec spec;
+  DaySpec daySpec;
   if (digits > 0) {
-    spec.count = overflow ? std::numeric_limits<std::int64_t>::max() : count;
+    daySpec.count = overflow ? std::numeric_limits<std::int64_t>::max() : count;
   }
   const std::string_view rest = text.substr(digits);
   std::string lower(rest);
@@ -30,13 +30,13 @@ std::optional<DaySpec> parseDaySpec(std::string_view text, bool fullWeekdayNames
     }
   }
   if (lower == "d" || lower == "day") {
-    return spec;
+    return daySpec;
   }
   for (std::size_t i = 0; i < model::weekdayShortNames.size(); ++i) {
     if (rest == model::weekdayShortNames[i] ||
         (fullWeekdayNames && rest == model::weekdayFullNames[i])) {
-      spec.weekday = static_cast<int>(i) + 1;
-      return spec;
+      daySpec.weekday = static_cast<int>(i) + 1;
+      return daySpec;
     }
   }
   return std::nullopt;

@@ -154,8 +154,8 @@ void Evaluator::markCycles() {
     for (const Rule& rule : plan.rules) {
       edges[i].insert(edges[i].end(), rule.carriers.begin(), rule.carriers.end());
     }
-    for (const auto* list : {&plan.except, &plan.delayIf, &plan.startIf, &plan.stopIf,
-                             &plan.delIf}) {
+    for (const auto* list :
+         {&plan.except, &plan.delayIf, &plan.startIf, &plan.stopIf, &plan.delIf}) {
       for (const Condition& condition : *list) {
         edges[i].insert(edges[i].end(), condition.carriers.begin(), condition.carriers.end());
       }
@@ -366,20 +366,20 @@ bool Evaluator::dependHolds(const Rule& rule, std::int64_t day) {
   if (!rule.offset) {
     return anyFires(rule.carriers, day);
   }
-  const DaySpec& spec = *rule.offset;
-  if (spec.weekday == 0) {
-    const std::int64_t k = spec.count.value_or(1);
+  const DaySpec& daySpec = *rule.offset;
+  if (daySpec.weekday == 0) {
+    const std::int64_t k = daySpec.count.value_or(1);
     if (rule.before) {
       return k <= kBeforeLookAhead && anyFires(rule.carriers, day + k);
     }
     return k <= kAfterLimit && anyFires(rule.carriers, day - k);
   }
-  if (weekdayFromDays(day) != spec.weekday) {
+  if (weekdayFromDays(day) != daySpec.weekday) {
     return false;
   }
   // The K-th such weekday after a firing day e is this day when e lies in the week of days
   // 7K to 7K - 6 before it; the K-th before e when e lies 7K - 6 to 7K days after it.
-  const std::int64_t k = std::max<std::int64_t>(spec.count.value_or(1), 1);
+  const std::int64_t k = std::max<std::int64_t>(daySpec.count.value_or(1), 1);
   if (rule.before) {
     if (7 * (k - 1) + 1 > kBeforeLookAhead) {
       return false;
@@ -483,10 +483,9 @@ model::Json Evaluator::diffOf(std::size_t index, std::int64_t day, const Verdict
   bool removed = false;
   for (std::size_t i = 0; i < m_plans[index].rules.size(); ++i) {
     Rule& rule = m_plans[index].rules[i];
-    const bool firedThrough =
-        rule.kind == Rule::Kind::date &&
-        ((v.triggered && onceHolds(rule, day)) ||
-         (v.pendingBack > 0 && onceHolds(rule, day - v.pendingBack)));
+    const bool firedThrough = rule.kind == Rule::Kind::date &&
+                              ((v.triggered && onceHolds(rule, day)) ||
+                               (v.pendingBack > 0 && onceHolds(rule, day - v.pendingBack)));
     if (!firedThrough) {
       triggers.push_back("_");
       continue;

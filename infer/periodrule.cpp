@@ -47,11 +47,11 @@ std::int64_t firstDayOfMonthIndex(std::int64_t index) {
 
 // The day of the K-th (from the start, or from the end when backwards) day or weekday of the
 // period; none when the period is too short.
-std::optional<std::int64_t> dayOfSpec(const DaySpec& spec, std::int64_t first, std::int64_t last,
+std::optional<std::int64_t> dayOfSpec(const DaySpec& daySpec, std::int64_t first, std::int64_t last,
                                       bool backwards) {
-  const std::int64_t k = std::max<std::int64_t>(spec.count.value_or(1), 1);
+  const std::int64_t k = std::max<std::int64_t>(daySpec.count.value_or(1), 1);
   const std::int64_t length = last - first + 1;
-  if (spec.weekday == 0) {
+  if (daySpec.weekday == 0) {
     if (k > length) {
       return std::nullopt;
     }
@@ -62,9 +62,9 @@ std::optional<std::int64_t> dayOfSpec(const DaySpec& spec, std::int64_t first, s
   }
   std::int64_t day;
   if (backwards) {
-    day = last - (weekdayFromDays(last) - spec.weekday + 7) % 7 - 7 * (k - 1);
+    day = last - (weekdayFromDays(last) - daySpec.weekday + 7) % 7 - 7 * (k - 1);
   } else {
-    day = first + (spec.weekday - weekdayFromDays(first) + 7) % 7 + 7 * (k - 1);
+    day = first + (daySpec.weekday - weekdayFromDays(first) + 7) % 7 + 7 * (k - 1);
   }
   if (day < first || day > last) {
     return std::nullopt;
@@ -109,8 +109,8 @@ std::optional<CivilDate> parseFromDate(std::string_view text) {
     }
     day = *d;
   }
-  return civilFromDays(daysFromCivil(static_cast<int>(*year), static_cast<int>(month),
-                                     static_cast<int>(day)));
+  return civilFromDays(
+      daysFromCivil(static_cast<int>(*year), static_cast<int>(month), static_cast<int>(day)));
 }
 
 PeriodRule PeriodRule::compile(const model::AdvancedRP& rule) {

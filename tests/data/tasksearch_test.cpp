@@ -52,12 +52,13 @@ struct TaskSpec {
 
 class SearchFixture : public test::DaoTest {
  protected:
-  UuidBytes insert(const TaskSpec& spec) {
-    model::Task task = TaskDatabase::task(spec.content, spec.date, spec.start, spec.zone, spec.seq);
-    task.tag = spec.tags;
-    task.planPk = spec.plan;
-    task.link.progressId = spec.account;
-    task.link.parentId = spec.parent;
+  UuidBytes insert(const TaskSpec& taskSpec) {
+    model::Task task = TaskDatabase::task(taskSpec.content, taskSpec.date, taskSpec.start,
+                                          taskSpec.zone, taskSpec.seq);
+    task.tag = taskSpec.tags;
+    task.planPk = taskSpec.plan;
+    task.link.progressId = taskSpec.account;
+    task.link.parentId = taskSpec.parent;
     return tasks.insertTask(task);
   }
 
