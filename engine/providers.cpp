@@ -4,12 +4,24 @@
 
 #include "app/services/settingsproviders.h"
 #include "app/services/settingsrepository.h"
+#include "data/eventsindaydao.h"
+#include "data/potentialtasksdao.h"
 #include "data/tagsofdate.h"
+#include "data/taskprogressdao.h"
+#include "data/watchsubtaskitems.h"
 #include "engine/networkretry.h"
 #include "engine/streams.h"
 #include "engine/tasklistsource.h"
 
 namespace qm::engine {
+
+data::AppDatabase& watchedDatabase(state::Ref& ref) {
+  data::AppDatabase* database = ref.watch(databaseProvider);
+  if (database == nullptr) {
+    throw model::StateError("The database is missing");
+  }
+  return *database;
+}
 
 std::shared_ptr<DayGenerator> buildDayGenerator(state::Ref& ref) {
   // The generator keeps references to the transport and the reminder sink: it owns them here.
@@ -52,6 +64,38 @@ model::Stream<std::vector<model::TaskWrapper>> tasksOfSelectedDay(state::Ref& re
   return retryingStream<std::vector<model::TaskWrapper>>(
       ref.scheduler(), [source, date, criteria] { return source.watch(date, criteria); },
       retryOnNetworkError);
+}
+
+bool allTasksSelected(state::Ref& ref) {
+  const state::AsyncValue<std::vector<model::TaskWrapper>> list = ref.watch(tasksProvider(true));
+  const std::set<model::UuidBytes> selected = ref.watch(selectedTasksProvider);
+  return list.hasData() && !list.value()->empty() && selected.size() == list.value()->size();
+}
+
+std::size_t DayZoneArgument::hash() const {
+  return date.hash() ^ (zone ? std::hash<std::string>{}(*zone) * 31U : 0x7a11U);
+}
+
+std::string DayZoneArgument::toString() const {
+  return date.toIsoString() + ", " + (zone ? *zone : std::string("null"));
+}
+
+model::Stream<bool> notGeneratedTasksOfDay(state::Ref& ref, const DayZoneArgument& day) {
+  return data::EventsInDayDao(watchedDatabase(ref)).notGeneratedOfDate(day.date);
+}
+
+model::Stream<bool> potentialTasksOfDayEmpty(state::Ref& ref, const DayZoneArgument& day) {
+  return data::PotentialTasksDao(watchedDatabase(ref)).watchIsEmptyOfDate(day.date, day.zone);
+}
+
+model::Stream<std::vector<model::TaskWrapper>> subTaskItems(state::Ref& ref,
+                                                            const SubTasksArgument& parent) {
+  return data::watchSubTaskItems(watchedDatabase(ref), parent.first, parent.second);
+}
+
+model::Stream<std::vector<model::ProgressDebtModel>> progressAccounts(state::Ref& ref) {
+  const model::SearchModel filter = ref.watch(filterProvider);
+  return data::TaskProgressDao(watchedDatabase(ref)).progressAccountsStream(filter);
 }
 
 std::size_t DayArgument::hash() const {

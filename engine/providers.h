@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/appdatabase.h"
@@ -16,9 +17,13 @@
 #include "engine/remindersink.h"
 #include "engine/selecteddatenotifier.h"
 #include "engine/selectionnotifier.h"
+#include "engine/tempitemnotifier.h"
+#include "engine/todaytaskgenerateasyncnotifier.h"
 #include "model/datetime.h"
+#include "model/progressdebtmodel.h"
 #include "model/stream.h"
 #include "model/taskwrapper.h"
+#include "model/uuidbytes.h"
 #include "state/provider.h"
 #include "state/providerfamily.h"
 #include "state/ref.h"
@@ -41,6 +46,9 @@ inline const state::Provider<std::shared_ptr<HttpTransport>> httpTransportProvid
       throw model::StateError(
           "httpTransportProvider must be given the network transport at start-up");
     }};
+
+// The database of databaseProvider, watched; StateError when it is missing.
+data::AppDatabase& watchedDatabase(state::Ref& ref);
 
 // Where the reminders of generated tasks go: start-up gives the notification service. Until
 // then (and in tests that do not override it) generation schedules no reminders.
@@ -83,6 +91,57 @@ inline const state::StreamProviderFamily<std::vector<model::TaskWrapper>, bool> 
 inline const state::NotifierProvider<SelectionNotifier> selectedTasksProvider{
     "selectedTasksProvider", state::Lifetime::autoDispose};
 
+// Whether the next load of a today or past day list scrolls once; true at first. Choosing a day
+// sets it true again, the day list sets it false after its scroll.
+inline const state::NotifierProvider<FlagNotifier> isFirstViewMyDayProvider{
+    "isFirstViewMyDayProvider", [] { return std::make_unique<FlagNotifier>(true); }};
+
+// Whether every item of the shown day is selected: the unfiltered list has data, is not empty
+// and the selection holds as many uuids as it has items (only the counts are compared).
+bool allTasksSelected(state::Ref& ref);
+inline const state::Provider<bool> isAllSelectedProvider{
+    "isAllSelectedProvider", &allTasksSelected, state::Lifetime::autoDispose};
+
+// The forced generation and the preview of the empty day list; no data, loading while a run
+// goes, then done or the run's error.
+inline const state::NotifierProvider<TodayTaskGenerateAsyncNotifier> todayTaskGenerateProvider{
+    "todayTaskGenerateProvider"};
+
+// A day and a time-zone name (or none) as the argument of a family: equal field by field.
+struct DayZoneArgument {
+  model::DateTime date{};
+  std::optional<std::string> zone{};
+
+  friend bool operator==(const DayZoneArgument&, const DayZoneArgument&) = default;
+  std::size_t hash() const;
+  // The ISO text of the date, then the zone ("null" for none).
+  std::string toString() const;
+};
+
+// Whether the day's tasks are still to be generated (no generation marker, or one whose plan
+// states are not applied). The zone is not used: the markers are kept per day key.
+model::Stream<bool> notGeneratedTasksOfDay(state::Ref& ref, const DayZoneArgument& day);
+inline const state::StreamProviderFamily<bool, DayZoneArgument> notGenTasksProvider{
+    "notGenTasksProvider", &notGeneratedTasksOfDay, state::Lifetime::autoDispose};
+
+// Whether the day has no potential task at all (soft-deleted ones count as present).
+model::Stream<bool> potentialTasksOfDayEmpty(state::Ref& ref, const DayZoneArgument& day);
+inline const state::StreamProviderFamily<bool, DayZoneArgument> pTasksIsEmptyProvider{
+    "pTasksIsEmptyProvider", &potentialTasksOfDayEmpty, state::Lifetime::autoDispose};
+
+// The watched sub-items of a parent, by order key: (potential, parent uuid) picks the potential
+// sub-tasks or the real ones.
+using SubTasksArgument = std::pair<bool, model::UuidBytes>;
+model::Stream<std::vector<model::TaskWrapper>> subTaskItems(state::Ref& ref,
+                                                            const SubTasksArgument& parent);
+inline const state::StreamProviderFamily<std::vector<model::TaskWrapper>, SubTasksArgument>
+    subTasksProvider{"subTasksProvider", &subTaskItems, state::Lifetime::autoDispose};
+
+// The draft of the add-task form: empty, reminder off, sync on, no date chosen (emptyDate).
+inline const state::NotifierProvider<TempItemNotifier> tempTaskProvider{
+    "tempTaskProvider",
+    [] { return std::make_unique<TempItemNotifier>(TempItemNotifier::newTaskDraft()); }};
+
 // A date, or none, as the argument of a family: equal, hashed and named by its instant and kind.
 struct DayArgument {
   std::optional<model::DateTime> date{};
@@ -98,6 +157,14 @@ struct DayArgument {
 model::Future<std::vector<std::string>> tagsOfDay(state::Ref& ref, const DayArgument& day);
 inline const state::FutureProviderFamily<std::vector<std::string>, DayArgument> taskTagsProvider{
     "taskTagsProvider", &tagsOfDay};
+
+// ---- Progress accounts ------------------------------------------------------------------------
+
+// The progress accounts by seq, the soft-deleted ones too while the filter includes deleted
+// items; rebuilt when the filter changes.
+model::Stream<std::vector<model::ProgressDebtModel>> progressAccounts(state::Ref& ref);
+inline const state::StreamProvider<std::vector<model::ProgressDebtModel>> pgrsProvider{
+    "pgrsProvider", &progressAccounts};
 
 // ---- Search ---------------------------------------------------------------------------------
 
