@@ -14,11 +14,11 @@ model::Stream<std::vector<model::PlanCatg>> planCategories(state::Ref& ref) {
   return data::PlanCategoriesDao(watchedDatabase(ref)).watchCategories();
 }
 
-model::Stream<model::PlansByCategory> plansByCategory(state::Ref& ref,
-                                                      const bool& includeDeleted) {
+model::Stream<model::PlansByCategory> plansByCategory(state::Ref& ref, const bool& includeDeleted) {
   const bool withDeleted = includeDeleted || ref.watch(filterProvider).includeDeleted;
-  return model::mapStream(data::PlanInfosDao(watchedDatabase(ref)).watchCategoriesWithPlans(withDeleted),
-                          &model::groupPlansByCategory);
+  return model::mapStream(
+      data::PlanInfosDao(watchedDatabase(ref)).watchCategoriesWithPlans(withDeleted),
+      &model::groupPlansByCategory);
 }
 
 state::AsyncValue<model::CategoriesWithPlans> combineCategoriesWithPlans(
@@ -28,8 +28,8 @@ state::AsyncValue<model::CategoriesWithPlans> combineCategoriesWithPlans(
   // What was shown last, carried as the previous value of a loading or failed state.
   Combined previous;
   if (categories.hasValue() && plans.hasValue()) {
-    previous = Combined::data(model::CategoriesWithPlans{.categories = *categories.value(),
-                                                         .plans = *plans.value()});
+    previous = Combined::data(
+        model::CategoriesWithPlans{.categories = *categories.value(), .plans = *plans.value()});
   }
   if (categories.hasData() && plans.hasData()) {
     return previous;
@@ -68,8 +68,8 @@ bool allPlansSelected(state::Ref& ref) {
 model::Future<std::vector<std::string>> planTags(state::Ref& ref) {
   data::AppDatabase& database = watchedDatabase(ref);
   try {
-    return model::Future<std::vector<std::string>>::ready(ref.scheduler(),
-                                                          data::PlanInfosDao(database).allPlanTags());
+    return model::Future<std::vector<std::string>>::ready(
+        ref.scheduler(), data::PlanInfosDao(database).allPlanTags());
   } catch (...) {
     return model::Future<std::vector<std::string>>::failed(ref.scheduler(),
                                                            std::current_exception());

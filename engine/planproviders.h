@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -77,6 +78,6 @@ inline const state::NotifierProvider<TempItemNotifier> tempPlanProvider{
 // The tags of all plans that are not deleted, each once, sorted; read once and kept.
 model::Future<std::vector<std::string>> planTags(state::Ref& ref);
 inline const state::FutureProvider<std::vector<std::string>> planTagsProvider{"planTagsProvider",
-                                                                             &planTags};
+                                                                              &planTags};
 
 }  // namespace qm::engine

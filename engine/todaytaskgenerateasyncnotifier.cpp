@@ -9,7 +9,9 @@
 
 namespace qm::engine {
 
-TodayTaskGenerateAsyncNotifier::~TodayTaskGenerateAsyncNotifier() { retire(); }
+TodayTaskGenerateAsyncNotifier::~TodayTaskGenerateAsyncNotifier() {
+  retire();
+}
 
 model::Future<std::monostate> TodayTaskGenerateAsyncNotifier::build(state::Ref& ref) {
   std::shared_ptr<DayGenerator> generator = ref.watch(dayGeneratorProvider);

@@ -94,8 +94,8 @@ TEST_F(PlanProvidersTest, TheOverviewCombinesCategoriesAndPlansOnceBothHaveData)
   const UuidBytes work = addCategory("Work", 1);
   addPlanIn(work, "Report", 20);
   auto container = makeContainer();
-  model::Subscription page = container->listen(
-      combinedProvider, [](const state::AsyncValue<CategoriesWithPlans>&) {});
+  model::Subscription page =
+      container->listen(combinedProvider, [](const state::AsyncValue<CategoriesWithPlans>&) {});
   EXPECT_TRUE(container->read(combinedProvider).isLoading());
   settle();
   const auto combined = container->read(combinedProvider);
@@ -121,7 +121,8 @@ TEST_F(PlanProvidersTest, TheOverviewShowsDataThenTheCategoriesErrorThenThePlans
   const PlansByCategory somePlans{{std::nullopt, {}}};
   const std::exception_ptr categoriesFailed =
       std::make_exception_ptr(std::runtime_error("categories failed"));
-  const std::exception_ptr plansFailed = std::make_exception_ptr(std::runtime_error("plans failed"));
+  const std::exception_ptr plansFailed =
+      std::make_exception_ptr(std::runtime_error("plans failed"));
   const Categories categoriesData = Categories::data(someCategories);
   const Plans plansData = Plans::data(somePlans);
   const Categories categoriesFailing = Categories::error(categoriesFailed);
@@ -149,8 +150,9 @@ TEST_F(PlanProvidersTest, TheOverviewShowsDataThenTheCategoriesErrorThenThePlans
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto container = makeContainer({planCatgProvider.overrideWithValue(c.categories),
-                                    allCategoriesWithPlansProvider(false).overrideWithValue(c.plans)});
+    auto container =
+        makeContainer({planCatgProvider.overrideWithValue(c.categories),
+                       allCategoriesWithPlansProvider(false).overrideWithValue(c.plans)});
     const auto combined = container->read(combinedProvider);
     switch (c.outcome) {
       case Outcome::data:

@@ -107,14 +107,15 @@ TEST_F(ProviderCatalogueTest, EveryStateProviderStartsAtItsInitialValue) {
     std::function<void(state::ProviderContainer&)> check;
   };
   const std::vector<Case> cases = {
-      {"isFirstViewMyDayProvider",
-       [](auto& c) { EXPECT_TRUE(c.read(isFirstViewMyDayProvider)); }},
+      {"isFirstViewMyDayProvider", [](auto& c) { EXPECT_TRUE(c.read(isFirstViewMyDayProvider)); }},
       {"dateIsUnspecifiedProvider",
        [](auto& c) { EXPECT_FALSE(c.read(dateIsUnspecifiedProvider)); }},
       {"selectedCatgProvider",
        [](auto& c) { EXPECT_EQ(c.read(selectedCatgProvider), std::nullopt); }},
-      {"selectedPlansProvider", [](auto& c) { EXPECT_TRUE(c.read(selectedPlansProvider).empty()); }},
-      {"selectedTasksProvider", [](auto& c) { EXPECT_TRUE(c.read(selectedTasksProvider).empty()); }},
+      {"selectedPlansProvider",
+       [](auto& c) { EXPECT_TRUE(c.read(selectedPlansProvider).empty()); }},
+      {"selectedTasksProvider",
+       [](auto& c) { EXPECT_TRUE(c.read(selectedTasksProvider).empty()); }},
       {"yesterdayUncompletedCountProvider",
        [](auto& c) { EXPECT_EQ(c.read(yesterdayUncompletedCountProvider), std::nullopt); }},
       {"filterProvider", [](auto& c) { EXPECT_EQ(c.read(filterProvider), SearchModel{}); }},
@@ -336,14 +337,14 @@ TEST_F(ProviderCatalogueTest, FamilyMembersWithEqualArgumentsShareOneState) {
     std::function<bool(state::ProviderContainer&)> otherExists;
   };
   const UuidBytes parent = UuidBytes::random();
-  const UuidBytes sameParent(std::vector<std::uint8_t>(parent.bytes().begin(), parent.bytes().end()));
+  const UuidBytes sameParent(
+      std::vector<std::uint8_t>(parent.bytes().begin(), parent.bytes().end()));
   auto member = [this](const auto& family, auto argument, auto equal, auto other) {
-    return Case{family(argument).name(),
-                [this, family, argument](state::ProviderContainer& c) {
-                  return hold(c, family(argument));
-                },
-                [family, equal](state::ProviderContainer& c) { return c.exists(family(equal)); },
-                [family, other](state::ProviderContainer& c) { return c.exists(family(other)); }};
+    return Case{
+        family(argument).name(),
+        [this, family, argument](state::ProviderContainer& c) { return hold(c, family(argument)); },
+        [family, equal](state::ProviderContainer& c) { return c.exists(family(equal)); },
+        [family, other](state::ProviderContainer& c) { return c.exists(family(other)); }};
   };
   const std::vector<Case> cases = {
       member(notGenTasksProvider, DayZoneArgument{day(15), "Asia/Shanghai"},
@@ -443,8 +444,8 @@ TEST_F(ProviderCatalogueTest, ADraftCopyNeverCarriesAZoneAndAlwaysHasSyncOn) {
   TempItemState odd = TempItemNotifier::newTaskDraft();
   odd.timezone = "Asia/Shanghai";
   odd.enableSync = false;
-  auto container = makeContainer({tempTaskProvider.overrideWith(
-      [odd] { return std::make_unique<TempItemNotifier>(odd); })});
+  auto container = makeContainer(
+      {tempTaskProvider.overrideWith([odd] { return std::make_unique<TempItemNotifier>(odd); })});
   EXPECT_EQ(container->read(tempTaskProvider), odd);
   container->notifier(tempTaskProvider).setReminder(false);
   const TempItemState copy = container->read(tempTaskProvider);

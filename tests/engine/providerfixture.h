@@ -42,8 +42,7 @@ class ProviderFixture : public DayListFixture {
   // Listens to the provider for as long as the returned handle lives, after a settled turn.
   template <class P>
   model::Subscription hold(state::ProviderContainer& container, const P& provider) {
-    model::Subscription subscription =
-        container.listen(provider, [](const typename P::Value&) {});
+    model::Subscription subscription = container.listen(provider, [](const typename P::Value&) {});
     settle();
     return subscription;
   }
