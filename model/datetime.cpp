@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "model/civildays.h"
 #include "model/clock.h"
 #include "model/timezones.h"
 
@@ -19,51 +20,15 @@ constexpr std::int64_t kMicrosPerDay = 86'400 * kMicrosPerSecond;
 constexpr std::int64_t kMaxMicros = 8'640'000'000'000'000'000;
 constexpr std::int64_t kYear0Micros = -719'528 * kMicrosPerDay;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) {
-    --q;
-  }
-  return q;
+[[noreturn]] void outOfRange() {
+  throw std::out_of_range("Date-time is out of range");
 }
-
-std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
-
-// Days since 1970-01-01 of a proleptic Gregorian date (month 1..12, any day count).
-std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
-  y -= m <= 2 ? 1 : 0;
-  const std::int64_t era = floorDiv(y, 400);
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t mp = (m + 9) % 12;
-  const std::int64_t doy = (153 * mp + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146'097 + doe - 719'468;
-}
-
-struct Civil {
-  std::int64_t year;
-  int month;
-  int day;
-};
-
-Civil civilFromDays(std::int64_t z) {
-  z += 719'468;
-  const std::int64_t era = floorDiv(z, 146'097);
-  const std::int64_t doe = z - era * 146'097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
-}
-
-[[noreturn]] void outOfRange() { throw std::out_of_range("Date-time is out of range"); }
 
 std::int64_t checkedMulAdd(std::int64_t acc, std::int64_t value, std::int64_t factor) {
   std::int64_t product = 0;
   std::int64_t sum = 0;
-  if (__builtin_mul_overflow(value, factor, &product) || __builtin_add_overflow(acc, product, &sum)) {
+  if (__builtin_mul_overflow(value, factor, &product) ||
+      __builtin_add_overflow(acc, product, &sum)) {
     outOfRange();
   }
   return sum;
@@ -81,7 +46,7 @@ std::int64_t wallMicros(std::int64_t year, std::int64_t month, std::int64_t day,
   const std::int64_t totalMonths = year * 12 + (month - 1);
   const std::int64_t y = floorDiv(totalMonths, 12);
   const std::int64_t m = floorMod(totalMonths, 12) + 1;
-  std::int64_t days = daysFromCivil(y, m, 1);
+  std::int64_t days = civilToDays(y, m, 1);
   if (__builtin_add_overflow(days, day - 1, &days)) {
     outOfRange();
   }
@@ -182,7 +147,7 @@ DateTime::DateTime(std::int64_t micros, Kind kind, const date::time_zone* zone)
   const std::int64_t wall = micros + static_cast<std::int64_t>(m_offsetSeconds) * kMicrosPerSecond;
   const std::int64_t days = floorDiv(wall, kMicrosPerDay);
   const std::int64_t ofDay = wall - days * kMicrosPerDay;
-  const Civil civil = civilFromDays(days);
+  const CivilDay civil = daysToCivil(days);
   m_year = static_cast<std::int32_t>(civil.year);
   m_month = static_cast<std::uint8_t>(civil.month);
   m_day = static_cast<std::uint8_t>(civil.day);
@@ -201,9 +166,9 @@ DateTime DateTime::utc(std::int64_t year, std::int64_t month, std::int64_t day, 
                   Kind::utc, nullptr);
 }
 
-DateTime DateTime::local(std::int64_t year, std::int64_t month, std::int64_t day,
-                         std::int64_t hour, std::int64_t minute, std::int64_t second,
-                         std::int64_t millisecond, std::int64_t microsecond) {
+DateTime DateTime::local(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
+                         std::int64_t minute, std::int64_t second, std::int64_t millisecond,
+                         std::int64_t microsecond) {
   const date::time_zone* zone = localZone();
   const std::int64_t wall =
       wallMicros(year, month, day, hour, minute, second, millisecond, microsecond);
@@ -225,7 +190,9 @@ DateTime DateTime::zoned(const date::time_zone* zone, std::int64_t year, std::in
   return DateTime(wallToInstant(zone, wall), Kind::zoned, zone);
 }
 
-DateTime DateTime::utcFromMicros(std::int64_t micros) { return DateTime(micros, Kind::utc, nullptr); }
+DateTime DateTime::utcFromMicros(std::int64_t micros) {
+  return DateTime(micros, Kind::utc, nullptr);
+}
 
 DateTime DateTime::localFromMicros(std::int64_t micros) {
   return DateTime(micros, Kind::local, localZone());
@@ -239,8 +206,12 @@ DateTime DateTime::zonedFromMicros(std::string_view zoneName, std::int64_t micro
   return zonedFromMicros(findZone(zoneName), micros);
 }
 
-DateTime DateTime::nowUtc() { return utcFromMicros(nowMicros()); }
-DateTime DateTime::nowLocal() { return localFromMicros(nowMicros()); }
+DateTime DateTime::nowUtc() {
+  return utcFromMicros(nowMicros());
+}
+DateTime DateTime::nowLocal() {
+  return localFromMicros(nowMicros());
+}
 
 std::int64_t DateTime::millisToMicros(std::int64_t millis) {
   std::int64_t micros = 0;
@@ -254,10 +225,16 @@ std::string DateTime::zoneName() const {
   return m_kind == Kind::zoned ? std::string(m_zone->name()) : std::string();
 }
 
-std::int64_t DateTime::millisSinceEpoch() const { return floorDiv(m_micros, 1000); }
+std::int64_t DateTime::millisSinceEpoch() const {
+  return floorDiv(m_micros, 1000);
+}
 
-DateTime DateTime::toUtc() const { return DateTime(m_micros, Kind::utc, nullptr); }
-DateTime DateTime::toLocal() const { return DateTime(m_micros, Kind::local, localZone()); }
+DateTime DateTime::toUtc() const {
+  return DateTime(m_micros, Kind::utc, nullptr);
+}
+DateTime DateTime::toLocal() const {
+  return DateTime(m_micros, Kind::local, localZone());
+}
 DateTime DateTime::toZone(const date::time_zone* zone) const {
   return DateTime(m_micros, Kind::zoned, zone);
 }
@@ -430,7 +407,8 @@ std::optional<DateTime> DateTime::parseIso(std::string_view text) {
   }
   try {
     if (hasZone) {
-      const std::int64_t wall = wallMicros(y, *month, *day, hour, minute, second, 0, fractionMicros);
+      const std::int64_t wall =
+          wallMicros(y, *month, *day, hour, minute, second, 0, fractionMicros);
       return utcFromMicros(wall - static_cast<std::int64_t>(offsetMinutes) * 60 * kMicrosPerSecond);
     }
     return local(y, *month, *day, hour, minute, second, 0, fractionMicros);
