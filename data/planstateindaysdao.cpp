@@ -1,7 +1,9 @@
 #include "data/planstateindaysdao.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -78,30 +80,25 @@ void PlanStateInDaysDao::writePlanStatesOfDay(const model::DateTime& date,
   const std::string key = model::dateKey(date);
   // The delete belongs to the same transaction as the writes, so a failure part-way leaves
   // the day's previous states in place instead of none.
+  // A plan given twice keeps its later state, in the row of its first place.
+  std::map<model::UuidBytes, std::size_t> lastState;
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    lastState[plans[i].uuid] = i;
+  }
   m_db.transaction([&] {
     deleteStatesOfDate(date);
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-      const model::PlanState& state = states[i];
-      const std::int64_t status = model::planStatusCode(state.status);
-      const bool needDel = state.needDel.value_or(false);
-      const std::optional<std::int64_t> found = m_db.queryScalar<std::int64_t>(
-          "SELECT id FROM plan_state_in_days WHERE plan_pk = ? AND date = ? AND timezone = ''"
-          " LIMIT 1",
-          plans[i].uuid, key);
-      if (!found) {
-        PlanStateInDaysCompanion rest;
-        rest.diff = diffColumn(state);
-        m_db.insert(m_db.planStateInDays(),
-                    PlanStateInDaysCompanion::insert(std::string(), plans[i].uuid, key, status,
-                                                     needDel, std::move(rest)));
-      } else {
-        // Only a plan given twice gets here after the delete: its later state wins.
-        PlanStateInDaysCompanion row;
-        row.status = status;
-        row.needDel = needDel;
-        row.diff = diffColumn(state);
-        m_db.update(m_db.planStateInDays(), row, "id = ?", *found);
+    std::set<model::UuidBytes> written;
+    for (const model::Plan& plan : plans) {
+      if (!written.insert(plan.uuid).second) {
+        continue;
       }
+      const model::PlanState& state = states[lastState[plan.uuid]];
+      PlanStateInDaysCompanion rest;
+      rest.diff = diffColumn(state);
+      m_db.insert(m_db.planStateInDays(),
+                  PlanStateInDaysCompanion::insert(std::string(), plan.uuid, key,
+                                                   model::planStatusCode(state.status),
+                                                   state.needDel.value_or(false), std::move(rest)));
     }
   });
 }
