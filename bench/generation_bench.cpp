@@ -13,6 +13,7 @@
 #include "infer/inferservice.h"
 #include "model/clock.h"
 #include "model/datefunctions.h"
+#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
 
@@ -41,7 +42,7 @@ std::string planJson(int i) {
 }
 
 struct Fixture {
-  std::filesystem::path dir;
+  test::TempDir dir;
   test::ScopedManualClock clock{model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21, 9)};
   model::ScopedLocalZone local{"Asia/Shanghai"};
   test::ManualScheduler scheduler;
@@ -49,10 +50,7 @@ struct Fixture {
   model::SettingsModel settings;
 
   Fixture() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillmor-bench-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
-    db = std::make_unique<data::AppDatabase>(dir / "quillmor.db", scheduler);
+    db = std::make_unique<data::AppDatabase>(dir.file("quillmor.db"), scheduler);
     settings.timezone = "Asia/Shanghai";
     settings.latitude = 31.2;
     settings.longitude = 121.5;
@@ -64,11 +62,7 @@ struct Fixture {
       plans.insertPlan(plan);
     }
   }
-  ~Fixture() {
-    db.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
+  ~Fixture() { db.reset(); }
   void forgetTheDay() {
     db->execute("DELETE FROM events_in_day");
     db->execute("DELETE FROM plan_state_in_days");

@@ -14,6 +14,7 @@
 
 #include "data/appdatabase.h"
 #include "model/scheduler.h"
+#include "tests/data/tempdir.h"
 
 namespace {
 
@@ -65,23 +66,6 @@ const std::vector<Source>& sources() {
   }();
   return rows;
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillmor-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::abort();
-    }
-    m_path = pattern;
-  }
-  ~TempFolder() { std::filesystem::remove_all(m_path); }
-  std::filesystem::path file() const { return m_path / "quillmor.db"; }
-
- private:
-  std::filesystem::path m_path;
-};
 
 // ---- Insert --------------------------------------------------------------------------------
 
@@ -161,10 +145,10 @@ void BM_InsertLayer(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      TempFolder folder;
-      createSchema(folder.file());
+      qm::test::TempDir folder;
+      createSchema(folder.file("quillmor.db"));
       {
-        AppDatabase db(folder.file(), scheduler);
+        AppDatabase db(folder.file("quillmor.db"), scheduler);
         db.open();
         state.ResumeTiming();
         insertThroughLayer(db);
@@ -180,9 +164,9 @@ void BM_InsertRaw(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      TempFolder folder;
-      createSchema(folder.file());
-      sqlite3* db = openByHand(folder.file());
+      qm::test::TempDir folder;
+      createSchema(folder.file("quillmor.db"));
+      sqlite3* db = openByHand(folder.file("quillmor.db"));
       state.ResumeTiming();
       insertByHand(db);
       state.PauseTiming();
@@ -199,11 +183,11 @@ constexpr const char* daySql =
     "SELECT * FROM independent_tasks WHERE local_date = ? AND deleted = 0 ORDER BY seq";
 
 struct Filled {
-  TempFolder folder;
+  qm::test::TempDir folder;
   IdleScheduler scheduler;
   std::unique_ptr<AppDatabase> db;
   Filled() {
-    db = std::make_unique<AppDatabase>(folder.file(), scheduler);
+    db = std::make_unique<AppDatabase>(folder.file("quillmor.db"), scheduler);
     insertThroughLayer(*db);
   }
 };
@@ -257,7 +241,7 @@ std::optional<std::int64_t> optionalInt(sqlite3_stmt* s, int i) {
 
 void BM_ReadDayRaw(benchmark::State& state) {
   Filled& data = filled();
-  sqlite3* db = openByHand(data.folder.file());
+  sqlite3* db = openByHand(data.folder.file("quillmor.db"));
   sqlite3_stmt* select = nullptr;
   check(sqlite3_prepare_v2(db, daySql, -1, &select, nullptr), db);
   const std::string day = dayKey(7);

@@ -24,6 +24,7 @@
 #include "model/datetime.h"
 #include "model/planmodel.h"
 #include "model/scheduler.h"
+#include "tests/data/tempdir.h"
 
 namespace {
 
@@ -42,23 +43,6 @@ class IdleScheduler final : public qm::model::Scheduler {
   TaskId post(Task) override { return 0; }
   TaskId postDelayed(std::int64_t, Task) override { return 0; }
   void cancel(TaskId) override {}
-};
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillmor-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::abort();
-    }
-    m_path = pattern;
-  }
-  ~TempFolder() { std::filesystem::remove_all(m_path); }
-  std::filesystem::path file() const { return m_path / "quillmor.db"; }
-
- private:
-  std::filesystem::path m_path;
 };
 
 DateTime theDay() {
@@ -85,12 +69,12 @@ qm::model::DateTime clockOf(int i) {
 }
 
 struct Filled {
-  TempFolder folder;
+  qm::test::TempDir folder;
   IdleScheduler scheduler;
   std::unique_ptr<AppDatabase> db;
 
   explicit Filled(int stored) {
-    db = std::make_unique<AppDatabase>(folder.file(), scheduler);
+    db = std::make_unique<AppDatabase>(folder.file("quillmor.db"), scheduler);
     qm::model::PlanModel planModel;
     planModel.desc = qm::model::Json("Daily review");
     const UuidBytes plan = UuidBytes::random();
@@ -171,7 +155,7 @@ void check(int rc, sqlite3* db) {
 void fullScan(benchmark::State& state, const char* table) {
   Filled& data = filled(static_cast<int>(state.range(0)));
   sqlite3* db = nullptr;
-  check(sqlite3_open(data.folder.file().c_str(), &db), db);
+  check(sqlite3_open(data.folder.file("quillmor.db").c_str(), &db), db);
   const std::string sql = std::string("SELECT * FROM ") + table +
                           " NOT INDEXED WHERE deleted = 0 AND " + qm::data::dayPredicateSql(table);
   sqlite3_stmt* select = nullptr;
