@@ -297,13 +297,11 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
   return static_cast<std::int64_t>(day.drafts.size());
 }
 
-void DayGenerator::scheduleReminders(const std::vector<Task>& drafts,
-                                     const std::vector<UuidBytes>& uuids) {
+void DayGenerator::scheduleReminders(const std::vector<Task>& drafts) {
   data::IndependentTasksDao tasks(m_database);
-  for (std::size_t i = 0; i < drafts.size() && i < uuids.size(); ++i) {
-    const Task& draft = drafts[i];
+  for (const Task& draft : drafts) {
     // Banner tasks are made done; done or deleted tasks are never reminded.
-    if (draft.done || draft.deleted || !draft.needsReminder()) {
+    if (!draft.uuid || draft.done || draft.deleted || !draft.needsReminder()) {
       continue;
     }
     if (!m_reminders) {
@@ -312,7 +310,7 @@ void DayGenerator::scheduleReminders(const std::vector<Task>& drafts,
     }
     try {
       const auto id = m_reminders->scheduleTaskReminder(draft);
-      tasks.setNotificationId(uuids[i], id);
+      tasks.setNotificationId(*draft.uuid, id);
     } catch (const std::exception& e) {
       // The day is stored already; a reminder that cannot be set must not undo it.
       model::logError(std::string("Scheduling the reminder of a generated task failed: ") +
@@ -367,11 +365,7 @@ model::Future<std::int64_t> DayGenerator::generateTasksOfDate(const DateTime& da
                 finish(0, nullptr);
                 return;
               }
-              std::vector<UuidBytes> uuids;
-              for (const Task& draft : day.drafts) {
-                uuids.push_back(draft.uuid.value_or(UuidBytes::zero()));
-              }
-              scheduleReminders(day.drafts, uuids);
+              scheduleReminders(day.drafts);
               finish(count, nullptr);
             } catch (...) {
               finish(std::nullopt, std::current_exception());

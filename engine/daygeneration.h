@@ -77,8 +77,8 @@ class DayGenerator {
  private:
   std::int64_t writeGeneratedDay(const model::DateTime& date, const model::SettingsModel& settings,
                                  const PlansAndAnswer& fetched, DayDrafts& day);
-  void scheduleReminders(const std::vector<model::Task>& drafts,
-                         const std::vector<model::UuidBytes>& uuids);
+  // The drafts carry the uuids they were stored under.
+  void scheduleReminders(const std::vector<model::Task>& drafts);
 
   data::AppDatabase& m_database;
   model::Scheduler& m_scheduler;
