@@ -1,8 +1,11 @@
 #include "model/uuidbytes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <random>
 #include <stdexcept>
+
+#include <sys/random.h>
 
 #include "model/base64.h"
 #include "model/clock.h"
@@ -17,19 +20,55 @@ UuidBytes::UuidBytes(std::span<const std::uint8_t> bytes) {
   std::copy(bytes.begin(), bytes.end(), m_bytes.begin());
 }
 
+namespace {
+
+// Random bytes from the operating system's secure source, fetched a block at a time: one
+// request per byte group costs microseconds each, and a generated day makes hundreds of ids.
+class RandomPool {
+ public:
+  void fill(std::span<std::uint8_t> out) {
+    for (std::uint8_t& byte : out) {
+      if (m_next == m_bytes.size()) {
+        refill();
+      }
+      byte = m_bytes[m_next++];
+    }
+  }
+
+ private:
+  void refill() {
+    std::size_t filled = 0;
+    while (filled < m_bytes.size()) {
+      const ssize_t got = getrandom(m_bytes.data() + filled, m_bytes.size() - filled, 0);
+      if (got <= 0) {
+        break;
+      }
+      filled += static_cast<std::size_t>(got);
+    }
+    if (filled < m_bytes.size()) {
+      // Without getrandom (old kernels, seccomp filters) the standard source still serves.
+      static thread_local std::random_device fallback;
+      for (; filled < m_bytes.size(); ++filled) {
+        m_bytes[filled] = static_cast<std::uint8_t>(fallback() & 0xFF);
+      }
+    }
+    m_next = 0;
+  }
+
+  std::array<std::uint8_t, 512> m_bytes{};
+  std::size_t m_next = m_bytes.size();
+};
+
+}  // namespace
+
 UuidBytes UuidBytes::random() {
-  // std::random_device reads the operating system's secure source on the platforms we build for.
-  static std::random_device source;
+  static thread_local RandomPool pool;
   const std::int64_t millis = nowMillis();
   std::array<std::uint8_t, 16> b{};
   for (int i = 0; i < 6; ++i) {
     b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((millis >> (8 * (5 - i))) & 0xFF);
   }
-  for (std::size_t i = 6; i < 16; i += 2) {
-    const unsigned int r = source();
-    b[i] = static_cast<std::uint8_t>(r & 0xFF);
-    b[i + 1] = static_cast<std::uint8_t>((r >> 8) & 0xFF);
-  }
+  pool.fill(std::span<std::uint8_t>(b).subspan(6));
   b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x70);
   b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);
   return UuidBytes(std::span<const std::uint8_t>(b));
