@@ -98,8 +98,11 @@ void Database::openFile() {
     std::filesystem::create_directories(m_path->parent_path(), ignored);
   }
   sqlite3* db = nullptr;
+  // A connection is used on one thread only (the UI thread), so SQLite's per-call connection
+  // mutex would only cost time on every column read.
   const int rc = sqlite3_open_v2(m_path->string().c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
   if (rc != SQLITE_OK) {
     const int code = db ? sqlite3_extended_errcode(db) : rc;
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -266,6 +269,9 @@ void Database::reportWrites(const Statement& statement) {
   if (writes.empty()) {
     return;
   }
+  for (const TableUpdate& update : writes) {
+    ++m_writeCounts[update.table];
+  }
   if (m_depth > 0) {
     // Widened once, when the transaction ends.
     for (const TableUpdate& update : writes) {
@@ -289,6 +295,9 @@ Database::ReadTracking::~ReadTracking() {
 // ---- Notifications -----------------------------------------------------------------------
 
 void Database::notifyUpdates(const TableUpdates& updates) {
+  for (const TableUpdate& update : updates) {
+    ++m_writeCounts[update.table];
+  }
   if (m_depth > 0) {
     m_pending.insert(updates.begin(), updates.end());
   } else {
@@ -315,6 +324,18 @@ void Database::reportWatchError(std::exception_ptr error, const ErrorCallback& o
   } catch (...) {
     model::logWarning("A watched query failed");
   }
+}
+
+// ---- Change marks ------------------------------------------------------------------------
+
+Database::ChangeMark Database::changeMark(std::string_view table) {
+  ChangeMark mark;
+  if (const auto it = m_writeCounts.find(table); it != m_writeCounts.end()) {
+    mark.ownWrites = it->second;
+  }
+  // Changes only when another connection has committed since this one last asked.
+  mark.otherCommits = queryScalar<std::int64_t>("PRAGMA data_version").value_or(0);
+  return mark;
 }
 
 // ---- Transactions ------------------------------------------------------------------------
@@ -356,6 +377,10 @@ void Database::commitTransaction() {
 
 void Database::rollbackTransaction() noexcept {
   const bool active = m_db != nullptr && !sqlite3_get_autocommit(m_db);
+  // Rows read since a write of this transaction are no longer stored once it is undone.
+  for (const TableUpdate& update : m_pending) {
+    ++m_writeCounts[update.table];
+  }
   try {
     if (m_depth == 1) {
       if (active) {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -203,6 +204,18 @@ class Database {
   bool inTransaction() const { return m_depth > 0; }
   int transactionDepth() const { return m_depth; }
 
+  // ---- Change marks ----------------------------------------------------------------------
+
+  // Moves on whenever the rows of a table may have changed: a write to it through this
+  // connection (also one rolled back since) or a commit by another connection to the file. Rows
+  // read under a mark are still the stored rows as long as the mark reads the same.
+  struct ChangeMark {
+    std::uint64_t ownWrites = 0;
+    std::int64_t otherCommits = 0;
+    friend bool operator==(const ChangeMark&, const ChangeMark&) = default;
+  };
+  ChangeMark changeMark(std::string_view table);
+
   // ---- Notifications and watched queries -------------------------------------------------
 
   // Tells the watchers of these tables (widened by the update rules): at once outside a
@@ -336,6 +349,8 @@ class Database {
   std::set<std::string>* m_readTracker = nullptr;
   int m_depth = 0;
   TableUpdates m_pending;
+  // Statements run that write each table, rolled-back ones counted again.
+  std::map<std::string, std::uint64_t, std::less<>> m_writeCounts;
   WatchStore m_watchers;
   std::shared_ptr<Database*> m_alive;
 };

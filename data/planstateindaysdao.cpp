@@ -34,7 +34,31 @@ std::optional<model::JsonValue> diffOf(const std::optional<std::string>& column)
   return model::JsonValue(std::move(value));
 }
 
+model::PlanState stateOfRow(std::int64_t status, bool needDel,
+                            std::optional<model::JsonValue> diff) {
+  model::PlanState state;
+  state.status = model::planStatusFromValue(status);
+  state.needDel = needDel;
+  state.diff = std::move(diff);
+  state.code = 0;
+  state.content = std::string();
+  return state;
+}
+
 }  // namespace
+
+model::PlanState PlanStateInDaysDao::storedForm(const model::PlanState& state) {
+  std::optional<model::JsonValue> diff;
+  if (state.diff) {
+    if (!state.diff->json().is_object()) {
+      throw model::TypeError("Stored plan state diff is not a JSON object: " +
+                             state.diff->json().dump());
+    }
+    diff = state.diff;
+  }
+  return stateOfRow(model::planStatusCode(state.status), state.needDel.value_or(false),
+                    std::move(diff));
+}
 
 PlanStatesOfDate PlanStateInDaysDao::getStatesOfDate(const model::DateTime& date) const {
   const PlanInfos& plans = m_db.planInfos();
@@ -53,14 +77,8 @@ PlanStatesOfDate PlanStateInDaysDao::getStatesOfDate(const model::DateTime& date
           statePositions = PlanStateInDays::resolve(view, states.effectiveName());
         }
         const PlanStateInDay row = PlanStateInDays::mapResolved(view, statePositions);
-        model::PlanState state;
-        state.status = model::planStatusFromValue(row.status);
-        state.needDel = row.needDel;
-        state.diff = diffOf(row.diff);
-        state.code = 0;
-        state.content = std::string();
         out.plans.push_back(planFromPlanInfo(plan));
-        out.states.push_back(std::move(state));
+        out.states.push_back(stateOfRow(row.status, row.needDel, diffOf(row.diff)));
       },
       model::dateKey(date));
   return out;

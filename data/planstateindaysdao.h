@@ -31,6 +31,9 @@ class PlanStateInDaysDao {
   // stateList 长度必须一致" before writing when the lists differ in length.
   void writePlanStatesOfDay(const model::DateTime& date, const std::vector<model::Plan>& plans,
                             const std::vector<model::PlanState>& states) const;
+  // The state as getStatesOfDate reads it back once written, with the same error for a diff that
+  // is not a JSON object.
+  static model::PlanState storedForm(const model::PlanState& state);
 
  private:
   AppDatabase& m_db;

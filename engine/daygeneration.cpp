@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "app/services/daystart.h"
 #include "data/eventsindaydao.h"
@@ -107,16 +108,17 @@ std::vector<Plan> loadPlansToInfer(data::AppDatabase& database) {
   return out;
 }
 
-std::vector<Plan> inheritParentTags(std::vector<Plan> plans) {
-  const std::vector<Plan> original = plans;
-  for (Plan& plan : plans) {
-    const Plan* parent = findPlan(original, plan.link.parentId);
+std::vector<Plan> inheritParentTags(const std::vector<Plan>& plans) {
+  std::vector<Plan> out = plans;
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    // Parents are looked up among the plans as given, so a grandchild gets its parent's own tags.
+    const Plan* parent = findPlan(plans, plans[i].link.parentId);
     if (!parent) {
       continue;
     }
     std::vector<std::string> tags;
     std::set<std::string> seen;
-    const std::vector<std::string>* lists[] = {&parent->model.tag, &plan.model.tag};
+    const std::vector<std::string>* lists[] = {&parent->model.tag, &plans[i].model.tag};
     for (const std::vector<std::string>* list : lists) {
       for (const std::string& tag : *list) {
         if (seen.insert(tag).second) {
@@ -124,9 +126,9 @@ std::vector<Plan> inheritParentTags(std::vector<Plan> plans) {
         }
       }
     }
-    plan.model.tag = std::move(tags);
+    out[i].model.tag = std::move(tags);
   }
-  return plans;
+  return out;
 }
 
 std::vector<PlanState> applyParentChildStates(const std::vector<Plan>& plans,
@@ -187,31 +189,72 @@ Task applyPTaskEdits(Task draft, const std::map<UuidBytes, model::PTask>& pTasks
   return draft;
 }
 
+namespace {
+
+// Patches, deletes and advances each plan by its state; a plan the day left as it was needs no
+// write.
+void applyStatesToPlans(data::AppDatabase& database, const std::vector<PlanState>& states,
+                        const std::vector<Plan>& plans) {
+  std::vector<Plan> patched;
+  patched.reserve(plans.size());
+  for (std::size_t i = 0; i < plans.size() && i < states.size(); ++i) {
+    patched.push_back(applyPlanStateToPlan(states[i], plans[i]));
+  }
+  const std::vector<Plan> advanced = advancePlanIndex(states, patched);
+  data::PlanInfosDao plansDao(database);
+  for (std::size_t i = 0; i < advanced.size(); ++i) {
+    if (!(advanced[i] == plans[i])) {
+      plansDao.updatePlan(advanced[i]);
+    }
+  }
+}
+
+}  // namespace
+
 void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date) {
   data::EventsInDayDao events(database);
-  data::PlanStateInDaysDao statesDao(database);
-  data::PlanInfosDao plansDao(database);
   const auto row = events.getOrCreate(date);
   if (row.planIsUpdated) {
     return;
   }
-  const data::PlanStatesOfDate stored = statesDao.getStatesOfDate(date);
   // Only plans that are not deleted and have a stored state of the date come back.
-  const std::vector<PlanState>& states = stored.states;
-  std::vector<Plan> patched;
-  for (std::size_t i = 0; i < stored.plans.size() && i < states.size(); ++i) {
-    patched.push_back(applyPlanStateToPlan(states[i], stored.plans[i]));
-  }
-  if (states.empty()) {
+  const data::PlanStatesOfDate stored = data::PlanStateInDaysDao(database).getStatesOfDate(date);
+  if (stored.states.empty()) {
     return;
   }
-  const std::vector<Plan> advanced = advancePlanIndex(states, patched);
-  for (std::size_t i = 0; i < advanced.size(); ++i) {
-    // A plan the day left as it was needs no write.
-    if (!(advanced[i] == stored.plans[i])) {
-      plansDao.updatePlan(advanced[i]);
-    }
+  applyStatesToPlans(database, stored.states, stored.plans);
+  events.markPlanUpdated(row.uuid);
+}
+
+void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date,
+                          const std::vector<Plan>& plans, const std::vector<PlanState>& states) {
+  if (plans.size() != states.size()) {
+    throw std::invalid_argument("applyPlanStatesOfDay needs one state per plan");
   }
+  data::EventsInDayDao events(database);
+  const auto row = events.getOrCreate(date);
+  if (row.planIsUpdated) {
+    return;
+  }
+  // What reading the states back would give: each plan once, with its later state, as stored.
+  std::map<UuidBytes, std::size_t> lastState;
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    lastState[plans[i].uuid] = i;
+  }
+  std::vector<Plan> once;
+  std::vector<PlanState> storedStates;
+  std::set<UuidBytes> taken;
+  for (const Plan& plan : plans) {
+    if (plan.deleted || !taken.insert(plan.uuid).second) {
+      continue;
+    }
+    once.push_back(plan);
+    storedStates.push_back(data::PlanStateInDaysDao::storedForm(states[lastState[plan.uuid]]));
+  }
+  if (once.empty()) {
+    return;
+  }
+  applyStatesToPlans(database, storedStates, once);
   events.markPlanUpdated(row.uuid);
 }
 
@@ -231,23 +274,27 @@ model::Future<std::optional<PlansAndAnswer>> DayGenerator::fetchTaskOfDate(
     model::logWarning("Infer Server URL is not configured");
     return model::Future<Result>::ready(m_scheduler, std::nullopt);
   }
-  std::vector<Plan> plans = loadPlansToInfer(m_database);
-  if (plans.empty()) {
+  const data::Database::ChangeMark storedMark = m_database.changeMark("plan_infos");
+  std::vector<Plan> stored = loadPlansToInfer(m_database);
+  if (stored.empty()) {
     return model::Future<Result>::ready(m_scheduler, std::nullopt);
   }
   const DateTime startFrom =
       data::EventsInDayDao(m_database).lastGeneratedDayStart(zoneOf(settings));
   model::logInfo("fetchTaskOfDate: startFrom=" + startFrom.toIsoString() +
                  ", lastForDays=" + std::to_string(InferClient::daysToRequest(startFrom, date)) +
-                 ", planCount=" + std::to_string(plans.size()));
-  plans = inheritParentTags(std::move(plans));
+                 ", planCount=" + std::to_string(stored.size()));
+  std::vector<Plan> plans = inheritParentTags(stored);
   auto client = std::make_shared<InferClient>(settings.serverUrl, settings.timezone,
                                               settings.location(), m_network, m_scheduler);
   return client->inferDay(InferService::toInferPlans(plans), startFrom, date)
-      .then([client, plans](const model::NewScheduleAndState& answer) -> Result {
+      .then([client, plans = std::move(plans), stored = std::move(stored),
+             storedMark](const model::NewScheduleAndState& answer) mutable -> Result {
         model::NewScheduleAndState adjusted = answer;
         adjusted.planStates = applyParentChildStates(plans, answer.planStates);
-        return PlansAndAnswer{plans, std::move(adjusted)};
+        // The answer arrives once, so the plans move on into the result.
+        return PlansAndAnswer{std::move(plans), std::move(adjusted), std::move(stored),
+                              storedMark};
       });
 }
 
@@ -288,7 +335,14 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
     }
   }
   try {
-    applyPlanStatesOfDay(m_database, date);
+    // Unless a plan was written since it was read (an edit during the request), the plans in
+    // hand are the stored ones and the states are those just written.
+    if (m_database.changeMark("plan_infos") == fetched.storedMark &&
+        fetched.stored.size() == fetched.plans.size()) {
+      applyPlanStatesOfDay(m_database, date, fetched.stored, day.planStates);
+    } else {
+      applyPlanStatesOfDay(m_database, date);
+    }
   } catch (const std::exception& e) {
     model::logError(std::string("Applying the plan states of ") + model::dateKey(date) +
                     " failed: " + e.what());

@@ -20,8 +20,13 @@
 namespace qm::engine {
 
 struct PlansAndAnswer {
+  // The plans as sent: child plans carry their parents' tags for this run.
   std::vector<model::Plan> plans;
   model::NewScheduleAndState answer;
+  // The same plans as stored when they were read, and the plan table's mark taken just before:
+  // while the mark holds, the day's plan changes start from these instead of reading them again.
+  std::vector<model::Plan> stored;
+  data::Database::ChangeMark storedMark;
 };
 
 // The plans that take part in generation: uncategorised ones first, then those of each open
@@ -33,7 +38,7 @@ bool inheritsParentTrigger(const model::Plan& plan, const std::vector<model::Pla
 bool isInferCandidate(const model::Plan& plan, const std::vector<model::Plan>& batch);
 
 // For this run only: a child plan's tags become its parent's followed by its own, once each.
-std::vector<model::Plan> inheritParentTags(std::vector<model::Plan> plans);
+std::vector<model::Plan> inheritParentTags(const std::vector<model::Plan>& plans);
 
 // A trigger-less child fires with its firing parent; a firing child makes its silent parent fire.
 // Decisions read the states as answered, so a forced parent does not force its own parent.
@@ -49,6 +54,11 @@ model::Task applyPTaskEdits(model::Task draft,
 
 // Applies the stored states of a date to the plans once (inside the caller's transaction).
 void applyPlanStatesOfDay(data::AppDatabase& database, const model::DateTime& date);
+// The same, when the caller has just written `states` as the date's states of `plans` and knows
+// the plans to be the stored ones: nothing is read back.
+void applyPlanStatesOfDay(data::AppDatabase& database, const model::DateTime& date,
+                          const std::vector<model::Plan>& plans,
+                          const std::vector<model::PlanState>& states);
 
 // Turns plans into the tasks of a day through the inference service, and previews future days
 // as potential tasks.

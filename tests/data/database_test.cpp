@@ -260,6 +260,41 @@ TEST_F(DatabaseTest, AnOuterRollbackUndoesACommittedInnerPart) {
   EXPECT_EQ(countA(db), 0);
 }
 
+// ---- Change marks ------------------------------------------------------------------------
+
+TEST_F(DatabaseTest, AChangeMarkMovesOnWritesToItsTableOnly) {
+  const auto start = db.changeMark("a");
+  db.execute("INSERT INTO b (a_id) VALUES (1)");
+  db.queryScalar<std::int64_t>("SELECT count(*) FROM a");
+  EXPECT_EQ(db.changeMark("a"), start);
+  db.execute("UPDATE a SET name = 'y' WHERE name = 'none'");  // runs, even if it changes nothing
+  const auto afterUpdate = db.changeMark("a");
+  EXPECT_NE(afterUpdate, start);
+  db.execute("DELETE FROM a");
+  EXPECT_NE(db.changeMark("a"), afterUpdate);
+}
+
+TEST_F(DatabaseTest, AChangeMarkMovesWhenAWriteIsRolledBack) {
+  Database::ChangeMark insideTheTransaction;
+  EXPECT_THROW(db.transaction([&] {
+    db.execute("INSERT INTO a (name) VALUES ('x')");
+    // Rows read now hold the insert; once it is undone they are no longer stored.
+    insideTheTransaction = db.changeMark("a");
+    throw std::runtime_error("fails");
+  }),
+               std::runtime_error);
+  EXPECT_NE(db.changeMark("a"), insideTheTransaction);
+}
+
+TEST_F(DatabaseTest, AChangeMarkMovesWhenAnotherConnectionCommits) {
+  db.execute("INSERT INTO a (name) VALUES ('x')");
+  const auto before = db.changeMark("a");
+  EXPECT_EQ(db.changeMark("a"), before);
+  Database other{dir.file("test.db"), smallSchema(), scheduler};
+  other.execute("UPDATE a SET name = 'changed elsewhere'");
+  EXPECT_NE(db.changeMark("a"), before);
+}
+
 // ---- Notifications and watchers -----------------------------------------------------------
 
 struct Recorder {

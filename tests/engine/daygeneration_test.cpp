@@ -266,6 +266,58 @@ TEST_F(DayGenerationTest, ABadPatchRollsTheWholeDayBack) {
   EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 9), settings)), 1);
 }
 
+// The service's deletions, patches and rotations land on the plans whether they were edited
+// while the request was out (then they are read again) or not; an edit made meanwhile is kept.
+class DayPlanChangesTest : public DayGenerationTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(DayPlanChangesTest, TheServicesChangesLandAndAnEditMeanwhileIsKept) {
+  const bool editMeanwhile = GetParam();
+  settings.serverUrl = "http://127.0.0.1:1";
+  const std::string daily = R"({"pattern":"DateRP","every":"day"})";
+  const UuidBytes gone = addPlan(plan(R"("Gone")", daily));
+  const UuidBytes patched = addPlan(plan(R"("Patched")", daily));
+  const UuidBytes rotating = addPlan(plan(R"(["one","two"])", daily, R"(,"index":1)"));
+  const UuidBytes quiet = addPlan(plan(R"("Quiet")", daily));
+  const std::string state = R"({"status":%s,"need_del":%s,"diff":%s,"code":0,"content":""})";
+  const auto stateText = [&](const char* status, const char* needDel, const char* diff) {
+    std::string out = state;
+    for (const char* part : {status, needDel, diff}) {
+      out.replace(out.find("%s"), 2, part);
+    }
+    return out;
+  };
+  network.answers.push_back(HttpResponse{
+      200, R"([{"date":"2026-12-14T00:00:00+08:00","plan_states":[)" +
+               stateText("0", "true", "null") + "," +
+               stateText("0", "null", R"({"at":"07:30"})") + "," +
+               stateText("1", "null", "null") + "," + stateText("0", "null", "null") +
+               R"(],"tables":null}])"});
+  data::PlanInfosDao plans(db);
+  auto generated = generator.generateTasksOfDate(day(14, 9), settings);
+  if (editMeanwhile) {
+    Plan edited = plans.getPlanByUuid(rotating).value();
+    edited.model.comment = "edited while the service answered";
+    plans.updatePlan(edited);
+  }
+  EXPECT_EQ(await(generated), 1);
+  EXPECT_EQ(tasksOf(day(14)), std::vector<std::string>{"one"});
+
+  EXPECT_TRUE(plans.getPlanByUuid(gone)->deleted);
+  EXPECT_EQ(plans.getPlanByUuid(patched)->model.at, "07:30");
+  const Plan rotated = plans.getPlanByUuid(rotating).value();
+  EXPECT_EQ(rotated.model.index, 2);
+  EXPECT_EQ(rotated.model.comment, editMeanwhile ? "edited while the service answered" : "");
+  const Plan untouched = plans.getPlanByUuid(quiet).value();
+  EXPECT_FALSE(untouched.deleted);
+  EXPECT_EQ(untouched.model.at, std::nullopt);
+  EXPECT_EQ(data::PlanStateInDaysDao(db).getStatesOfDate(day(14)).states.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditedOrNot, DayPlanChangesTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "EditedMeanwhile" : "Untouched";
+                         });
+
 TEST_F(DayGenerationTest, RemindersAreSetForTimedOpenTasksAndTheirFailureKeepsTheDay) {
   addPlan(plan(R"("Remind me")", R"({"pattern":"DateRP","every":"day"})",
                R"(,"at":"10:00","style":{"reminder":true})"));
