@@ -96,13 +96,13 @@ std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
     entities.push_back({table->sqlName(), table->createStatement()});
   }
   entities.push_back({"idx_date_timezone", std::string(indexDateTimezone)});
-  for (const SchemaEntity& index : taskDayIndexes()) {
+  for (const SchemaEntity& index : lookupIndexes()) {
     entities.push_back(index);
   }
   return entities;
 }
 
-const std::vector<SchemaEntity>& AppDatabase::taskDayIndexes() {
+const std::vector<SchemaEntity>& AppDatabase::lookupIndexes() {
   static const std::vector<SchemaEntity> indexes = {
       {"idx_independent_tasks_local_date",
        "CREATE INDEX IF NOT EXISTS idx_independent_tasks_local_date ON independent_tasks "
@@ -116,6 +116,8 @@ const std::vector<SchemaEntity>& AppDatabase::taskDayIndexes() {
       {"idx_potential_tasks_start_at_utc",
        "CREATE INDEX IF NOT EXISTS idx_potential_tasks_start_at_utc ON potential_tasks "
        "(start_at_utc)"},
+      {"idx_plan_infos_parent_id",
+       "CREATE INDEX IF NOT EXISTS idx_plan_infos_parent_id ON plan_infos (parent_id)"},
   };
   return indexes;
 }
@@ -173,7 +175,7 @@ void AppDatabase::onCreate(Database& database) {
   if (indexes.value_or(0) == 0) {
     database.executeUncached(indexDateTimezone);
   }
-  for (const SchemaEntity& index : taskDayIndexes()) {
+  for (const SchemaEntity& index : lookupIndexes()) {
     database.executeUncached(index.createStatement);
   }
   seedServerRows(database);

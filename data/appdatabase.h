@@ -81,9 +81,9 @@ class AppDatabase : public Database {
   static std::vector<const TableBase*> allTables();
   // The day lists select tasks by local_date or by a range of start_at_utc, the undated list by
   // local_date "" and start_at_utc 0; these indexes of each task table keep them from scanning
-  // the whole history.
-  static const std::vector<SchemaEntity>& taskDayIndexes();
-  // The ten tables, then idx_date_timezone, then the task day indexes.
+  // the whole history. Plans count and find their sub-plans by parent_id.
+  static const std::vector<SchemaEntity>& lookupIndexes();
+  // The ten tables, then idx_date_timezone, then the lookup indexes.
   static std::vector<SchemaEntity> allSchemaEntities();
   // Run in this order on every opening.
   static const std::vector<std::string>& connectionSettings();

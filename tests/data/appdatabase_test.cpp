@@ -97,7 +97,7 @@ const std::vector<std::string> expectedCreateStatements = {
 
 TEST(AppSchema, TheBuilderProducesTheStatedCreationStatementsInOrder) {
   const std::vector<SchemaEntity> entities = AppDatabase::allSchemaEntities();
-  ASSERT_EQ(entities.size(), 15u);
+  ASSERT_EQ(entities.size(), 16u);
   for (std::size_t i = 0; i < expectedCreateStatements.size(); ++i) {
     EXPECT_EQ(entities[i].createStatement, expectedCreateStatements[i]) << entities[i].name;
   }
@@ -106,6 +106,7 @@ TEST(AppSchema, TheBuilderProducesTheStatedCreationStatementsInOrder) {
             "CREATE INDEX idx_date_timezone ON plan_state_in_days (date, timezone)");
   EXPECT_EQ(entities[11].name, "idx_independent_tasks_local_date");
   EXPECT_EQ(entities[14].name, "idx_potential_tasks_start_at_utc");
+  EXPECT_EQ(entities[15].name, "idx_plan_infos_parent_id");
 }
 
 TEST(AppSchema, RequiredOnInsertIsNotNullWithoutAnyDefault) {
@@ -144,7 +145,8 @@ TEST_F(FreshFileTest, StoresTheTenTablesAndTheIndexAsStated) {
                   "independent_tasks", "potential_tasks", "events_in_day", "global_orders",
                   "task_progress_logs", "devices", "idx_date_timezone",
                   "idx_independent_tasks_local_date", "idx_independent_tasks_start_at_utc",
-                  "idx_potential_tasks_local_date", "idx_potential_tasks_start_at_utc"));
+                  "idx_potential_tasks_local_date", "idx_potential_tasks_start_at_utc",
+                  "idx_plan_infos_parent_id"));
   const auto indexSql =
       db.queryScalar<std::string>("SELECT sql FROM sqlite_master WHERE name = 'idx_date_timezone'");
   EXPECT_EQ(indexSql, "CREATE INDEX idx_date_timezone ON plan_state_in_days (date, timezone)");
