@@ -1,5 +1,7 @@
 #include "model/assign.h"
 
+#include "model/jsonobjectbuilder.h"
+
 namespace qm::model {
 
 Assign Assign::fromJson(const Json& object) {
@@ -26,13 +28,13 @@ Assign Assign::fromJson(const Json& object) {
 }
 
 Json Assign::toJson() const {
-  Json json = Json::object();
-  json["to"] = std::string(enumName(to));
-  json["via"] = std::string(enumName(via));
-  json["url"] = url ? Json(*url) : Json(nullptr);
-  json["data"] = data ? data->json() : Json(nullptr);
-  json["auth"] = auth ? Json(*auth) : Json(nullptr);
-  return json;
+  return JsonObjectBuilder(5)
+      .add("to", std::string(enumName(to)))
+      .add("via", std::string(enumName(via)))
+      .add("url", url ? Json(*url) : Json(nullptr))
+      .add("data", data ? data->json() : Json(nullptr))
+      .add("auth", auth ? Json(*auth) : Json(nullptr))
+      .build();
 }
 
 std::size_t Assign::hash() const {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "model/errors.h"
+#include "model/jsonobjectbuilder.h"
 #include "model/logger.h"
 #include "model/tagsanddate.h"
 
@@ -86,34 +87,30 @@ PlanModel PlanModel::fromJson(const Json& object) {
 }
 
 Json PlanModel::toJson() const {
-  Json json = Json::object();
-  json["desc"] = desc.json();
-  json["index"] = optionalToJson(index);
   Json triggers = Json::array();
   for (const TriggerModel& t : trigger) {
     triggers.push_back(t.toJson());
   }
-  json["trigger"] = std::move(triggers);
-  json["match"] = optionalToJson(match);
-  Json tags = Json::array();
-  for (const std::string& t : tag) {
-    tags.push_back(t);
-  }
-  json["tag"] = std::move(tags);
-  json["at"] = optionalToJson(at);
-  json["except"] = tagsAndDateToJson(except);
-  json["delay_if"] = tagsAndDateToJson(delayIf);
-  json["active"] = optionalToJson(active);
-  json["off"] = off;
-  json["start_if"] = tagsAndDateToJson(startIf);
-  json["stop_if"] = tagsAndDateToJson(stopIf);
-  json["sleep"] = optionalToJson(sleep);
-  json["del_if"] = tagsAndDateToJson(delIf);
-  json["max_count"] = optionalToJson(maxCount);
-  json["style"] = StyleModel::toJson(style);
-  json["assign"] = assign.toJson();
-  json["comment"] = comment;
-  return json;
+  return JsonObjectBuilder(18)
+      .add("desc", desc.json())
+      .add("index", optionalToJson(index))
+      .add("trigger", std::move(triggers))
+      .add("match", optionalToJson(match))
+      .add("tag", Json(tag))
+      .add("at", optionalToJson(at))
+      .add("except", tagsAndDateToJson(except))
+      .add("delay_if", tagsAndDateToJson(delayIf))
+      .add("active", optionalToJson(active))
+      .add("off", off)
+      .add("start_if", tagsAndDateToJson(startIf))
+      .add("stop_if", tagsAndDateToJson(stopIf))
+      .add("sleep", optionalToJson(sleep))
+      .add("del_if", tagsAndDateToJson(delIf))
+      .add("max_count", optionalToJson(maxCount))
+      .add("style", StyleModel::toJson(style))
+      .add("assign", assign.toJson())
+      .add("comment", comment)
+      .build();
 }
 
 std::string PlanModel::toJsonString() const {

@@ -1,5 +1,6 @@
 #include "model/triggermodel.h"
 
+#include "model/jsonobjectbuilder.h"
 #include "model/tagsanddate.h"
 #include "model/valuerecord.h"
 
@@ -107,24 +108,23 @@ Json TriggerModel::toJson() const {
   return std::visit(
       [](const auto& k) -> Json {
         using K = std::decay_t<decltype(k)>;
-        Json json = Json::object();
-        json["pattern"] = k.pattern;
+        JsonObjectBuilder json(5);
+        json.add("pattern", k.pattern);
         if constexpr (std::is_same_v<K, DateRP>) {
-          json["every"] = tagsAndDateToJson(k.every);
-          json["on"] = tagsAndDateToJson(k.on);
+          json.add("every", tagsAndDateToJson(k.every)).add("on", tagsAndDateToJson(k.on));
         } else if constexpr (std::is_same_v<K, AdvancedRP>) {
-          json["from"] = textOrNull(k.from);
-          json["every"] = k.every;
-          json["on"] = textOrNull(k.on);
-          json["last"] = textOrNull(k.last);
+          json.add("from", textOrNull(k.from))
+              .add("every", k.every)
+              .add("on", textOrNull(k.on))
+              .add("last", textOrNull(k.last));
         } else if constexpr (std::is_same_v<K, DependP>) {
-          json["if"] = k.ifValue;
-          json["after"] = textOrNull(k.after);
-          json["before"] = textOrNull(k.before);
+          json.add("if", k.ifValue)
+              .add("after", textOrNull(k.after))
+              .add("before", textOrNull(k.before));
         } else {
-          json["ask"] = k.ask.toJson();
+          json.add("ask", k.ask.toJson());
         }
-        return json;
+        return json.build();
       },
       m_kind);
 }
