@@ -191,20 +191,19 @@ Task applyPTaskEdits(Task draft, const std::map<UuidBytes, model::PTask>& pTasks
 
 namespace {
 
-// Patches, deletes and advances each plan by its state; a plan the day left as it was needs no
-// write.
+// Patches, deletes and advances each plan by its state; a plan the day leaves as it was needs
+// no write.
 void applyStatesToPlans(data::AppDatabase& database, const std::vector<PlanState>& states,
-                        const std::vector<Plan>& plans) {
-  std::vector<Plan> patched;
-  patched.reserve(plans.size());
-  for (std::size_t i = 0; i < plans.size() && i < states.size(); ++i) {
-    patched.push_back(applyPlanStateToPlan(states[i], plans[i]));
-  }
-  const std::vector<Plan> advanced = advancePlanIndex(states, patched);
+                        const std::vector<const Plan*>& plans) {
   data::PlanInfosDao plansDao(database);
-  for (std::size_t i = 0; i < advanced.size(); ++i) {
-    if (!(advanced[i] == plans[i])) {
-      plansDao.updatePlan(advanced[i]);
+  for (std::size_t i = 0; i < plans.size() && i < states.size(); ++i) {
+    const Plan& plan = *plans[i];
+    if (!stateChangesPlan(states[i], plan)) {
+      continue;
+    }
+    const Plan changed = advancedPlan(states[i], applyPlanStateToPlan(states[i], plan));
+    if (!(changed == plan)) {
+      plansDao.updatePlan(changed);
     }
   }
 }
@@ -222,7 +221,11 @@ void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date) {
   if (stored.states.empty()) {
     return;
   }
-  applyStatesToPlans(database, stored.states, stored.plans);
+  std::vector<const Plan*> plans;
+  for (const Plan& plan : stored.plans) {
+    plans.push_back(&plan);
+  }
+  applyStatesToPlans(database, stored.states, plans);
   events.markPlanUpdated(row.uuid);
 }
 
@@ -241,14 +244,14 @@ void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date,
   for (std::size_t i = 0; i < plans.size(); ++i) {
     lastState[plans[i].uuid] = i;
   }
-  std::vector<Plan> once;
+  std::vector<const Plan*> once;
   std::vector<PlanState> storedStates;
   std::set<UuidBytes> taken;
   for (const Plan& plan : plans) {
     if (plan.deleted || !taken.insert(plan.uuid).second) {
       continue;
     }
-    once.push_back(plan);
+    once.push_back(&plan);
     storedStates.push_back(data::PlanStateInDaysDao::storedForm(states[lastState[plan.uuid]]));
   }
   if (once.empty()) {

@@ -46,13 +46,26 @@ Json patchTriggers(const Json& patch, const Json& stored) {
 
 }  // namespace
 
+namespace {
+
+bool fired(const model::PlanState& state) {
+  return state.status == model::PlanStatus::shouldOutput ||
+         state.status == model::PlanStatus::delayOutput;
+}
+
+bool hasPatch(const model::PlanState& state) {
+  return state.diff && state.diff->json().is_object() && !state.diff->json().empty();
+}
+
+}  // namespace
+
 model::Plan applyPlanStateToPlan(const model::PlanState& state, const model::Plan& plan) {
   if (state.needDel == true) {
     model::Plan deleted = plan;
     deleted.deleted = true;
     return deleted;
   }
-  if (!state.diff || !state.diff->json().is_object() || state.diff->json().empty()) {
+  if (!hasPatch(state)) {
     return plan;
   }
   Json definition = plan.model.toJson();
@@ -79,30 +92,35 @@ std::vector<model::Plan> advancePlanIndex(const std::vector<model::PlanState>& s
   std::vector<model::Plan> out;
   out.reserve(plans.size());
   for (std::size_t i = 0; i < plans.size(); ++i) {
-    model::Plan plan = plans[i];
-    const model::PlanStatus status = states[i].status;
-    const bool fired =
-        status == model::PlanStatus::shouldOutput || status == model::PlanStatus::delayOutput;
-    const Json& desc = plan.model.desc.json();
-    if (plan.deleted || !fired || !desc.is_array()) {
-      out.push_back(std::move(plan));
-      continue;
-    }
-    if (!plan.model.index) {
-      if (!desc.empty()) {
-        Json rest = desc;
-        rest.erase(rest.begin());
-        plan.model.desc = model::JsonValue(std::move(rest));
-      }
-    } else if (!desc.empty()) {
-      // An empty list has nothing to rotate through; its index is left alone.
-      const auto length = static_cast<std::int64_t>(desc.size());
-      const std::int64_t current = *plan.model.index;
-      plan.model.index = current >= length ? (current % length) + 1 : current + 1;
-    }
-    out.push_back(std::move(plan));
+    out.push_back(advancedPlan(states[i], plans[i]));
   }
   return out;
+}
+
+model::Plan advancedPlan(const model::PlanState& state, model::Plan plan) {
+  const Json& desc = plan.model.desc.json();
+  if (plan.deleted || !fired(state) || !desc.is_array() || desc.empty()) {
+    // An empty list has nothing to rotate through; its index is left alone.
+    return plan;
+  }
+  if (!plan.model.index) {
+    Json rest = desc;
+    rest.erase(rest.begin());
+    plan.model.desc = model::JsonValue(std::move(rest));
+  } else {
+    const auto length = static_cast<std::int64_t>(desc.size());
+    const std::int64_t current = *plan.model.index;
+    plan.model.index = current >= length ? (current % length) + 1 : current + 1;
+  }
+  return plan;
+}
+
+bool stateChangesPlan(const model::PlanState& state, const model::Plan& plan) {
+  if (state.needDel == true || hasPatch(state)) {
+    return true;
+  }
+  const Json& desc = plan.model.desc.json();
+  return !plan.deleted && fired(state) && desc.is_array() && !desc.empty();
 }
 
 }  // namespace qm::engine

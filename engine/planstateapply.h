@@ -18,5 +18,11 @@ model::Plan applyPlanStateToPlan(const model::PlanState& state, const model::Pla
 // list with an index rotates it, a list without one drops the text just used.
 std::vector<model::Plan> advancePlanIndex(const std::vector<model::PlanState>& states,
                                           const std::vector<model::Plan>& plans);
+// The same for one plan.
+model::Plan advancedPlan(const model::PlanState& state, model::Plan plan);
+
+// Whether the state changes the plan at all (a deletion, a patch, or a description to move on);
+// when not, both calls above give the plan unchanged.
+bool stateChangesPlan(const model::PlanState& state, const model::Plan& plan);
 
 }  // namespace qm::engine

@@ -118,5 +118,54 @@ TEST(AdvancePlanIndex, LeavesSilentDeletedTextAndEmptyPlansAlone) {
   EXPECT_EQ(advancePlanIndex({delayOutput}, {list}).at(0).model.index, 2);
 }
 
+// A state said to leave the plan alone must give it back unchanged from both steps, and each
+// kind of change must be seen.
+TEST(StateChangesPlan, AgreesWithWhatTheTwoStepsDo) {
+  struct Case {
+    const char* name;
+    PlanStatus status;
+    std::optional<bool> needDel;
+    const char* diff;  // nullptr for none
+    const char* definition;
+    bool deleted;
+    bool changes;
+  };
+  const char* rotating = R"({"desc":["a","b"],"index":1,"trigger":[],"tag":[],"off":false,"comment":""})";
+  const char* consumed = R"({"desc":["a","b"],"trigger":[],"tag":[],"off":false,"comment":""})";
+  const char* empty = R"({"desc":[],"index":1,"trigger":[],"tag":[],"off":false,"comment":""})";
+  const char* text = R"({"desc":"Run","trigger":[],"tag":[],"off":false,"comment":""})";
+  const Case cases[] = {
+      {"silent text", PlanStatus::beenHandled, std::nullopt, nullptr, text, false, false},
+      {"fired text", PlanStatus::shouldOutput, std::nullopt, nullptr, text, false, false},
+      {"empty patch", PlanStatus::shouldOutput, false, "{}", text, false, false},
+      {"patch that is no object", PlanStatus::beenHandled, std::nullopt, "[1]", text, false,
+       false},
+      {"fired empty list", PlanStatus::delayOutput, std::nullopt, nullptr, empty, false, false},
+      {"delayed rotating list", PlanStatus::shouldDelay, std::nullopt, nullptr, rotating, false,
+       false},
+      {"fired deleted plan", PlanStatus::shouldOutput, std::nullopt, nullptr, rotating, true,
+       false},
+      {"deletion", PlanStatus::beenHandled, true, nullptr, text, false, true},
+      {"patch", PlanStatus::beenHandled, std::nullopt, R"({"off":true})", text, false, true},
+      {"fired rotating list", PlanStatus::shouldOutput, std::nullopt, nullptr, rotating, false,
+       true},
+      {"delay fired list", PlanStatus::delayOutput, std::nullopt, nullptr, consumed, false, true},
+  };
+  for (const Case& c : cases) {
+    PlanState state = PlanState::beenHandledDefault();
+    state.status = c.status;
+    state.needDel = c.needDel;
+    if (c.diff) {
+      state.diff = JsonValue(Json::parse(c.diff));
+    }
+    Plan plan = planWith(c.definition);
+    plan.deleted = c.deleted;
+    EXPECT_EQ(stateChangesPlan(state, plan), c.changes) << c.name;
+    const Plan after = advancedPlan(state, applyPlanStateToPlan(state, plan));
+    EXPECT_EQ(after == plan, !c.changes) << c.name;
+    EXPECT_EQ(advancePlanIndex({state}, {plan}).front(), advancedPlan(state, plan)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace qm::engine
