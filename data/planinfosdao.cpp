@@ -94,13 +94,13 @@ std::vector<model::Plan> PlanInfosDao::getPlansOfCategory(
     const std::optional<model::UuidBytes>& category) const {
   const std::optional<model::UuidBytes> link = model::linkIdOrNone(category);
   const PlanInfos& plans = m_db.planInfos();
+  // The count is a look-up in the parent_id index per plan, not a join grouped afterwards.
   const std::string sql =
       "SELECT " + plans.selectColumns() +
-      ", COUNT(c.uuid) AS sub_count FROM plan_infos"
-      " LEFT OUTER JOIN plan_infos AS c ON c.parent_id = plan_infos.uuid AND c.deleted = 0"
-      " WHERE " +
+      ", (SELECT COUNT(*) FROM plan_infos AS c WHERE c.parent_id = plan_infos.uuid"
+      " AND c.deleted = 0) AS sub_count FROM plan_infos WHERE " +
       std::string(link ? "plan_infos.category = ?" : "plan_infos.category IS NULL") +
-      " AND plan_infos.deleted = 0 GROUP BY plan_infos.uuid ORDER BY plan_infos.seq ASC";
+      " AND plan_infos.deleted = 0 ORDER BY plan_infos.seq ASC";
   std::vector<model::Plan> out;
   const auto onRow = [&](const PlanInfo& row, const RowView& view) {
     model::Plan plan = planFromPlanInfo(row);
