@@ -195,4 +195,9 @@ std::string jsonText(const Json& value) {
   return out;
 }
 
+const std::shared_ptr<const Json>& JsonValue::null() {
+  static const std::shared_ptr<const Json> value = std::make_shared<const Json>();
+  return value;
+}
+
 }  // namespace qm::model

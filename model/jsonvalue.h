@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -20,22 +21,31 @@ std::size_t jsonHash(const nlohmann::ordered_json& value);
 std::string jsonText(const nlohmann::ordered_json& value);
 
 // A JSON value held by a record (a map field such as a plan state's diff). Compares, hashes and
-// prints by the rules above, so a record holding one can default its ==.
+// prints by the rules above, so a record holding one can default its ==. The value never changes
+// once made, so copies share it: plans are copied often and their texts and lists are not.
 class JsonValue {
  public:
-  JsonValue() = default;
-  JsonValue(nlohmann::ordered_json value) : m_value(std::move(value)) {}  // NOLINT: implicit
+  JsonValue() : m_value(null()) {}
+  JsonValue(nlohmann::ordered_json value)  // NOLINT: implicit
+      : m_value(std::make_shared<const nlohmann::ordered_json>(std::move(value))) {}
 
-  const nlohmann::ordered_json& json() const { return m_value; }
+  // No moves: a copy costs no more, and a moved-from value would hold no JSON at all.
+  JsonValue(const JsonValue&) = default;
+  JsonValue& operator=(const JsonValue&) = default;
+
+  const nlohmann::ordered_json& json() const { return *m_value; }
 
   friend bool operator==(const JsonValue& a, const JsonValue& b) {
-    return jsonDeepEqual(a.m_value, b.m_value);
+    return a.m_value == b.m_value || jsonDeepEqual(*a.m_value, *b.m_value);
   }
-  std::size_t hash() const { return jsonHash(m_value); }
-  std::string toString() const { return jsonText(m_value); }
+  std::size_t hash() const { return jsonHash(*m_value); }
+  std::string toString() const { return jsonText(*m_value); }
 
  private:
-  nlohmann::ordered_json m_value;
+  static const std::shared_ptr<const nlohmann::ordered_json>& null();
+
+  // Never empty.
+  std::shared_ptr<const nlohmann::ordered_json> m_value;
 };
 
 }  // namespace qm::model

@@ -121,6 +121,20 @@ TEST(JsonDeepEqual, MapsIgnoreKeyOrderWhileListsDoNot) {
   EXPECT_FALSE(jsonDeepEqual(Json("1"), Json(1)));
 }
 
+TEST(JsonValue, CopiesAndMovedFromValuesKeepTheirJson) {
+  JsonValue original(Json::parse(R"(["a", "b"])"));
+  JsonValue copy = original;
+  JsonValue moved = std::move(original);
+  // A moved-from value is still a whole value, and an empty one is JSON null.
+  EXPECT_EQ(original.json(), Json::parse(R"(["a", "b"])"));  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(copy, moved);
+  copy = JsonValue(Json(3));
+  EXPECT_EQ(copy.json(), Json(3));
+  EXPECT_EQ(moved.json(), Json::parse(R"(["a", "b"])"));
+  EXPECT_TRUE(JsonValue().json().is_null());
+  EXPECT_EQ(JsonValue(), JsonValue(Json(nullptr)));
+}
+
 TEST(JsonDeepEqual, ComparesNumbersByValue) {
   EXPECT_TRUE(jsonDeepEqual(Json(1), Json(1.0)));
   EXPECT_EQ(jsonHash(Json(1)), jsonHash(Json(1.0)));
