@@ -29,9 +29,15 @@ class JsonValue {
   JsonValue(nlohmann::ordered_json value)  // NOLINT: implicit
       : m_value(std::make_shared<const nlohmann::ordered_json>(std::move(value))) {}
 
-  // No moves: a copy costs no more, and a moved-from value would hold no JSON at all.
   JsonValue(const JsonValue&) = default;
   JsonValue& operator=(const JsonValue&) = default;
+  // A move shares like a copy, so a moved-from value still holds its JSON; being noexcept, it
+  // lets lists of records move their items when they grow.
+  JsonValue(JsonValue&& other) noexcept : m_value(other.m_value) {}
+  JsonValue& operator=(JsonValue&& other) noexcept {
+    m_value = other.m_value;
+    return *this;
+  }
 
   const nlohmann::ordered_json& json() const { return *m_value; }
 
