@@ -33,8 +33,9 @@ PlanInfosCompanion planToInsertCompanion(const model::Plan& plan, std::optional<
 }
 
 PlanInfosCompanion planToCompanion(const model::Plan& plan) {
+  // The uuid is what the update selects the row by; writing it again would only rewrite its
+  // index entry.
   PlanInfosCompanion row;
-  row.uuid = plan.uuid;
   row.updatedAt = nowMillisBigInt();
   row.syncStatus = model::SyncStatus::pending;
   row.lastModifiedBy = std::string();

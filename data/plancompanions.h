@@ -24,7 +24,8 @@ PlanInfosCompanion planToInsertCompanion(const model::Plan& plan,
                                          std::optional<std::int64_t> seq = std::nullopt);
 
 // The full-row update of a plan: every column the plan owns with the change stamp and
-// last_modified_by "". seq, created_at, version and enable_sync are not written.
+// last_modified_by "". The uuid (the row's key), seq, created_at, version and enable_sync are
+// not written.
 PlanInfosCompanion planToCompanion(const model::Plan& plan);
 
 // A new category row: a new uuid, sync_status "pending", last_modified_by "", enable_sync from
