@@ -1,11 +1,14 @@
 // Generating today for 100 plans end to end (built-in service, a real temporary database) beside
-// the bare evaluation of the same inference request, in the same run.
+// the bare evaluation of the same inference request, in the same run. Prints the ratio at the
+// end; the whole day should stay below 2 times the evaluation alone.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench/ratioreporter.h"
 #include "data/appdatabase.h"
 #include "data/planinfosdao.h"
 #include "engine/daygeneration.h"
@@ -100,7 +103,7 @@ void GenerateTodayEndToEnd(benchmark::State& state) {
   }
   state.counters["drafts"] = static_cast<double>(drafts);
 }
-BENCHMARK(GenerateTodayEndToEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(GenerateTodayEndToEnd)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void EvaluationAlone(benchmark::State& state) {
   Fixture f;
@@ -116,8 +119,23 @@ void EvaluationAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(response);
   }
 }
-BENCHMARK(EvaluationAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(EvaluationAlone)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  qm::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto* day = reporter.find("GenerateTodayEndToEnd");
+  const auto* evaluation = reporter.find("EvaluationAlone");
+  if (day && evaluation && evaluation->real > 0) {
+    const double ratio = day->real / evaluation->real;
+    std::printf(
+        "\ntoday for 100 plans: %.2f ms = %.2f x the evaluation alone (%.2f ms; medians; target "
+        "below 2.0) %s\n",
+        day->real, ratio, evaluation->real, ratio < 2.0 ? "ok" : "OVER");
+  }
+  benchmark::Shutdown();
+  return 0;
+}

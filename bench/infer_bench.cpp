@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/ratioreporter.h"
 #include "infer/inferservice.h"
 #include "infer/protocol.h"
 #include "infer/tool/inferhttpserver.h"
@@ -163,34 +164,20 @@ void BM_Http(benchmark::State& state) {
 }
 BENCHMARK(BM_Http)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 
-// Keeps the median times of the runs so the ratios can be printed after them.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  std::map<std::string, double> times;
-};
-
-void printRatio(const RatioReporter& reporter, const char* what, const std::string& measured,
+void printRatio(const qm::bench::RatioReporter& reporter, const char* what, const std::string& measured,
                 double target) {
-  const auto m = reporter.times.find(measured);
-  const auto base = reporter.times.find("BM_JsonRoundTrip");
-  if (m == reporter.times.end() || base == reporter.times.end() || base->second <= 0) {
+  const auto* m = reporter.find(measured);
+  const auto* base = reporter.find("BM_JsonRoundTrip");
+  if (!m || !base || base->real <= 0) {
     return;
   }
-  const double ratio = m->second / base->second;
+  const double ratio = m->real / base->real;
   if (target > 0) {
     std::printf("%-34s %8.2f ms = %.2f x JSON round trip (%.2f ms; target below %.1f) %s\n", what,
-                m->second, ratio, base->second, target, ratio < target ? "ok" : "OVER");
+                m->real, ratio, base->real, target, ratio < target ? "ok" : "OVER");
   } else {
-    std::printf("%-34s %8.2f ms = %.2f x JSON round trip (%.2f ms)\n", what, m->second, ratio,
-                base->second);
+    std::printf("%-34s %8.2f ms = %.2f x JSON round trip (%.2f ms)\n", what, m->real, ratio,
+                base->real);
   }
 }
 
@@ -198,7 +185,7 @@ void printRatio(const RatioReporter& reporter, const char* what, const std::stri
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  qm::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n100 plans x 366 days, request %zu bytes, answer %zu bytes (medians)\n",
               body().size(), answerBody().size());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratioreporter.h"
 #include "data/appdatabase.h"
 #include "model/scheduler.h"
 #include "tests/data/tempdir.h"
@@ -291,35 +292,15 @@ BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetition
 BENCHMARK(BM_ReadDayLayer)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_ReadDayRaw)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Keeps the median times of the runs so the ratios can be printed after them.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  struct Times {
-    double real = 0;
-    double cpu = 0;
-  };
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-      }
-    }
-  }
-  std::map<std::string, Times> times;
-};
-
-void printRatio(const RatioReporter& reporter, const std::string& what, const std::string& layer,
+void printRatio(const qm::bench::RatioReporter& reporter, const std::string& what, const std::string& layer,
                 const std::string& raw) {
-  const auto l = reporter.times.find(layer);
-  const auto r = reporter.times.find(raw);
-  if (l == reporter.times.end() || r == reporter.times.end() || r->second.real <= 0 ||
-      r->second.cpu <= 0) {
+  const auto* l = reporter.find(layer);
+  const auto* r = reporter.find(raw);
+  if (!l || !r || r->real <= 0 || r->cpu <= 0) {
     return;
   }
-  const double real = l->second.real / r->second.real;
-  const double cpu = l->second.cpu / r->second.cpu;
+  const double real = l->real / r->real;
+  const double cpu = l->cpu / r->cpu;
   std::printf(
       "%s: layer / hand-written sqlite3 = %.2f real, %.2f CPU (medians; target at most "
       "1.30) %s\n",
@@ -330,7 +311,7 @@ void printRatio(const RatioReporter& reporter, const std::string& what, const st
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  qm::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printRatio(reporter, "insert 10,000 tasks", "BM_InsertLayer", "BM_InsertRaw");
   printRatio(reporter, "read one day", "BM_ReadDayLayer", "BM_ReadDayRaw");
