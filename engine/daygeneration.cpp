@@ -15,6 +15,7 @@
 #include "engine/planstateapply.h"
 #include "model/datefunctions.h"
 #include "model/logger.h"
+#include "model/planstatus.h"
 
 namespace qm::engine {
 namespace {
@@ -25,10 +26,6 @@ using model::PlanState;
 using model::PlanStatus;
 using model::Task;
 using model::UuidBytes;
-
-bool isOutput(PlanStatus status) {
-  return status == PlanStatus::shouldOutput || status == PlanStatus::delayOutput;
-}
 
 const Plan* findPlan(const std::vector<Plan>& plans, const std::optional<UuidBytes>& uuid) {
   if (!uuid) {
@@ -144,10 +141,10 @@ std::vector<PlanState> applyParentChildStates(const std::vector<Plan>& plans,
     if (parentIndex >= states.size()) {
       continue;
     }
-    const bool parentFires = isOutput(states[parentIndex].status);
+    const bool parentFires = model::isOutputStatus(states[parentIndex].status);
     if (inheritsParentTrigger(plans[i], plans) && parentFires) {
       out[i] = freshOutput();
-    } else if (isOutput(states[i].status) && !parentFires) {
+    } else if (model::isOutputStatus(states[i].status) && !parentFires) {
       forcedParents.push_back(parentIndex);
     }
   }
@@ -296,8 +293,7 @@ model::Future<std::optional<PlansAndAnswer>> DayGenerator::fetchTaskOfDate(
         model::NewScheduleAndState adjusted = answer;
         adjusted.planStates = applyParentChildStates(plans, answer.planStates);
         // The answer arrives once, so the plans move on into the result.
-        return PlansAndAnswer{std::move(plans), std::move(adjusted), std::move(stored),
-                              storedMark};
+        return PlansAndAnswer{std::move(plans), std::move(adjusted), std::move(stored), storedMark};
       });
 }
 
@@ -340,8 +336,7 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
   try {
     // Unless a plan was written since it was read (an edit during the request), the plans in
     // hand are the stored ones and the states are those just written.
-    if (m_database.changeMark("plan_infos") == fetched.storedMark &&
-        fetched.stored.size() == fetched.plans.size()) {
+    if (m_database.changeMark("plan_infos") == fetched.storedMark) {
       applyPlanStatesOfDay(m_database, date, fetched.stored, day.planStates);
     } else {
       applyPlanStatesOfDay(m_database, date);

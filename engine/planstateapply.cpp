@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "model/planstatus.h"
+
 namespace qm::engine {
 namespace {
 
@@ -47,11 +49,6 @@ Json patchTriggers(const Json& patch, const Json& stored) {
 }  // namespace
 
 namespace {
-
-bool fired(const model::PlanState& state) {
-  return state.status == model::PlanStatus::shouldOutput ||
-         state.status == model::PlanStatus::delayOutput;
-}
 
 bool hasPatch(const model::PlanState& state) {
   return state.diff && state.diff->json().is_object() && !state.diff->json().empty();
@@ -99,7 +96,7 @@ std::vector<model::Plan> advancePlanIndex(const std::vector<model::PlanState>& s
 
 model::Plan advancedPlan(const model::PlanState& state, model::Plan plan) {
   const Json& desc = plan.model.desc.json();
-  if (plan.deleted || !fired(state) || !desc.is_array() || desc.empty()) {
+  if (plan.deleted || !model::isOutputStatus(state.status) || !desc.is_array() || desc.empty()) {
     // An empty list has nothing to rotate through; its index is left alone.
     return plan;
   }
@@ -120,7 +117,7 @@ bool stateChangesPlan(const model::PlanState& state, const model::Plan& plan) {
     return true;
   }
   const Json& desc = plan.model.desc.json();
-  return !plan.deleted && fired(state) && desc.is_array() && !desc.empty();
+  return !plan.deleted && model::isOutputStatus(state.status) && desc.is_array() && !desc.empty();
 }
 
 }  // namespace qm::engine

@@ -29,6 +29,11 @@ constexpr std::int32_t planStatusCode(PlanStatus status) {
   return static_cast<std::int32_t>(status);
 }
 
+// Whether the plan fires that day: on time, or on the day a delay ends.
+constexpr bool isOutputStatus(PlanStatus status) {
+  return status == PlanStatus::shouldOutput || status == PlanStatus::delayOutput;
+}
+
 // The member whose code equals the integer. Throws StateError "No element" for an integer that
 // is no member's code.
 PlanStatus planStatusFromValue(std::int64_t code);

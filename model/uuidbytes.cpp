@@ -1,11 +1,12 @@
 #include "model/uuidbytes.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <random>
 #include <stdexcept>
-
-#include <sys/random.h>
 
 #include "model/base64.h"
 #include "model/clock.h"
@@ -40,6 +41,9 @@ class RandomPool {
     std::size_t filled = 0;
     while (filled < m_bytes.size()) {
       const ssize_t got = getrandom(m_bytes.data() + filled, m_bytes.size() - filled, 0);
+      if (got < 0 && errno == EINTR) {
+        continue;  // a signal arrived before any byte was given
+      }
       if (got <= 0) {
         break;
       }
@@ -105,14 +109,17 @@ std::string UuidBytes::toString() const {
   return out;
 }
 
-std::string UuidBytes::toJson() const { return base64Encode(m_bytes); }
+std::string UuidBytes::toJson() const {
+  return base64Encode(m_bytes);
+}
 
 std::string UuidBytes::toRouteId() const {
   return base64Encode(m_bytes, Base64Alphabet::urlSafe, false);
 }
 
 bool operator==(const UuidBytes& a, std::span<const std::uint8_t> bytes) {
-  return bytes.size() == a.m_bytes.size() && std::equal(bytes.begin(), bytes.end(), a.m_bytes.begin());
+  return bytes.size() == a.m_bytes.size() &&
+         std::equal(bytes.begin(), bytes.end(), a.m_bytes.begin());
 }
 
 std::size_t UuidBytes::hash() const {
