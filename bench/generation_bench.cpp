@@ -66,11 +66,14 @@ struct Fixture {
     }
   }
   ~Fixture() { db.reset(); }
+  // One transaction, so the reset adds as few pages to the log as it can.
   void forgetTheDay() {
-    db->execute("DELETE FROM events_in_day");
-    db->execute("DELETE FROM plan_state_in_days");
-    db->execute("DELETE FROM independent_tasks");
-    db->execute("DELETE FROM global_orders");
+    db->transaction([this] {
+      db->execute("DELETE FROM events_in_day");
+      db->execute("DELETE FROM plan_state_in_days");
+      db->execute("DELETE FROM independent_tasks");
+      db->execute("DELETE FROM global_orders");
+    });
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <system_error>
 
@@ -327,6 +328,11 @@ void Database::reportWatchError(std::exception_ptr error, const ErrorCallback& o
 }
 
 // ---- Change marks ------------------------------------------------------------------------
+
+std::size_t Database::parameterLimit() {
+  ensureOpen();
+  return static_cast<std::size_t>(std::max(1, sqlite3_limit(m_db, SQLITE_LIMIT_VARIABLE_NUMBER, -1)));
+}
 
 Database::ChangeMark Database::changeMark(std::string_view table) {
   ChangeMark mark;

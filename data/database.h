@@ -152,6 +152,10 @@ class Database {
   // Inserts a whole row: every field that is not none.
   template <class Table>
   std::int64_t insert(const Table& table, const typename Table::Row& row);
+  // Inserts partial rows in their order, as insert does one, but several rows to a statement:
+  // every row is checked before anything is written. Atomic only inside a transaction.
+  template <class Table>
+  void insertRows(const Table& table, const std::vector<typename Table::Companion>& rows);
   // Inserts, or when a row with the same primary key exists sets the present columns and keeps
   // the others as stored.
   template <class Table>
@@ -273,6 +277,8 @@ class Database {
 
  protected:
   sqlite3* handle() const { return m_db; }
+  // How many parameters one statement may take.
+  std::size_t parameterLimit();
 
  private:
   // Reports the writes of a statement once it has run, also when it fails part-way.

@@ -202,13 +202,30 @@ model::Stream<std::vector<model::TaskWrapper>> GlobalOrdersDao::watchPotentialTa
       });
 }
 
+namespace {
+
+GlobalOrdersCompanion newOrderRow(model::TaskType type, const model::UuidBytes& entityUuid,
+                                  std::int64_t key) {
+  return GlobalOrdersCompanion::insert(model::UuidBytes::random(), type, entityUuid, key,
+                                       {.syncStatus = model::SyncStatus::pending,
+                                        .lastModifiedBy = std::string(),
+                                        .enableSync = true});
+}
+
+}  // namespace
+
 void GlobalOrdersDao::insertOrder(model::TaskType type, const model::UuidBytes& entityUuid,
                                   std::int64_t key) {
-  m_database.insert(ordersTable(),
-                    GlobalOrdersCompanion::insert(model::UuidBytes::random(), type, entityUuid, key,
-                                                  {.syncStatus = model::SyncStatus::pending,
-                                                   .lastModifiedBy = std::string(),
-                                                   .enableSync = true}));
+  m_database.insert(ordersTable(), newOrderRow(type, entityUuid, key));
+}
+
+void GlobalOrdersDao::insertOrders(model::TaskType type, const std::vector<Entry>& entries) {
+  std::vector<GlobalOrdersCompanion> rows;
+  rows.reserve(entries.size());
+  for (const Entry& entry : entries) {
+    rows.push_back(newOrderRow(type, entry.entityUuid, entry.key));
+  }
+  m_database.insertRows(ordersTable(), rows);
 }
 
 void GlobalOrdersDao::deleteOrder(model::TaskType type, const model::UuidBytes& entityUuid) {

@@ -46,6 +46,12 @@ class GlobalOrdersDao {
   // same item fails on the table's UNIQUE constraint; inside the caller's transaction that rolls
   // the caller's whole write back.
   void insertOrder(model::TaskType type, const model::UuidBytes& entityUuid, std::int64_t key);
+  struct Entry {
+    model::UuidBytes entityUuid;
+    std::int64_t key = 0;
+  };
+  // One such row per entry, in order; the caller holds the transaction.
+  void insertOrders(model::TaskType type, const std::vector<Entry>& entries);
   void deleteOrder(model::TaskType type, const model::UuidBytes& entityUuid);
   // Nothing for an empty list; else all of them in one transaction.
   void deleteOrders(model::TaskType type, const std::vector<model::UuidBytes>& entityUuids);

@@ -217,18 +217,22 @@ std::vector<model::UuidBytes> IndependentTasksDao::insertGeneratedTasks(
 
 std::vector<model::UuidBytes> IndependentTasksDao::insertAll(
     const std::vector<model::Task>& tasks) {
-  return m_database.transaction([&] {
-    GlobalOrdersDao orders(m_database);
-    std::vector<model::UuidBytes> uuids;
-    uuids.reserve(tasks.size());
-    for (const model::Task& task : tasks) {
-      const IndependentTasksCompanion row = taskToCompanion(task);
-      m_database.insert(tasksTable(), row);
-      uuids.push_back(row.uuid.value());
-      orders.insertOrder(model::TaskType::task, uuids.back(), task.seq);
-    }
-    return uuids;
+  std::vector<IndependentTasksCompanion> rows;
+  std::vector<GlobalOrdersDao::Entry> orders;
+  std::vector<model::UuidBytes> uuids;
+  rows.reserve(tasks.size());
+  orders.reserve(tasks.size());
+  uuids.reserve(tasks.size());
+  for (const model::Task& task : tasks) {
+    rows.push_back(taskToCompanion(task));
+    uuids.push_back(rows.back().uuid.value());
+    orders.push_back({uuids.back(), task.seq});
+  }
+  m_database.transaction([&] {
+    m_database.insertRows(tasksTable(), rows);
+    GlobalOrdersDao(m_database).insertOrders(model::TaskType::task, orders);
   });
+  return uuids;
 }
 
 void IndependentTasksDao::updateTaskRow(const model::Task& task) {

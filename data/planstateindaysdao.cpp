@@ -103,21 +103,24 @@ void PlanStateInDaysDao::writePlanStatesOfDay(const model::DateTime& date,
   for (std::size_t i = 0; i < plans.size(); ++i) {
     lastState[plans[i].uuid] = i;
   }
+  std::vector<PlanStateInDaysCompanion> rows;
+  rows.reserve(lastState.size());
+  std::set<model::UuidBytes> written;
+  for (const model::Plan& plan : plans) {
+    if (!written.insert(plan.uuid).second) {
+      continue;
+    }
+    const model::PlanState& state = states[lastState[plan.uuid]];
+    PlanStateInDaysCompanion rest;
+    rest.diff = diffColumn(state);
+    rows.push_back(PlanStateInDaysCompanion::insert(std::string(), plan.uuid, key,
+                                                    model::planStatusCode(state.status),
+                                                    state.needDel.value_or(false),
+                                                    std::move(rest)));
+  }
   m_db.transaction([&] {
     deleteStatesOfDate(date);
-    std::set<model::UuidBytes> written;
-    for (const model::Plan& plan : plans) {
-      if (!written.insert(plan.uuid).second) {
-        continue;
-      }
-      const model::PlanState& state = states[lastState[plan.uuid]];
-      PlanStateInDaysCompanion rest;
-      rest.diff = diffColumn(state);
-      m_db.insert(m_db.planStateInDays(),
-                  PlanStateInDaysCompanion::insert(std::string(), plan.uuid, key,
-                                                   model::planStatusCode(state.status),
-                                                   state.needDel.value_or(false), std::move(rest)));
-    }
+    m_db.insertRows(m_db.planStateInDays(), rows);
   });
 }
 

@@ -160,18 +160,22 @@ model::Stream<bool> PotentialTasksDao::watchIsEmptyOfDate(model::DateTime date,
 
 std::vector<model::UuidBytes> PotentialTasksDao::insertPotentialTasks(
     const std::vector<model::PTask>& pTasks) {
-  return m_database.transaction([&] {
-    GlobalOrdersDao orders(m_database);
-    std::vector<model::UuidBytes> uuids;
-    uuids.reserve(pTasks.size());
-    for (const model::PTask& pTask : pTasks) {
-      const PotentialTasksCompanion row = potentialTaskToCompanion(pTask);
-      m_database.insert(pTasksTable(), row);
-      uuids.push_back(row.uuid.value());
-      orders.insertOrder(model::TaskType::pTask, uuids.back(), pTask.seq);
-    }
-    return uuids;
+  std::vector<PotentialTasksCompanion> rows;
+  std::vector<GlobalOrdersDao::Entry> orders;
+  std::vector<model::UuidBytes> uuids;
+  rows.reserve(pTasks.size());
+  orders.reserve(pTasks.size());
+  uuids.reserve(pTasks.size());
+  for (const model::PTask& pTask : pTasks) {
+    rows.push_back(potentialTaskToCompanion(pTask));
+    uuids.push_back(rows.back().uuid.value());
+    orders.push_back({uuids.back(), pTask.seq});
+  }
+  m_database.transaction([&] {
+    m_database.insertRows(pTasksTable(), rows);
+    GlobalOrdersDao(m_database).insertOrders(model::TaskType::pTask, orders);
   });
+  return uuids;
 }
 
 void PotentialTasksDao::deletePotentialTasksOfDate(const model::DateTime& date,

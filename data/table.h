@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <map>
@@ -342,6 +343,24 @@ class TableOf : public TableBase {
     return texts.emplace(key, std::move(sql)).first->second;
   }
 
+  // INSERT INTO "t" ("a", "b") VALUES (?, ?), (?, ?), ... for `rows` rows of one column set.
+  static const std::string& insertRowsSql(std::uint64_t mask, std::size_t rows) {
+    static std::map<std::pair<std::uint64_t, std::size_t>, std::string> texts;
+    const auto key = std::make_pair(mask, rows);
+    auto it = texts.find(key);
+    if (it != texts.end()) {
+      return it->second;
+    }
+    std::string row = "(";
+    forEachName(mask, [&](const std::string&) { row += row.size() > 1 ? ", ?" : "?"; });
+    row += ")";
+    std::string sql = insertSql(mask, std::nullopt);
+    for (std::size_t i = 1; i < rows; ++i) {
+      sql += ", " + row;
+    }
+    return texts.emplace(key, std::move(sql)).first->second;
+  }
+
   // UPDATE "t" SET "a" = ?, "b" = ? WHERE condition
   static std::string updateSql(std::uint64_t mask, std::string_view condition) {
     std::string sql = "UPDATE " + quoteIdentifier(Derived::sqlName) + " SET ";
@@ -362,8 +381,9 @@ class TableOf : public TableBase {
 
   // Binds the columns of `mask` from 1 on, the current time for an absent time column;
   // returns the next free parameter index.
-  static int bindColumns(Statement& statement, const Companion& data, std::uint64_t mask) {
-    int index = 1;
+  static int bindColumns(Statement& statement, const Companion& data, std::uint64_t mask,
+                         int first = 1) {
+    int index = first;
     std::size_t i = 0;
     Derived::forEachField(
         [&](auto kind, auto, std::string_view, auto, auto member, const ColumnSpec& columnSpec) {
@@ -416,6 +436,44 @@ std::int64_t Database::insert(const Table&, const typename Table::Companion& val
   while (statement.step()) {
   }
   return report.result().lastInsertRowId;
+}
+
+template <class Table>
+void Database::insertRows(const Table&, const std::vector<typename Table::Companion>& rows) {
+  for (const auto& values : rows) {
+    if (auto failures = Table::checkIntegrity(values, true); !failures.empty()) {
+      throw InvalidDataException(Table::text(values), std::move(failures));
+    }
+  }
+  // A statement per row costs SQLite more than the row itself. Statements of 2^k rows keep the
+  // distinct texts, and so the cached statements, few.
+  constexpr std::size_t kMostRows = 64;
+  const std::size_t variableLimit = parameterLimit();
+  std::size_t next = 0;
+  while (next < rows.size()) {
+    const std::uint64_t mask = Table::insertMask(rows[next]);
+    std::size_t run = 1;
+    while (next + run < rows.size() && Table::insertMask(rows[next + run]) == mask) {
+      ++run;
+    }
+    const auto perRow = static_cast<std::size_t>(std::popcount(mask));
+    const std::size_t most =
+        perRow == 0 ? 1 : std::max<std::size_t>(1, std::min(kMostRows, variableLimit / perRow));
+    while (run > 0) {
+      const std::size_t count = std::bit_floor(std::min(run, most));
+      Statement statement = prepare(Table::insertRowsSql(mask, count));
+      int index = 1;
+      for (std::size_t i = 0; i < count; ++i) {
+        index = Table::bindColumns(statement, rows[next + i], mask, index);
+      }
+      WriteReport report(*this, statement);
+      while (statement.step()) {
+      }
+      report.result();
+      next += count;
+      run -= count;
+    }
+  }
 }
 
 template <class Table>

@@ -89,10 +89,16 @@ std::vector<Plan> loadPlansToInfer(data::AppDatabase& database) {
   data::PlanInfosDao plans(database);
   data::PlanCategoriesDao categories(database);
   std::vector<Plan> out;
-  const auto addBatch = [&](const std::vector<Plan>& batch) {
-    for (const Plan& plan : batch) {
-      if (isInferCandidate(plan, batch)) {
-        out.push_back(plan);
+  const auto addBatch = [&](std::vector<Plan> batch) {
+    // A plan is judged against its whole batch (a parent's trigger counts), so all are judged
+    // before any is moved out.
+    std::vector<bool> taken(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      taken[i] = isInferCandidate(batch[i], batch);
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (taken[i]) {
+        out.push_back(std::move(batch[i]));
       }
     }
   };

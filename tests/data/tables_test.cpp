@@ -267,6 +267,89 @@ TEST_F(TablesTest, UpsertSetsTheGivenColumnsAndKeepsTheOthers) {
   EXPECT_EQ(db.queryScalar<std::int64_t>("SELECT count(*) FROM plan_categories"), 1);
 }
 
+// ---- Several rows to a statement ------------------------------------------------------------
+
+// Rows 0-9 of every 40 bring their own version, the others leave it to the column default, so
+// the rows fall into runs of two column sets.
+std::vector<GlobalOrdersCompanion> orderRows(int count) {
+  std::vector<GlobalOrdersCompanion> rows;
+  for (int i = 0; i < count; ++i) {
+    GlobalOrdersCompanion rest;
+    if (i % 40 < 10) {
+      rest.version = 7000 + i;
+    }
+    rows.push_back(GlobalOrdersCompanion::insert(uuidOf(static_cast<std::uint8_t>(i)),
+                                                 TaskType::task,
+                                                 uuidOf(static_cast<std::uint8_t>(255 - i)),
+                                                 100 + i, rest));
+  }
+  return rows;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> storedOrders(AppDatabase& db) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> stored;
+  db.forEach("SELECT seq, version FROM global_orders ORDER BY rowid", [&](const RowView& row) {
+    stored.emplace_back(row.integer(0), row.integer(1));
+  });
+  return stored;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> expectedOrders(int count) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+  for (int i = 0; i < count; ++i) {
+    expected.emplace_back(100 + i, i % 40 < 10 ? 7000 + i : 0);
+  }
+  return expected;
+}
+
+// A database whose statements may take only a few parameters.
+class NarrowDatabase : public AppDatabase {
+ public:
+  using AppDatabase::AppDatabase;
+  void allowParameters(int count) {
+    open();
+    sqlite3_limit(handle(), SQLITE_LIMIT_VARIABLE_NUMBER, count);
+  }
+};
+
+class InsertRowsTest : public TablesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InsertRowsTest, WritesEveryRowInItsOrderWithItsOwnColumns) {
+  const int count = GetParam();
+  db.insertRows(db.globalOrders(), orderRows(count));
+  EXPECT_EQ(storedOrders(db), expectedOrders(count));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, InsertRowsTest, ::testing::Values(0, 1, 3, 64, 65, 130));
+
+TEST_F(TablesTest, InsertRowsKeepsWithinTheParameterLimit) {
+  test::TempDir other;
+  NarrowDatabase narrow(other.file("quillmor.db"), scheduler);
+  // An order row takes six or seven parameters: two rows to a statement, then one.
+  for (int limit : {20, 8}) {
+    narrow.execute("DELETE FROM global_orders");
+    narrow.allowParameters(limit);
+    narrow.insertRows(narrow.globalOrders(), orderRows(45));
+    EXPECT_EQ(storedOrders(narrow), expectedOrders(45)) << limit;
+  }
+}
+
+TEST_F(TablesTest, InsertRowsChecksEveryRowBeforeWritingAny) {
+  std::vector<GlobalOrdersCompanion> rows = orderRows(70);
+  rows[66].seq = Value<std::int64_t>();
+  EXPECT_THROW(db.insertRows(db.globalOrders(), rows), InvalidDataException);
+  EXPECT_EQ(db.queryScalar<std::int64_t>("SELECT count(*) FROM global_orders"), 0);
+}
+
+TEST_F(TablesTest, AConflictInALaterStatementRollsTheTransactionBack) {
+  std::vector<GlobalOrdersCompanion> rows = orderRows(70);
+  // Row 69 lands in the last statement and repeats row 0's item.
+  rows[69].entityUuid = rows[0].entityUuid;
+  EXPECT_THROW(db.transaction([&] { db.insertRows(db.globalOrders(), rows); }),
+               DatabaseException);
+  EXPECT_EQ(db.queryScalar<std::int64_t>("SELECT count(*) FROM global_orders"), 0);
+}
+
 TEST_F(TablesTest, AWholeRowWritesAndReadsBackEqual) {
   const IndependentTask task{uuidOf(1),
                              10,
