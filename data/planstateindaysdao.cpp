@@ -11,6 +11,7 @@
 #include "data/recordreaders.h"
 #include "model/datefunctions.h"
 #include "model/errors.h"
+#include "model/jsontext.h"
 #include "model/planstatus.h"
 
 namespace qm::data {
@@ -20,7 +21,7 @@ std::optional<std::string> diffColumn(const model::PlanState& state) {
   if (!state.diff) {
     return std::nullopt;
   }
-  return state.diff->json().dump();
+  return model::compactText(state.diff->json());
 }
 
 std::optional<model::JsonValue> diffOf(const std::optional<std::string>& column) {

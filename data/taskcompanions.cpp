@@ -8,6 +8,7 @@
 #include "data/appdatabase.h"
 #include "model/datefunctions.h"
 #include "model/enums.h"
+#include "model/jsontext.h"
 #include "model/partialdatetime.h"
 #include "model/uuidbytes.h"
 
@@ -61,10 +62,10 @@ IndependentTasksCompanion taskModelColumns(const model::Task& task) {
   row.planPk = task.planPk;
   row.seq = task.seq;
   row.content = task.content;
-  row.assign = task.assign.toJson().dump();
+  row.assign = model::compactText(task.assign.toJson());
   std::optional<std::string> style;
   if (task.style) {
-    style = task.style->toJson().dump();
+    style = model::compactText(task.style->toJson());
   }
   row.style = std::move(style);
   row.tagsJoined = joinTags(task.tag);

@@ -5,6 +5,7 @@
 
 #include "model/errors.h"
 #include "model/jsonobjectbuilder.h"
+#include "model/jsontext.h"
 #include "model/logger.h"
 #include "model/tagsanddate.h"
 
@@ -114,7 +115,7 @@ Json PlanModel::toJson() const {
 }
 
 std::string PlanModel::toJsonString() const {
-  return toJson().dump();
+  return compactText(toJson());
 }
 
 std::string PlanModel::behavior() const {
