@@ -362,7 +362,17 @@ class TableOf : public TableBase {
   }
 
   // UPDATE "t" SET "a" = ?, "b" = ? WHERE condition
-  static std::string updateSql(std::uint64_t mask, std::string_view condition) {
+  static const std::string& updateSql(std::uint64_t mask, std::string_view condition) {
+    // Callers pass fixed conditions, so the texts are few; the bound only guards the memory.
+    static std::map<std::pair<std::uint64_t, std::string>, std::string, std::less<>> texts;
+    auto key = std::make_pair(mask, std::string(condition));
+    auto it = texts.find(key);
+    if (it != texts.end()) {
+      return it->second;
+    }
+    if (texts.size() >= 512) {
+      texts.clear();
+    }
     std::string sql = "UPDATE " + quoteIdentifier(Derived::sqlName) + " SET ";
     bool first = true;
     forEachName(mask, [&](const std::string& name) {
@@ -376,7 +386,7 @@ class TableOf : public TableBase {
       sql += " WHERE ";
       sql += condition;
     }
-    return sql;
+    return texts.emplace(std::move(key), std::move(sql)).first->second;
   }
 
   // Binds the columns of `mask` from 1 on, the current time for an absent time column;

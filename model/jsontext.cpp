@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace qm::model {
 namespace {
@@ -162,11 +163,41 @@ bool append(std::string& out, const Json& value) {
 std::string compactText(const Json& value) {
   std::string out;
   out.reserve(256);
+  appendCompactText(out, value);
+  return out;
+}
+
+void appendCompactText(std::string& out, const Json& value) {
+  const std::size_t start = out.size();
   if (!append(out, value)) {
     // The serializer's own error, with its message, for the text that is not UTF-8.
-    return value.dump();
+    out.resize(start);
+    out += value.dump();
   }
-  return out;
+}
+
+JsonObjectText::JsonObjectText(std::size_t expectedLength) {
+  m_text.reserve(expectedLength);
+  m_text += '{';
+}
+
+JsonObjectText& JsonObjectText::add(std::string_view key, const Json& value) {
+  if (!m_first) {
+    m_text += ',';
+  }
+  m_first = false;
+  if (!appendQuoted(m_text, key)) {
+    // A key that is not UTF-8 fails as the serializer fails on it.
+    static_cast<void>(Json::object({{std::string(key), nullptr}}).dump());
+  }
+  m_text += ':';
+  appendCompactText(m_text, value);
+  return *this;
+}
+
+std::string JsonObjectText::build() {
+  m_text += '}';
+  return std::move(m_text);
 }
 
 }  // namespace qm::model

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "model/jsonread.h"
 
@@ -10,5 +12,21 @@ namespace qm::model {
 // general serializer's per-character output calls: stored records write a lot of it. Floats and
 // binary values are left to dump(); a text that is not UTF-8 fails as dump() fails.
 std::string compactText(const Json& value);
+// The same, added to the end of `out`.
+void appendCompactText(std::string& out, const Json& value);
+
+// The compact text of an object written key by key, in order, with the interface of
+// JsonObjectBuilder: the object itself is never built. Keys must be distinct.
+class JsonObjectText {
+ public:
+  explicit JsonObjectText(std::size_t expectedLength = 256);
+  JsonObjectText& add(std::string_view key, const Json& value);
+  // Hands the text over; the writer is spent afterwards.
+  std::string build();
+
+ private:
+  std::string m_text;
+  bool m_first = true;
+};
 
 }  // namespace qm::model

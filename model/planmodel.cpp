@@ -87,35 +87,44 @@ PlanModel PlanModel::fromJson(const Json& object) {
   return model;
 }
 
-Json PlanModel::toJson() const {
+namespace {
+
+// The 18 keys in their fixed order, into either a JSON object or its text.
+template <class Object>
+auto writeFields(const PlanModel& plan, Object object) {
   Json triggers = Json::array();
-  for (const TriggerModel& t : trigger) {
+  for (const TriggerModel& t : plan.trigger) {
     triggers.push_back(t.toJson());
   }
-  return JsonObjectBuilder(18)
-      .add("desc", desc.json())
-      .add("index", optionalToJson(index))
+  return object.add("desc", plan.desc.json())
+      .add("index", optionalToJson(plan.index))
       .add("trigger", std::move(triggers))
-      .add("match", optionalToJson(match))
-      .add("tag", Json(tag))
-      .add("at", optionalToJson(at))
-      .add("except", tagsAndDateToJson(except))
-      .add("delay_if", tagsAndDateToJson(delayIf))
-      .add("active", optionalToJson(active))
-      .add("off", off)
-      .add("start_if", tagsAndDateToJson(startIf))
-      .add("stop_if", tagsAndDateToJson(stopIf))
-      .add("sleep", optionalToJson(sleep))
-      .add("del_if", tagsAndDateToJson(delIf))
-      .add("max_count", optionalToJson(maxCount))
-      .add("style", StyleModel::toJson(style))
-      .add("assign", assign.toJson())
-      .add("comment", comment)
+      .add("match", optionalToJson(plan.match))
+      .add("tag", Json(plan.tag))
+      .add("at", optionalToJson(plan.at))
+      .add("except", tagsAndDateToJson(plan.except))
+      .add("delay_if", tagsAndDateToJson(plan.delayIf))
+      .add("active", optionalToJson(plan.active))
+      .add("off", plan.off)
+      .add("start_if", tagsAndDateToJson(plan.startIf))
+      .add("stop_if", tagsAndDateToJson(plan.stopIf))
+      .add("sleep", optionalToJson(plan.sleep))
+      .add("del_if", tagsAndDateToJson(plan.delIf))
+      .add("max_count", optionalToJson(plan.maxCount))
+      .add("style", StyleModel::toJson(plan.style))
+      .add("assign", plan.assign.toJson())
+      .add("comment", plan.comment)
       .build();
 }
 
+}  // namespace
+
+Json PlanModel::toJson() const {
+  return writeFields(*this, JsonObjectBuilder(18));
+}
+
 std::string PlanModel::toJsonString() const {
-  return compactText(toJson());
+  return writeFields(*this, JsonObjectText(512));
 }
 
 std::string PlanModel::behavior() const {

@@ -69,6 +69,21 @@ TEST(CompactText, TextThatIsNotUtf8FailsAsTheSerializerFails) {
   }
 }
 
+TEST(JsonObjectText, IsTheTextOfTheObjectBuiltKeyByKey) {
+  const Json values[] = {Json(), Json("a\"b"), nested(), Json::array({1, "冬至"}), Json(2.5)};
+  JsonObjectText text(4);
+  Json object = Json::object();
+  const char* keys[] = {"z", "a\n", "中", "", "k"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    text.add(keys[i], values[i]);
+    object[keys[i]] = values[i];
+  }
+  EXPECT_EQ(text.build(), object.dump());
+  EXPECT_EQ(JsonObjectText().build(), "{}");
+  EXPECT_THROW(JsonObjectText().add("k", Json("\xff")), Json::type_error);
+  EXPECT_THROW(JsonObjectText().add("\xff", Json(1)), Json::type_error);
+}
+
 // Short texts drawn from bytes that make and break UTF-8 sequences: the writer agrees with the
 // serializer on every one, by text or by failing.
 TEST(CompactText, AgreesWithTheSerializerOnMixedBytes) {
