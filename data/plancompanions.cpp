@@ -51,6 +51,41 @@ PlanInfosCompanion planToCompanion(const model::Plan& plan) {
   return row;
 }
 
+PlanInfosCompanion planChangesToCompanion(const model::Plan& before, const model::Plan& after) {
+  PlanInfosCompanion row;
+  row.updatedAt = nowMillisBigInt();
+  row.syncStatus = model::SyncStatus::pending;
+  row.lastModifiedBy = std::string();
+  if (after.timezone != before.timezone) {
+    row.timezone = after.timezone;
+  }
+  if (!(after.model == before.model)) {
+    row.json = after.model.toJsonString();
+  }
+  if (after.model.tag != before.model.tag) {
+    row.tagsJoined = joinTags(after.model.tag);
+  }
+  if (after.category != before.category) {
+    row.category = after.category;
+  }
+  if (after.model.off != before.model.off) {
+    row.off = after.model.off;
+  }
+  if (after.deleted != before.deleted) {
+    row.deleted = after.deleted;
+  }
+  if (after.model.comment != before.model.comment) {
+    row.comment = after.model.comment;
+  }
+  if (after.link.progressId != before.link.progressId) {
+    row.progressId = after.link.progressId;
+  }
+  if (after.link.parentId != before.link.parentId) {
+    row.parentId = after.link.parentId;
+  }
+  return row;
+}
+
 PlanCategoriesCompanion categoryToInsertCompanion(const model::PlanCatg& category) {
   PlanCategoriesCompanion rest;
   rest.syncStatus = model::SyncStatus::pending;

@@ -27,6 +27,10 @@ PlanInfosCompanion planToInsertCompanion(const model::Plan& plan,
 // last_modified_by "". The uuid (the row's key), seq, created_at, version and enable_sync are
 // not written.
 PlanInfosCompanion planToCompanion(const model::Plan& plan);
+// The same update when `before` is the row as stored: the change stamp and last_modified_by
+// "", and of the other columns only those in which `after` differs. It leaves the row as
+// planToCompanion(after) would, without rewriting (and re-indexing) what stays.
+PlanInfosCompanion planChangesToCompanion(const model::Plan& before, const model::Plan& after);
 
 // A new category row: a new uuid, sync_status "pending", last_modified_by "", enable_sync from
 // the category's sync data.

@@ -178,6 +178,10 @@ void PlanInfosDao::updatePlan(const model::Plan& plan) const {
   m_db.update(m_db.planInfos(), planToCompanion(plan), "uuid = ?", plan.uuid);
 }
 
+void PlanInfosDao::updatePlan(const model::Plan& before, const model::Plan& after) const {
+  m_db.update(m_db.planInfos(), planChangesToCompanion(before, after), "uuid = ?", after.uuid);
+}
+
 void PlanInfosDao::softDeletePlan(const model::UuidBytes& uuid) const {
   softDeletePlans({uuid});
 }

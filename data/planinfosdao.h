@@ -52,6 +52,9 @@ class PlanInfosDao {
   std::vector<model::UuidBytes> insertPlans(const std::vector<model::Plan>& plans) const;
   // The full row of the plan's uuid, except seq; an unknown uuid changes nothing.
   void updatePlan(const model::Plan& plan) const;
+  // The same for a plan whose stored row is `before` (as read, unchanged since): only what
+  // differs is written.
+  void updatePlan(const model::Plan& before, const model::Plan& after) const;
 
   // The plan and its direct children (not grandchildren) together, with the change stamp.
   void softDeletePlan(const model::UuidBytes& uuid) const;

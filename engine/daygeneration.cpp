@@ -206,7 +206,8 @@ void applyStatesToPlans(data::AppDatabase& database, const std::vector<PlanState
     }
     const Plan changed = advancedPlan(states[i], applyPlanStateToPlan(states[i], plan));
     if (!(changed == plan)) {
-      plansDao.updatePlan(changed);
+      // The plan is the stored row: read in this transaction, or unchanged since it was read.
+      plansDao.updatePlan(plan, changed);
     }
   }
 }

@@ -201,6 +201,68 @@ TEST_F(PlanInfosDaoTest, UpdateKeepsSeqAndCreationAndStampsTheChange) {
   EXPECT_EQ(dao.getPlanByUuid(uuid)->behavior(), "new");
 }
 
+// The update of a plan whose stored row is known writes only what changed, and leaves the same
+// row as the full update.
+struct ChangeCase {
+  const char* name;
+  // `other` is a second stored plan, for links.
+  void (*change)(Plan&, const UuidBytes& other);
+};
+
+class UpdateChangesTest : public PlanInfosDaoTest,
+                          public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(UpdateChangesTest, LeavesTheRowTheFullUpdateLeaves) {
+  const UuidBytes other = insert("other", 1);
+  const UuidBytes first = insert("same", 2, other, other);
+  const UuidBytes second = insert("same", 3, other, other);
+  db.execute("UPDATE plan_infos SET sync_status = 'applied', last_modified_by = 'peer'");
+  clock.clock().advanceMillis(5000);
+
+  const Plan before = dao.getPlanByUuid(second).value();
+  Plan full = dao.getPlanByUuid(first).value();
+  Plan narrow = before;
+  GetParam().change(full, other);
+  GetParam().change(narrow, other);
+  dao.updatePlan(full);
+  dao.updatePlan(before, narrow);
+
+  auto row = [&](const UuidBytes& uuid) {
+    PlanInfo stored = *db.selectSingle(db.planInfos(), "SELECT * FROM plan_infos WHERE uuid = ?",
+                                       uuid);
+    stored.uuid = UuidBytes();
+    stored.seq = 0;
+    return stored;
+  };
+  EXPECT_EQ(row(first), row(second));
+  EXPECT_EQ(row(second).updatedAt, startTime().millisSinceEpoch() + 5000);
+  EXPECT_EQ(row(second).syncStatus, model::SyncStatus::pending);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UpdateChangesTest,
+    ::testing::Values(
+        ChangeCase{"Nothing", [](Plan&, const UuidBytes&) {}},
+        ChangeCase{"Index", [](Plan& p, const UuidBytes&) { p.model.index = 5; }},
+        ChangeCase{"TagsAndComment",
+                   [](Plan& p, const UuidBytes&) {
+                     p.model.tag = {"a", "b"};
+                     p.model.comment = "c";
+                   }},
+        ChangeCase{"OffAndDeleted",
+                   [](Plan& p, const UuidBytes&) {
+                     p.model.off = true;
+                     p.deleted = true;
+                   }},
+        ChangeCase{"Links",
+                   [](Plan& p, const UuidBytes& other) {
+                     p.link.parentId = std::nullopt;
+                     p.link.progressId = other;
+                     p.category = std::nullopt;
+                   }},
+        ChangeCase{"Timezone", [](Plan& p, const UuidBytes&) { p.timezone = "Europe/Paris"; }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
 // ---- Soft delete, restore, purge -------------------------------------------------------------
 
 TEST_F(PlanInfosDaoTest, SoftDeleteAndRestoreReachChildrenButNotGrandchildren) {
