@@ -1,8 +1,13 @@
 // Generating today for 100 plans end to end (built-in service, a real temporary database) beside
 // the bare evaluation of the same inference request, in the same run. Prints the ratio at the
 // end; the whole day should stay below 2 times the evaluation alone.
+//
+// The ratio is taken twice: from the two in turn in one loop, and from a loop of each. On a
+// shared machine the second moves with the machine's speed, which can change by a quarter from
+// one repetition to the next; the first has both meet the same machine.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,27 +87,40 @@ class NoNetwork final : public engine::HttpTransport {
   model::Future<engine::HttpResponse> send(const engine::HttpRequest&) override { std::abort(); }
 };
 
+const model::DateTime kToday = model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21, 9);
+
+// Today's tasks, end to end; returns how many drafts were stored.
+std::int64_t generateToday(Fixture& f, engine::DayGenerator& generator) {
+  std::int64_t drafts = -1;
+  generator.generateTasksOfDate(kToday, f.settings)
+      .onComplete([&](std::int64_t count) { drafts = count; },
+                  [&](std::exception_ptr) { std::abort(); });
+  while (drafts < 0) {
+    f.scheduler.runPending();
+  }
+  return drafts;
+}
+
+// The service's request for today, as the client sends it.
+std::string requestBody(Fixture& f, engine::HttpTransport& network) {
+  engine::InferClient client("builtin:", f.settings.timezone, f.settings.location(), network,
+                             f.scheduler);
+  const auto plans = engine::InferService::toInferPlans(engine::loadPlansToInfer(*f.db));
+  return client.buildRequest(plans, model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21), 1)
+      .toJson()
+      .dump();
+}
+
 void GenerateTodayEndToEnd(benchmark::State& state) {
   Fixture f;
   NoNetwork network;
   engine::DayGenerator generator(*f.db, f.scheduler, network);
-  const auto today = model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21, 9);
   std::int64_t drafts = 0;
   for (auto _ : state) {
     state.PauseTiming();
     f.forgetTheDay();
     state.ResumeTiming();
-    bool done = false;
-    generator.generateTasksOfDate(today, f.settings)
-        .onComplete(
-            [&](std::int64_t count) {
-              drafts = count;
-              done = true;
-            },
-            [&](std::exception_ptr) { std::abort(); });
-    while (!done) {
-      f.scheduler.runPending();
-    }
+    drafts = generateToday(f, generator);
   }
   state.counters["drafts"] = static_cast<double>(drafts);
 }
@@ -111,12 +129,7 @@ BENCHMARK(GenerateTodayEndToEnd)->Unit(benchmark::kMillisecond)->Repetitions(5);
 void EvaluationAlone(benchmark::State& state) {
   Fixture f;
   NoNetwork network;
-  const auto plans = engine::loadPlansToInfer(*f.db);
-  engine::InferClient client("builtin:", f.settings.timezone, f.settings.location(), network,
-                             f.scheduler);
-  const auto today = model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21);
-  const std::string body =
-      client.buildRequest(engine::InferService::toInferPlans(plans), today, 1).toJson().dump();
+  const std::string body = requestBody(f, network);
   for (auto _ : state) {
     auto response = infer::handleInferRequest(body);
     benchmark::DoNotOptimize(response);
@@ -124,20 +137,60 @@ void EvaluationAlone(benchmark::State& state) {
 }
 BENCHMARK(EvaluationAlone)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// The two in turn, each iteration one day and one evaluation timed apart, so that both meet the
+// same machine: on a shared machine the speed drifts between one repetition and the next.
+void DayBesideEvaluation(benchmark::State& state) {
+  Fixture f;
+  NoNetwork network;
+  engine::DayGenerator generator(*f.db, f.scheduler, network);
+  const std::string body = requestBody(f, network);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration dayTotal{};
+  Clock::duration evaluationTotal{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.forgetTheDay();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(generateToday(f, generator));
+    const auto dayEnd = Clock::now();
+    auto response = infer::handleInferRequest(body);
+    benchmark::DoNotOptimize(response);
+    const auto end = Clock::now();
+    dayTotal += dayEnd - start;
+    evaluationTotal += end - dayEnd;
+  }
+  const auto milliseconds = [&](Clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters["day_ms"] = milliseconds(dayTotal);
+  state.counters["evaluation_ms"] = milliseconds(evaluationTotal);
+  state.counters["ratio"] = milliseconds(dayTotal) / milliseconds(evaluationTotal);
+}
+BENCHMARK(DayBesideEvaluation)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   qm::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto verdict = [](double ratio) { return ratio < 2.0 ? "ok" : "OVER"; };
+  if (const auto* paired = reporter.find("DayBesideEvaluation")) {
+    const double ratio = paired->counters.at("ratio");
+    std::printf(
+        "\ntoday for 100 plans, in turn with the evaluation: %.2f ms = %.2f x the evaluation "
+        "alone (%.2f ms; medians; target below 2.0) %s\n",
+        paired->counters.at("day_ms"), ratio, paired->counters.at("evaluation_ms"),
+        verdict(ratio));
+  }
   const auto* day = reporter.find("GenerateTodayEndToEnd");
   const auto* evaluation = reporter.find("EvaluationAlone");
   if (day && evaluation && evaluation->real > 0) {
     const double ratio = day->real / evaluation->real;
-    std::printf(
-        "\ntoday for 100 plans: %.2f ms = %.2f x the evaluation alone (%.2f ms; medians; target "
-        "below 2.0) %s\n",
-        day->real, ratio, evaluation->real, ratio < 2.0 ? "ok" : "OVER");
+    std::printf("in a loop of each: %.2f ms = %.2f x %.2f ms %s\n", day->real, ratio,
+                evaluation->real, verdict(ratio));
   }
   benchmark::Shutdown();
   return 0;

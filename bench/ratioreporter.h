@@ -15,13 +15,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
   struct Times {
     double real = 0;
     double cpu = 0;
+    // The benchmark's own counters, as medians too.
+    std::map<std::string, double> counters;
   };
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        Times& kept = times[run.run_name.function_name];
+        kept = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), {}};
+        for (const auto& [name, counter] : run.counters) {
+          kept.counters[name] = counter.value;
+        }
       }
     }
   }
