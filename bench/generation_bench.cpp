@@ -182,8 +182,7 @@ int main(int argc, char** argv) {
     std::printf(
         "\ntoday for 100 plans, in turn with the evaluation: %.2f ms = %.2f x the evaluation "
         "alone (%.2f ms; medians; target below 2.0) %s\n",
-        paired->counters.at("day_ms"), ratio, paired->counters.at("evaluation_ms"),
-        verdict(ratio));
+        paired->counters.at("day_ms"), ratio, paired->counters.at("evaluation_ms"), verdict(ratio));
   }
   const auto* day = reporter.find("GenerateTodayEndToEnd");
   const auto* evaluation = reporter.find("EvaluationAlone");

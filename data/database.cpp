@@ -101,9 +101,9 @@ void Database::openFile() {
   sqlite3* db = nullptr;
   // A connection is used on one thread only (the UI thread), so SQLite's per-call connection
   // mutex would only cost time on every column read.
-  const int rc = sqlite3_open_v2(m_path->string().c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(m_path->string().c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const int code = db ? sqlite3_extended_errcode(db) : rc;
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -331,7 +331,8 @@ void Database::reportWatchError(std::exception_ptr error, const ErrorCallback& o
 
 std::size_t Database::parameterLimit() {
   ensureOpen();
-  return static_cast<std::size_t>(std::max(1, sqlite3_limit(m_db, SQLITE_LIMIT_VARIABLE_NUMBER, -1)));
+  return static_cast<std::size_t>(
+      std::max(1, sqlite3_limit(m_db, SQLITE_LIMIT_VARIABLE_NUMBER, -1)));
 }
 
 Database::ChangeMark Database::changeMark(std::string_view table) {

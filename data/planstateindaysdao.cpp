@@ -114,10 +114,9 @@ void PlanStateInDaysDao::writePlanStatesOfDay(const model::DateTime& date,
     const model::PlanState& state = states[lastState[plan.uuid]];
     PlanStateInDaysCompanion rest;
     rest.diff = diffColumn(state);
-    rows.push_back(PlanStateInDaysCompanion::insert(std::string(), plan.uuid, key,
-                                                    model::planStatusCode(state.status),
-                                                    state.needDel.value_or(false),
-                                                    std::move(rest)));
+    rows.push_back(PlanStateInDaysCompanion::insert(
+        std::string(), plan.uuid, key, model::planStatusCode(state.status),
+        state.needDel.value_or(false), std::move(rest)));
   }
   m_db.transaction([&] {
     deleteStatesOfDate(date);

@@ -364,7 +364,7 @@ class TableOf : public TableBase {
   // UPDATE "t" SET "a" = ?, "b" = ? WHERE condition
   static const std::string& updateSql(std::uint64_t mask, std::string_view condition) {
     // Callers pass fixed conditions, so the texts are few; the bound only guards the memory.
-    static std::map<std::pair<std::uint64_t, std::string>, std::string, std::less<>> texts;
+    static std::map<std::pair<std::uint64_t, std::string>, std::string> texts;
     auto key = std::make_pair(mask, std::string(condition));
     auto it = texts.find(key);
     if (it != texts.end()) {
@@ -454,6 +454,9 @@ void Database::insertRows(const Table&, const std::vector<typename Table::Compan
     if (auto failures = Table::checkIntegrity(values, true); !failures.empty()) {
       throw InvalidDataException(Table::text(values), std::move(failures));
     }
+  }
+  if (rows.empty()) {
+    return;
   }
   // A statement per row costs SQLite more than the row itself. Statements of 2^k rows keep the
   // distinct texts, and so the cached statements, few.

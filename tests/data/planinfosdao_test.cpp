@@ -228,8 +228,8 @@ TEST_P(UpdateChangesTest, LeavesTheRowTheFullUpdateLeaves) {
   dao.updatePlan(before, narrow);
 
   auto row = [&](const UuidBytes& uuid) {
-    PlanInfo stored = *db.selectSingle(db.planInfos(), "SELECT * FROM plan_infos WHERE uuid = ?",
-                                       uuid);
+    PlanInfo stored =
+        *db.selectSingle(db.planInfos(), "SELECT * FROM plan_infos WHERE uuid = ?", uuid);
     stored.uuid = UuidBytes();
     stored.seq = 0;
     return stored;
@@ -241,26 +241,26 @@ TEST_P(UpdateChangesTest, LeavesTheRowTheFullUpdateLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, UpdateChangesTest,
-    ::testing::Values(
-        ChangeCase{"Nothing", [](Plan&, const UuidBytes&) {}},
-        ChangeCase{"Index", [](Plan& p, const UuidBytes&) { p.model.index = 5; }},
-        ChangeCase{"TagsAndComment",
-                   [](Plan& p, const UuidBytes&) {
-                     p.model.tag = {"a", "b"};
-                     p.model.comment = "c";
-                   }},
-        ChangeCase{"OffAndDeleted",
-                   [](Plan& p, const UuidBytes&) {
-                     p.model.off = true;
-                     p.deleted = true;
-                   }},
-        ChangeCase{"Links",
-                   [](Plan& p, const UuidBytes& other) {
-                     p.link.parentId = std::nullopt;
-                     p.link.progressId = other;
-                     p.category = std::nullopt;
-                   }},
-        ChangeCase{"Timezone", [](Plan& p, const UuidBytes&) { p.timezone = "Europe/Paris"; }}),
+    ::testing::Values(ChangeCase{"Nothing", [](Plan&, const UuidBytes&) {}},
+                      ChangeCase{"Index", [](Plan& p, const UuidBytes&) { p.model.index = 5; }},
+                      ChangeCase{"TagsAndComment",
+                                 [](Plan& p, const UuidBytes&) {
+                                   p.model.tag = {"a", "b"};
+                                   p.model.comment = "c";
+                                 }},
+                      ChangeCase{"OffAndDeleted",
+                                 [](Plan& p, const UuidBytes&) {
+                                   p.model.off = true;
+                                   p.deleted = true;
+                                 }},
+                      ChangeCase{"Links",
+                                 [](Plan& p, const UuidBytes& other) {
+                                   p.link.parentId = std::nullopt;
+                                   p.link.progressId = other;
+                                   p.category = std::nullopt;
+                                 }},
+                      ChangeCase{"Timezone",
+                                 [](Plan& p, const UuidBytes&) { p.timezone = "Europe/Paris"; }}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 // ---- Soft delete, restore, purge -------------------------------------------------------------

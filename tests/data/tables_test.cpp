@@ -278,19 +278,17 @@ std::vector<GlobalOrdersCompanion> orderRows(int count) {
     if (i % 40 < 10) {
       rest.version = 7000 + i;
     }
-    rows.push_back(GlobalOrdersCompanion::insert(uuidOf(static_cast<std::uint8_t>(i)),
-                                                 TaskType::task,
-                                                 uuidOf(static_cast<std::uint8_t>(255 - i)),
-                                                 100 + i, rest));
+    rows.push_back(
+        GlobalOrdersCompanion::insert(uuidOf(static_cast<std::uint8_t>(i)), TaskType::task,
+                                      uuidOf(static_cast<std::uint8_t>(255 - i)), 100 + i, rest));
   }
   return rows;
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> storedOrders(AppDatabase& db) {
   std::vector<std::pair<std::int64_t, std::int64_t>> stored;
-  db.forEach("SELECT seq, version FROM global_orders ORDER BY rowid", [&](const RowView& row) {
-    stored.emplace_back(row.integer(0), row.integer(1));
-  });
+  db.forEach("SELECT seq, version FROM global_orders ORDER BY rowid",
+             [&](const RowView& row) { stored.emplace_back(row.integer(0), row.integer(1)); });
   return stored;
 }
 
@@ -345,8 +343,7 @@ TEST_F(TablesTest, AConflictInALaterStatementRollsTheTransactionBack) {
   std::vector<GlobalOrdersCompanion> rows = orderRows(70);
   // Row 69 lands in the last statement and repeats row 0's item.
   rows[69].entityUuid = rows[0].entityUuid;
-  EXPECT_THROW(db.transaction([&] { db.insertRows(db.globalOrders(), rows); }),
-               DatabaseException);
+  EXPECT_THROW(db.transaction([&] { db.insertRows(db.globalOrders(), rows); }), DatabaseException);
   EXPECT_EQ(db.queryScalar<std::int64_t>("SELECT count(*) FROM global_orders"), 0);
 }
 

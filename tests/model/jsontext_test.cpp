@@ -1,11 +1,11 @@
+#include "model/jsontext.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "model/jsontext.h"
 
 namespace qm::model {
 namespace {
@@ -38,28 +38,27 @@ Json nested() {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CompactTextTest,
-    ::testing::Values(
-        TextCase{"Null", Json()}, TextCase{"True", Json(true)}, TextCase{"False", Json(false)},
-        TextCase{"Zero", Json(0)},
-        TextCase{"SmallestInteger", Json(std::numeric_limits<std::int64_t>::min())},
-        TextCase{"LargestUnsigned", Json(std::numeric_limits<std::uint64_t>::max())},
-        TextCase{"Floats", Json::array({1.0, 0.1, -0.0, 1e300, 2.5e-8,
-                                        std::numeric_limits<double>::quiet_NaN()})},
-        TextCase{"Escapes", Json("quote \" backslash \\ slash / tab\t")},
-        TextCase{"ControlCharacters", Json(allControlCharacters())},
-        TextCase{"Unicode", Json("冬至 é 😀 \xEF\xBF\xBF")},
-        TextCase{"EmptyContainers", Json::array({Json::object(), Json::array(), ""})},
-        TextCase{"KeysAreEscapedAndKeepTheirOrder",
-                 Json::parse(R"({"z":1,"a\n":2,"中":[3]})")},
-        TextCase{"Nested", nested()}),
+    ::testing::Values(TextCase{"Null", Json()}, TextCase{"True", Json(true)},
+                      TextCase{"False", Json(false)}, TextCase{"Zero", Json(0)},
+                      TextCase{"SmallestInteger", Json(std::numeric_limits<std::int64_t>::min())},
+                      TextCase{"LargestUnsigned", Json(std::numeric_limits<std::uint64_t>::max())},
+                      TextCase{"Floats", Json::array({1.0, 0.1, -0.0, 1e300, 2.5e-8,
+                                                      std::numeric_limits<double>::quiet_NaN()})},
+                      TextCase{"Escapes", Json("quote \" backslash \\ slash / tab\t")},
+                      TextCase{"ControlCharacters", Json(allControlCharacters())},
+                      TextCase{"Unicode", Json("冬至 é 😀 \xEF\xBF\xBF")},
+                      TextCase{"EmptyContainers", Json::array({Json::object(), Json::array(), ""})},
+                      TextCase{"KeysAreEscapedAndKeepTheirOrder",
+                               Json::parse(R"({"z":1,"a\n":2,"中":[3]})")},
+                      TextCase{"Nested", nested()}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(CompactText, TextThatIsNotUtf8FailsAsTheSerializerFails) {
   const std::vector<std::string> broken = {
-      "\xff",          // no lead byte
-      "a\xc3",         // cut short
-      "\xc0\xaf",      // overlong
-      "\xed\xa0\x80",  // surrogate
+      "\xff",              // no lead byte
+      "a\xc3",             // cut short
+      "\xc0\xaf",          // overlong
+      "\xed\xa0\x80",      // surrogate
       "\xf4\x90\x80\x80",  // beyond U+10FFFF
   };
   for (const std::string& text : broken) {
@@ -87,8 +86,8 @@ TEST(JsonObjectText, IsTheTextOfTheObjectBuiltKeyByKey) {
 // Short texts drawn from bytes that make and break UTF-8 sequences: the writer agrees with the
 // serializer on every one, by text or by failing.
 TEST(CompactText, AgreesWithTheSerializerOnMixedBytes) {
-  const unsigned char pieces[] = {'a', '"', '\\', 0x01, 0x7f, 0x80, 0x9f, 0xa0, 0xbf, 0xc2,
-                                  0xdf, 0xe0, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff};
+  const unsigned char pieces[] = {'a',  '"',  '\\', 0x01, 0x7f, 0x80, 0x9f, 0xa0, 0xbf,
+                                  0xc2, 0xdf, 0xe0, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff};
   std::uint32_t seed = 12345;
   for (int round = 0; round < 20000; ++round) {
     std::string text;
