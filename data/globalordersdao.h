@@ -52,6 +52,28 @@ class GlobalOrdersDao {
   };
   // One such row per entry, in order; the caller holds the transaction.
   void insertOrders(model::TaskType type, const std::vector<Entry>& entries);
+  // Stores the items as rows of `table` (toRow gives each its new row, uuid included) and an
+  // order row for each under the item's seq, in one transaction; the new uuids in item order.
+  template <class Table, class Item, class ToRow>
+  std::vector<model::UuidBytes> insertListed(const Table& table, model::TaskType type,
+                                             const std::vector<Item>& items, ToRow toRow) {
+    std::vector<typename Table::Companion> rows;
+    std::vector<Entry> orders;
+    std::vector<model::UuidBytes> uuids;
+    rows.reserve(items.size());
+    orders.reserve(items.size());
+    uuids.reserve(items.size());
+    for (const Item& item : items) {
+      rows.push_back(toRow(item));
+      uuids.push_back(rows.back().uuid.value());
+      orders.push_back({uuids.back(), item.seq});
+    }
+    m_database.transaction([&] {
+      m_database.insertRows(table, rows);
+      insertOrders(type, orders);
+    });
+    return uuids;
+  }
   void deleteOrder(model::TaskType type, const model::UuidBytes& entityUuid);
   // Nothing for an empty list; else all of them in one transaction.
   void deleteOrders(model::TaskType type, const std::vector<model::UuidBytes>& entityUuids);

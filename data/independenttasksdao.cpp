@@ -217,22 +217,9 @@ std::vector<model::UuidBytes> IndependentTasksDao::insertGeneratedTasks(
 
 std::vector<model::UuidBytes> IndependentTasksDao::insertAll(
     const std::vector<model::Task>& tasks) {
-  std::vector<IndependentTasksCompanion> rows;
-  std::vector<GlobalOrdersDao::Entry> orders;
-  std::vector<model::UuidBytes> uuids;
-  rows.reserve(tasks.size());
-  orders.reserve(tasks.size());
-  uuids.reserve(tasks.size());
-  for (const model::Task& task : tasks) {
-    rows.push_back(taskToCompanion(task));
-    uuids.push_back(rows.back().uuid.value());
-    orders.push_back({uuids.back(), task.seq});
-  }
-  m_database.transaction([&] {
-    m_database.insertRows(tasksTable(), rows);
-    GlobalOrdersDao(m_database).insertOrders(model::TaskType::task, orders);
-  });
-  return uuids;
+  return GlobalOrdersDao(m_database)
+      .insertListed(tasksTable(), model::TaskType::task, tasks,
+                    [](const model::Task& task) { return taskToCompanion(task); });
 }
 
 void IndependentTasksDao::updateTaskRow(const model::Task& task) {

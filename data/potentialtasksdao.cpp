@@ -160,22 +160,9 @@ model::Stream<bool> PotentialTasksDao::watchIsEmptyOfDate(model::DateTime date,
 
 std::vector<model::UuidBytes> PotentialTasksDao::insertPotentialTasks(
     const std::vector<model::PTask>& pTasks) {
-  std::vector<PotentialTasksCompanion> rows;
-  std::vector<GlobalOrdersDao::Entry> orders;
-  std::vector<model::UuidBytes> uuids;
-  rows.reserve(pTasks.size());
-  orders.reserve(pTasks.size());
-  uuids.reserve(pTasks.size());
-  for (const model::PTask& pTask : pTasks) {
-    rows.push_back(potentialTaskToCompanion(pTask));
-    uuids.push_back(rows.back().uuid.value());
-    orders.push_back({uuids.back(), pTask.seq});
-  }
-  m_database.transaction([&] {
-    m_database.insertRows(pTasksTable(), rows);
-    GlobalOrdersDao(m_database).insertOrders(model::TaskType::pTask, orders);
-  });
-  return uuids;
+  return GlobalOrdersDao(m_database)
+      .insertListed(pTasksTable(), model::TaskType::pTask, pTasks,
+                    [](const model::PTask& pTask) { return potentialTaskToCompanion(pTask); });
 }
 
 void PotentialTasksDao::deletePotentialTasksOfDate(const model::DateTime& date,
