@@ -186,9 +186,11 @@ JsonObjectText& JsonObjectText::add(std::string_view key, const Json& value) {
     m_text += ',';
   }
   m_first = false;
+  const std::size_t start = m_text.size();
   if (!appendQuoted(m_text, key)) {
     // A key that is not UTF-8 fails as the serializer fails on it.
-    static_cast<void>(Json::object({{std::string(key), nullptr}}).dump());
+    m_text.resize(start);
+    appendCompactText(m_text, Json(std::string(key)));
   }
   m_text += ':';
   appendCompactText(m_text, value);
