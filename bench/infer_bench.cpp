@@ -164,8 +164,8 @@ void BM_Http(benchmark::State& state) {
 }
 BENCHMARK(BM_Http)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 
-void printRatio(const qm::bench::RatioReporter& reporter, const char* what, const std::string& measured,
-                double target) {
+void printRatio(const qm::bench::RatioReporter& reporter, const char* what,
+                const std::string& measured, double target) {
   const auto* m = reporter.find(measured);
   const auto* base = reporter.find("BM_JsonRoundTrip");
   if (!m || !base || base->real <= 0) {

@@ -292,8 +292,8 @@ BENCHMARK(BM_InsertRaw)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetition
 BENCHMARK(BM_ReadDayLayer)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_ReadDayRaw)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-void printRatio(const qm::bench::RatioReporter& reporter, const std::string& what, const std::string& layer,
-                const std::string& raw) {
+void printRatio(const qm::bench::RatioReporter& reporter, const std::string& what,
+                const std::string& layer, const std::string& raw) {
   const auto* l = reporter.find(layer);
   const auto* r = reporter.find(raw);
   if (!l || !r || r->real <= 0 || r->cpu <= 0) {

@@ -1,7 +1,7 @@
 #include "engine/inferclient.h"
 
-#include "infer/inferservice.h"
 #include "infer/civildate.h"
+#include "infer/inferservice.h"
 #include "model/errors.h"
 #include "model/logger.h"
 
@@ -171,19 +171,19 @@ model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
   if (builtin) {
     // The built-in service runs in-process: the same request and answer values, without the
     // text round trip a server on the network needs. Its refusals read as a server's would.
-    m_scheduler.post([promise, flags,
-                      request = buildRequest(std::move(split.toSend), start, days)] {
-      try {
-        promise.setValue(mergeInferResults(infer::evaluate(request), *flags));
-      } catch (const model::FormatException& e) {
-        promise.setError(
-            std::make_exception_ptr(ApiFailure(e.what(), 400, ApiFailure::Kind::httpStatus)));
-      } catch (const std::exception& e) {
-        model::logError(std::string("Inference request failed: ") + e.what());
-        promise.setError(std::make_exception_ptr(ApiFailure(
-            "The inference service failed to answer", 500, ApiFailure::Kind::httpStatus)));
-      }
-    });
+    m_scheduler.post(
+        [promise, flags, request = buildRequest(std::move(split.toSend), start, days)] {
+          try {
+            promise.setValue(mergeInferResults(infer::evaluate(request), *flags));
+          } catch (const model::FormatException& e) {
+            promise.setError(
+                std::make_exception_ptr(ApiFailure(e.what(), 400, ApiFailure::Kind::httpStatus)));
+          } catch (const std::exception& e) {
+            model::logError(std::string("Inference request failed: ") + e.what());
+            promise.setError(std::make_exception_ptr(ApiFailure(
+                "The inference service failed to answer", 500, ApiFailure::Kind::httpStatus)));
+          }
+        });
     return promise.future();
   }
   HttpRequest request;

@@ -16,7 +16,8 @@ inline constexpr std::string_view lastProgressLogCleanupKey = "last_progress_log
 inline constexpr std::string_view lastTrashCleanupKey = "last_trash_cleanup";
 // Text: the moment of the last yesterday check in ISO-8601 form, with its zone offset when the
 // settings have a zone.
-inline constexpr std::string_view lastYesterdayTasksCheckDateKey = "last_yesterday_tasks_check_date";
+inline constexpr std::string_view lastYesterdayTasksCheckDateKey =
+    "last_yesterday_tasks_check_date";
 
 inline constexpr std::int64_t millisPerDay = 86'400'000;
 

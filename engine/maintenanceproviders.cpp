@@ -62,14 +62,14 @@ template <class Provider, class OnResult>
 void startRun(state::ProviderContainer& container, const Provider& provider, OnResult onResult) {
   try {
     auto service = container.read(provider);
-    container.scheduler().post([name = provider.name(), service = std::move(service),
-                                onResult = std::move(onResult)] {
-      try {
-        onResult(service->run());
-      } catch (...) {
-        logFailure(name, std::current_exception());
-      }
-    });
+    container.scheduler().post(
+        [name = provider.name(), service = std::move(service), onResult = std::move(onResult)] {
+          try {
+            onResult(service->run());
+          } catch (...) {
+            logFailure(name, std::current_exception());
+          }
+        });
   } catch (...) {
     logFailure(provider.name(), std::current_exception());
   }

@@ -99,8 +99,8 @@ inline const state::NotifierProvider<FlagNotifier> isFirstViewMyDayProvider{
 // Whether every item of the shown day is selected: the unfiltered list has data, is not empty
 // and the selection holds as many uuids as it has items (only the counts are compared).
 bool allTasksSelected(state::Ref& ref);
-inline const state::Provider<bool> isAllSelectedProvider{
-    "isAllSelectedProvider", &allTasksSelected, state::Lifetime::autoDispose};
+inline const state::Provider<bool> isAllSelectedProvider{"isAllSelectedProvider", &allTasksSelected,
+                                                         state::Lifetime::autoDispose};
 
 // The forced generation and the preview of the empty day list; no data, loading while a run
 // goes, then done or the run's error.

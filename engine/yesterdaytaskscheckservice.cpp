@@ -14,7 +14,9 @@ namespace qm::engine {
 
 namespace {
 
-bool hasZone(const std::optional<std::string>& zone) { return zone && !zone->empty(); }
+bool hasZone(const std::optional<std::string>& zone) {
+  return zone && !zone->empty();
+}
 
 // The marker's moment as a value of the settings' zone (local time without one), or none when
 // there is no marker or it cannot be read.
@@ -48,8 +50,7 @@ std::int64_t countUnfinishedTasksOfDate(data::AppDatabase& database, const model
                                         const std::optional<std::string>& zone) {
   const data::DayPredicate day = data::IndependentTasksDao::dayPredicate(date, zone);
   const std::string sql =
-      "SELECT count(*) FROM independent_tasks WHERE deleted = 0 AND done = 0 AND (" + day.sql +
-      ")";
+      "SELECT count(*) FROM independent_tasks WHERE deleted = 0 AND done = 0 AND (" + day.sql + ")";
   return database.queryScalar<std::int64_t>(sql, day.key, day.startMs, day.endMs).value_or(0);
 }
 

@@ -26,7 +26,8 @@ std::optional<DateValue> DateValue::parse(std::string_view text) {
     value.m_kind = Kind::everyDay;
     return value;
   }
-  if (int w = positionIn(text, model::weekdayShortNames) + positionIn(text, model::weekdayFullNames);
+  if (int w =
+          positionIn(text, model::weekdayShortNames) + positionIn(text, model::weekdayFullNames);
       w > 0) {
     value.m_kind = Kind::weekday;
     value.m_number = w;

@@ -57,8 +57,8 @@ const SunTimes& DayTables::sunOn(std::int64_t day) const {
 model::Json DayTables::tablesOf(std::int64_t day, DayCalendar& calendar) const {
   const DayInfo& info = calendar.at(day);
   model::Json tables = model::Json::object();
-  tables["date"] = padded(info.date.year, 4) + "-" + padded(info.date.month, 2) + "-" +
-                   padded(info.date.day, 2);
+  tables["date"] =
+      padded(info.date.year, 4) + "-" + padded(info.date.month, 2) + "-" + padded(info.date.day, 2);
   tables["weekday"] = model::weekdayShortNames[static_cast<std::size_t>(info.weekday - 1)];
   if (info.lunar) {
     tables["lunar"] = lunarDateText(*info.lunar);

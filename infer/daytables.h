@@ -17,8 +17,8 @@ namespace qm::infer {
 class DayTables {
  public:
   // Sun times are worked out for the location in the zone; without a location they are fixed.
-  DayTables(const date::time_zone* zone, std::optional<GeoLocation> location,
-            std::int64_t firstDay, std::int64_t dayCount);
+  DayTables(const date::time_zone* zone, std::optional<GeoLocation> location, std::int64_t firstDay,
+            std::int64_t dayCount);
 
   model::Json tablesOf(std::int64_t day, DayCalendar& calendar) const;
 

@@ -27,8 +27,9 @@ class Evaluator {
   // Decides every plan on every day of the range. Throws TooMuchWork.
   void evaluateRange();
 
-  // After evaluateRange: the verdict of a plan on a day of the range as the answer gives it: its state and whether
-  // the plan was deleted on an earlier day of the range (and so has no entry that day).
+  // After evaluateRange: the verdict of a plan on a day of the range as the answer gives it: its
+  // state and whether the plan was deleted on an earlier day of the range (and so has no entry that
+  // day).
   struct DayState {
     bool gone = false;
     model::PlanState state{};

@@ -1,7 +1,8 @@
 #include "infer/inferservice.h"
 
-#include <cstdlib>
 #include <date/tz.h>
+
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 
@@ -49,8 +50,8 @@ const date::time_zone* zoneOfOffset(int offsetSeconds) {
   }
   const int hours = offsetSeconds / 3600;
   // The fixed zones' names carry the opposite sign: Etc/GMT-8 is eight hours ahead of UTC.
-  const std::string name = std::string("Etc/GMT") + (hours > 0 ? "-" : "+") +
-                           std::to_string(hours > 0 ? hours : -hours);
+  const std::string name =
+      std::string("Etc/GMT") + (hours > 0 ? "-" : "+") + std::to_string(hours > 0 ? hours : -hours);
   const date::time_zone* zone = model::tryFindZone(name);
   return zone != nullptr ? zone : model::utcZone();
 }
@@ -86,10 +87,10 @@ std::vector<model::NewScheduleAndState> evaluate(const InferRequest& request) {
   // Day 1: the start's date in the zone; a start without a designator is read as written.
   model::DateTime first = *start;
   if (offset) {
-    first = request.timezone ? start->toZone(zone)
-                             : model::DateTime::utcFromMicros(
-                                   start->microsSinceEpoch() +
-                                   static_cast<std::int64_t>(*offset) * 1'000'000);
+    first = request.timezone
+                ? start->toZone(zone)
+                : model::DateTime::utcFromMicros(start->microsSinceEpoch() +
+                                                 static_cast<std::int64_t>(*offset) * 1'000'000);
   }
   const std::int64_t firstDay = daysFromCivil(first.year(), first.month(), first.day());
 

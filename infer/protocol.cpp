@@ -197,7 +197,8 @@ InferRequest InferRequest::fromJson(const Json& object) {
   }
   const Json* days = model::jsonGiven(*range, "last_for_days");
   const std::optional<std::int64_t> count = days ? model::truncatedInt(*days) : std::nullopt;
-  if (!count || (days->is_number_float() && days->get<double>() != std::trunc(days->get<double>()))) {
+  if (!count ||
+      (days->is_number_float() && days->get<double>() != std::trunc(days->get<double>()))) {
     badRequest("\"range.last_for_days\" must be a whole number");
   }
   if (*count < 1 || *count > kMaxInferDays) {
@@ -223,8 +224,9 @@ InferRequest InferRequest::fromJson(const Json& object) {
     const double longitude = (*place)[1].get<double>();
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::abs(latitude) > 90 ||
         std::abs(longitude) > 180) {
-      badRequest("\"location\" is out of range: latitude must be -90 to 90 and longitude -180 "
-                 "to 180");
+      badRequest(
+          "\"location\" is out of range: latitude must be -90 to 90 and longitude -180 "
+          "to 180");
     }
     request.location = std::array<double, 2>{latitude, longitude};
   }

@@ -25,23 +25,35 @@ const Clock& clock() {
   return g_clock ? *g_clock : systemClock;
 }
 
-std::int64_t nowMicros() { return clock().nowMicros(); }
+std::int64_t nowMicros() {
+  return clock().nowMicros();
+}
 
 std::int64_t nowMillis() {
   const std::int64_t us = nowMicros();
   return us >= 0 ? us / 1000 : -((-us + 999) / 1000);
 }
 
-ScopedClock::ScopedClock(const Clock& c) : m_previous(g_clock) { g_clock = &c; }
-ScopedClock::~ScopedClock() { g_clock = m_previous; }
+ScopedClock::ScopedClock(const Clock& c) : m_previous(g_clock) {
+  g_clock = &c;
+}
+ScopedClock::~ScopedClock() {
+  g_clock = m_previous;
+}
 
-const date::time_zone* localZone() { return g_localZone ? g_localZone : utcZone(); }
-void setLocalZone(const date::time_zone* zone) { g_localZone = zone; }
+const date::time_zone* localZone() {
+  return g_localZone ? g_localZone : utcZone();
+}
+void setLocalZone(const date::time_zone* zone) {
+  g_localZone = zone;
+}
 
 ScopedLocalZone::ScopedLocalZone(const date::time_zone* zone) : m_previous(g_localZone) {
   g_localZone = zone;
 }
 ScopedLocalZone::ScopedLocalZone(const char* zoneName) : ScopedLocalZone(findZone(zoneName)) {}
-ScopedLocalZone::~ScopedLocalZone() { g_localZone = m_previous; }
+ScopedLocalZone::~ScopedLocalZone() {
+  g_localZone = m_previous;
+}
 
 }  // namespace qm::model

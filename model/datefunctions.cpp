@@ -42,7 +42,9 @@ const DateTime& emptyDate() {
   return value;
 }
 
-bool isEmptyDate(const DateTime& value) { return value == emptyDate(); }
+bool isEmptyDate(const DateTime& value) {
+  return value == emptyDate();
+}
 
 std::string dateKey(const DateTime& value) {
   std::string out = std::to_string(value.year());
@@ -73,7 +75,8 @@ std::optional<std::int64_t> parseLenientInt(std::string_view text) {
     if (c < '0' || c > '9') {
       return std::nullopt;
     }
-    if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, c - '0', &value)) {
+    if (__builtin_mul_overflow(value, 10, &value) ||
+        __builtin_add_overflow(value, c - '0', &value)) {
       return std::nullopt;
     }
   }

@@ -47,7 +47,9 @@ class DateTime {
   static DateTime localFromMicros(std::int64_t micros);
   static DateTime zonedFromMicros(const date::time_zone* zone, std::int64_t micros);
   static DateTime zonedFromMicros(std::string_view zoneName, std::int64_t micros);
-  static DateTime utcFromMillis(std::int64_t millis) { return utcFromMicros(millisToMicros(millis)); }
+  static DateTime utcFromMillis(std::int64_t millis) {
+    return utcFromMicros(millisToMicros(millis));
+  }
   static DateTime localFromMillis(std::int64_t millis) {
     return localFromMicros(millisToMicros(millis));
   }

@@ -44,8 +44,7 @@ class UnknownZoneError : public std::invalid_argument {
 // Adding plans would make more than 100 that are not deleted; raised before anything is written.
 class PlanLimitExceededException : public std::runtime_error {
  public:
-  PlanLimitExceededException()
-      : std::runtime_error("PlanLimitExceededException: exceeded limit") {}
+  PlanLimitExceededException() : std::runtime_error("PlanLimitExceededException: exceeded limit") {}
 };
 
 // Adding a progress account would make more than 10 that are not deleted; raised before anything

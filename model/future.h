@@ -137,7 +137,8 @@ class Promise {
   // Completing a second time is a programming error: StateError "Future already completed".
   void setValue(T value) const { m_state->complete(std::move(value), nullptr); }
   void setError(std::exception_ptr error) const {
-    m_state->complete(std::nullopt, error ? error : std::make_exception_ptr(StateError("Unknown error")));
+    m_state->complete(std::nullopt,
+                      error ? error : std::make_exception_ptr(StateError("Unknown error")));
   }
   template <class E>
   void setException(E exception) const {

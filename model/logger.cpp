@@ -43,12 +43,16 @@ void log(LogLevel level, std::string_view message) {
   }
 }
 
-void setLogSink(LogSink sink) { currentSink() = std::move(sink); }
+void setLogSink(LogSink sink) {
+  currentSink() = std::move(sink);
+}
 
 ScopedLogSink::ScopedLogSink(LogSink sink) : m_previous(std::move(currentSink())) {
   currentSink() = std::move(sink);
 }
 
-ScopedLogSink::~ScopedLogSink() { currentSink() = std::move(m_previous); }
+ScopedLogSink::~ScopedLogSink() {
+  currentSink() = std::move(m_previous);
+}
 
 }  // namespace qm::model

@@ -12,10 +12,18 @@ enum class LogLevel { debug, info, warning, error };
 using LogSink = std::function<void(LogLevel level, std::string_view message)>;
 
 void log(LogLevel level, std::string_view message);
-inline void logDebug(std::string_view message) { log(LogLevel::debug, message); }
-inline void logInfo(std::string_view message) { log(LogLevel::info, message); }
-inline void logWarning(std::string_view message) { log(LogLevel::warning, message); }
-inline void logError(std::string_view message) { log(LogLevel::error, message); }
+inline void logDebug(std::string_view message) {
+  log(LogLevel::debug, message);
+}
+inline void logInfo(std::string_view message) {
+  log(LogLevel::info, message);
+}
+inline void logWarning(std::string_view message) {
+  log(LogLevel::warning, message);
+}
+inline void logError(std::string_view message) {
+  log(LogLevel::error, message);
+}
 
 // "debug", "info", "warning", "error".
 std::string_view logLevelName(LogLevel level);

@@ -100,8 +100,12 @@ class StreamController {
 
   // Called when the first subscriber comes and when the last one goes, so a producer can work
   // only while somebody listens.
-  void setOnListen(std::function<void()> onListen) const { m_state->onListen = std::move(onListen); }
-  void setOnCancel(std::function<void()> onCancel) const { m_state->onCancel = std::move(onCancel); }
+  void setOnListen(std::function<void()> onListen) const {
+    m_state->onListen = std::move(onListen);
+  }
+  void setOnCancel(std::function<void()> onCancel) const {
+    m_state->onCancel = std::move(onCancel);
+  }
 
  private:
   struct Listener {

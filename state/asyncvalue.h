@@ -54,7 +54,7 @@ class AsyncValue {
     return out;
   }
   template <class E>
-    requires std::derived_from<E, std::exception>
+  requires std::derived_from<E, std::exception>
   static AsyncValue error(E exception) {
     return error(std::make_exception_ptr(std::move(exception)));
   }
@@ -110,9 +110,8 @@ class AsyncValue {
   }
 
   // Errors compare by their text: two failures that read the same show the same.
-  friend bool operator==(const AsyncValue& a, const AsyncValue& b)
-    requires std::equality_comparable<T>
-  {
+  friend bool operator==(const AsyncValue& a,
+                         const AsyncValue& b) requires std::equality_comparable<T> {
     return a.m_status == b.m_status && a.m_value == b.m_value && a.m_errorText == b.m_errorText;
   }
 

@@ -19,8 +19,8 @@ class NodeBase;
 // whose real value only exists once start-up has made it.
 class Override {
  public:
-  using Factory =
-      std::function<std::shared_ptr<detail::NodeBase>(detail::ContainerCore&, const detail::NodeInfo&)>;
+  using Factory = std::function<std::shared_ptr<detail::NodeBase>(detail::ContainerCore&,
+                                                                  const detail::NodeInfo&)>;
 
   Override(detail::ProviderKey key, Factory factory)
       : m_key(std::move(key)), m_factory(std::move(factory)) {}

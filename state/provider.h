@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "state/detail/providerkinds.h"
 #include "state/detail/providerkey.h"
+#include "state/detail/providerkinds.h"
 #include "state/lifetime.h"
 #include "state/override.h"
 
@@ -33,8 +33,8 @@ class BasicProvider {
         m_lifetime(lifetime),
         m_body(std::move(body)) {}
 
-  explicit BasicProvider(std::string name, Lifetime lifetime = Lifetime::keepAlive)
-    requires K::hasDefaultBody
+  explicit BasicProvider(std::string name,
+                         Lifetime lifetime = Lifetime::keepAlive) requires K::hasDefaultBody
       : BasicProvider(std::move(name), K::defaultBody(), lifetime) {}
 
   // The name; for a family member the text form, "name(argument)".
@@ -43,17 +43,15 @@ class BasicProvider {
 
   // In a container made with this override the provider runs `body` instead.
   Override overrideWith(Body body) const {
-    return Override(m_key, [body = std::move(body)](detail::ContainerCore& core,
-                                                    const detail::NodeInfo& info) {
-      return K::makeNode(core, info, body);
-    });
+    return Override(
+        m_key, [body = std::move(body)](detail::ContainerCore& core, const detail::NodeInfo& info) {
+          return K::makeNode(core, info, body);
+        });
   }
 
   // In a container made with this override the provider has this value from the start. (For a
   // future or stream provider, an AsyncValue; a notifier provider is overridden with a body.)
-  Override overrideWithValue(Value value) const
-    requires(!requires { typename K::NotifierType; })
-  {
+  Override overrideWithValue(Value value) const requires(!requires { typename K::NotifierType; }) {
     return Override(m_key, [value = std::move(value)](detail::ContainerCore& core,
                                                       const detail::NodeInfo& info) {
       return std::make_shared<detail::FixedNode<Value>>(core, info, value);
@@ -80,7 +78,10 @@ class BasicProvider {
   friend class BasicFamily;
 
   BasicProvider(detail::ProviderKey key, std::string name, Lifetime lifetime, Body body)
-      : m_key(std::move(key)), m_name(std::move(name)), m_lifetime(lifetime), m_body(std::move(body)) {}
+      : m_key(std::move(key)),
+        m_name(std::move(name)),
+        m_lifetime(lifetime),
+        m_body(std::move(body)) {}
 
   detail::ProviderKey m_key;
   std::string m_name;

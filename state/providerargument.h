@@ -14,7 +14,8 @@ namespace qm::state {
 
 // What a family needs of its argument: equality (operator==), a hash and a text form. Plain
 // values, optionals, pairs and tuples (records of several values) work as they are; a value class
-// brings `std::size_t hash() const` or a std::hash specialisation, and `std::string toString() const`.
+// brings `std::size_t hash() const` or a std::hash specialisation, and `std::string toString()
+// const`.
 
 namespace detail {
 
@@ -40,12 +41,15 @@ template <class T>
 std::size_t argumentHash(const T& value) {
   if constexpr (detail::IsRecord<T>::value) {
     std::size_t seed = 0x51ed27;
-    std::apply([&seed](const auto&... parts) { (detail::combineHash(seed, argumentHash(parts)), ...); },
-               value);
+    std::apply(
+        [&seed](const auto&... parts) { (detail::combineHash(seed, argumentHash(parts)), ...); },
+        value);
     return seed;
   } else if constexpr (detail::IsOptional<T>::value) {
     return value ? argumentHash(*value) ^ 0x2545f491U : 0x7a11;
-  } else if constexpr (requires { { value.hash() } -> std::convertible_to<std::size_t>; }) {
+  } else if constexpr (requires {
+                         { value.hash() } -> std::convertible_to<std::size_t>;
+                       }) {
     return value.hash();
   } else {
     return std::hash<T>{}(value);
@@ -74,8 +78,11 @@ std::string argumentText(const T& value) {
         value);
     return out + ")";
   } else {
-    static_assert(requires { { value.toString() } -> std::convertible_to<std::string>; },
-                  "a family argument needs a text form: std::string toString() const");
+    static_assert(
+        requires {
+          { value.toString() } -> std::convertible_to<std::string>;
+        },
+        "a family argument needs a text form: std::string toString() const");
     return value.toString();
   }
 }

@@ -46,7 +46,8 @@ class ProviderContainer {
   // for plain and notifier providers) until the handle is cancelled or destroyed. It is not
   // called with the current value: read that after listening.
   template <class P>
-  model::Subscription listen(const P& provider, std::function<void(const typename P::Value&)> onValue,
+  model::Subscription listen(const P& provider,
+                             std::function<void(const typename P::Value&)> onValue,
                              std::function<void(std::exception_ptr)> onError = {}) {
     return m_core->operation([&] {
       auto node = detail::freshNode(*m_core, provider);

@@ -28,16 +28,22 @@ class BasicFamily {
   using Body = typename K::template FamilyBody<Arg>;
 
   BasicFamily(std::string name, Body body, Lifetime lifetime = Lifetime::keepAlive)
-      : m_identity(detail::newIdentity()), m_name(std::move(name)), m_lifetime(lifetime), m_body(std::move(body)) {}
+      : m_identity(detail::newIdentity()),
+        m_name(std::move(name)),
+        m_lifetime(lifetime),
+        m_body(std::move(body)) {}
 
-  explicit BasicFamily(std::string name, Lifetime lifetime = Lifetime::keepAlive)
-    requires requires { K::template defaultFamilyBody<Arg>(); }
-      : BasicFamily(std::move(name), K::template defaultFamilyBody<Arg>(), lifetime) {}
+  explicit BasicFamily(std::string name,
+                       Lifetime lifetime = Lifetime::keepAlive) requires requires {
+    K::template defaultFamilyBody<Arg>();
+  } : BasicFamily(std::move(name), K::template defaultFamilyBody<Arg>(), lifetime) {
+  }
 
   Member operator()(Arg argument) const {
     std::string memberName = familyMemberName(m_name, argument);
     detail::ProviderKey key{m_identity, std::make_shared<const detail::Argument<Arg>>(argument)};
-    return Member(std::move(key), std::move(memberName), m_lifetime, K::bind(m_body, std::move(argument)));
+    return Member(std::move(key), std::move(memberName), m_lifetime,
+                  K::bind(m_body, std::move(argument)));
   }
 
   const std::string& name() const { return m_name; }
@@ -46,12 +52,13 @@ class BasicFamily {
   // Every member runs `body` instead (an override of one member, `family(arg).overrideWith...`,
   // is preferred over this).
   Override overrideWith(Body body) const {
-    return Override(detail::ProviderKey{m_identity, nullptr},
-                    [body = std::move(body)](detail::ContainerCore& core, const detail::NodeInfo& info) {
-                      const Arg& argument =
-                          static_cast<const detail::Argument<Arg>&>(*info.key.argument).value();
-                      return K::makeNode(core, info, K::bind(body, argument));
-                    });
+    return Override(
+        detail::ProviderKey{m_identity, nullptr},
+        [body = std::move(body)](detail::ContainerCore& core, const detail::NodeInfo& info) {
+          const Arg& argument =
+              static_cast<const detail::Argument<Arg>&>(*info.key.argument).value();
+          return K::makeNode(core, info, K::bind(body, argument));
+        });
   }
 
   // For the container: invalidating a family invalidates every member.

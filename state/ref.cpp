@@ -5,10 +5,16 @@
 
 namespace qm::state {
 
-void Ref::onDispose(std::function<void()> callback) { m_node->addDisposer(std::move(callback)); }
+void Ref::onDispose(std::function<void()> callback) {
+  m_node->addDisposer(std::move(callback));
+}
 
-model::Scheduler& Ref::scheduler() const { return m_core->scheduler(); }
+model::Scheduler& Ref::scheduler() const {
+  return m_core->scheduler();
+}
 
-const std::string& Ref::name() const { return m_node->name(); }
+const std::string& Ref::name() const {
+  return m_node->name();
+}
 
 }  // namespace qm::state

@@ -10,7 +10,8 @@
 //       }};
 //
 //   // A page holds the subscription and rebuilds from the loading / data / error value:
-//   m_plans = container.listen(plansProvider(false), [this](const AsyncValue<std::vector<Plan>>& v) {
+//   m_plans = container.listen(plansProvider(false), [this](const AsyncValue<std::vector<Plan>>& v)
+//   {
 //     rebuild(v);
 //   });
 //   rebuild(container.read(plansProvider(false)));

@@ -22,7 +22,9 @@ QString toQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string quoted(const QString& path) { return "\"" + path.toStdString() + "\""; }
+std::string quoted(const QString& path) {
+  return "\"" + path.toStdString() + "\"";
+}
 
 [[noreturn]] void wrongType(std::string_view key, const char* typeName) {
   throw model::TypeError(std::string(key) + " does not hold " + typeName);
@@ -55,7 +57,8 @@ QString prepareFile(const QString& filePath) {
   makeFolders(info.absolutePath());
   if (!info.exists()) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile) && !QFileInfo::exists(path)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile) &&
+        !QFileInfo::exists(path)) {
       throw model::PreferencesError("Could not create the preferences file " + quoted(path));
     }
   }
@@ -197,7 +200,8 @@ void QSettingsPreferencesStore::flush(std::string_view what) {
   m_settings->sync();
   if (m_settings->status() != QSettings::NoError) {
     m_failed = true;
-    throw model::PreferencesError("Could not store " + std::string(what) + " in " + quoted(m_filePath));
+    throw model::PreferencesError("Could not store " + std::string(what) + " in " +
+                                  quoted(m_filePath));
   }
 }
 

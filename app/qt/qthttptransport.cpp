@@ -8,7 +8,6 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
-
 #include <algorithm>
 #include <exception>
 #include <limits>

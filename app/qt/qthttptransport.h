@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <cstddef>
 #include <cstdint>
 #include <map>

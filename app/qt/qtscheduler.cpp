@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
-
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -52,7 +51,8 @@ model::Scheduler::TaskId QtScheduler::postDelayed(std::int64_t delayMs, Task tas
   const TaskId id = ++m_lastId;
   const Clock::time_point now = Clock::now();
   // A delay beyond what the clock can count waits as long as it can.
-  const auto longest = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
+  const auto longest =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
   const auto delay = std::chrono::milliseconds(std::min<std::int64_t>(delayMs, longest.count()));
   auto* timer = new QTimer(this);
   timer->setSingleShot(true);
@@ -104,7 +104,8 @@ void QtScheduler::runTurn() {
 
 void QtScheduler::armTimer(Delayed& delayed) {
   const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(delayed.due - Clock::now());
-  const auto interval = std::clamp<std::int64_t>(remaining.count(), 0, std::numeric_limits<int>::max());
+  const auto interval =
+      std::clamp<std::int64_t>(remaining.count(), 0, std::numeric_limits<int>::max());
   delayed.timer->start(static_cast<int>(interval));
 }
 

@@ -13,6 +13,8 @@ std::string localeTag(const QLocale& locale) {
   return name.toStdString();
 }
 
-std::string systemLocaleTag() { return localeTag(QLocale::system()); }
+std::string systemLocaleTag() {
+  return localeTag(QLocale::system());
+}
 
 }  // namespace qm::app

@@ -33,8 +33,8 @@ const AppLocalizations& lookupAppLocalizations(std::string_view localeTag) {
   if (language == "zh") {
     return chinese;
   }
-  throw std::invalid_argument("No localisation for the unsupported locale \"" + std::string(localeTag) +
-                              "\"; only en and zh are available");
+  throw std::invalid_argument("No localisation for the unsupported locale \"" +
+                              std::string(localeTag) + "\"; only en and zh are available");
 }
 
 }  // namespace qm::services

@@ -11,12 +11,14 @@ namespace {
 
 model::DateLocaleNames englishNames() {
   return model::DateLocaleNames{
-      .fullWeekdays = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
+      .fullWeekdays = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+                       "Sunday"},
       .shortWeekdays = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"},
       .shortestWeekdays = {"M", "T", "W", "T", "F", "S", "S"},
       .fullMonths = {"January", "February", "March", "April", "May", "June", "July", "August",
                      "September", "October", "November", "December"},
-      .shortMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+      .shortMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
+                      "Dec"},
   };
 }
 

@@ -20,8 +20,9 @@ inline const state::Provider<std::shared_ptr<PreferencesStore>> sharedPreference
 
 // A repository over sharedPreferencesProvider; start-up overrides it with the one it used.
 inline const state::Provider<std::shared_ptr<SettingsRepository>> settingsRepositoryProvider{
-    "settingsRepositoryProvider",
-    [](state::Ref& ref) { return std::make_shared<SettingsRepository>(ref.watch(sharedPreferencesProvider)); }};
+    "settingsRepositoryProvider", [](state::Ref& ref) {
+      return std::make_shared<SettingsRepository>(ref.watch(sharedPreferencesProvider));
+    }};
 
 // The settings of this run; changed only through SettingsNotifier::update.
 inline const state::NotifierProvider<SettingsNotifier> settingsProvider{"settingsProvider"};

@@ -23,14 +23,24 @@ namespace {
 using model::SettingsModel;
 
 // The type each kind of field is stored as; the table must agree with it.
-constexpr PreferenceType storedTypeFor(model::ThemeMode SettingsModel::*) { return PreferenceType::integer; }
-constexpr PreferenceType storedTypeFor(std::uint32_t SettingsModel::*) { return PreferenceType::integer; }
-constexpr PreferenceType storedTypeFor(std::int64_t SettingsModel::*) { return PreferenceType::integer; }
-constexpr PreferenceType storedTypeFor(std::string SettingsModel::*) { return PreferenceType::string; }
+constexpr PreferenceType storedTypeFor(model::ThemeMode SettingsModel::*) {
+  return PreferenceType::integer;
+}
+constexpr PreferenceType storedTypeFor(std::uint32_t SettingsModel::*) {
+  return PreferenceType::integer;
+}
+constexpr PreferenceType storedTypeFor(std::int64_t SettingsModel::*) {
+  return PreferenceType::integer;
+}
+constexpr PreferenceType storedTypeFor(std::string SettingsModel::*) {
+  return PreferenceType::string;
+}
 constexpr PreferenceType storedTypeFor(std::optional<std::string> SettingsModel::*) {
   return PreferenceType::string;
 }
-constexpr PreferenceType storedTypeFor(std::optional<double> SettingsModel::*) { return PreferenceType::real; }
+constexpr PreferenceType storedTypeFor(std::optional<double> SettingsModel::*) {
+  return PreferenceType::real;
+}
 constexpr PreferenceType storedTypeFor(std::optional<model::DateTime> SettingsModel::*) {
   return PreferenceType::string;
 }
@@ -130,8 +140,12 @@ struct Writer {
   void operator()(std::uint32_t SettingsModel::*field) const {
     store.setInt(row.key, std::int64_t{settings.*field});
   }
-  void operator()(std::int64_t SettingsModel::*field) const { store.setInt(row.key, settings.*field); }
-  void operator()(std::string SettingsModel::*field) const { store.setString(row.key, settings.*field); }
+  void operator()(std::int64_t SettingsModel::*field) const {
+    store.setInt(row.key, settings.*field);
+  }
+  void operator()(std::string SettingsModel::*field) const {
+    store.setString(row.key, settings.*field);
+  }
   void operator()(std::optional<std::string> SettingsModel::*field) const {
     const auto& value = settings.*field;
     if (!value || (value->empty() && row.emptyText == EmptyText::none)) {
@@ -170,7 +184,9 @@ SettingsRepository::SettingsRepository(std::shared_ptr<PreferencesStore> store)
   }
 }
 
-model::SettingsModel SettingsRepository::load() const { return loadSettings(*m_store); }
+model::SettingsModel SettingsRepository::load() const {
+  return loadSettings(*m_store);
+}
 
 void SettingsRepository::save(const model::SettingsModel& settings) {
   m_store->writeTogether([&] {

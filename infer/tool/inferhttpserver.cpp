@@ -13,7 +13,8 @@ constexpr const char* kJson = "application/json";
 
 }  // namespace
 
-InferHttpServer::InferHttpServer(std::size_t bodyCap) : m_server(std::make_unique<httplib::Server>()) {
+InferHttpServer::InferHttpServer(std::size_t bodyCap)
+    : m_server(std::make_unique<httplib::Server>()) {
   m_server->set_payload_max_length(bodyCap);
   m_server->Post("/infer/", [](const httplib::Request& request, httplib::Response& response) {
     const InferResponse answer = handleInferRequest(request.body);

@@ -38,7 +38,8 @@ void trackFuture(Node<AsyncValue<T>>& node, const model::Future<T>& future) {
   std::weak_ptr<NodeBase> weak = node.weak_from_this();
   future.onComplete(
       [weak, generation](const T& value) {
-        settle<T>(weak, generation, [&](const AsyncValue<T>&) { return AsyncValue<T>::data(value); });
+        settle<T>(weak, generation,
+                  [&](const AsyncValue<T>&) { return AsyncValue<T>::data(value); });
       },
       [weak, generation](std::exception_ptr error) {
         settle<T>(weak, generation,
@@ -90,7 +91,8 @@ class StreamNode final : public Node<AsyncValue<T>> {
       std::weak_ptr<NodeBase> weak = this->weak_from_this();
       m_subscription = stream.subscribe(
           [weak, generation](const T& value) {
-            settle<T>(weak, generation, [&](const AsyncValue<T>&) { return AsyncValue<T>::data(value); });
+            settle<T>(weak, generation,
+                      [&](const AsyncValue<T>&) { return AsyncValue<T>::data(value); });
           },
           [weak, generation](std::exception_ptr error) {
             settle<T>(weak, generation,

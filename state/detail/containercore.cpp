@@ -68,7 +68,8 @@ std::shared_ptr<NodeBase> ContainerCore::obtain(
   auto node = create();
   m_nodes.emplace(key, node);
   if (m_creationOrder.size() > 2 * m_nodes.size() + 16) {
-    std::erase_if(m_creationOrder, [](const std::weak_ptr<NodeBase>& weak) { return weak.expired(); });
+    std::erase_if(m_creationOrder,
+                  [](const std::weak_ptr<NodeBase>& weak) { return weak.expired(); });
   }
   m_creationOrder.push_back(node);
   return node;
@@ -208,7 +209,8 @@ void ContainerCore::markCheck(NodeBase& node) {
 
 void ContainerCore::invalidate(NodeBase& node) {
   if (node.m_visiting) {
-    throw model::StateError("A provider cannot be invalidated while it is being built: " + node.name());
+    throw model::StateError("A provider cannot be invalidated while it is being built: " +
+                            node.name());
   }
   operation([&] {
     const auto was = node.m_status;

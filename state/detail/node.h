@@ -58,8 +58,8 @@ class Node : public NodeBase {
 
   model::Subscription addListener(ValueCallback onValue, ErrorCallback onError) {
     const std::uint64_t id = ++m_lastListenerId;
-    m_listeners.emplace(
-        id, std::make_shared<Listener>(Listener{std::move(onValue), std::move(onError), changeCount(), true}));
+    m_listeners.emplace(id, std::make_shared<Listener>(Listener{
+                                std::move(onValue), std::move(onError), changeCount(), true}));
     std::weak_ptr<NodeBase> weak = weak_from_this();
     return model::Subscription([weak, id] {
       auto self = std::static_pointer_cast<Node>(weak.lock());
@@ -141,7 +141,8 @@ namespace qm::state {
 template <class P>
 typename P::Value Ref::watch(const P& provider) {
   if (!m_node->isComputing()) {
-    throw model::StateError("watch is only allowed while a provider is being built: " + m_node->name());
+    throw model::StateError("watch is only allowed while a provider is being built: " +
+                            m_node->name());
   }
   auto dependency = detail::freshNode(*m_core, provider);
   m_core->addDependency(*m_node, *dependency);

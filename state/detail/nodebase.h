@@ -20,7 +20,8 @@ class ContainerCore;
 // first bringing its dependencies up to date and rebuilding only if one of them really changed.
 class NodeBase : public std::enable_shared_from_this<NodeBase> {
  public:
-  NodeBase(ContainerCore& core, NodeInfo info) : m_core(core), m_info(std::move(info)), m_ref(core, *this) {}
+  NodeBase(ContainerCore& core, NodeInfo info)
+      : m_core(core), m_info(std::move(info)), m_ref(core, *this) {}
   virtual ~NodeBase() = default;
   NodeBase(const NodeBase&) = delete;
   NodeBase& operator=(const NodeBase&) = delete;

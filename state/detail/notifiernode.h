@@ -33,7 +33,8 @@ class NotifierNode final : public Node<typename N::State>, public N::HostType {
       if (this->current()) {
         return *this->current();
       }
-      throw model::StateError("The state of " + this->name() + " is read before its build finished");
+      throw model::StateError("The state of " + this->name() +
+                              " is read before its build finished");
     }
     this->core().operation([&] { this->core().ensureFresh(*this); });
     return this->get();

@@ -62,7 +62,9 @@ struct ProviderKeyHash {
   }
 };
 
-inline std::shared_ptr<const void> newIdentity() { return std::make_shared<const char>('\0'); }
+inline std::shared_ptr<const void> newIdentity() {
+  return std::make_shared<const char>('\0');
+}
 
 // What a state is created with.
 struct NodeInfo {

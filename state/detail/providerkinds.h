@@ -24,12 +24,15 @@ struct PlainKind {
   using FamilyBody = std::function<T(Ref&, const Arg&)>;
   static constexpr bool hasDefaultBody = false;
 
-  static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info, const Body& body) {
+  static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info,
+                                            const Body& body) {
     return std::make_shared<PlainNode<T>>(core, info, body);
   }
   template <class Arg>
   static Body bind(FamilyBody<Arg> body, Arg argument) {
-    return [body = std::move(body), argument = std::move(argument)](Ref& ref) { return body(ref, argument); };
+    return [body = std::move(body), argument = std::move(argument)](Ref& ref) {
+      return body(ref, argument);
+    };
   }
 };
 
@@ -41,12 +44,15 @@ struct FutureKind {
   using FamilyBody = std::function<model::Future<T>(Ref&, const Arg&)>;
   static constexpr bool hasDefaultBody = false;
 
-  static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info, const Body& body) {
+  static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info,
+                                            const Body& body) {
     return std::make_shared<FutureNode<T>>(core, info, body);
   }
   template <class Arg>
   static Body bind(FamilyBody<Arg> body, Arg argument) {
-    return [body = std::move(body), argument = std::move(argument)](Ref& ref) { return body(ref, argument); };
+    return [body = std::move(body), argument = std::move(argument)](Ref& ref) {
+      return body(ref, argument);
+    };
   }
 };
 
@@ -58,12 +64,15 @@ struct StreamKind {
   using FamilyBody = std::function<model::Stream<T>(Ref&, const Arg&)>;
   static constexpr bool hasDefaultBody = false;
 
-  static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info, const Body& body) {
+  static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info,
+                                            const Body& body) {
     return std::make_shared<StreamNode<T>>(core, info, body);
   }
   template <class Arg>
   static Body bind(FamilyBody<Arg> body, Arg argument) {
-    return [body = std::move(body), argument = std::move(argument)](Ref& ref) { return body(ref, argument); };
+    return [body = std::move(body), argument = std::move(argument)](Ref& ref) {
+      return body(ref, argument);
+    };
   }
 };
 
@@ -85,7 +94,8 @@ struct NotifierKind {
   static FamilyBody<Arg> defaultFamilyBody() {
     return [](const Arg& argument) { return std::make_unique<N>(argument); };
   }
-  static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info, const Body& body) {
+  static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info,
+                                            const Body& body) {
     return std::make_shared<NotifierNode<N>>(core, info, body);
   }
   template <class Arg>

@@ -139,14 +139,13 @@ TEST_F(FreshFileTest, StoresTheTenTablesAndTheIndexAsStated) {
   for (const Row& row : stored) {
     names.push_back(row.text("name"));
   }
-  EXPECT_THAT(
-      names,
-      ElementsAre("plan_categories", "task_progress_situations", "plan_infos", "plan_state_in_days",
-                  "independent_tasks", "potential_tasks", "events_in_day", "global_orders",
-                  "task_progress_logs", "devices", "idx_date_timezone",
-                  "idx_independent_tasks_local_date", "idx_independent_tasks_start_at_utc",
-                  "idx_potential_tasks_local_date", "idx_potential_tasks_start_at_utc",
-                  "idx_plan_infos_parent_id"));
+  EXPECT_THAT(names,
+              ElementsAre("plan_categories", "task_progress_situations", "plan_infos",
+                          "plan_state_in_days", "independent_tasks", "potential_tasks",
+                          "events_in_day", "global_orders", "task_progress_logs", "devices",
+                          "idx_date_timezone", "idx_independent_tasks_local_date",
+                          "idx_independent_tasks_start_at_utc", "idx_potential_tasks_local_date",
+                          "idx_potential_tasks_start_at_utc", "idx_plan_infos_parent_id"));
   const auto indexSql =
       db.queryScalar<std::string>("SELECT sql FROM sqlite_master WHERE name = 'idx_date_timezone'");
   EXPECT_EQ(indexSql, "CREATE INDEX idx_date_timezone ON plan_state_in_days (date, timezone)");

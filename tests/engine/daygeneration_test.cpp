@@ -288,9 +288,8 @@ TEST_P(DayPlanChangesTest, TheServicesChangesLandAndAnEditMeanwhileIsKept) {
   };
   network.answers.push_back(HttpResponse{
       200, R"([{"date":"2026-12-14T00:00:00+08:00","plan_states":[)" +
-               stateText("0", "true", "null") + "," +
-               stateText("0", "null", R"({"at":"07:30"})") + "," +
-               stateText("1", "null", "null") + "," + stateText("0", "null", "null") +
+               stateText("0", "true", "null") + "," + stateText("0", "null", R"({"at":"07:30"})") +
+               "," + stateText("1", "null", "null") + "," + stateText("0", "null", "null") +
                R"(],"tables":null}])"});
   data::PlanInfosDao plans(db);
   auto generated = generator.generateTasksOfDate(day(14, 9), settings);

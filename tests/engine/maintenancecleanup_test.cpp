@@ -57,21 +57,20 @@ class CleanupKindTest : public testing::TestWithParam<CleanupKind> {
   };
 };
 
-const CleanupKind logsKind{
-    "ProgressLogs", lastProgressLogCleanupKey, 30,
-    [](CleanupTest& t, std::int64_t days) { return t.cleanLogs(days); },
-    [](CleanupTest& t) -> std::function<bool()> {
-      t.logEntry(31 * test::MaintenanceFixture::dayMs);
-      return [&t] { return t.count("task_progress_logs") == 1; };
-    }};
+const CleanupKind logsKind{"ProgressLogs", lastProgressLogCleanupKey, 30,
+                           [](CleanupTest& t, std::int64_t days) { return t.cleanLogs(days); },
+                           [](CleanupTest& t) -> std::function<bool()> {
+                             t.logEntry(31 * test::MaintenanceFixture::dayMs);
+                             return [&t] { return t.count("task_progress_logs") == 1; };
+                           }};
 
-const CleanupKind trashKind{
-    "Trash", lastTrashCleanupKey, 180,
-    [](CleanupTest& t, std::int64_t days) { return t.cleanTrash(days); },
-    [](CleanupTest& t) -> std::function<bool()> {
-      const UuidBytes uuid = t.trashedTask("old", 181 * test::MaintenanceFixture::dayMs);
-      return [&t, uuid] { return t.exists("independent_tasks", uuid); };
-    }};
+const CleanupKind trashKind{"Trash", lastTrashCleanupKey, 180,
+                            [](CleanupTest& t, std::int64_t days) { return t.cleanTrash(days); },
+                            [](CleanupTest& t) -> std::function<bool()> {
+                              const UuidBytes uuid =
+                                  t.trashedTask("old", 181 * test::MaintenanceFixture::dayMs);
+                              return [&t, uuid] { return t.exists("independent_tasks", uuid); };
+                            }};
 
 struct DueCase {
   std::string name;
@@ -85,15 +84,13 @@ TEST_P(CleanupKindTest, RunsOnlyWhenAFullDayHasPassedSinceTheMarker) {
   const std::vector<DueCase> cases{
       {"never ran", [](std::int64_t) { return std::nullopt; }, true},
       {"ran 24 h ago", [=](std::int64_t now) { return Value(now - day); }, true},
-      {"ran 23 h 59 min ago",
-       [=](std::int64_t now) { return Value(now - day + 60'000); }, false},
+      {"ran 23 h 59 min ago", [=](std::int64_t now) { return Value(now - day + 60'000); }, false},
       {"ran 1 ms short of a day ago", [=](std::int64_t now) { return Value(now - day + 1); },
        false},
       {"ran just now", [](std::int64_t now) { return Value(now); }, false},
       {"marker a year ahead: the clock was set back",
        [=](std::int64_t now) { return Value(now + 365 * day); }, true},
-      {"marker at the earliest 64-bit instant", [](std::int64_t) { return Value(int64Min); },
-       true},
+      {"marker at the earliest 64-bit instant", [](std::int64_t) { return Value(int64Min); }, true},
       {"marker of the wrong type", [](std::int64_t) { return Value(std::string("yesterday")); },
        true},
   };

@@ -78,11 +78,11 @@ class MaintenanceFixture : public testing::Test {
         m_plan = base.insertPlan();
       }
       data::PotentialTasksDao pTasks(db);
-      const model::UuidBytes uuid = pTasks
-                                        .insertPotentialTasks({TaskDatabase::pTask(
-                                            *m_plan, std::move(content),
-                                            model::DateTime::local(2024, 9, 1))})
-                                        .front();
+      const model::UuidBytes uuid =
+          pTasks
+              .insertPotentialTasks({TaskDatabase::pTask(*m_plan, std::move(content),
+                                                         model::DateTime::local(2024, 9, 1))})
+              .front();
       pTasks.softDeletePotentialTask(uuid);
       return uuid;
     });
@@ -107,8 +107,7 @@ class MaintenanceFixture : public testing::Test {
   }
   std::int64_t orderRows(const model::UuidBytes& uuid) {
     return db
-        .queryScalar<std::int64_t>("SELECT count(*) FROM global_orders WHERE entity_uuid = ?",
-                                   uuid)
+        .queryScalar<std::int64_t>("SELECT count(*) FROM global_orders WHERE entity_uuid = ?", uuid)
         .value_or(-1);
   }
   std::int64_t count(const std::string& table) { return base.count(table); }

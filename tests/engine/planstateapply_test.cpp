@@ -130,7 +130,8 @@ TEST(StateChangesPlan, AgreesWithWhatTheTwoStepsDo) {
     bool deleted;
     bool changes;
   };
-  const char* rotating = R"({"desc":["a","b"],"index":1,"trigger":[],"tag":[],"off":false,"comment":""})";
+  const char* rotating =
+      R"({"desc":["a","b"],"index":1,"trigger":[],"tag":[],"off":false,"comment":""})";
   const char* consumed = R"({"desc":["a","b"],"trigger":[],"tag":[],"off":false,"comment":""})";
   const char* empty = R"({"desc":[],"index":1,"trigger":[],"tag":[],"off":false,"comment":""})";
   const char* text = R"({"desc":"Run","trigger":[],"tag":[],"off":false,"comment":""})";
@@ -138,8 +139,7 @@ TEST(StateChangesPlan, AgreesWithWhatTheTwoStepsDo) {
       {"silent text", PlanStatus::beenHandled, std::nullopt, nullptr, text, false, false},
       {"fired text", PlanStatus::shouldOutput, std::nullopt, nullptr, text, false, false},
       {"empty patch", PlanStatus::shouldOutput, false, "{}", text, false, false},
-      {"patch that is no object", PlanStatus::beenHandled, std::nullopt, "[1]", text, false,
-       false},
+      {"patch that is no object", PlanStatus::beenHandled, std::nullopt, "[1]", text, false, false},
       {"fired empty list", PlanStatus::delayOutput, std::nullopt, nullptr, empty, false, false},
       {"delayed rotating list", PlanStatus::shouldDelay, std::nullopt, nullptr, rotating, false,
        false},

@@ -79,10 +79,9 @@ TEST_F(StartupMaintenanceTest, StartsTheThreeRunsInOrderWithoutWaitingForThem) {
   addWork();
   auto container = makeContainer(shanghaiSettings());
   std::vector<std::optional<std::int64_t>> announced;
-  auto listening = container->listen(yesterdayUncompletedCountProvider,
-                                     [&](const std::optional<std::int64_t>& count) {
-                                       announced.push_back(count);
-                                     });
+  auto listening = container->listen(
+      yesterdayUncompletedCountProvider,
+      [&](const std::optional<std::int64_t>& count) { announced.push_back(count); });
   std::vector<std::string> markersWritten;
   store->onWrite([&](std::string_view key) { markersWritten.emplace_back(key); });
 
@@ -94,9 +93,10 @@ TEST_F(StartupMaintenanceTest, StartsTheThreeRunsInOrderWithoutWaitingForThem) {
 
   base.scheduler.runPending();
 
-  EXPECT_EQ(markersWritten, (std::vector<std::string>{std::string(lastProgressLogCleanupKey),
-                                                      std::string(lastTrashCleanupKey),
-                                                      std::string(lastYesterdayTasksCheckDateKey)}));
+  EXPECT_EQ(markersWritten,
+            (std::vector<std::string>{std::string(lastProgressLogCleanupKey),
+                                      std::string(lastTrashCleanupKey),
+                                      std::string(lastYesterdayTasksCheckDateKey)}));
   EXPECT_EQ(count("task_progress_logs"), 0);
   EXPECT_FALSE(exists("independent_tasks", trashed()));
   EXPECT_EQ(announced, (std::vector<std::optional<std::int64_t>>{1}));
@@ -141,8 +141,7 @@ TEST_F(StartupMaintenanceTest, AFailingRunKeepsNeitherTheOthersNorTheStartFromGo
 
 TEST_F(StartupMaintenanceTest, ServicesThatCannotBeBuiltAreLoggedAndNothingThrows) {
   // No preferences store was given: every service fails to build.
-  state::ProviderContainer container(base.scheduler,
-                                     {databaseProvider.overrideWithValue(&db)});
+  state::ProviderContainer container(base.scheduler, {databaseProvider.overrideWithValue(&db)});
 
   ASSERT_NO_THROW(runStartupMaintenance(container));
   ASSERT_NO_THROW(base.scheduler.runPending());

@@ -1,5 +1,3 @@
-#include "engine/yesterdaytaskscheckservice.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "engine/maintenancemarkers.h"
+#include "engine/yesterdaytaskscheckservice.h"
 #include "model/datetime.h"
 #include "model/errors.h"
 #include "model/settingsmodel.h"

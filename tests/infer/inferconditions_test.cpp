@@ -51,8 +51,7 @@ TEST(Dependencies, FollowTheTaggedPlansFiringDays) {
       plan(Json::array({dependRule("nobody")})),
   });
   const auto days = fourDays(plans);
-  const char* expected[] = {"0100", "0100", "0010", "1000", "1000",
-                            "1000", "0001", "0100", "0000"};
+  const char* expected[] = {"0100", "0100", "0010", "1000", "1000", "1000", "0001", "0100", "0000"};
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(statusesOf(days, i), expected[i]) << "plan " << i + 1;
   }
@@ -130,8 +129,8 @@ TEST(Conditions, ATagConditionFollowsThePlanThatCarriesIt) {
 
 TEST(Conditions, ADelayBeforeTheRangeComesOutOnItsFirstDay) {
   // Sunday 15 March, the day before the range, was a delayed Sunday run.
-  const auto days = fourDays(Json::array({plan(Json::array({dateRule({"Sun"})}),
-                                               {{"delay_if", {"Sun"}}})}));
+  const auto days =
+      fourDays(Json::array({plan(Json::array({dateRule({"Sun"})}), {{"delay_if", {"Sun"}}})}));
   EXPECT_EQ(statusesOf(days, 0), "3000");
 }
 

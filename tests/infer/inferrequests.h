@@ -28,7 +28,9 @@ inline Json onceRule(const std::vector<std::string>& on) {
 inline Json periodRule(const std::string& every, std::optional<std::string> from = std::nullopt,
                        std::optional<std::string> on = std::nullopt,
                        std::optional<std::string> last = std::nullopt) {
-  const auto text = [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); };
+  const auto text = [](const std::optional<std::string>& v) {
+    return v ? Json(*v) : Json(nullptr);
+  };
   return Json{{"pattern", "AdvancedRP"},
               {"from", text(from)},
               {"every", every},
@@ -38,8 +40,11 @@ inline Json periodRule(const std::string& every, std::optional<std::string> from
 
 inline Json dependRule(const std::string& tag, std::optional<std::string> after = std::nullopt,
                        std::optional<std::string> before = std::nullopt) {
-  const auto text = [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); };
-  return Json{{"pattern", "DependP"}, {"if", tag}, {"after", text(after)}, {"before", text(before)}};
+  const auto text = [](const std::optional<std::string>& v) {
+    return v ? Json(*v) : Json(nullptr);
+  };
+  return Json{
+      {"pattern", "DependP"}, {"if", tag}, {"after", text(after)}, {"before", text(before)}};
 }
 
 // A plan with the triggers; `extra` keys (tag, conditions, counters) are merged in.

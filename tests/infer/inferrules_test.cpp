@@ -2,8 +2,8 @@
 // year 2024), checked against std::chrono's calendar.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -25,7 +25,8 @@ struct Day {
   unsigned m() const { return static_cast<unsigned>(ymd.month()); }
   unsigned d() const { return static_cast<unsigned>(ymd.day()); }
   unsigned monthLength() const {
-    return static_cast<unsigned>(year_month_day_last(ymd.year(), month_day_last(ymd.month())).day());
+    return static_cast<unsigned>(
+        year_month_day_last(ymd.year(), month_day_last(ymd.month())).day());
   }
 };
 
@@ -45,8 +46,8 @@ std::string textOf(const Day& day) {
 
 // The days of 2023 to 2026 on which the plan with the one trigger fires.
 std::vector<std::string> firingDays(const Json& trigger) {
-  const auto days = answer(request(Json::array({plan(Json::array({trigger}))}),
-                                   "2023-01-01T00:00:00Z", kCount, "UTC"));
+  const auto days = answer(
+      request(Json::array({plan(Json::array({trigger}))}), "2023-01-01T00:00:00Z", kCount, "UTC"));
   EXPECT_EQ(static_cast<std::int64_t>(days.size()), kCount);
   std::vector<std::string> firing;
   for (const auto& day : days) {
@@ -124,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RuleCase{"every third day counted from 1970", periodRule("3day"),
                  [](const Day& d) { return d.days % 3 == 0; }},
-        RuleCase{"the second day of every three from a date", periodRule("3days", "2023-01-01", "2d"),
+        RuleCase{"the second day of every three from a date",
+                 periodRule("3days", "2023-01-01", "2d"),
                  [](const Day& d) { return (d.days - daysOf(2023, 1, 1)) % 3 == 1; }},
         RuleCase{"every other week on the weekday of from", periodRule("2week", "2023-01-04"),
                  [](const Day& d) { return (d.days - daysOf(2023, 1, 4)) % 14 == 0; }},
@@ -156,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                    const unsigned first = (d.m() - 1) / 3 * 3 + 1;
                    return d.days - daysOf(d.y(), first, 1) == 39;
                  }},
-        RuleCase{"yearly from 29 February holds in leap years only", periodRule("year", "2024-02-29"),
+        RuleCase{"yearly from 29 February holds in leap years only",
+                 periodRule("year", "2024-02-29"),
                  [](const Day& d) { return d.days == daysOf(2024, 2, 29); }},
         RuleCase{"from 29 February of a common year is 1 March", periodRule("year", "2025-02-29"),
                  [](const Day& d) { return d.y() >= 2025 && d.m() == 3 && d.d() == 1; }},
@@ -237,8 +240,9 @@ TEST(RuleDays, OneShotDayHoldsOnlyOnTheFirstMatchOfTheRange) {
 }
 
 TEST(RuleDays, DynamicCheckNeverHolds) {
-  const Json check{{"pattern", "DynCheckP"},
-                   {"ask", {{"about", "github_release"}, {"that", Json::object()}, {"last_value", ""}}}};
+  const Json check{
+      {"pattern", "DynCheckP"},
+      {"ask", {{"about", "github_release"}, {"that", Json::object()}, {"last_value", ""}}}};
   EXPECT_EQ(firingDays(check), std::vector<std::string>{});
 }
 
@@ -247,8 +251,7 @@ TEST(RuleDays, MatchAllNeedsEveryTriggerAndAnyNeedsOne) {
   const auto run = [&](Json match) {
     Json p = plan(triggers);
     p["match"] = std::move(match);
-    const auto days =
-        answer(request(Json::array({p}), "2026-06-01T00:00:00Z", 30, "UTC"));
+    const auto days = answer(request(Json::array({p}), "2026-06-01T00:00:00Z", 30, "UTC"));
     std::vector<std::string> firing;
     for (const auto& day : days) {
       if (day.planStates.at(0).status == model::PlanStatus::shouldOutput) {

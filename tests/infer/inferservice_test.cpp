@@ -257,8 +257,8 @@ TEST(ThreeWaysOfAsking, TheServerAnswersOnlyPostInferAndCapsTheBody) {
   Server server;
   ASSERT_GT(server.port(), 0);
   const std::string body = mixedRequest().dump();
-  for (const auto& [method, path] : {std::pair{"POST", "/other"}, std::pair{"GET", "/infer/"},
-                                     std::pair{"POST", "/infer"}}) {
+  for (const auto& [method, path] :
+       {std::pair{"POST", "/other"}, std::pair{"GET", "/infer/"}, std::pair{"POST", "/infer"}}) {
     const HttpAnswer answer = request(server.port(), method, path, body);
     EXPECT_EQ(answer.status, 404) << method << " " << path;
     EXPECT_TRUE(Json::parse(answer.body).contains("detail")) << answer.body;
@@ -322,8 +322,8 @@ TEST(DaysOfTheRange, AreTheZonesCalendarDaysFromTheStart) {
   const auto late = answer(testing::request(Json::array(), "2026-03-05T16:30:00Z", 1));
   EXPECT_EQ(late[0].date, "2026-03-06T00:00:00+08:00");
   // A daylight-saving change inside the range moves the offset of the midnight.
-  const auto york = answer(testing::request(Json::array(), "2026-03-07T12:00:00-05:00", 3,
-                                            "America/New_York"));
+  const auto york =
+      answer(testing::request(Json::array(), "2026-03-07T12:00:00-05:00", 3, "America/New_York"));
   EXPECT_EQ(york[0].date, "2026-03-07T00:00:00-05:00");
   EXPECT_EQ(york[2].date, "2026-03-09T00:00:00-04:00");
 }
@@ -331,7 +331,8 @@ TEST(DaysOfTheRange, AreTheZonesCalendarDaysFromTheStart) {
 TEST(DaysOfTheRange, WithoutAZoneTheStartsOwnOffsetKeepsItsDate) {
   // The engine writes a local start with its offset when no zone is set; reading it as UTC
   // would move the range a day back.
-  const auto days = answer(testing::request(Json::array(), "2026-03-05T00:00:00+08:00", 2, nullptr));
+  const auto days =
+      answer(testing::request(Json::array(), "2026-03-05T00:00:00+08:00", 2, nullptr));
   EXPECT_EQ(days[0].date, "2026-03-05T00:00:00+08:00");
   EXPECT_EQ(days[1].date, "2026-03-06T00:00:00+08:00");
   const auto utc = answer(testing::request(Json::array(), "2026-03-05T23:00:00.000Z", 1, nullptr));

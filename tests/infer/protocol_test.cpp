@@ -46,10 +46,9 @@ TEST(InferPlanJson, WritesTheFixedKeysThenOnlyWhatIsSetInOrder) {
   full.delIf = std::vector<std::string>{"2026-12-31"};
   full.maxCount = 5;
   const Json json = full.toJson();
-  EXPECT_EQ(keysOf(json),
-            (std::vector<std::string>{"trigger", "at", "off", "match", "tag", "except", "delay_if",
-                                      "active", "start_if", "stop_if", "sleep", "del_if",
-                                      "max_count"}));
+  EXPECT_EQ(keysOf(json), (std::vector<std::string>{"trigger", "at", "off", "match", "tag",
+                                                    "except", "delay_if", "active", "start_if",
+                                                    "stop_if", "sleep", "del_if", "max_count"}));
   EXPECT_EQ(json["stop_if"], Json::array({"d", "e"}));
   EXPECT_EQ(InferPlan::fromJson(json), full);
   EXPECT_EQ(InferPlan::fromJson(bare.toJson()), bare);
@@ -79,16 +78,16 @@ TEST(InferPlanJson, AnUnreadablePlanThrows) {
 
 TEST(InferRequestJson, TheBuilderWritesTheKeysInOrder) {
   const DateTime start = DateTime::zoned("Asia/Shanghai", 2026, 3, 5);
-  const InferRequest request =
-      buildInferRequest({InferPlan{}}, start, 4, "Asia/Shanghai", std::array<double, 2>{31.2, 121.5});
+  const InferRequest request = buildInferRequest({InferPlan{}}, start, 4, "Asia/Shanghai",
+                                                 std::array<double, 2>{31.2, 121.5});
   const Json json = request.toJson();
-  EXPECT_EQ(keysOf(json), (std::vector<std::string>{"version", "plans", "refer", "range",
-                                                    "timezone", "location", "with_states",
-                                                    "assemble_tasks", "depict_tasks",
-                                                    "with_table"}));
+  EXPECT_EQ(keysOf(json), (std::vector<std::string>{
+                              "version", "plans", "refer", "range", "timezone", "location",
+                              "with_states", "assemble_tasks", "depict_tasks", "with_table"}));
   EXPECT_EQ(json["version"], "jsonv1");
   EXPECT_EQ(json["refer"], Json::object());
-  EXPECT_EQ(json["range"].dump(), R"({"start_from":"2026-03-05T00:00:00+08:00","last_for_days":4})");
+  EXPECT_EQ(json["range"].dump(),
+            R"({"start_from":"2026-03-05T00:00:00+08:00","last_for_days":4})");
   EXPECT_EQ(json["location"], Json::array({31.2, 121.5}));
   EXPECT_EQ(json["with_states"], true);
   EXPECT_EQ(json["assemble_tasks"], false);
@@ -101,9 +100,8 @@ TEST(InferRequestJson, TheBuilderWritesTheKeysInOrder) {
   EXPECT_EQ(read.location, request.location);
   EXPECT_EQ(read.plans, request.plans);
 
-  const Json noPlace = buildInferRequest({}, DateTime::utc(2026, 3, 5, 8), 1, std::nullopt,
-                                         std::nullopt)
-                           .toJson();
+  const Json noPlace =
+      buildInferRequest({}, DateTime::utc(2026, 3, 5, 8), 1, std::nullopt, std::nullopt).toJson();
   EXPECT_EQ(noPlace["range"]["start_from"], "2026-03-05T08:00:00.000Z");
   EXPECT_EQ(noPlace["timezone"], nullptr);
   EXPECT_EQ(noPlace["location"], nullptr);
@@ -172,8 +170,8 @@ TEST(AnswerJson, MalformedAnswersFail) {
 }
 
 TEST(InferRequestJson, RequestsOutsideTheLimitsAreRefusedWithTheReason) {
-  using testing::plan;
   using testing::dateRule;
+  using testing::plan;
   const Json onePlan = Json::array({plan(Json::array({dateRule({"day"})}))});
   Json manyPlans = Json::array();
   for (int i = 0; i < 1001; ++i) {
@@ -194,7 +192,8 @@ TEST(InferRequestJson, RequestsOutsideTheLimitsAreRefusedWithTheReason) {
        "\"range.last_for_days\" must be between 1 and 20000, not 20001"},
       {testing::request(manyPlans, "2026-03-05T00:00:00+08:00", 1),
        "Too many plans: 1001 (at most 1000)"},
-      {testing::request(onePlan, "5 March", 1), "\"range.start_from\" is not a valid date-time: 5 March"},
+      {testing::request(onePlan, "5 March", 1),
+       "\"range.start_from\" is not a valid date-time: 5 March"},
       {with("range", Json{{"start_from", "2026-03-05"}, {"last_for_days", 1.5}}),
        "\"range.last_for_days\" must be a whole number"},
       {with("plans", Json::array({Json{{"trigger", "Mon"}}})),

@@ -42,21 +42,19 @@ TEST_P(ParsePartialDate, ReadsYearMonthDayTextsAgainstTheCurrentLocalTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParsePartialDate,
-    testing::Values(PartialDateCase{"2025", std::array{2025, 3, 31, 14, 5, 9}},
-                    // 31 February does not exist: the current day rolls over.
-                    PartialDateCase{"2025-02", std::array{2025, 3, 3, 14, 5, 9}},
-                    PartialDateCase{"2025-02-29", std::array{2025, 3, 1, 14, 5, 9}},
-                    PartialDateCase{"2024-02-29", std::array{2024, 2, 29, 14, 5, 9}},
-                    PartialDateCase{"2025-1-5", std::array{2025, 1, 5, 14, 5, 9}},
-                    PartialDateCase{" 2025 - 01 - +05 ", std::array{2025, 1, 5, 14, 5, 9}},
-                    PartialDateCase{"2025-13-01", std::nullopt},
-                    PartialDateCase{"2025-00-10", std::nullopt},
-                    PartialDateCase{"2025-04-31", std::nullopt}, PartialDateCase{"abc", std::nullopt},
-                    PartialDateCase{"", std::nullopt}, PartialDateCase{"-2025", std::nullopt},
-                    PartialDateCase{"999-01-01", std::nullopt},
-                    PartialDateCase{"10000-01-01", std::nullopt},
-                    PartialDateCase{"2025-01-01-01", std::nullopt},
-                    PartialDateCase{"2025-0x1", std::nullopt}));
+    testing::Values(
+        PartialDateCase{"2025", std::array{2025, 3, 31, 14, 5, 9}},
+        // 31 February does not exist: the current day rolls over.
+        PartialDateCase{"2025-02", std::array{2025, 3, 3, 14, 5, 9}},
+        PartialDateCase{"2025-02-29", std::array{2025, 3, 1, 14, 5, 9}},
+        PartialDateCase{"2024-02-29", std::array{2024, 2, 29, 14, 5, 9}},
+        PartialDateCase{"2025-1-5", std::array{2025, 1, 5, 14, 5, 9}},
+        PartialDateCase{" 2025 - 01 - +05 ", std::array{2025, 1, 5, 14, 5, 9}},
+        PartialDateCase{"2025-13-01", std::nullopt}, PartialDateCase{"2025-00-10", std::nullopt},
+        PartialDateCase{"2025-04-31", std::nullopt}, PartialDateCase{"abc", std::nullopt},
+        PartialDateCase{"", std::nullopt}, PartialDateCase{"-2025", std::nullopt},
+        PartialDateCase{"999-01-01", std::nullopt}, PartialDateCase{"10000-01-01", std::nullopt},
+        PartialDateCase{"2025-01-01-01", std::nullopt}, PartialDateCase{"2025-0x1", std::nullopt}));
 
 TEST(ParsePartialDate, ThirtiethOfFebruaryRollsOverWhenTheClockIsOnTheThirtieth) {
   test::ScopedManualClock clock(DateTime::local(2025, 1, 30, 9));
@@ -72,20 +70,27 @@ TEST(ParseClockTime, ReadsHourMinuteAndOptionalSecondWithRollover) {
     std::optional<std::array<int, 4>> expected;  // day, hour, minute, second
   };
   const Case cases[] = {
-      {"8:5", std::array{1, 8, 5, 0}},     {"08:05:xx", std::array{1, 8, 5, 0}},
-      {"08:05:07", std::array{1, 8, 5, 7}}, {"08:05:07:99", std::array{1, 8, 5, 7}},
-      {"12:60:00", std::array{1, 13, 0, 0}}, {"25:00", std::array{2, 1, 0, 0}},
-      {" 7 : 30 ", std::array{1, 7, 30, 0}}, {"8", std::nullopt},
-      {"x:05", std::nullopt},               {"", std::nullopt},
-      {"99999999999999999:0", std::nullopt}, {"999999999999999999999:0", std::nullopt},
+      {"8:5", std::array{1, 8, 5, 0}},
+      {"08:05:xx", std::array{1, 8, 5, 0}},
+      {"08:05:07", std::array{1, 8, 5, 7}},
+      {"08:05:07:99", std::array{1, 8, 5, 7}},
+      {"12:60:00", std::array{1, 13, 0, 0}},
+      {"25:00", std::array{2, 1, 0, 0}},
+      {" 7 : 30 ", std::array{1, 7, 30, 0}},
+      {"8", std::nullopt},
+      {"x:05", std::nullopt},
+      {"", std::nullopt},
+      {"99999999999999999:0", std::nullopt},
+      {"999999999999999999999:0", std::nullopt},
   };
   for (const Case& c : cases) {
     const auto parsed = parseClockTime(std::string_view(c.text));
     ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text;
     if (c.expected) {
       EXPECT_EQ(parsed->year(), 0) << c.text;
-      EXPECT_EQ((std::array<int, 4>{parsed->day(), parsed->hour(), parsed->minute(), parsed->second()}),
-                *c.expected)
+      EXPECT_EQ(
+          (std::array<int, 4>{parsed->day(), parsed->hour(), parsed->minute(), parsed->second()}),
+          *c.expected)
           << c.text;
     }
   }

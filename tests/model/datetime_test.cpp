@@ -57,9 +57,10 @@ TEST(DateTime, StandardTextFormPerKindAndItReadsBackAsTheSameInstant) {
 
 TEST(DateTime, IsoReaderAcceptsCommonOffsetAndFractionFormsAndRefusesTheRest) {
   const std::int64_t expected = DateTime::utc(2025, 3, 1, 0, 30).microsSinceEpoch();
-  for (const char* text : {"2025-03-01T08:30:00.000+0800", "2025-03-01T08:30:00+08:00",
-                           "2025-03-01T08:30+08", "2025-03-01 00:30:00Z", "2025-03-01T00:30:00.000000Z",
-                           "2025-02-28T19:30:00.000-0500", "2025-03-01T00:30:00.0000004Z"}) {
+  for (const char* text :
+       {"2025-03-01T08:30:00.000+0800", "2025-03-01T08:30:00+08:00", "2025-03-01T08:30+08",
+        "2025-03-01 00:30:00Z", "2025-03-01T00:30:00.000000Z", "2025-02-28T19:30:00.000-0500",
+        "2025-03-01T00:30:00.0000004Z"}) {
     const auto parsed = DateTime::parseIso(text);
     ASSERT_TRUE(parsed.has_value()) << text;
     EXPECT_TRUE(parsed->isUtc()) << text;

@@ -62,8 +62,10 @@ TEST(FutureTest, ThenMapsChainsAndCarriesErrors) {
   test::ManualScheduler scheduler;
   Promise<int> promise(scheduler);
   auto text = promise.future().then([](const int& v) { return std::to_string(v); });
-  auto chained = promise.future().then([&](const int& v) { return Future<int>::ready(scheduler, v + 1); });
-  auto failing = promise.future().then([](const int&) -> int { throw std::runtime_error("in then"); });
+  auto chained =
+      promise.future().then([&](const int& v) { return Future<int>::ready(scheduler, v + 1); });
+  auto failing =
+      promise.future().then([](const int&) -> int { throw std::runtime_error("in then"); });
   auto nothing = promise.future().then([](const int&) {});
 
   std::string gotText;
@@ -84,9 +86,9 @@ TEST(FutureTest, ThenMapsChainsAndCarriesErrors) {
 
   Promise<int> failed(scheduler);
   std::string propagated;
-  failed.future().then([](const int& v) { return v; }).onComplete([](const int&) {}, [&](std::exception_ptr e) {
-    propagated = errorText(e);
-  });
+  failed.future()
+      .then([](const int& v) { return v; })
+      .onComplete([](const int&) {}, [&](std::exception_ptr e) { propagated = errorText(e); });
   failed.setException(std::runtime_error("upstream"));
   scheduler.runPending();
   EXPECT_EQ(propagated, "upstream");

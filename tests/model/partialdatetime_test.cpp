@@ -12,7 +12,8 @@ namespace {
 constexpr std::int64_t kOrdinaryDayMs = 86'399'000;
 
 TEST(PartialDateTime, WithNeitherPartHasTheEmptyDateFieldsAndNoInstant) {
-  const PartialDateTime value = PartialDateTime::fromParts(std::nullopt, std::nullopt, std::nullopt);
+  const PartialDateTime value =
+      PartialDateTime::fromParts(std::nullopt, std::nullopt, std::nullopt);
   EXPECT_EQ(value.year(), 0);
   EXPECT_EQ(value.month(), 1);
   EXPECT_EQ(value.day(), 1);
@@ -54,8 +55,8 @@ TEST(PartialDateTime, EpochMillisecondsOfFloatingAndZonedSchedules) {
   const auto floatingNoTime =
       PartialDateTime::fromParts(DateTime::local(2025, 3, 5), std::nullopt, std::nullopt);
   EXPECT_EQ(floatingNoTime.toEpochMs(), DateTime::local(2025, 3, 5).millisSinceEpoch());
-  const auto zonedNoTime =
-      PartialDateTime::fromParts(DateTime::local(2025, 3, 5), std::nullopt, std::string("Asia/Tokyo"));
+  const auto zonedNoTime = PartialDateTime::fromParts(DateTime::local(2025, 3, 5), std::nullopt,
+                                                      std::string("Asia/Tokyo"));
   EXPECT_FALSE(zonedNoTime.toEpochMs());
   const auto zoned = PartialDateTime::parse("2025-03-05", "09:00", std::string("Asia/Tokyo"));
   EXPECT_EQ(zoned.toEpochMs(), DateTime::utc(2025, 3, 5, 0).millisSinceEpoch());
@@ -92,7 +93,8 @@ TEST(PartialDateTime, DateAndTimeParts) {
   EXPECT_FALSE(emptyDay.date());
   ASSERT_TRUE(emptyDay.time());
   EXPECT_EQ(emptyDay.time()->hour(), 8);
-  const auto zoned = PartialDateTime::parse("2025-06-01", "21:45:10", std::string("America/New_York"));
+  const auto zoned =
+      PartialDateTime::parse("2025-06-01", "21:45:10", std::string("America/New_York"));
   EXPECT_TRUE(zoned.date()->isZoned());
   EXPECT_EQ(formatHms(*zoned.date()), "21:45:10");
   EXPECT_TRUE(zoned.time()->isLocal());
@@ -135,7 +137,8 @@ TEST(DayBounds, ShanghaiDayStartsAtSixteenHundredUtcTheDayBefore) {
 }
 
 TEST(DayBounds, ASkippedMidnightStartsTheDayAtTheChangeWithoutFailing) {
-  const auto day = PartialDateTime::parse("2024-09-08", std::nullopt, std::string("America/Santiago"));
+  const auto day =
+      PartialDateTime::parse("2024-09-08", std::nullopt, std::string("America/Santiago"));
   const DateTime start = DateTime::zonedFromMicros("America/Santiago", day.thisDayStartTs() * 1000);
   EXPECT_EQ(formatHms(start), "01:00:00");
   EXPECT_EQ(day.thisDayEndTs() - day.thisDayStartTs(), 82'799'000);

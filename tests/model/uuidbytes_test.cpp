@@ -106,9 +106,8 @@ TEST(ParseImportUuid, ReadsBothBase64AlphabetsByteListsAndTreatsTheRestAsZero) {
     list.push_back(i);
   }
   EXPECT_EQ(parseImportUuid(list), UuidBytes(counting()));
-  for (const ordered_json& other :
-       {ordered_json(nullptr), ordered_json(""), ordered_json("null"), ordered_json(42),
-        ordered_json::object()}) {
+  for (const ordered_json& other : {ordered_json(nullptr), ordered_json(""), ordered_json("null"),
+                                    ordered_json(42), ordered_json::object()}) {
     EXPECT_EQ(parseImportUuid(other), UuidBytes::zero()) << other.dump();
   }
   EXPECT_THROW(parseImportUuid(ordered_json("AAEC")), std::invalid_argument);

@@ -38,7 +38,8 @@ TEST_F(AsyncProvidersTest, AFutureProviderIsLoadingThenHasDataAndKeepsItWhileRel
                                    }};
   ProviderContainer container(scheduler);
   std::vector<AsyncValue<int>> heard;
-  auto subscription = container.listen(loaded, [&](const AsyncValue<int>& v) { heard.push_back(v); });
+  auto subscription =
+      container.listen(loaded, [&](const AsyncValue<int>& v) { heard.push_back(v); });
   EXPECT_TRUE(container.read(loaded).isLoading());
   EXPECT_FALSE(container.read(loaded).hasValue());
 
@@ -80,14 +81,16 @@ TEST_F(AsyncProvidersTest, AThrowingOrFailingBodyBecomesAnErrorValueWithItsText)
   const FutureProvider<int> throwing{"throwingProvider", [](Ref&) -> model::Future<int> {
                                        throw std::runtime_error("Plan not found");
                                      }};
-  const FutureProvider<int> failing{"failingProvider", [](Ref& ref) {
-                                      return model::Future<int>::failed(
-                                          ref.scheduler(), std::make_exception_ptr(std::runtime_error("API request failed")));
-                                    }};
-  const Provider<int> broken{"brokenProvider", [](Ref&) -> int { throw std::runtime_error("Task not found"); }};
-  const FutureProvider<int> watchingBroken{"watchingBrokenProvider", [&](Ref& ref) {
-                                             return model::Future<int>::ready(ref.scheduler(), ref.watch(broken));
-                                           }};
+  const FutureProvider<int> failing{
+      "failingProvider", [](Ref& ref) {
+        return model::Future<int>::failed(
+            ref.scheduler(), std::make_exception_ptr(std::runtime_error("API request failed")));
+      }};
+  const Provider<int> broken{"brokenProvider",
+                             [](Ref&) -> int { throw std::runtime_error("Task not found"); }};
+  const FutureProvider<int> watchingBroken{
+      "watchingBrokenProvider",
+      [&](Ref& ref) { return model::Future<int>::ready(ref.scheduler(), ref.watch(broken)); }};
   ProviderContainer container(scheduler);
   EXPECT_TRUE(container.read(throwing).hasError());
   EXPECT_EQ(container.read(throwing).errorText(), "Plan not found");
@@ -129,7 +132,8 @@ TEST_F(AsyncProvidersTest, AStreamProviderFollowsTheLastEmissionAndDropsAnOldStr
                                     }};
   ProviderContainer container(scheduler);
   std::vector<AsyncValue<int>> heard;
-  auto subscription = container.listen(watched, [&](const AsyncValue<int>& v) { heard.push_back(v); });
+  auto subscription =
+      container.listen(watched, [&](const AsyncValue<int>& v) { heard.push_back(v); });
   EXPECT_TRUE(container.read(watched).isLoading());
 
   sources[0].add(1);
@@ -168,16 +172,19 @@ TEST_F(AsyncProvidersTest, AsyncValuesCanBeOverriddenDirectly) {
   const FutureProvider<int> remote{"remoteProvider", [](Ref&) -> model::Future<int> {
                                      throw std::runtime_error("no network in tests");
                                    }};
-  const StreamProvider<std::string> names{"namesProvider", [](Ref&) { return model::Stream<std::string>(); }};
-  ProviderContainer container(scheduler, {remote.overrideWithValue(AsyncValue<int>::data(3)),
-                                          names.overrideWithValue(AsyncValue<std::string>::data("x"))});
+  const StreamProvider<std::string> names{"namesProvider",
+                                          [](Ref&) { return model::Stream<std::string>(); }};
+  ProviderContainer container(scheduler,
+                              {remote.overrideWithValue(AsyncValue<int>::data(3)),
+                               names.overrideWithValue(AsyncValue<std::string>::data("x"))});
   EXPECT_EQ(container.read(remote).value(), 3);
   EXPECT_EQ(container.read(names).value(), "x");
 }
 
 class SearchNotifier : public AsyncNotifier<std::vector<int>> {
  public:
-  explicit SearchNotifier(std::vector<model::Promise<std::vector<int>>>& pending) : m_pending(pending) {}
+  explicit SearchNotifier(std::vector<model::Promise<std::vector<int>>>& pending)
+      : m_pending(pending) {}
   model::Future<std::vector<int>> build(Ref& ref) override {
     m_pending.emplace_back(ref.scheduler());
     return m_pending.back().future();
@@ -194,8 +201,8 @@ class SearchNotifier : public AsyncNotifier<std::vector<int>> {
 
 TEST_F(AsyncProvidersTest, AnAsyncNotifierLoadsAndItsLaterStatesWinOverEarlierFutures) {
   std::vector<model::Promise<std::vector<int>>> pending;
-  const NotifierProvider<SearchNotifier> search{"advancedSearchProvider",
-                                                [&] { return std::make_unique<SearchNotifier>(pending); }};
+  const NotifierProvider<SearchNotifier> search{
+      "advancedSearchProvider", [&] { return std::make_unique<SearchNotifier>(pending); }};
   ProviderContainer container(scheduler);
   auto subscription = container.listen(search, [](const AsyncValue<std::vector<int>>&) {});
   EXPECT_TRUE(container.read(search).isLoading());

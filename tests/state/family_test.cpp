@@ -22,10 +22,11 @@ class FamilyTest : public ::testing::Test {
 TEST_F(FamilyTest, MembersWithEqualArgumentsShareOneState) {
   int builds = 0;
   using Key = std::tuple<std::optional<model::UuidBytes>, bool>;
-  const ProviderFamily<std::string, Key> plansOfCatg{"plansOfCatgProvider", [&](Ref&, const Key& key) {
-                                                       ++builds;
-                                                       return std::get<1>(key) ? std::string("with") : std::string("without");
-                                                     }};
+  const ProviderFamily<std::string, Key> plansOfCatg{
+      "plansOfCatgProvider", [&](Ref&, const Key& key) {
+        ++builds;
+        return std::get<1>(key) ? std::string("with") : std::string("without");
+      }};
   const auto id = model::UuidBytes::random();
   ProviderContainer container(scheduler);
   EXPECT_EQ(container.read(plansOfCatg(Key{id, true})), "with");
@@ -38,12 +39,12 @@ TEST_F(FamilyTest, MembersWithEqualArgumentsShareOneState) {
 
 TEST_F(FamilyTest, AMemberIsNamedAfterItsFamilyAndArgument) {
   const ProviderFamily<int, bool> tasks{"tasksProvider", [](Ref&, const bool&) { return 0; }};
-  const ProviderFamily<int, std::string> triggerExamples{"triggerExamplesProvider",
-                                                          [](Ref&, const std::string&) { return 0; }};
+  const ProviderFamily<int, std::string> triggerExamples{
+      "triggerExamplesProvider", [](Ref&, const std::string&) { return 0; }};
   const ProviderFamily<int, std::tuple<std::optional<model::UuidBytes>, bool>> plansOfCatg{
       "plansOfCatgProvider", [](Ref&, const auto&) { return 0; }};
-  const ProviderFamily<int, std::pair<bool, model::UuidBytes>> subTasks{"subTasksProvider",
-                                                                         [](Ref&, const auto&) { return 0; }};
+  const ProviderFamily<int, std::pair<bool, model::UuidBytes>> subTasks{
+      "subTasksProvider", [](Ref&, const auto&) { return 0; }};
   EXPECT_EQ(tasks(true).name(), "tasksProvider(true)");
   EXPECT_EQ(triggerExamples("zh").name(), "triggerExamplesProvider(zh)");
   EXPECT_EQ(plansOfCatg({std::nullopt, false}).name(), "plansOfCatgProvider(null, false)");
@@ -52,9 +53,11 @@ TEST_F(FamilyTest, AMemberIsNamedAfterItsFamilyAndArgument) {
 }
 
 TEST_F(FamilyTest, AFamilyOrOneMemberCanBeOverridden) {
-  const ProviderFamily<int, int> squared{"squaredProvider", [](Ref&, const int& n) { return n * n; }};
-  ProviderContainer container(scheduler, {squared.overrideWith([](Ref&, const int& n) { return -n; }),
-                                          squared(3).overrideWithValue(1000)});
+  const ProviderFamily<int, int> squared{"squaredProvider",
+                                         [](Ref&, const int& n) { return n * n; }};
+  ProviderContainer container(scheduler,
+                              {squared.overrideWith([](Ref&, const int& n) { return -n; }),
+                               squared(3).overrideWithValue(1000)});
   EXPECT_EQ(container.read(squared(2)), -2);
   EXPECT_EQ(container.read(squared(3)), 1000);
   ProviderContainer plain(scheduler);

@@ -76,7 +76,8 @@ TEST_F(ProviderContainerTest, ADiamondIsRebuiltOnceAndNeverSeesAHalfUpdatedPair)
 
 TEST_F(ProviderContainerTest, AnEqualDerivedValueStopsThePropagation) {
   const NotifierProvider<CounterNotifier> counter{"counterProvider"};
-  const Provider<bool> isEven{"isEvenProvider", [&](Ref& ref) { return ref.watch(counter) % 2 == 0; }};
+  const Provider<bool> isEven{"isEvenProvider",
+                              [&](Ref& ref) { return ref.watch(counter) % 2 == 0; }};
   int labelBuilds = 0;
   const Provider<std::string> label{"labelProvider", [&](Ref& ref) {
                                       ++labelBuilds;
@@ -215,9 +216,10 @@ TEST_F(ProviderContainerTest, OverridesReplaceAProviderByAValueOrAnotherBody) {
    public:
     int build(Ref&) override { return 10; }
   };
-  ProviderContainer faked(scheduler, {logger.overrideWithValue("fake logger"),
-                                      counter.overrideWith([] { return std::make_unique<StartsAtTen>(); }),
-                                      plusOne.overrideWith([&](Ref& ref) { return ref.watch(counter) + 100; })});
+  ProviderContainer faked(
+      scheduler, {logger.overrideWithValue("fake logger"),
+                  counter.overrideWith([] { return std::make_unique<StartsAtTen>(); }),
+                  plusOne.overrideWith([&](Ref& ref) { return ref.watch(counter) + 100; })});
   EXPECT_EQ(faked.read(logger), "fake logger");
   EXPECT_EQ(faked.read(plusOne), 110);
   faked.notifier(counter).increment();
@@ -330,7 +332,8 @@ TEST_F(ProviderContainerTest, ProvidersCannotBeChangedFromABodyNorWatchedOutside
    private:
     const NotifierProvider<CounterNotifier>& m_counter;
   };
-  const NotifierProvider<Watcher> watcher{"watcherProvider", [&] { return std::make_unique<Watcher>(counter); }};
+  const NotifierProvider<Watcher> watcher{"watcherProvider",
+                                          [&] { return std::make_unique<Watcher>(counter); }};
   ProviderContainer container(scheduler);
   EXPECT_THROW(container.read(meddling), model::StateError);
   EXPECT_EQ(container.read(counter), 0);
@@ -356,7 +359,8 @@ TEST_F(ProviderContainerTest, ListenersStopWhenTheirHandleGoesAndMayChangeProvid
   const NotifierProvider<CounterNotifier> mirror{"mirrorProvider"};
   ProviderContainer container(scheduler);
   int heard = 0;
-  auto copying = container.listen(counter, [&](const int& v) { container.notifier(mirror).set(v); });
+  auto copying =
+      container.listen(counter, [&](const int& v) { container.notifier(mirror).set(v); });
   auto counting = container.listen(counter, [&](const int&) { ++heard; });
   container.notifier(counter).set(4);
   EXPECT_EQ(container.read(mirror), 4);

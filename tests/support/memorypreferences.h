@@ -19,17 +19,25 @@ class MemoryPreferences final : public services::PreferencesStore {
  public:
   using Value = std::variant<std::string, std::int64_t, double, bool>;
 
-  bool contains(std::string_view key) const override { return m_values.find(key) != m_values.end(); }
+  bool contains(std::string_view key) const override {
+    return m_values.find(key) != m_values.end();
+  }
   std::optional<std::string> getString(std::string_view key) const override {
     return get<std::string>(key, "a text");
   }
   std::optional<std::int64_t> getInt(std::string_view key) const override {
     return get<std::int64_t>(key, "an int");
   }
-  std::optional<double> getDouble(std::string_view key) const override { return get<double>(key, "a double"); }
-  std::optional<bool> getBool(std::string_view key) const override { return get<bool>(key, "a bool"); }
+  std::optional<double> getDouble(std::string_view key) const override {
+    return get<double>(key, "a double");
+  }
+  std::optional<bool> getBool(std::string_view key) const override {
+    return get<bool>(key, "a bool");
+  }
 
-  void setString(std::string_view key, std::string_view value) override { write(key, std::string(value)); }
+  void setString(std::string_view key, std::string_view value) override {
+    write(key, std::string(value));
+  }
   void setInt(std::string_view key, std::int64_t value) override { write(key, value); }
   void setDouble(std::string_view key, double value) override { write(key, value); }
   void setBool(std::string_view key, bool value) override { write(key, value); }
@@ -48,7 +56,9 @@ class MemoryPreferences final : public services::PreferencesStore {
   // throw PreferencesError.
   void setFailing(bool failing) { m_failing = failing; }
   // Called before each write changes anything.
-  void onWrite(std::function<void(std::string_view key)> callback) { m_onWrite = std::move(callback); }
+  void onWrite(std::function<void(std::string_view key)> callback) {
+    m_onWrite = std::move(callback);
+  }
 
   const std::map<std::string, Value, std::less<>>& values() const { return m_values; }
   std::optional<Value> value(std::string_view key) const {

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -34,7 +33,9 @@ class QSettingsPreferencesStoreTest : public ::testing::Test {
   }
 
   // In folders that do not exist yet, as on a first start.
-  QString path() const { return folder.filePath(QStringLiteral("config/quillmor/preferences.ini")); }
+  QString path() const {
+    return folder.filePath(QStringLiteral("config/quillmor/preferences.ini"));
+  }
   std::unique_ptr<QSettingsPreferencesStore> open() const {
     return std::make_unique<QSettingsPreferencesStore>(path());
   }
@@ -84,7 +85,8 @@ TEST_F(QSettingsPreferencesStoreTest, EverySettingSurvivesARestart) {
   EXPECT_EQ(reopened.load(), settings) << "after a restart";
 
   // And the defaults remove what has no value.
-  services::SettingsRepository(std::shared_ptr<services::PreferencesStore>(open())).save(SettingsModel{});
+  services::SettingsRepository(std::shared_ptr<services::PreferencesStore>(open()))
+      .save(SettingsModel{});
   const auto store = reopen();
   EXPECT_FALSE(store->contains("settings_timezone"));
   EXPECT_FALSE(store->contains("settings_location_lat"));
@@ -95,9 +97,23 @@ TEST_F(QSettingsPreferencesStoreTest, EverySettingSurvivesARestart) {
 }
 
 TEST_F(QSettingsPreferencesStoreTest, TextsThatIniFilesTreatSpeciallyComeBackUnchanged) {
-  const std::vector<std::string> texts{
-      "", " ", "  padded  ", "a, b", "a,b", "\"quoted\"", "@Variant(x)", "@", "key=value; # not a comment",
-      "[section]", "back\\slash", "two\nlines", "tab\there", "早餐：面包，牛奶", "\xF0\x9F\x98\x80", "true", "12"};
+  const std::vector<std::string> texts{"",
+                                       " ",
+                                       "  padded  ",
+                                       "a, b",
+                                       "a,b",
+                                       "\"quoted\"",
+                                       "@Variant(x)",
+                                       "@",
+                                       "key=value; # not a comment",
+                                       "[section]",
+                                       "back\\slash",
+                                       "two\nlines",
+                                       "tab\there",
+                                       "早餐：面包，牛奶",
+                                       "\xF0\x9F\x98\x80",
+                                       "true",
+                                       "12"};
   {
     const auto store = open();
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -106,13 +122,14 @@ TEST_F(QSettingsPreferencesStoreTest, TextsThatIniFilesTreatSpeciallyComeBackUnc
   }
   const auto store = reopen();
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    EXPECT_EQ(store->getString("text_" + std::to_string(i)), std::optional<std::string>(texts[i])) << i;
+    EXPECT_EQ(store->getString("text_" + std::to_string(i)), std::optional<std::string>(texts[i]))
+        << i;
   }
 }
 
 TEST_F(QSettingsPreferencesStoreTest, NumbersAndBooleansComeBackExactly) {
-  const std::vector<double> doubles{31.2304, -121.4737, 0.1 + 0.2, 1e-300, -0.0, 90, 5e-324,
-                                    std::numeric_limits<double>::max()};
+  const std::vector<double> doubles{
+      31.2304, -121.4737, 0.1 + 0.2, 1e-300, -0.0, 90, 5e-324, std::numeric_limits<double>::max()};
   const std::vector<std::int64_t> ints{0, -1, 0xFF2196F3, std::numeric_limits<std::int64_t>::min(),
                                        std::numeric_limits<std::int64_t>::max()};
   {
@@ -128,7 +145,8 @@ TEST_F(QSettingsPreferencesStoreTest, NumbersAndBooleansComeBackExactly) {
   }
   const auto store = reopen();
   for (std::size_t i = 0; i < doubles.size(); ++i) {
-    EXPECT_EQ(store->getDouble("double_" + std::to_string(i)), std::optional<double>(doubles[i])) << i;
+    EXPECT_EQ(store->getDouble("double_" + std::to_string(i)), std::optional<double>(doubles[i]))
+        << i;
   }
   for (std::size_t i = 0; i < ints.size(); ++i) {
     EXPECT_EQ(store->getInt("int_" + std::to_string(i)), std::optional<std::int64_t>(ints[i])) << i;
@@ -248,7 +266,8 @@ TEST_F(QSettingsPreferencesStoreTest, AWriteThatCannotBeKeptFailsItsCall) {
   store->setString("settings_colon", ":");
   const auto restarted = reopen();
   EXPECT_EQ(restarted->getString("settings_colon"), std::optional<std::string>(":"));
-  EXPECT_EQ(restarted->getString("settings_locale"), std::nullopt) << "the removal failed to be kept, then was";
+  EXPECT_EQ(restarted->getString("settings_locale"), std::nullopt)
+      << "the removal failed to be kept, then was";
 }
 
 TEST_F(QSettingsPreferencesStoreTest, AFileThatCannotBeReadFailsTheOpening) {

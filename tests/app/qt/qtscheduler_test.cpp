@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
-
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -97,7 +96,8 @@ TEST_F(QtSchedulerTest, CancelledTasksNeverRun) {
   model::Scheduler::TaskId cancelledByAnother = 0;
   scheduler.post([&] { scheduler.cancel(cancelledByAnother); });
   cancelledByAnother = scheduler.post([&] { ran.push_back("cancelled by another"); });
-  const auto far = scheduler.postDelayed(std::numeric_limits<std::int64_t>::max(), [&] { ran.push_back("far"); });
+  const auto far = scheduler.postDelayed(std::numeric_limits<std::int64_t>::max(),
+                                         [&] { ran.push_back("far"); });
   scheduler.postDelayed(40, [&] { ran.push_back("kept"); });
 
   scheduler.cancel(posted);

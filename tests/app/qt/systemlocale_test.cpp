@@ -15,7 +15,8 @@ TEST(SystemLocaleTest, GivesALanguageTagTheDateNamesAccept) {
   EXPECT_EQ(localeTag(QLocale::c()), "en");
   // Whatever the machine runs with (the tests run in the C locale).
   EXPECT_NO_THROW(services::buildDateLocaleNames(systemLocaleTag()));
-  EXPECT_EQ(services::buildDateLocaleNames(localeTag(QLocale(QLocale::Chinese, QLocale::China))).fullWeekdays.front(),
+  EXPECT_EQ(services::buildDateLocaleNames(localeTag(QLocale(QLocale::Chinese, QLocale::China)))
+                .fullWeekdays.front(),
             "星期一");
 }
 

@@ -44,8 +44,10 @@ TEST(AppLocalizationsTest, RefusesOtherLanguagesNamingTheLocale) {
 TEST(DateLocaleNamesBuilderTest, EnglishNamesMondayAndJanuaryFirst) {
   const auto names = buildDateLocaleNames("en");
   EXPECT_EQ(names.fullWeekdays,
-            (std::vector<std::string>{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}));
-  EXPECT_EQ(names.shortWeekdays, (std::vector<std::string>{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}));
+            (std::vector<std::string>{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                      "Saturday", "Sunday"}));
+  EXPECT_EQ(names.shortWeekdays,
+            (std::vector<std::string>{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}));
   EXPECT_EQ(names.shortestWeekdays, (std::vector<std::string>{"M", "T", "W", "T", "F", "S", "S"}));
   ASSERT_EQ(names.fullMonths.size(), 12U);
   EXPECT_EQ(names.fullMonths.front(), "January");
@@ -56,10 +58,12 @@ TEST(DateLocaleNamesBuilderTest, EnglishNamesMondayAndJanuaryFirst) {
 
 TEST(DateLocaleNamesBuilderTest, ChineseNamesMondayAndJanuaryFirst) {
   const auto names = buildDateLocaleNames("zh");
-  EXPECT_EQ(names.fullWeekdays,
-            (std::vector<std::string>{"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"}));
-  EXPECT_EQ(names.shortWeekdays, (std::vector<std::string>{"周一", "周二", "周三", "周四", "周五", "周六", "周日"}));
-  EXPECT_EQ(names.shortestWeekdays, (std::vector<std::string>{"一", "二", "三", "四", "五", "六", "日"}));
+  EXPECT_EQ(names.fullWeekdays, (std::vector<std::string>{"星期一", "星期二", "星期三", "星期四",
+                                                          "星期五", "星期六", "星期日"}));
+  EXPECT_EQ(names.shortWeekdays,
+            (std::vector<std::string>{"周一", "周二", "周三", "周四", "周五", "周六", "周日"}));
+  EXPECT_EQ(names.shortestWeekdays,
+            (std::vector<std::string>{"一", "二", "三", "四", "五", "六", "日"}));
   EXPECT_EQ(names.fullMonths[0], "一月");
   EXPECT_EQ(names.fullMonths[11], "十二月");
   EXPECT_EQ(names.shortMonths[0], "1月");

@@ -24,9 +24,10 @@ TEST(DayStartTest, TheDayBeginsStrictlyAfterItsStart) {
   const DateTime sevenOhFive = DateTime::local(0, 1, 1, 7, 5);
   const DayStartCase cases[] = {
       {"unset, exactly 06:00", std::nullopt, DateTime::local(2025, 3, 1, 6, 0, 0, 0, 0), false},
-      {"unset, one microsecond later", std::nullopt, DateTime::local(2025, 3, 1, 6, 0, 0, 0, 1), true},
-      {"unset, one microsecond earlier", std::nullopt, DateTime::local(2025, 3, 1, 5, 59, 59, 999, 999),
-       false},
+      {"unset, one microsecond later", std::nullopt, DateTime::local(2025, 3, 1, 6, 0, 0, 0, 1),
+       true},
+      {"unset, one microsecond earlier", std::nullopt,
+       DateTime::local(2025, 3, 1, 5, 59, 59, 999, 999), false},
       {"unset, late evening", std::nullopt, DateTime::local(2025, 3, 1, 23, 59), true},
       {"unset, midnight", std::nullopt, DateTime::local(2025, 3, 1), false},
       {"07:05, exactly", sevenOhFive, DateTime::local(2024, 2, 29, 7, 5), false},

@@ -1,5 +1,3 @@
-#include "app/services/settingsrepository.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "app/services/settingskeys.h"
+#include "app/services/settingsrepository.h"
 #include "model/datetime.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
@@ -191,7 +190,9 @@ struct BadValueCase {
   Value stored;
 };
 
-void PrintTo(const BadValueCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BadValueCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BadStoredValueTest : public ::testing::TestWithParam<BadValueCase> {};
 
@@ -241,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"ThemeModeNegative", "settings_theme_mode", std::int64_t{-1}},
         BadValueCase{"ThemeModeAsText", "settings_theme_mode", std::string("1")},
         BadValueCase{"ThemeColorAsText", "settings_theme_color", std::string("blue")},
-        BadValueCase{"ThemeColorWiderThan32Bits", "settings_theme_color", std::int64_t{0x1FF2196F3}},
+        BadValueCase{"ThemeColorWiderThan32Bits", "settings_theme_color",
+                     std::int64_t{0x1FF2196F3}},
         BadValueCase{"ThemeColorNegative", "settings_theme_color", std::int64_t{-1}},
         BadValueCase{"LocaleAsInt", "settings_locale", std::int64_t{5}},
         BadValueCase{"TimezoneAsBool", "settings_timezone", true},
@@ -259,7 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"DayStartWithOnePart", "settings_day_start_time", std::string("7")},
         BadValueCase{"DayStartWithATextMinute", "settings_day_start_time", std::string("7:x")},
         BadValueCase{"DayStartAsInt", "settings_day_start_time", std::int64_t{6}}),
-    [](const ::testing::TestParamInfo<BadValueCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<BadValueCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST_F(SettingsRepositoryTest, ValuesAtTheEdgesOfTheirRangesLoad) {
   store->setInt("settings_theme_mode", 2);

@@ -59,8 +59,11 @@ TEST_F(SettingsProvidersTest, TheFirstStateIsWhatTheRepositoryLoads) {
 }
 
 TEST_F(SettingsProvidersTest, TheDefaultRepositoryWorksOverTheOverriddenStore) {
-  state::ProviderContainer container(scheduler, {sharedPreferencesProvider.overrideWithValue(store)});
-  container.notifier(settingsProvider).update([](const SettingsModel& s) { return s.copyWith({.locale = "en"}); });
+  state::ProviderContainer container(scheduler,
+                                     {sharedPreferencesProvider.overrideWithValue(store)});
+  container.notifier(settingsProvider).update([](const SettingsModel& s) {
+    return s.copyWith({.locale = "en"});
+  });
   EXPECT_EQ(store->value("settings_locale"), std::optional<Value>(std::string("en")));
   EXPECT_EQ(container.read(settingsRepositoryProvider)->store(), store);
 }
@@ -87,8 +90,8 @@ TEST_F(SettingsProvidersTest, UpdatePublishesBeforeItStores) {
 TEST_F(SettingsProvidersTest, AFailedStoreFailsTheCallAndTheNewValueStaysLive) {
   auto container = makeContainer();
   std::vector<ThemeMode> heard;
-  auto subscription =
-      container->listen(settingsProvider, [&](const SettingsModel& s) { heard.push_back(s.themeMode); });
+  auto subscription = container->listen(
+      settingsProvider, [&](const SettingsModel& s) { heard.push_back(s.themeMode); });
   container->read(settingsProvider);
   store->setFailing(true);
 
@@ -121,7 +124,9 @@ TEST_F(SettingsProvidersTest, AnUpdateMadeWhileBeingToldIsTheOneThatEndsUpStored
     }
   });
   container->read(settingsProvider);
-  container->notifier(settingsProvider).update([](const SettingsModel& s) { return s.copyWith({.locale = "zh"}); });
+  container->notifier(settingsProvider).update([](const SettingsModel& s) {
+    return s.copyWith({.locale = "zh"});
+  });
 
   const SettingsModel live = container->read(settingsProvider);
   EXPECT_EQ(live.locale, "zh");
@@ -132,12 +137,14 @@ TEST_F(SettingsProvidersTest, AnUpdateMadeWhileBeingToldIsTheOneThatEndsUpStored
 TEST_F(SettingsProvidersTest, DateLocaleNamesFollowTheLocaleSettingOrTheSystem) {
   auto container = makeContainer({systemLocaleProvider.overrideWithValue("zh-CN")});
   std::vector<std::string> mondays;
-  auto subscription = container->listen(dateLocaleNamesProvider, [&](const model::DateLocaleNames& names) {
-    mondays.push_back(names.fullWeekdays.front());
-  });
+  auto subscription = container->listen(
+      dateLocaleNamesProvider,
+      [&](const model::DateLocaleNames& names) { mondays.push_back(names.fullWeekdays.front()); });
   EXPECT_EQ(container->read(dateLocaleNamesProvider).fullWeekdays.front(), "星期一");
 
-  container->notifier(settingsProvider).update([](const SettingsModel& s) { return s.copyWith({.locale = "en"}); });
+  container->notifier(settingsProvider).update([](const SettingsModel& s) {
+    return s.copyWith({.locale = "en"});
+  });
   scheduler.runPending();
   EXPECT_EQ(mondays, std::vector<std::string>{"Monday"});
   EXPECT_EQ(container->read(dateLocaleNamesProvider).shortMonths.front(), "Jan");
@@ -149,7 +156,9 @@ TEST_F(SettingsProvidersTest, DateLocaleNamesFollowTheLocaleSettingOrTheSystem) 
   scheduler.runPending();
   EXPECT_EQ(mondays.size(), 1U);
 
-  container->notifier(settingsProvider).update([](const SettingsModel& s) { return s.copyWith({.locale = ""}); });
+  container->notifier(settingsProvider).update([](const SettingsModel& s) {
+    return s.copyWith({.locale = ""});
+  });
   scheduler.runPending();
   EXPECT_EQ(mondays, (std::vector<std::string>{"Monday", "星期一"}));
 }
@@ -158,7 +167,9 @@ TEST_F(SettingsProvidersTest, DateLocaleNamesFailWhenTheLocaleIsNotATag) {
   auto container = makeContainer();
   // An empty setting needs the system's locale, which only start-up knows.
   EXPECT_THROW(container->read(dateLocaleNamesProvider), model::StateError);
-  container->notifier(settingsProvider).update([](const SettingsModel& s) { return s.copyWith({.locale = "-"}); });
+  container->notifier(settingsProvider).update([](const SettingsModel& s) {
+    return s.copyWith({.locale = "-"});
+  });
   EXPECT_THROW(container->read(dateLocaleNamesProvider), std::invalid_argument);
 }
 
