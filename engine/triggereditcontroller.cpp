@@ -104,29 +104,43 @@ DailyTriggerView TriggerEditController::dailyView() const {
   if (period.attr != PeriodAttr::day) {
     return DailyTriggerView{};
   }
-  DailyTriggerView view{.startDate = std::nullopt, .interval = period.count.value_or(1)};
-  if (const auto* advanced = m_value.asAdvancedRP()) {
-    if (advanced->from) {
-      view.startDate = model::parsePartialDate(std::string_view(*advanced->from));
-    }
-  }
-  return view;
+  const int interval = period.count.value_or(1);
+  return m_value
+      .maybeWhenPeriodic(
+          [&](const auto&, const OptText& from, const auto&, const auto&, const auto&) {
+            return DailyTriggerView{
+                .startDate = from ? model::parsePartialDate(std::string_view(*from)) : std::nullopt,
+                .interval = interval};
+          },
+          [&](const auto&, const auto&, const auto&) {
+            return DailyTriggerView{.startDate = std::nullopt, .interval = interval};
+          })
+      .value_or(DailyTriggerView{});
 }
 
 WeeklyTriggerView TriggerEditController::weeklyView() const {
   const auto count = triggerPeriod(m_value).count;
-  std::optional<NamedDays> named;
-  if (const auto* advanced = m_value.asAdvancedRP()) {
-    if (advanced->on && !advanced->on->empty()) {
-      if (const auto one = nameToWeekdayOrMonth(*advanced->on)) {
-        named = NamedDays{.indexes = {one->index}, .kind = one->kind};
-      }
-    }
-  } else if (const auto* date = m_value.asDateRP()) {
-    if (date->every && !date->every->empty()) {
-      named = parseNamedDays(*date->every);
-    }
-  }
+  const std::optional<NamedDays> named =
+      m_value
+          .maybeWhenPeriodic(
+              [](const auto&, const auto&, const auto&, const OptText& on,
+                 const auto&) -> std::optional<NamedDays> {
+                if (!on || on->empty()) {
+                  return std::nullopt;
+                }
+                const auto one = nameToWeekdayOrMonth(*on);
+                if (!one) {
+                  return std::nullopt;
+                }
+                return NamedDays{.indexes = {one->index}, .kind = one->kind};
+              },
+              [](const auto&, const OptList& every, const auto&) -> std::optional<NamedDays> {
+                if (!every || every->empty()) {
+                  return std::nullopt;
+                }
+                return parseNamedDays(*every);
+              })
+          .value_or(std::nullopt);
   if (!named || named->kind != 'w') {
     return WeeklyTriggerView{};
   }
@@ -141,64 +155,75 @@ MonthlyTriggerView TriggerEditController::monthlyView() const {
   if (!isPeriod(m_value, PeriodAttr::month)) {
     return MonthlyTriggerView{};
   }
-  if (const auto* advanced = m_value.asAdvancedRP()) {
-    int interval = triggerPeriod(m_value).count.value_or(1);
-    if (const auto month = monthIndexOf(advanced->every)) {
-      interval = -*month;
-    }
-    const auto nth = readOnOrLast(advanced->on, advanced->last);
-    if (!nth) {
-      return MonthlyTriggerView{};
-    }
-    return MonthlyTriggerView{
-        .interval = interval, .mode = nth->mode, .nth = nth->nth, .unit = nth->unit, .day = 0};
-  }
-  if (const auto* date = m_value.asDateRP()) {
-    if (date->every && !date->every->empty()) {
-      const auto monthDay = model::parseMonthDay(date->every->front(), true);
-      if (monthDay.day) {
-        return MonthlyTriggerView{.interval = 1,
-                                  .mode = 2,
-                                  .nth = 1,
-                                  .unit = "day",
-                                  .day = static_cast<int>(*monthDay.day - 1)};
-      }
-    }
-  }
-  return MonthlyTriggerView{};
+  const int count = triggerPeriod(m_value).count.value_or(1);
+  return m_value
+      .maybeWhenPeriodic(
+          [&](const auto&, const auto&, const std::string& every, const OptText& on,
+              const OptText& last) {
+            int interval = count;
+            if (const auto month = monthIndexOf(every)) {
+              interval = -*month;
+            }
+            const auto nth = readOnOrLast(on, last);
+            if (!nth) {
+              return MonthlyTriggerView{};
+            }
+            return MonthlyTriggerView{.interval = interval,
+                                      .mode = nth->mode,
+                                      .nth = nth->nth,
+                                      .unit = nth->unit,
+                                      .day = 0};
+          },
+          [](const auto&, const OptList& every, const auto&) {
+            if (every && !every->empty()) {
+              const auto monthDay = model::parseMonthDay(every->front(), true);
+              if (monthDay.day) {
+                return MonthlyTriggerView{.interval = 1,
+                                          .mode = 2,
+                                          .nth = 1,
+                                          .unit = "day",
+                                          .day = static_cast<int>(*monthDay.day - 1)};
+              }
+            }
+            return MonthlyTriggerView{};
+          })
+      .value_or(MonthlyTriggerView{});
 }
 
 YearlyTriggerView TriggerEditController::yearlyView() const {
   if (!isPeriod(m_value, PeriodAttr::year)) {
     return YearlyTriggerView{};
   }
-  if (const auto* advanced = m_value.asAdvancedRP()) {
-    const int interval = triggerPeriod(m_value).count.value_or(1);
-    const auto nth = readOnOrLast(advanced->on, advanced->last);
-    if (!nth) {
-      return YearlyTriggerView{};
-    }
-    return YearlyTriggerView{.interval = interval,
-                             .mode = nth->mode,
-                             .nth = nth->nth,
-                             .unit = nth->unit,
-                             .month = 0,
-                             .day = 0};
-  }
-  if (const auto* date = m_value.asDateRP()) {
-    if (date->every && !date->every->empty()) {
-      const auto monthDay = model::parseMonthDay(date->every->front(), true);
-      if (monthDay.month && monthDay.day) {
-        return YearlyTriggerView{.interval = 1,
-                                 .mode = 2,
-                                 .nth = 1,
-                                 .unit = "day",
-                                 .month = static_cast<int>(*monthDay.month - 1),
-                                 .day = static_cast<int>(*monthDay.day - 1)};
-      }
-    }
-  }
-  return YearlyTriggerView{};
+  const int count = triggerPeriod(m_value).count.value_or(1);
+  return m_value
+      .maybeWhenPeriodic(
+          [&](const auto&, const auto&, const auto&, const OptText& on, const OptText& last) {
+            const auto nth = readOnOrLast(on, last);
+            if (!nth) {
+              return YearlyTriggerView{};
+            }
+            return YearlyTriggerView{.interval = count,
+                                     .mode = nth->mode,
+                                     .nth = nth->nth,
+                                     .unit = nth->unit,
+                                     .month = 0,
+                                     .day = 0};
+          },
+          [](const auto&, const OptList& every, const auto&) {
+            if (every && !every->empty()) {
+              const auto monthDay = model::parseMonthDay(every->front(), true);
+              if (monthDay.month && monthDay.day) {
+                return YearlyTriggerView{.interval = 1,
+                                         .mode = 2,
+                                         .nth = 1,
+                                         .unit = "day",
+                                         .month = static_cast<int>(*monthDay.month - 1),
+                                         .day = static_cast<int>(*monthDay.day - 1)};
+              }
+            }
+            return YearlyTriggerView{};
+          })
+      .value_or(YearlyTriggerView{});
 }
 
 WhatIfTriggerView TriggerEditController::whatIfView() const {

@@ -151,30 +151,31 @@ std::optional<NamedDays> parseNamedDays(const std::vector<std::string>& items) {
 }
 
 TriggerPeriod triggerPeriod(const model::TriggerModel& trigger) {
-  return trigger.when(
-      [](const auto&, const auto&, const std::string& every, const auto&, const auto&) {
-        const auto unit = parsePeriodUnit(every);
-        return unit ? TriggerPeriod{unit->count, unit->attr} : TriggerPeriod{};
-      },
-      [](const auto&, const std::optional<std::vector<std::string>>& every, const auto&) {
-        if (!every || every->empty()) {
-          return TriggerPeriod{1, std::nullopt};
-        }
-        const std::string& first = every->front();
-        if (first == "day") {
-          return TriggerPeriod{1, PeriodAttr::day};
-        }
-        const auto monthDay = model::parseMonthDay(first, true);
-        if (monthDay.month) {
-          return TriggerPeriod{1, PeriodAttr::year};
-        }
-        if (monthDay.day) {
-          return TriggerPeriod{1, PeriodAttr::month};
-        }
-        return TriggerPeriod{1, std::nullopt};
-      },
-      [](const auto&, const auto&, const auto&, const auto&) { return TriggerPeriod{}; },
-      [](const auto&, const auto&) { return TriggerPeriod{}; });
+  // Dependency rules and dynamic checks have no period.
+  return trigger
+      .maybeWhenPeriodic(
+          [](const auto&, const auto&, const std::string& every, const auto&, const auto&) {
+            const auto unit = parsePeriodUnit(every);
+            return unit ? TriggerPeriod{unit->count, unit->attr} : TriggerPeriod{};
+          },
+          [](const auto&, const std::optional<std::vector<std::string>>& every, const auto&) {
+            if (!every || every->empty()) {
+              return TriggerPeriod{1, std::nullopt};
+            }
+            const std::string& first = every->front();
+            if (first == "day") {
+              return TriggerPeriod{1, PeriodAttr::day};
+            }
+            const auto monthDay = model::parseMonthDay(first, true);
+            if (monthDay.month) {
+              return TriggerPeriod{1, PeriodAttr::year};
+            }
+            if (monthDay.day) {
+              return TriggerPeriod{1, PeriodAttr::month};
+            }
+            return TriggerPeriod{1, std::nullopt};
+          })
+      .value_or(TriggerPeriod{});
 }
 
 }  // namespace qm::engine

@@ -1,5 +1,7 @@
 #include "model/settingsmodel.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qm::model {
 
 std::optional<std::array<double, 2>> SettingsModel::location() const {
@@ -7,6 +9,36 @@ std::optional<std::array<double, 2>> SettingsModel::location() const {
     return std::array<double, 2>{*latitude, *longitude};
   }
   return std::nullopt;
+}
+
+namespace {
+
+template <typename T>
+Json orNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace
+
+Json SettingsModel::toJson() const {
+  Json json = Json::object();
+  json["themeMode"] = std::string(enumName(themeMode));
+  json["themeColor"] = themeColor;
+  json["backgroundImage"] = orNull(backgroundImage);
+  json["backgroundImageDark"] = orNull(backgroundImageDark);
+  json["locale"] = locale;
+  json["timezone"] = orNull(timezone);
+  json["latitude"] = orNull(latitude);
+  json["longitude"] = orNull(longitude);
+  json["serverUrl"] = serverUrl;
+  json["apiVersion"] = apiVersion;
+  json["exportTaskMinTimeTakenMinutes"] = exportTaskMinTimeTakenMinutes;
+  json["logCleanupDays"] = logCleanupDays;
+  json["trashCleanupDays"] = trashCleanupDays;
+  json["separator"] = orNull(separator);
+  json["colon"] = orNull(colon);
+  json["dayStartTime"] = dayStartTime ? Json(dayStartTime->toIsoString()) : Json(nullptr);
+  return json;
 }
 
 std::size_t SettingsModel::hash() const {

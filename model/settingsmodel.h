@@ -10,6 +10,7 @@
 
 #include "model/datetime.h"
 #include "model/enums.h"
+#include "model/jsonread.h"
 #include "model/valuerecord.h"
 
 namespace qm::model {
@@ -50,6 +51,10 @@ struct SettingsModel {
 
   // [latitude, longitude] when both are set.
   std::optional<std::array<double, 2>> location() const;
+
+  // One key per field in declaration order, named as the field: the theme mode by its name, the
+  // day start as its ISO text, an absent value as null.
+  Json toJson() const;
 
   friend bool operator==(const SettingsModel&, const SettingsModel&) = default;
   std::size_t hash() const;

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -128,6 +130,27 @@ class TriggerModel {
           }
         },
         m_kind);
+  }
+
+  // Like when, for the kinds that repeat by the calendar: the advanced rule's handler and, when
+  // one is given, the date rule's. Every other kind (and a date rule without its handler) gives
+  // none.
+  template <typename OnAdvanced, typename OnDate = std::nullptr_t>
+  auto maybeWhenPeriodic(OnAdvanced&& onAdvanced, OnDate&& onDate = nullptr) const {
+    using Text = const std::string&;
+    using OptText = const std::optional<std::string>&;
+    using Result = std::optional<std::decay_t<decltype(onAdvanced(
+        std::declval<Text>(), std::declval<OptText>(), std::declval<Text>(),
+        std::declval<OptText>(), std::declval<OptText>()))>>;
+    if (const AdvancedRP* k = asAdvancedRP()) {
+      return Result(onAdvanced(k->pattern, k->from, k->every, k->on, k->last));
+    }
+    if constexpr (!std::is_null_pointer_v<std::decay_t<OnDate>>) {
+      if (const DateRP* k = asDateRP()) {
+        return Result(onDate(k->pattern, k->every, k->on));
+      }
+    }
+    return Result();
   }
 
   friend bool operator==(const TriggerModel&, const TriggerModel&) = default;

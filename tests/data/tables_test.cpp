@@ -49,11 +49,13 @@ TEST(Converters, AUuidBlobMustHoldSixteenBytes) {
   EXPECT_EQ(UuidBlobConverter::fromSql(uuidOf(9).bytes()), uuidOf(9));
 }
 
-TEST(Converters, TheBytesHandedToSqlAreACopy) {
-  const UuidBytes id = uuidOf(7);
-  std::vector<std::uint8_t> bytes = UuidBlobConverter::toSql(id);
-  bytes[15] = 0xff;
-  EXPECT_EQ(id, uuidOf(7));
+TEST(Converters, TheBlobHoldsTheBytesInTheOrderOfTheTextForm) {
+  // Other programs read the column as the UUID in its text form, so the byte order is fixed.
+  const std::vector<std::uint8_t> stored{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef,
+                                         0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10};
+  const UuidBytes id = UuidBlobConverter::fromSql(stored);
+  EXPECT_EQ(id.toString(), "01234567-89ab-cdef-fedc-ba9876543210");
+  EXPECT_EQ(UuidBlobConverter::toSql(id), stored);
 }
 
 TEST(Converters, NullableFormsPassNone) {

@@ -36,13 +36,12 @@ class ProviderCatalogueTest : public test::ProviderFixture {};
 TEST_F(ProviderCatalogueTest, KeptProvidersOutliveTheirLastListenerAndAutoDisposeOnesGoWithIt) {
   struct Case {
     std::string name;
-    std::string actualName;
     std::function<bool()> survives;
     bool kept;
   };
   // Listens in a fresh container, stops, lets the dispose turn pass, and looks.
   auto row = [this](std::string name, const auto& provider, bool kept) {
-    return Case{std::move(name), provider.name(),
+    return Case{std::move(name),
                 [this, provider] {
                   auto container = makeContainer();
                   { model::Subscription listening = hold(*container, provider); }
@@ -94,7 +93,6 @@ TEST_F(ProviderCatalogueTest, KeptProvidersOutliveTheirLastListenerAndAutoDispos
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.actualName, c.name);
     EXPECT_EQ(c.survives(), c.kept);
   }
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "model/errors.h"
 #include "model/planstatus.h"
@@ -14,44 +16,59 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Every member's name reads back as that member, and its text form is "Enum.member".
+// The names as the database and the JSON files hold them, written out here rather than read from
+// the code's own table: renaming, reordering or dropping a member must fail this test.
 template <NamedEnum E>
-void expectNamesBothWays() {
-  const auto& names = EnumNames<E>::names;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const auto member = static_cast<E>(i);
-    SCOPED_TRACE(std::string(EnumNames<E>::type) + "." + std::string(names[i]));
-    EXPECT_EQ(enumName(member), names[i]);
-    EXPECT_EQ(enumByName<E>(names[i]), member);
-    EXPECT_EQ(enumText(member), std::string(EnumNames<E>::type) + "." + std::string(names[i]));
+void expectStoredNames(std::string_view type, std::initializer_list<std::string_view> expected) {
+  SCOPED_TRACE(std::string(type));
+  EXPECT_EQ(EnumNames<E>::type, type);
+  ASSERT_EQ(EnumNames<E>::names.size(), expected.size());
+  std::size_t position = 0;
+  for (const std::string_view name : expected) {
+    const auto member = static_cast<E>(position++);
+    SCOPED_TRACE(std::string(name));
+    EXPECT_EQ(enumName(member), name);
+    EXPECT_EQ(enumByName<E>(name), member);
+    EXPECT_EQ(enumText(member), std::string(type) + "." + std::string(name));
   }
   EXPECT_EQ(enumByName<E>("no such member"), std::nullopt);
 }
 
-TEST(Enumerations, NamesReadBackAndTextFormsNameTheEnumeration) {
-  expectNamesBothWays<AssignTarget>();
-  expectNamesBothWays<AssignChannel>();
-  expectNamesBothWays<SyncStatus>();
-  expectNamesBothWays<TaskType>();
-  expectNamesBothWays<ProgressDebtMode>();
-  expectNamesBothWays<ProgressDebtDirection>();
-  expectNamesBothWays<ProgressLogReason>();
-  expectNamesBothWays<EasyTriggerPattern>();
-  expectNamesBothWays<PeriodAttr>();
-  expectNamesBothWays<DraftType>();
-  expectNamesBothWays<DateType>();
-  expectNamesBothWays<CommonPickerMode>();
-  expectNamesBothWays<WhichItem>();
-  expectNamesBothWays<PlanStatus>();
+TEST(Enumerations, MembersHaveTheirStoredNamesInOrder) {
+  expectStoredNames<AssignTarget>("AssignTarget", {"myself", "machine", "nobody"});
+  expectStoredNames<AssignChannel>("AssignChannel", {"app", "web", "email", "api", "nothing"});
+  expectStoredNames<SyncStatus>("SyncStatus", {"pending", "applied", "ignore", "conflict"});
+  expectStoredNames<TaskType>("TaskType", {"pTask", "task"});
+  expectStoredNames<ProgressDebtMode>("ProgressDebtMode",
+                                      {"count", "time", "customInt", "customFloat"});
+  expectStoredNames<ProgressDebtDirection>("ProgressDebtDirection", {"reverse", "forward"});
+  expectStoredNames<ProgressLogReason>(
+      "ProgressLogReason", {"taskDurationChanged", "taskDeleted", "taskCopied", "taskRestored",
+                            "taskLink", "taskUnlink", "manualAdjust", "revert"});
+  expectStoredNames<EasyTriggerPattern>(
+      "EasyTriggerPattern", {"daily", "weekly", "monthly", "yearly", "whatIf", "outOfScope"});
+  expectStoredNames<PlanStatus>("PlanStatus", {"beenHandled", "shouldOutput", "shouldDelay",
+                                               "delayOutput", "catchException"});
 }
 
-TEST(Enumerations, StoredNamesAreTheOnesInTheDatabase) {
-  // Renaming a member changes stored data, so the names themselves are pinned here.
-  EXPECT_EQ(enumText(SyncStatus::pending), "SyncStatus.pending");
-  EXPECT_EQ(enumName(TaskType::pTask), "pTask");
-  EXPECT_EQ(enumName(ProgressLogReason::taskDurationChanged), "taskDurationChanged");
-  EXPECT_EQ(enumText(DraftType::ptask), "DraftType.ptask");
-  EXPECT_EQ(enumName(ProgressDebtDirection::forward), "forward");
+TEST(Enumerations, RunningOnlyMembersAreNamedAsTheEditorsUseThem) {
+  // Their order carries no meaning, so each name is checked on its own.
+  const struct {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {enumText(PeriodAttr::day), "PeriodAttr.day"},
+      {enumText(PeriodAttr::year), "PeriodAttr.year"},
+      {enumText(DraftType::ptask), "DraftType.ptask"},
+      {enumText(DraftType::trigger), "DraftType.trigger"},
+      {enumText(DateType::unspecified), "DateType.unspecified"},
+      {enumText(DateType::future), "DateType.future"},
+      {enumText(CommonPickerMode::whatIf), "CommonPickerMode.whatIf"},
+      {enumText(WhichItem::progress), "WhichItem.progress"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.text, c.expected);
+  }
 }
 
 TEST(SyncStatusByName, IsExactAndCaseSensitive) {

@@ -234,20 +234,39 @@ TEST(RecordText, NestedRecordsAndMaps) {
 // ---- Defaults -----------------------------------------------------------------------------
 
 TEST(SettingsModel, DefaultIsWhatAnEmptyStoreLoads) {
-  const SettingsModel settings;
-  EXPECT_EQ(settings.themeMode, ThemeMode::system);
-  EXPECT_EQ(settings.themeColor, 0xFF2196F3u);
-  EXPECT_EQ(settings.locale, "");
-  EXPECT_EQ(settings.timezone, std::nullopt);
-  EXPECT_EQ(settings.location(), std::nullopt);
-  EXPECT_EQ(settings.serverUrl, "builtin:");
-  EXPECT_EQ(settings.apiVersion, "jsonv1");
-  EXPECT_EQ(settings.exportTaskMinTimeTakenMinutes, 3);
-  EXPECT_EQ(settings.logCleanupDays, 30);
-  EXPECT_EQ(settings.trashCleanupDays, 180);
-  EXPECT_EQ(settings.separator, std::nullopt);
-  EXPECT_EQ(settings.colon, std::nullopt);
-  EXPECT_EQ(settings.dayStartTime, std::nullopt);
+  // Written out as the settings page and the export read them: a changed default shows here.
+  EXPECT_EQ(SettingsModel{}.toJson().dump(),
+            R"({"themeMode":"system","themeColor":4280391411,"backgroundImage":null,)"
+            R"("backgroundImageDark":null,"locale":"","timezone":null,"latitude":null,)"
+            R"("longitude":null,"serverUrl":"builtin:","apiVersion":"jsonv1",)"
+            R"("exportTaskMinTimeTakenMinutes":3,"logCleanupDays":30,"trashCleanupDays":180,)"
+            R"("separator":null,"colon":null,"dayStartTime":null})");
+  EXPECT_EQ(SettingsModel{}.location(), std::nullopt);
+}
+
+TEST(SettingsModel, JsonFormNamesTheThemeModeAndWritesTheDayStartAsIsoText) {
+  const SettingsModel settings = SettingsModel{}.copyWith({
+      .themeMode = ThemeMode::dark,
+      .themeColor = 0xFF000000U,
+      .backgroundImage = std::string("/图片/light.png"),
+      .timezone = std::string("Asia/Shanghai"),
+      .latitude = 31.5,
+      .longitude = -121.25,
+      .separator = std::string(""),
+      .dayStartTime = DateTime::local(0, 1, 1, 4, 30),
+  });
+  const Json json = settings.toJson();
+  EXPECT_EQ(json.at("themeMode"), "dark");
+  EXPECT_EQ(json.at("themeColor"), 0xFF000000U);
+  EXPECT_EQ(json.at("backgroundImage"), "/图片/light.png");
+  EXPECT_EQ(json.at("backgroundImageDark"), nullptr);
+  EXPECT_EQ(json.at("timezone"), "Asia/Shanghai");
+  EXPECT_EQ(json.at("latitude"), 31.5);
+  EXPECT_EQ(json.at("longitude"), -121.25);
+  // An empty separator is a choice, not an absent one.
+  EXPECT_EQ(json.at("separator"), "");
+  EXPECT_EQ(json.at("dayStartTime"), "0000-01-01T04:30:00.000");
+  EXPECT_EQ(json.size(), 16u);
 }
 
 TEST(PlanState, BeenHandledDefaultHasAnEmptyContent) {

@@ -95,5 +95,36 @@ TEST(TriggerModel, WhenHandsEachKindItsFieldsAndTextFormsNameTheKind) {
   EXPECT_EQ(AskModel{.about = "a"}.toString(), "AskModel(about: a, that: {}, lastValue: )");
 }
 
+TEST(TriggerModel, MaybeWhenPeriodicAnswersOnlyForTheCalendarKinds) {
+  const auto advanced = [](const std::string&, const std::optional<std::string>& from,
+                           const std::string& every, const std::optional<std::string>& on,
+                           const std::optional<std::string>& last) {
+    return every + "/" + from.value_or("-") + "/" + on.value_or("-") + "/" + last.value_or("-");
+  };
+  const auto date = [](const std::string&, const std::optional<std::vector<std::string>>& every,
+                       const std::optional<std::vector<std::string>>& on) {
+    return "date " + std::to_string(every ? every->size() : 0) + " " +
+           std::to_string(on ? on->size() : 0);
+  };
+  const struct {
+    TriggerModel trigger;
+    std::optional<std::string> withDate;
+    std::optional<std::string> withoutDate;
+  } cases[] = {
+      {TriggerModel::advancedRP("2week", "2024-01-01", "Tues"), "2week/2024-01-01/Tues/-",
+       "2week/2024-01-01/Tues/-"},
+      {TriggerModel::advancedRP("month", std::nullopt, std::nullopt, "1d"), "month/-/-/1d",
+       "month/-/-/1d"},
+      {TriggerModel::dateRP(std::vector<std::string>{"Mon", "Fri"}), "date 2 0", std::nullopt},
+      {TriggerModel::dependP("gym", "2d"), std::nullopt, std::nullopt},
+      {TriggerModel::dynCheckP({}), std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trigger.toString());
+    EXPECT_EQ(c.trigger.maybeWhenPeriodic(advanced, date), c.withDate);
+    EXPECT_EQ(c.trigger.maybeWhenPeriodic(advanced), c.withoutDate);
+  }
+}
+
 }  // namespace
 }  // namespace qm::model

@@ -72,21 +72,9 @@ SettingsModel everyFieldSet() {
 }
 
 TEST_F(SettingsRepositoryTest, AnEmptyStoreLoadsTheDefaults) {
-  const SettingsModel settings = repository.load();
-  EXPECT_EQ(settings, SettingsModel{});
-  EXPECT_EQ(settings.themeMode, ThemeMode::system);
-  EXPECT_EQ(settings.themeColor, 0xFF2196F3U);
-  EXPECT_EQ(settings.locale, "");
-  EXPECT_EQ(settings.timezone, std::nullopt);
-  EXPECT_EQ(settings.location(), std::nullopt);
-  EXPECT_EQ(settings.serverUrl, "builtin:");
-  EXPECT_EQ(settings.apiVersion, "jsonv1");
-  EXPECT_EQ(settings.exportTaskMinTimeTakenMinutes, 3);
-  EXPECT_EQ(settings.logCleanupDays, 30);
-  EXPECT_EQ(settings.trashCleanupDays, 180);
-  EXPECT_EQ(settings.separator, std::nullopt);
-  EXPECT_EQ(settings.colon, std::nullopt);
-  EXPECT_EQ(settings.dayStartTime, std::nullopt);
+  // The default record's values are pinned with the model; here only that a load gives it.
+  EXPECT_EQ(repository.load(), SettingsModel{});
+  EXPECT_EQ(loadSettings(*store), SettingsModel{});
 }
 
 TEST_F(SettingsRepositoryTest, EveryKeyIsWrittenWithItsTypeAndReadsBack) {
