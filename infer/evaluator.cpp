@@ -16,6 +16,8 @@ constexpr std::int64_t kDelayLookBack = 31;
 constexpr std::int64_t kBeforeLookAhead = 366;
 // `after` offsets beyond this (some 2,700 years) never hold.
 constexpr std::int64_t kAfterLimit = 1'000'000;
+// The longest reason a failed plan's states carry.
+constexpr std::size_t kMaxReasonBytes = 300;
 // Verdicts kept outside the block around the range before the request counts as unbounded.
 constexpr std::size_t kFarLimit = 4'000'000;
 
@@ -120,7 +122,7 @@ void Evaluator::compile(std::size_t index, const std::vector<InferPlan>& plans,
     plan.rules.push_back(std::move(rule));
   }
   if (!problems.empty()) {
-    plan.error = "The plan cannot be evaluated: " + problems;
+    fail(plan, "The plan cannot be evaluated: " + problems);
   }
 
   const auto conditions = [&](const std::optional<std::vector<std::string>>& items) {
@@ -142,6 +144,20 @@ void Evaluator::compile(std::size_t index, const std::vector<InferPlan>& plans,
   plan.startIf = conditions(source.startIf);
   plan.stopIf = conditions(source.stopIf);
   plan.delIf = conditions(source.delIf);
+}
+
+void Evaluator::fail(Plan& plan, std::string message) {
+  // The reason goes into every day's state of the plan: a long one (a cycle of a thousand
+  // plans, a plan of many bad rules) is cut, after a whole UTF-8 character.
+  if (message.size() > kMaxReasonBytes) {
+    std::size_t cut = kMaxReasonBytes;
+    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) {
+      --cut;
+    }
+    message.resize(cut);
+    message += "...";
+  }
+  plan.error = std::move(message);
 }
 
 void Evaluator::markCycles() {
@@ -210,7 +226,7 @@ void Evaluator::markCycles() {
               "The plan cannot be evaluated: dependency cycle among plans " +
               positionsText(component);
           for (const std::size_t m : component) {
-            m_plans[m].error = message;
+            fail(m_plans[m], message);
           }
         }
       }
@@ -249,7 +265,7 @@ Evaluator::Verdict Evaluator::verdict(std::size_t plan, std::int64_t day) {
     result = decide(plan, day);
   } catch (const std::exception& e) {
     // A rule that fails (a day beyond the calendar) fails its plan, never the whole answer.
-    m_plans[plan].error = std::string("The plan cannot be evaluated: ") + e.what();
+    fail(m_plans[plan], std::string("The plan cannot be evaluated: ") + e.what());
     result = Verdict{.outcome = failed};
   }
   if (slot) {
@@ -280,14 +296,9 @@ Evaluator::Verdict Evaluator::decide(std::size_t index, std::int64_t day) {
     v.needDel = true;
     return v;
   }
-  bool active = source.active.value_or(!source.startIf.has_value());
-  if (holds(plan.stopIf, day)) {
-    v.active = 0;
-    active = false;
-  } else if (holds(plan.startIf, day)) {
-    v.active = 1;
-    active = true;
-  }
+  v.active = activationOn(index, day);
+  const bool active =
+      v.active >= 0 ? v.active == 1 : source.active.value_or(!source.startIf.has_value());
   if (!active || holds(plan.except, day)) {
     return v;
   }
@@ -450,6 +461,35 @@ bool Evaluator::deletedBefore(Plan& plan, std::int64_t day) {
     ++plan.delNext;
   }
   return plan.deletedOn && *plan.deletedOn < day;
+}
+
+std::int8_t Evaluator::activationOn(std::size_t index, std::int64_t day) {
+  Plan& plan = m_plans[index];
+  if (day < m_firstDay) {
+    // The sent value already holds what the days before the range changed: such a day sees
+    // only its own conditions.
+    return holds(plan.stopIf, day) ? 0 : (holds(plan.startIf, day) ? 1 : -1);
+  }
+  if (plan.stopIf.empty() && plan.startIf.empty()) {
+    return -1;
+  }
+  // Scanned once per plan, forward from the first day. The conditions ask other plans only (a
+  // plan that waits on itself through them is in a cycle and never gets here), so the scan is
+  // not entered again while it runs.
+  while (m_firstDay + static_cast<std::int64_t>(plan.activation.size()) <= day) {
+    const std::size_t scanned = plan.activation.size();
+    const std::int64_t next = m_firstDay + static_cast<std::int64_t>(scanned);
+    std::int8_t latest = scanned == 0 ? -1 : plan.activation.back();
+    if (holds(plan.stopIf, next)) {
+      latest = 0;
+    } else if (holds(plan.startIf, next)) {
+      latest = 1;
+    }
+    if (plan.activation.size() == scanned) {
+      plan.activation.push_back(latest);
+    }
+  }
+  return plan.activation[static_cast<std::size_t>(day - m_firstDay)];
 }
 
 model::Json Evaluator::diffOf(std::size_t index, std::int64_t day, const Verdict& v) {

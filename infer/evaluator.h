@@ -69,6 +69,9 @@ class Evaluator {
     // Days of the range scanned for del_if, and the first one on which it held.
     std::int64_t delNext = 0;
     std::optional<std::int64_t> deletedOn{};
+    // From the first day of the range on, one entry per day scanned: the `active` value that the
+    // latest start_if or stop_if of those days set, -1 while none has held.
+    std::vector<std::int8_t> activation{};
   };
   enum Outcome : std::uint8_t { unknown, handled, fired, delayed, delayedFired, slept, failed };
   // Kept small: a long range of many plans holds one per plan and day.
@@ -78,7 +81,8 @@ class Evaluator {
     bool needDel = false;
     // The rules held on the day itself.
     bool triggered = false;
-    // -1 unchanged, else the `active` value that start_if / stop_if set.
+    // -1 unchanged, else the `active` value that start_if / stop_if set: on a day of the range
+    // or after it, the latest change since the range's first day.
     std::int8_t active = -1;
     // For a delayed run: how many days back the delayed day lies.
     std::uint8_t pendingBack = 0;
@@ -97,6 +101,8 @@ class Evaluator {
   bool dependHolds(const Rule& rule, std::int64_t day);
   bool triggersHold(Plan& plan, std::int64_t day);
   bool deletedBefore(Plan& plan, std::int64_t day);
+  std::int8_t activationOn(std::size_t plan, std::int64_t day);
+  void fail(Plan& plan, std::string message);
   model::Json diffOf(std::size_t plan, std::int64_t day, const Verdict& verdict);
 
   std::vector<Plan> m_plans;

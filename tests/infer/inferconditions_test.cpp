@@ -107,13 +107,69 @@ TEST(Conditions, GateTheDaysAsDecided) {
       plan(every, {{"max_count", 0}}),
   });
   const auto days = fourDays(plans);
-  const char* expected[] = {"0000", "0000", "0010", "1011", "1100", "1231", "0203", "0000"};
+  // start_if and stop_if hold on one day, and their change lasts for the days after it.
+  const char* expected[] = {"0000", "0000", "0011", "1000", "1100", "1231", "0203", "0000"};
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(statusesOf(days, i), expected[i]) << "plan " << i + 1;
   }
-  EXPECT_EQ(diffOf(days[2], 2), Json({{"active", true}}));
   EXPECT_EQ(diffOf(days[1], 2), Json(nullptr));
+  EXPECT_EQ(diffOf(days[2], 2), Json({{"active", true}}));
+  EXPECT_EQ(diffOf(days[3], 2), Json({{"active", true}}));
+  EXPECT_EQ(diffOf(days[0], 3), Json(nullptr));
   EXPECT_EQ(diffOf(days[1], 3), Json({{"active", false}}));
+  EXPECT_EQ(diffOf(days[3], 3), Json({{"active", false}}));
+}
+
+TEST(Conditions, ActivationChangesOfACatchUpCarryForwardToTheLastDay) {
+  // Three days, Monday to Wednesday, asked at once after the program was closed: the engine
+  // applies the last day's states only.
+  const Json kick = plan(Json::array({dateRule({"Mon"})}), {{"tag", {"kick"}}});
+  const Json every = Json::array({dateRule({"day"})});
+  const struct {
+    const char* name;
+    Json plan;
+    const char* statuses;
+    Json lastDiff;
+  } cases[] = {
+      {"started on the first day, fires on the last",
+       plan(Json::array({dateRule({"Wed"})}), {{"start_if", {"Mon"}}}), "001",
+       Json({{"active", true}})},
+      {"stopped on the first day", plan(every, {{"active", true}, {"stop_if", {"Mon"}}}), "000",
+       Json({{"active", false}})},
+      {"started, then stopped", plan(every, {{"start_if", {"Mon"}}, {"stop_if", {"Tues"}}}), "100",
+       Json({{"active", false}})},
+      {"stop wins on a day both hold",
+       plan(every, {{"active", true}, {"start_if", {"Tues"}}, {"stop_if", {"Tues"}}}), "100",
+       Json({{"active", false}})},
+      {"started by a tagged plan's firing", plan(every, {{"start_if", {"kick"}}}), "111",
+       Json({{"active", true}})},
+      {"with a counter of the last day", plan(every, {{"start_if", {"Mon"}}, {"max_count", 5}}),
+       "111", Json({{"active", true}, {"max_count", 4}})},
+  };
+  for (const auto& c : cases) {
+    const auto days = answer(request(Json::array({kick, c.plan}), kMonday, 3));
+    ASSERT_EQ(days.size(), 3U);
+    EXPECT_EQ(statusesOf(days, 1), c.statuses) << c.name;
+    EXPECT_EQ(diffOf(days[2], 1), c.lastDiff) << c.name;
+  }
+}
+
+TEST(Conditions, ActivationBeyondTheRangeFollowsTheSameRule) {
+  const Json every = Json::array({dateRule({"day"})});
+  const Json plans = Json::array({
+      // Started on Monday: it fires on the days after the range too, ...
+      plan(every, {{"tag", {"a"}}, {"start_if", {"Mon"}}}),
+      // ... where `before` looks: two days before a firing.
+      plan(Json::array({dependRule("a", {}, "2d")})),
+      // A day before the range sees only its own conditions: the sent value already holds what
+      // those days changed. Sunday started it and held its run back; Monday runs it late.
+      plan(every, {{"active", true}, {"start_if", {"Sun"}}, {"delay_if", {"Sun"}}}),
+  });
+  const auto days = answer(request(plans, kMonday, 2));
+  EXPECT_EQ(statusesOf(days, 0), "11");
+  EXPECT_EQ(statusesOf(days, 1), "11");
+  EXPECT_EQ(statusesOf(days, 2), "31");
+  EXPECT_EQ(diffOf(days[1], 2), Json(nullptr));
 }
 
 TEST(Conditions, ATagConditionFollowsThePlanThatCarriesIt) {
