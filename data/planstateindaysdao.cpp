@@ -11,7 +11,9 @@
 #include "data/recordreaders.h"
 #include "model/datefunctions.h"
 #include "model/errors.h"
+#include "model/jsondepth.h"
 #include "model/jsontext.h"
+#include "model/logger.h"
 #include "model/planstatus.h"
 
 namespace qm::data {
@@ -24,15 +26,30 @@ std::optional<std::string> diffColumn(const model::PlanState& state) {
   return model::compactText(state.diff->json());
 }
 
-std::optional<model::JsonValue> diffOf(const std::optional<std::string>& column) {
+// A diff that cannot be read (not JSON, not an object, nested too deeply) is left out with a
+// warning: the plan's other states of the day still load, and no change is applied from it.
+std::optional<model::JsonValue> diffOf(const std::optional<std::string>& column,
+                                       const model::UuidBytes& plan) {
   if (!column) {
     return std::nullopt;
   }
-  model::Json value = model::Json::parse(*column);
-  if (!value.is_object()) {
-    throw model::TypeError("Stored plan state diff is not a JSON object: " + *column);
+  std::string problem;
+  if (model::jsonNestsDeeperThan(*column)) {
+    problem = "it nests more than " + std::to_string(model::kMaxJsonDepth) + " levels deep";
+  } else {
+    try {
+      model::Json value = model::Json::parse(*column);
+      if (value.is_object()) {
+        return model::JsonValue(std::move(value));
+      }
+      problem = "it is " + model::jsonKindName(value) + ", not an object";
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
   }
-  return model::JsonValue(std::move(value));
+  model::logWarning("The stored plan state diff of plan " + plan.toString() + " cannot be read (" +
+                    problem + "); using no diff");
+  return std::nullopt;
 }
 
 model::PlanState stateOfRow(std::int64_t status, bool needDel,
@@ -79,7 +96,8 @@ PlanStatesOfDate PlanStateInDaysDao::getStatesOfDate(const model::DateTime& date
         }
         const PlanStateInDay row = PlanStateInDays::mapResolved(view, statePositions);
         out.plans.push_back(planFromPlanInfo(plan));
-        out.states.push_back(stateOfRow(row.status, row.needDel, diffOf(row.diff)));
+        out.states.push_back(
+            stateOfRow(row.status, row.needDel, diffOf(row.diff, out.plans.back().uuid)));
       },
       model::dateKey(date));
   return out;

@@ -1,14 +1,20 @@
 #include "model/planlistjson.h"
 
 #include "model/errors.h"
+#include "model/jsondepth.h"
 
 namespace qm::model {
 
 std::vector<Plan> parsePlansJson(std::string_view text, const std::optional<UuidBytes>& category) {
+  if (jsonNestsDeeperThan(text)) {
+    throw FormatException("Invalid JSON: it nests more than " + std::to_string(kMaxJsonDepth) +
+                          " levels deep");
+  }
   Json json;
   try {
     json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors and numbers beyond a double alike.
     throw FormatException(std::string("Invalid JSON: ") + e.what());
   }
   const DateTime createdAt = DateTime::nowLocal();

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "model/errors.h"
+#include "model/jsondepth.h"
 #include "model/jsonobjectbuilder.h"
 #include "model/jsontext.h"
 #include "model/logger.h"
@@ -201,13 +202,19 @@ PlanModel PlanModel::copyWith(const PlanModelChanges& changes) const {
 namespace {
 
 PlanModel readPlanModelText(std::string_view text) {
+  if (jsonNestsDeeperThan(text)) {
+    logWarning("Unreadable plan definition: it nests more than " + std::to_string(kMaxJsonDepth) +
+               " levels deep");
+    return PlanModel::create(Json(std::string(kMalformedPlanDesc)));
+  }
   try {
     const Json json = Json::parse(text);
     if (json.is_object()) {
       return PlanModel::fromJson(json);
     }
+    logWarning("Unreadable plan definition: it is " + jsonKindName(json) + ", not an object");
   } catch (const std::exception& e) {
-    logDebug(std::string("Unreadable plan definition: ") + e.what());
+    logWarning(std::string("Unreadable plan definition: ") + e.what());
   }
   return PlanModel::create(Json(std::string(kMalformedPlanDesc)));
 }

@@ -94,8 +94,9 @@ struct PlanModelChanges {
   std::optional<std::string> comment{};
 };
 
-// Reads a stored definition and never fails: anything unreadable gives the plan whose desc is
-// "格式异常" with the defaults of PlanModel::create.
+// Reads a stored definition and never fails: anything unreadable (nesting deeper than
+// kMaxJsonDepth included) gives the plan whose desc is "格式异常" with the defaults of
+// PlanModel::create, and a warning.
 PlanModel parsePlanModelText(std::string_view text);
 
 // The description placeholder of a definition that could not be read.

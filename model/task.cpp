@@ -1,6 +1,7 @@
 #include "model/task.h"
 
 #include "model/errors.h"
+#include "model/jsondepth.h"
 #include "model/timezones.h"
 #include "model/uuidjson.h"
 
@@ -185,15 +186,27 @@ Task Task::copyWith(const TaskChanges& changes) const {
   return task;
 }
 
+namespace {
+
+Json parseColumn(std::string_view text, const char* column) {
+  if (jsonNestsDeeperThan(text)) {
+    throw FormatException(std::string("The stored ") + column + " nests more than " +
+                          std::to_string(kMaxJsonDepth) + " levels deep");
+  }
+  return Json::parse(text);
+}
+
+}  // namespace
+
 std::optional<StyleModel> styleFromColumn(std::optional<std::string_view> text) {
   if (!text || text->empty()) {
     return std::nullopt;
   }
-  return StyleModel::fromJson(Json::parse(*text));
+  return StyleModel::fromJson(parseColumn(*text, "style"));
 }
 
 Assign assignFromColumn(std::string_view text) {
-  const Json json = Json::parse(text);
+  const Json json = parseColumn(text, "assign");
   if (!json.is_object()) {
     throwWrongJsonKind("assign", "an object", &json);
   }

@@ -93,7 +93,9 @@ struct TaskChanges {
 };
 
 // The style column: none for no text or the empty text, else the text as a style JSON object.
-// Throws nlohmann::json::parse_error for text that is not JSON and TypeError for other values.
+// Throws nlohmann::json::parse_error for text that is not JSON (out_of_range for a number beyond
+// a double), FormatException for nesting deeper than kMaxJsonDepth and TypeError for other
+// values.
 std::optional<StyleModel> styleFromColumn(std::optional<std::string_view> text);
 
 // The assign column: the text as an assignment JSON object. Throws like styleFromColumn, and

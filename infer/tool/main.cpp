@@ -11,6 +11,7 @@
 
 #include "infer/inferservice.h"
 #include "infer/tool/inferhttpserver.h"
+#include "model/jsondepth.h"
 #include "model/jsonread.h"
 
 namespace {
@@ -41,11 +42,13 @@ int answerStandardInput() {
     std::cout << response.body << '\n';
     return std::cout.flush() ? 0 : 1;
   }
+  // The service's own {"detail": text}; anything else is shown as it is.
   std::string detail = response.body;
-  try {
-    detail = qm::model::Json::parse(response.body).at("detail").get<std::string>();
-  } catch (const std::exception&) {
-    // The body is shown as it is.
+  if (!qm::model::jsonNestsDeeperThan(response.body)) {
+    try {
+      detail = qm::model::Json::parse(response.body).at("detail").get<std::string>();
+    } catch (const std::exception&) {
+    }
   }
   std::cerr << detail << '\n';
   return 1;

@@ -9,7 +9,9 @@
 
 #include "data/planinfosdao.h"
 #include "model/errors.h"
+#include "model/logger.h"
 #include "tests/data/daotestdatabase.h"
+#include "tests/support/deepjson.h"
 
 namespace qm::data {
 namespace {
@@ -143,15 +145,38 @@ TEST_F(PlanStateInDaysDaoTest, DeleteStatesOfDateLeavesOtherDates) {
   EXPECT_EQ(dao.getStatesOfDate(DateTime::local(2026, 3, 11)).plans.size(), 1u);
 }
 
-TEST_F(PlanStateInDaysDaoTest, AStoredStateThatCannotBeReadFailsTheRead) {
+TEST_F(PlanStateInDaysDaoTest, AStoredStatusThatIsNoStatusFailsTheRead) {
   const Plan a = stored("a", 1);
   dao.writePlanStatesOfDay(day, {a}, {state(PlanStatus::shouldOutput)});
   db.execute("UPDATE plan_state_in_days SET status = 9");
   EXPECT_THROW(dao.getStatesOfDate(day), model::StateError);
-  db.execute("UPDATE plan_state_in_days SET status = 1, diff = '{not json'");
-  EXPECT_ANY_THROW(dao.getStatesOfDate(day));
-  db.execute("UPDATE plan_state_in_days SET diff = '[1]'");
-  EXPECT_THROW(dao.getStatesOfDate(day), model::TypeError);
+}
+
+TEST_F(PlanStateInDaysDaoTest, AStoredDiffThatCannotBeReadIsNoDiffWithAWarning) {
+  const Plan a = stored("a", 1);
+  const Plan b = stored("b", 2);
+  dao.writePlanStatesOfDay(day, {a, b},
+                           {state(PlanStatus::shouldOutput),
+                            state(PlanStatus::beenHandled, true, model::Json{{"k", 1}})});
+  for (const std::string& diff :
+       {std::string("{not json"), std::string("[1]"), std::string(R"({"sleep":1e400})"),
+        R"({"a":)" + test::nestedArrays(65) + "}", test::objectWithNestedArrays()}) {
+    SCOPED_TRACE(diff.substr(0, 40));
+    db.execute("UPDATE plan_state_in_days SET diff = ? WHERE plan_pk = ?", diff, a.uuid);
+    std::vector<std::string> warnings;
+    const model::ScopedLogSink sink([&](model::LogLevel level, std::string_view message) {
+      if (level == model::LogLevel::warning) {
+        warnings.emplace_back(message);
+      }
+    });
+    const PlanStatesOfDate read = dao.getStatesOfDate(day);
+    EXPECT_THAT(descriptions(read), ElementsAre("a", "b"));
+    EXPECT_EQ(read.states[0].status, PlanStatus::shouldOutput);
+    EXPECT_EQ(read.states[0].diff, std::nullopt);
+    EXPECT_EQ(read.states[1].diff, model::JsonValue(model::Json{{"k", 1}}));
+    ASSERT_EQ(warnings.size(), 1U);
+    EXPECT_NE(warnings[0].find(a.uuid.toString()), std::string::npos) << warnings[0];
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/datefunctions.h"
 #include "model/logger.h"
 #include "model/planmodel.h"
+#include "tests/support/deepjson.h"
 
 namespace qm::data {
 namespace {
@@ -206,7 +207,11 @@ TEST(TaskFromRow, UnreadableAssignOrStyleLoadsWithDefaultsAndAWarning) {
     const char* assign;
     std::optional<std::string> style;
   };
+  const std::string deep = test::objectWithNestedArrays();
   const Case cases[] = {
+      {deep.c_str(), std::nullopt},
+      {R"({"to":"myself"})", deep},
+      {R"({"to":"myself"})", R"({"reminder":true,"time_taken":1e400})"},
       {"", std::nullopt},
       {"{", std::nullopt},
       {R"({"to":"robot"})", std::nullopt},
@@ -216,7 +221,8 @@ TEST(TaskFromRow, UnreadableAssignOrStyleLoadsWithDefaultsAndAWarning) {
       {R"({"to":"myself"})", R"({"reminder":"yes"})"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.assign) + " / " + c.style.value_or("none"));
+    SCOPED_TRACE(std::string(c.assign).substr(0, 40) + " / " +
+                 c.style.value_or("none").substr(0, 40));
     WarningLog log;
     IndependentTask row = taskRow();
     row.assign = c.assign;
@@ -350,6 +356,14 @@ TEST(PlanFromPlanInfo, TakesTheDefinitionAndTheRowsColumns) {
 }
 
 TEST(PlanFromPlanInfo, AnUnreadableDefinitionIsThePlaceholderWithTheRowsOtherFields) {
+  for (const std::string& json :
+       {std::string("{"), R"({"desc":)" + test::nestedArrays(65581) + R"(,"trigger":[]})"}) {
+    WarningLog log;
+    PlanInfo row = planRow();
+    row.json = json;
+    EXPECT_EQ(planFromPlanInfo(row).model, model::PlanModel::create(model::Json("格式异常")));
+    EXPECT_EQ(log.messages().size(), 1U);
+  }
   PlanInfo row = planRow();
   row.json = "{";
   const model::Plan plan = planFromPlanInfo(row);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "model/errors.h"
+#include "model/logger.h"
 #include "model/plan.h"
 #include "model/plancatg.h"
 #include "model/tagsanddate.h"
+#include "tests/support/deepjson.h"
 
 namespace qm::model {
 namespace {
@@ -170,6 +172,29 @@ TEST(ParsePlanModelText, UnreadableTextGivesThePlaceholderPlan) {
     EXPECT_EQ(model.assign, Assign{});
   }
   EXPECT_EQ(parsePlanModelText(minimalPlan().dump()).behavior(), "Read");
+}
+
+TEST(ParsePlanModelText, TooDeepATextIsThePlaceholderPlanWithAWarning) {
+  std::vector<std::string> warnings;
+  const ScopedLogSink sink([&](LogLevel level, std::string_view message) {
+    if (level == LogLevel::warning) {
+      warnings.emplace_back(message);
+    }
+  });
+  const auto withDesc = [](const std::string& desc) {
+    return R"({"desc":)" + desc + R"(,"trigger":[],"tag":[],"off":false,"comment":"deep"})";
+  };
+  for (const std::size_t depth : {std::size_t{64}, std::size_t{65581}, std::size_t{300000}}) {
+    EXPECT_EQ(parsePlanModelText(withDesc(test::nestedArrays(depth))).desc.json(),
+              Json("格式异常"));
+  }
+  ASSERT_EQ(warnings.size(), 3U);
+  EXPECT_EQ(warnings[0], "Unreadable plan definition: it nests more than 64 levels deep");
+  // The object and 63 arrays inside it make 64 levels: read.
+  const PlanModel deepest = parsePlanModelText(withDesc(test::nestedArrays(63)));
+  EXPECT_TRUE(deepest.desc.json().is_array());
+  EXPECT_EQ(deepest.comment, "deep");
+  EXPECT_EQ(warnings.size(), 3U);
 }
 
 TEST(PlanModel, BehaviorPicksTheCurrentItem) {

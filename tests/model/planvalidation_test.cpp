@@ -5,6 +5,7 @@
 #include "model/errors.h"
 #include "model/planlistjson.h"
 #include "model/planmodel.h"
+#include "tests/support/deepjson.h"
 #include "tests/support/manualclock.h"
 
 namespace qm::model {
@@ -188,6 +189,23 @@ TEST(ParsePlansJson, ObjectsArraysAndTheFormatError) {
     }
   }
   EXPECT_THROW(parsePlansJson("{oops", std::nullopt), FormatException);
+  const struct {
+    std::string text;
+    const char* message;
+  } refused[] = {
+      {"[" + test::objectWithNestedArrays() + "]",
+       "Invalid JSON: it nests more than 64 levels deep"},
+      {R"([{"desc":"a","trigger":[],"sleep":1e400}])",
+       "Invalid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+  };
+  for (const auto& c : refused) {
+    try {
+      parsePlansJson(c.text, std::nullopt);
+      ADD_FAILURE() << c.message;
+    } catch (const FormatException& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
   EXPECT_THROW(parsePlansJson(R"({"desc":"a"})", std::nullopt), TypeError);
 }
 

@@ -12,6 +12,7 @@
 #include "model/errors.h"
 #include "model/partialdatetime.h"
 #include "model/timezones.h"
+#include "tests/support/deepjson.h"
 
 namespace qm::model {
 namespace {
@@ -352,6 +353,12 @@ TEST(TaskColumns, StyleAndAssignTexts) {
             (Assign{.to = AssignTarget::nobody, .via = AssignChannel::email}));
   EXPECT_THROW(assignFromColumn("\"myself\""), TypeError);
   EXPECT_THROW(assignFromColumn(""), Json::parse_error);
+  // Refused before any parse, however deep.
+  for (const std::size_t depth : {std::size_t{65}, std::size_t{65581}, std::size_t{200000}}) {
+    const std::string deep = R"({"reminder":)" + test::nestedArrays(depth) + "}";
+    EXPECT_THROW(styleFromColumn(deep), FormatException) << depth;
+    EXPECT_THROW(assignFromColumn(deep), FormatException) << depth;
+  }
 }
 
 }  // namespace
