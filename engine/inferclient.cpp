@@ -3,6 +3,7 @@
 #include "infer/civildate.h"
 #include "infer/inferservice.h"
 #include "model/errors.h"
+#include "model/jsondepth.h"
 #include "model/logger.h"
 
 namespace qm::engine {
@@ -99,6 +100,12 @@ std::optional<std::string> inferErrorDetail(std::string_view body) {
   if (body.size() > kMaxInferAnswerBytes) {
     return std::nullopt;
   }
+  if (model::jsonNestsDeeperThan(body)) {
+    model::logWarning("The inference server's error answer nests more than " +
+                      std::to_string(model::kMaxJsonDepth) +
+                      " levels deep; its detail is not read");
+    return std::nullopt;
+  }
   const Json json = Json::parse(body, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
     return std::nullopt;
@@ -107,25 +114,26 @@ std::optional<std::string> inferErrorDetail(std::string_view body) {
   if (it == json.end() || it->is_null()) {
     return std::nullopt;
   }
-  return it->is_string() ? it->get<std::string>() : it->dump();
+  return it->is_string() ? it->get<std::string>()
+                         : it->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::vector<NewScheduleAndState> parseInferAnswerBody(std::string_view body) {
   if (body.size() > kMaxInferAnswerBytes) {
     throw model::FormatException("The inference answer is too large");
   }
+  if (model::jsonNestsDeeperThan(body)) {
+    throw model::FormatException("The inference answer nests more than " +
+                                 std::to_string(model::kMaxJsonDepth) + " levels deep");
+  }
   Json answer;
   try {
-    answer = Json::parse(body, [](int depth, Json::parse_event_t, Json&) {
-      if (depth > kMaxInferAnswerDepth) {
-        throw model::FormatException("The inference answer is nested too deeply");
-      }
-      return true;
-    });
-  } catch (const Json::parse_error& e) {
+    answer = Json::parse(body);
+  } catch (const Json::exception& e) {
+    // Syntax errors and numbers beyond a double alike.
     throw model::FormatException(std::string("The inference answer is not JSON: ") + e.what());
   }
-  return infer::parseInferAnswer(answer);
+  return infer::parseInferAnswer(std::move(answer));
 }
 
 InferClient::InferClient(std::string serverUrl, std::optional<std::string> zoneName,

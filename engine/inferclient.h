@@ -20,9 +20,9 @@ namespace qm::engine {
 // The server address that selects the built-in inference service, in-process.
 inline constexpr std::string_view kBuiltinServerUrl = "builtin:";
 
-// Answers beyond these sizes are refused before they are read.
-inline constexpr std::size_t kMaxInferAnswerBytes = 64U * 1024U * 1024U;
-inline constexpr int kMaxInferAnswerDepth = 64;
+// Answers beyond this size, or nested deeper than model::kMaxJsonDepth, are refused before they
+// are read.
+using infer::kMaxInferAnswerBytes;
 
 struct PlanSplit {
   std::vector<infer::InferPlan> toSend;
@@ -38,7 +38,8 @@ PlanSplit splitPlansForInfer(const std::vector<infer::InferPlan>& plans);
 std::vector<model::NewScheduleAndState> mergeInferResults(
     const std::vector<model::NewScheduleAndState>& days, const std::vector<bool>& handledLocally);
 
-// The "detail" of an error answer's JSON object, as text; none otherwise.
+// The "detail" of an error answer's JSON object, as text; none otherwise (a body too large or
+// nested too deeply to read included).
 std::optional<std::string> inferErrorDetail(std::string_view body);
 
 // Reads an answer body: untrusted, so bounded in size and depth before the strict readers run.

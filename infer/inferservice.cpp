@@ -68,6 +68,7 @@ std::vector<model::NewScheduleAndState> evaluate(const InferRequest& request) {
     throw model::FormatException("Too many plans: " + std::to_string(request.plans.size()) +
                                  " (at most " + std::to_string(kMaxInferPlans) + ")");
   }
+  checkInferPlanDays(request.plans.size(), request.lastForDays);
   const auto start = model::DateTime::parseIso(request.startFrom);
   if (!start) {
     throw model::FormatException("\"range.start_from\" is not a valid date-time: " +
@@ -149,8 +150,15 @@ std::string inferErrorBody(std::string_view detail) {
 InferResponse handleInferRequest(std::string_view body) {
   try {
     const InferRequest request = InferRequest::parse(body);
-    return InferResponse{200, inferAnswerToJson(evaluate(request))
-                                  .dump(-1, ' ', false, model::Json::error_handler_t::replace)};
+    std::string answer = inferAnswerToJson(evaluate(request))
+                             .dump(-1, ' ', false, model::Json::error_handler_t::replace);
+    if (answer.size() > kMaxInferAnswerBytes) {
+      // Only plans that fail with long reasons on many days come this far.
+      return InferResponse{400, inferErrorBody("The answer would be larger than " +
+                                               std::to_string(kMaxInferAnswerBytes >> 20) +
+                                               " MiB: ask for fewer days or plans")};
+    }
+    return InferResponse{200, std::move(answer)};
   } catch (const model::FormatException& e) {
     return InferResponse{400, inferErrorBody(e.what())};
   } catch (const std::exception& e) {

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 #include "model/errors.h"
+#include "model/jsondepth.h"
 #include "model/jsonvalue.h"
 #include "model/planstatus.h"
 #include "model/tagsanddate.h"
@@ -47,6 +49,16 @@ bool optionalFlag(const Json& object, const char* key, bool fallback) {
 }
 
 }  // namespace
+
+void checkInferPlanDays(std::size_t plans, std::int64_t days) {
+  // Both counts are within their own limits already, so the product cannot overflow.
+  const std::int64_t planDays = static_cast<std::int64_t>(plans) * days;
+  if (planDays > kMaxInferPlanDays) {
+    badRequest("Too many plan days: " + std::to_string(plans) + " plans x " + std::to_string(days) +
+               " days is " + std::to_string(planDays) + " (at most " +
+               std::to_string(kMaxInferPlanDays) + ")");
+  }
+}
 
 InferPlan InferPlan::fromPlanModel(const model::PlanModel& plan) {
   return InferPlan{.trigger = plan.trigger,
@@ -206,6 +218,7 @@ InferRequest InferRequest::fromJson(const Json& object) {
                ", not " + std::to_string(*count));
   }
   request.lastForDays = *count;
+  checkInferPlanDays(request.plans.size(), request.lastForDays);
 
   if (const Json* zone = model::jsonGiven(object, "timezone")) {
     if (!zone->is_string()) {
@@ -238,11 +251,16 @@ InferRequest InferRequest::fromJson(const Json& object) {
 }
 
 InferRequest InferRequest::parse(std::string_view body) {
+  if (model::jsonNestsDeeperThan(body)) {
+    badRequest("The request nests arrays and objects more than " +
+               std::to_string(model::kMaxJsonDepth) + " levels deep");
+  }
   Json json;
   try {
     json = Json::parse(body.begin(), body.end());
-  } catch (const Json::parse_error& e) {
-    // The library's message starts with its own error tag in brackets; the rest says where.
+  } catch (const Json::exception& e) {
+    // Syntax errors and numbers beyond a double alike. The library's message starts with its
+    // own error tag in brackets; the rest says what and where.
     std::string_view reason = e.what();
     if (const std::size_t close = reason.find("] "); close != std::string_view::npos) {
       reason.remove_prefix(close + 2);
@@ -283,7 +301,24 @@ std::string inferStartText(const model::DateTime& start) {
   return start.isUtc() ? start.toIsoString() : formatInferDateTime(start);
 }
 
-model::PlanState parsePlanState(const Json& object) {
+namespace {
+
+// The answer readers over a value to copy from (const Json) or to move out of (Json).
+template <class J>
+J* givenIn(J& object, std::string_view key) {
+  // The value found belongs to object, which is mutable in the moving form.
+  return const_cast<J*>(model::jsonGiven(object, key));
+}
+
+model::JsonValue keptValue(const Json& value) {
+  return model::JsonValue(value);
+}
+model::JsonValue keptValue(Json& value) {
+  return model::JsonValue(std::move(value));
+}
+
+template <class J>
+model::PlanState readPlanState(J& object) {
   if (!object.is_object()) {
     model::throwWrongJsonKind("plan_states", "a list of objects", &object);
   }
@@ -291,42 +326,51 @@ model::PlanState parsePlanState(const Json& object) {
   const auto status = object.find("status");
   state.status = model::planStatusFromValue(status == object.end() ? Json(nullptr) : *status);
   state.needDel = model::optionalJsonBool(object, "need_del");
-  if (const Json* diff = model::jsonGiven(object, "diff")) {
+  if (J* diff = givenIn(object, "diff")) {
     if (!diff->is_object()) {
       model::throwWrongJsonKind("diff", "an object or null", diff);
     }
-    state.diff = model::JsonValue(*diff);
+    state.diff = keptValue(*diff);
   }
   state.code = model::requireJsonTruncatedInt(object, "code");
   state.content = model::requireJsonText(object, "content");
   return state;
 }
 
-model::NewScheduleAndState parseNewScheduleAndState(const Json& object) {
+template <class J>
+model::NewScheduleAndState readDay(J& object) {
   if (!object.is_object()) {
     model::throwWrongJsonKind("day", "an object", &object);
   }
   model::NewScheduleAndState day;
-  day.date = model::requireJsonText(object, "date");
+  if constexpr (!std::is_const_v<J>) {
+    if (J* date = givenIn(object, "date"); date && date->is_string()) {
+      day.date = std::move(date->template get_ref<Json::string_t&>());
+    }
+  }
+  if (day.date.empty()) {
+    day.date = model::requireJsonText(object, "date");
+  }
   const auto states = object.find("plan_states");
   if (states == object.end() || !states->is_array()) {
     model::throwWrongJsonKind("plan_states", "a list of objects",
                               states == object.end() ? nullptr : &*states);
   }
   day.planStates.reserve(states->size());
-  for (const Json& item : *states) {
-    day.planStates.push_back(parsePlanState(item));
+  for (J& item : *states) {
+    day.planStates.push_back(readPlanState(item));
   }
-  if (const Json* tables = model::jsonGiven(object, "tables")) {
+  if (J* tables = givenIn(object, "tables")) {
     if (!tables->is_object()) {
       model::throwWrongJsonKind("tables", "an object or null", tables);
     }
-    day.tables = model::JsonValue(*tables);
+    day.tables = keptValue(*tables);
   }
   return day;
 }
 
-std::vector<model::NewScheduleAndState> parseInferAnswer(const Json& answer) {
+template <class J>
+std::vector<model::NewScheduleAndState> readAnswer(J& answer) {
   if (!answer.is_array()) {
     throw model::FormatException("The inference answer must be a JSON array, not " +
                                  model::jsonKindName(answer));
@@ -336,10 +380,28 @@ std::vector<model::NewScheduleAndState> parseInferAnswer(const Json& answer) {
   }
   std::vector<model::NewScheduleAndState> days;
   days.reserve(answer.size());
-  for (const Json& item : answer) {
-    days.push_back(parseNewScheduleAndState(item));
+  for (J& item : answer) {
+    days.push_back(readDay(item));
   }
   return days;
+}
+
+}  // namespace
+
+model::PlanState parsePlanState(const Json& object) {
+  return readPlanState(object);
+}
+
+model::NewScheduleAndState parseNewScheduleAndState(const Json& object) {
+  return readDay(object);
+}
+
+std::vector<model::NewScheduleAndState> parseInferAnswer(const Json& answer) {
+  return readAnswer(answer);
+}
+
+std::vector<model::NewScheduleAndState> parseInferAnswer(Json&& answer) {
+  return readAnswer(answer);
 }
 
 Json planStateToJson(const model::PlanState& state) {

@@ -51,6 +51,15 @@ struct InferPlan {
 inline constexpr std::string_view kInferVersion = "jsonv1";
 inline constexpr std::int64_t kMaxInferDays = 20000;
 inline constexpr std::size_t kMaxInferPlans = 1000;
+// Plans times days: the answer holds one state per plan and day, and must stay well within what
+// the engine's client reads (kMaxInferAnswerBytes).
+inline constexpr std::int64_t kMaxInferPlanDays = 500000;
+// The largest answer text the engine's client reads.
+inline constexpr std::size_t kMaxInferAnswerBytes = 64U * 1024U * 1024U;
+
+// Throws FormatException when plans x days exceeds kMaxInferPlanDays; both counts are within
+// their own limits.
+void checkInferPlanDays(std::size_t plans, std::int64_t days);
 
 // One request: plans, the first day (as the text sent) and the number of days, the zone and
 // the place of the days.
@@ -73,7 +82,8 @@ struct InferRequest {
   Json toJson() const;
   // Throws FormatException with an English message naming what is wrong (limits included).
   static InferRequest fromJson(const Json& object);
-  // The body text: invalid JSON also gives FormatException.
+  // The body text: invalid JSON, a number beyond a double and nesting deeper than
+  // model::kMaxJsonDepth also give FormatException.
   static InferRequest parse(std::string_view body);
 };
 
@@ -95,8 +105,10 @@ std::string inferStartText(const model::DateTime& start);
 // integer that is no status's code.
 model::PlanState parsePlanState(const Json& object);
 model::NewScheduleAndState parseNewScheduleAndState(const Json& object);
-// The whole answer: a non-empty array of day objects (FormatException otherwise).
+// The whole answer: a non-empty array of day objects (FormatException otherwise). The second
+// form moves the days' values out of the answer instead of copying them.
 std::vector<model::NewScheduleAndState> parseInferAnswer(const Json& answer);
+std::vector<model::NewScheduleAndState> parseInferAnswer(Json&& answer);
 
 // Answer writers: the same keys, status as its integer code.
 Json planStateToJson(const model::PlanState& state);

@@ -6,7 +6,9 @@
 #include <variant>
 
 #include "model/errors.h"
+#include "model/logger.h"
 #include "model/timezones.h"
+#include "tests/support/deepjson.h"
 #include "tests/support/manualscheduler.h"
 
 namespace qm::engine {
@@ -172,6 +174,15 @@ TEST(InferClient, FailuresBecomeApiFailures) {
        "ApiFailure: API request failed (status: 502)", ApiFailure::Kind::httpStatus},
       {HttpResponse{500, R"({"detail":null})"}, "ApiFailure: API request failed (status: 500)",
        ApiFailure::Kind::httpStatus},
+      {HttpResponse{400, R"({"detail":{"loc":["range",1]}})"},
+       R"(ApiFailure: {"loc":["range",1]} (status: 400))", ApiFailure::Kind::httpStatus},
+      // Error bodies that took the program down or could not be read: no detail.
+      {HttpResponse{400, test::objectWithNestedArrays()},
+       "ApiFailure: API request failed (status: 400)", ApiFailure::Kind::httpStatus},
+      {HttpResponse{400, R"({"detail":)" + test::nestedArrays(300000) + "}"},
+       "ApiFailure: API request failed (status: 400)", ApiFailure::Kind::httpStatus},
+      {HttpResponse{400, R"({"detail":1e400})"}, "ApiFailure: API request failed (status: 400)",
+       ApiFailure::Kind::httpStatus},
       {HttpTransportError(HttpTransportError::Kind::connection, "Connection refused"),
        "ApiFailure: Connection refused (status: null)", ApiFailure::Kind::connection},
       {HttpTransportError(HttpTransportError::Kind::timeout, ""),
@@ -216,10 +227,67 @@ TEST(InferClient, MalformedAnswersFailWithoutBeingApiFailures) {
   }
 }
 
-TEST(ParseInferAnswerBody, RefusesDeeplyNestedAnswers) {
-  std::string deep(1000, '[');
-  deep += std::string(1000, ']');
-  EXPECT_THROW(parseInferAnswerBody(deep), model::FormatException);
+// A day whose tables hold `depth` levels of arrays under one key: the answer array, the day and
+// its tables are three more.
+std::string answerWithDeepTables(std::size_t depth) {
+  return R"([{"date":"d","plan_states":[],"tables":{"x":)" + test::nestedArrays(depth) + "}}]";
+}
+
+TEST(ParseInferAnswerBody, RefusesNestingDeeperThanSixtyFourLevelsBeforeTheParse) {
+  EXPECT_EQ(parseInferAnswerBody(answerWithDeepTables(61)).at(0).tables->json()["x"].dump(),
+            test::nestedArrays(61));
+  for (const std::string& body : {answerWithDeepTables(62), test::objectWithNestedArrays(),
+                                  test::nestedArrays(65581), test::nestedArrays(1'000'000)}) {
+    try {
+      parseInferAnswerBody(body);
+      ADD_FAILURE() << body.substr(0, 40);
+    } catch (const model::FormatException& e) {
+      EXPECT_STREQ(e.what(), "The inference answer nests more than 64 levels deep");
+    }
+  }
+}
+
+TEST(ParseInferAnswerBody, ReadsManyShallowValuesInOnePass) {
+  // 600 KB of empty objects: the depth check once rescanned the list at each of them.
+  std::string wide = "[";
+  for (int i = 0; i < 200000; ++i) {
+    wide += "{},";
+  }
+  wide += "{}]";
+  EXPECT_THROW(parseInferAnswerBody(wide), model::TypeError);
+}
+
+TEST(ParseInferAnswerBody, ANumberBeyondADoubleIsAFormatError) {
+  for (const char* number : {"1e400", "-8E714"}) {
+    const std::string body =
+        std::string(R"([{"date":"d","plan_states":[],"tables":{"x":)") + number + "}}]";
+    try {
+      parseInferAnswerBody(body);
+      ADD_FAILURE() << number;
+    } catch (const model::FormatException& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("The inference answer is not JSON: [json.exception.out_of_range.406] "
+                            "number overflow parsing '") +
+                    number + "'");
+    }
+  }
+}
+
+TEST(InferErrorDetail, ReadsTheDetailOfAShallowObjectOnly) {
+  std::vector<std::string> warnings;
+  const model::ScopedLogSink sink([&](model::LogLevel level, std::string_view message) {
+    if (level == model::LogLevel::warning) {
+      warnings.emplace_back(message);
+    }
+  });
+  EXPECT_EQ(inferErrorDetail(R"({"detail":"no"})"), "no");
+  EXPECT_EQ(inferErrorDetail(R"({"detail":[1,"a"]})"), R"([1,"a"])");
+  EXPECT_EQ(inferErrorDetail(R"({"detail":1e400})"), std::nullopt);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(inferErrorDetail(R"({"detail":)" + test::nestedArrays(65581) + "}"), std::nullopt);
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "The inference server's error answer nests more than 64 levels deep; "
+                          "its detail is not read"});
 }
 
 TEST(InferClient, UnsupportedAddressesFailClearly) {

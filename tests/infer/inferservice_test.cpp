@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/infer/inferrequests.h"
+#include "tests/support/deepjson.h"
 
 extern char** environ;
 
@@ -227,6 +228,12 @@ TEST(ThreeWaysOfAsking, BadRequestsGet400AndTheReasonEveryWay) {
   unknownZone["timezone"] = "Mars/Olympus";
   Json tooLong = mixedRequest();
   tooLong["range"]["last_for_days"] = 20001;
+  Json tooManyPlanDays = mixedRequest();
+  tooManyPlanDays["range"]["last_for_days"] = 1000;
+  for (int i = 0; i < 500; ++i) {
+    tooManyPlanDays["plans"].push_back(plan(Json::array({dateRule({"day"})})));
+  }
+  const std::string tooDeep = "The request nests arrays and objects more than 64 levels deep";
   const struct {
     std::string body;
     std::string detail;
@@ -235,8 +242,18 @@ TEST(ThreeWaysOfAsking, BadRequestsGet400AndTheReasonEveryWay) {
       {"", "The request is not valid JSON: "},
       {unknownZone.dump(), "Unknown time zone: Mars/Olympus"},
       {tooLong.dump(), "\"range.last_for_days\" must be between 1 and 20000, not 20001"},
+      {tooManyPlanDays.dump(),
+       "Too many plan days: 505 plans x 1000 days is 505000 (at most 500000)"},
+      // Nesting that overflowed the stack of the whole server, and deeper.
+      {test::objectWithNestedArrays(65581), tooDeep},
+      {test::nestedArrays(300000), tooDeep},
+      // Numbers beyond a double.
+      {R"({"plans":[],"refer":{"x":1e400}})",
+       "The request is not valid JSON: number overflow parsing '1e400'"},
+      {"[-8E714]", "The request is not valid JSON: number overflow parsing '-8E714'"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.detail);
     const InferResponse inProcess = handleInferRequest(c.body);
     EXPECT_EQ(inProcess.status, 400);
     const std::string detail = Json::parse(inProcess.body).at("detail").get<std::string>();

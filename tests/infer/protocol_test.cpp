@@ -9,6 +9,7 @@
 #include "model/errors.h"
 #include "model/timezones.h"
 #include "tests/infer/inferrequests.h"
+#include "tests/support/deepjson.h"
 
 namespace qm::infer {
 namespace {
@@ -177,6 +178,8 @@ TEST(InferRequestJson, RequestsOutsideTheLimitsAreRefusedWithTheReason) {
   for (int i = 0; i < 1001; ++i) {
     manyPlans.push_back(plan(Json::array({dateRule({"day"})})));
   }
+  Json hundredPlans = manyPlans;
+  hundredPlans.erase(hundredPlans.begin() + 100, hundredPlans.end());
   const auto with = [&](const char* key, Json value) {
     Json body = testing::request(onePlan, "2026-03-05T00:00:00+08:00", 1);
     body[key] = std::move(value);
@@ -192,6 +195,8 @@ TEST(InferRequestJson, RequestsOutsideTheLimitsAreRefusedWithTheReason) {
        "\"range.last_for_days\" must be between 1 and 20000, not 20001"},
       {testing::request(manyPlans, "2026-03-05T00:00:00+08:00", 1),
        "Too many plans: 1001 (at most 1000)"},
+      {testing::request(hundredPlans, "2026-03-05T00:00:00+08:00", 5001),
+       "Too many plan days: 100 plans x 5001 days is 500100 (at most 500000)"},
       {testing::request(onePlan, "5 March", 1),
        "\"range.start_from\" is not a valid date-time: 5 March"},
       {with("range", Json{{"start_from", "2026-03-05"}, {"last_for_days", 1.5}}),
@@ -213,6 +218,39 @@ TEST(InferRequestJson, RequestsOutsideTheLimitsAreRefusedWithTheReason) {
     }
   }
   EXPECT_THROW(InferRequest::parse("{\"plans\": ["), model::FormatException);
+  // Within both limits: 100 plans over 13 years and more.
+  EXPECT_EQ(
+      InferRequest::fromJson(testing::request(hundredPlans, "2026-03-05T00:00:00+08:00", 5000))
+          .lastForDays,
+      5000);
+  // The typed entry point keeps the same limit.
+  InferRequest typed =
+      InferRequest::fromJson(testing::request(hundredPlans, "2026-03-05T00:00:00+08:00", 1));
+  typed.lastForDays = 5001;
+  EXPECT_THROW(evaluate(typed), model::FormatException);
+}
+
+TEST(InferRequestText, NestingDeeperThanSixtyFourLevelsIsRefusedBeforeTheParse) {
+  const auto withRefer = [](const std::string& refer) {
+    Json body = testing::request(Json::array(), "2026-03-05T00:00:00+08:00", 1);
+    body["refer"] = nullptr;
+    std::string text = body.dump();
+    const std::string slot = "\"refer\":null";
+    return text.replace(text.find(slot), slot.size(), "\"refer\":" + refer);
+  };
+  // The request object and 63 arrays inside it make 64 levels; brackets in a text do not count.
+  EXPECT_EQ(InferRequest::parse(withRefer(test::nestedArrays(63))).refer.dump(),
+            test::nestedArrays(63));
+  EXPECT_EQ(InferRequest::parse(withRefer(Json(std::string(100000, '[')).dump())).refer,
+            Json(std::string(100000, '[')));
+  for (const std::size_t depth : {std::size_t{64}, std::size_t{65581}, std::size_t{400000}}) {
+    try {
+      InferRequest::parse(withRefer(test::nestedArrays(depth)));
+      ADD_FAILURE() << depth;
+    } catch (const model::FormatException& e) {
+      EXPECT_STREQ(e.what(), "The request nests arrays and objects more than 64 levels deep");
+    }
+  }
 }
 
 }  // namespace
