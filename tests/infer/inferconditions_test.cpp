@@ -268,5 +268,28 @@ TEST(Failures, APlanWithAnUnreadableRuleGetsCatchExceptionWithTheReason) {
   }
 }
 
+TEST(Failures, ALongReasonIsCutSoThatEveryDayCarriesItCheaply) {
+  // A ring of 500 plans, each waiting on the next: the reason would name all of them on every
+  // day of every plan.
+  Json plans = Json::array();
+  for (int i = 0; i < 500; ++i) {
+    plans.push_back(plan(Json::array({dependRule("p" + std::to_string((i + 1) % 500))}),
+                         {{"tag", {"p" + std::to_string(i)}}}));
+  }
+  const auto days = fourDays(plans);
+  const std::string& reason = days[3].planStates[499].content.value();
+  EXPECT_EQ(reason.size(), 303U);
+  EXPECT_EQ(reason.substr(0, 58), "The plan cannot be evaluated: dependency cycle among plans");
+  EXPECT_EQ(reason.substr(300), "...");
+  // Cut after a whole character of a multi-byte text: byte 300 lies inside the 86th "星".
+  std::string stars;
+  for (int i = 0; i < 100; ++i) {
+    stars += "星";
+  }
+  const auto bad = fourDays(Json::array({plan(Json::array({dateRule({stars})}))}));
+  EXPECT_EQ(bad[0].planStates[0].content,
+            "The plan cannot be evaluated: trigger[1]: \"" + stars.substr(0, 85 * 3) + "...");
+}
+
 }  // namespace
 }  // namespace qm::infer
