@@ -152,6 +152,10 @@ std::optional<DateTime> resolveAtTime(const DateTime& date, const std::optional<
     return std::nullopt;
   } catch (const std::out_of_range&) {
     return std::nullopt;
+  } catch (const UnknownZoneError&) {
+    // A plan stored with a zone this machine's zone data lacks gives no time, like an unreadable
+    // text: the rest of the day is still generated.
+    return std::nullopt;
   }
 }
 

@@ -75,5 +75,16 @@ TEST(ResolveAtTime, ZonedResultsCarryTheZone) {
   EXPECT_EQ(result->toIsoString(), "2025-03-05T18:38:00.000-0500");
 }
 
+TEST(ResolveAtTime, AnUnknownZoneGivesNoTimeForEveryKindOfText) {
+  const Json tables = sunsetTable();
+  for (const char* at : {"7:5", "once", "sunset", "sunset+30m", "tomorrow_sunrise-5m"}) {
+    std::optional<DateTime> result;
+    EXPECT_NO_THROW(result = resolveAtTime(DateTime::local(2025, 3, 5), std::string(at), &tables,
+                                           "Mars/Olympus_Mons"))
+        << at;
+    EXPECT_EQ(result, std::nullopt) << at;
+  }
+}
+
 }  // namespace
 }  // namespace qm::model
