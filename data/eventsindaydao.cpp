@@ -78,7 +78,8 @@ model::DateTime EventsInDayDao::lastGeneratedDayStart(
   if (!day || *day < model::DateTime::local(2026, 3, 1)) {
     return model::nowInZone(zoneName);
   }
-  if (!zoneName) {
+  // The empty name is the local zone, as everywhere else.
+  if (!zoneName || zoneName->empty()) {
     return model::nowInZone(std::nullopt);
   }
   const date::time_zone* zone = model::findZone(*zoneName);

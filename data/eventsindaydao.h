@@ -36,8 +36,8 @@ class EventsInDayDao {
   // Where the next inference range starts: the first day after the newest day whose plan states
   // were applied, at its midnight in the zone, but no earlier than three days before now. The
   // current time in the zone (local time for none) when no such day is stored, its date cannot
-  // be read, it lies before 1 March 2026, or no zone is given. Throws UnknownZoneError for a
-  // zone name the zone database does not know.
+  // be read, it lies before 1 March 2026, or no zone is given (none or the empty name). Throws
+  // UnknownZoneError for a zone name the zone database does not know.
   model::DateTime lastGeneratedDayStart(std::optional<std::string_view> zoneName) const;
 
   // Every row, in no defined order.

@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::nullopt,
                                 "2026-03-10T04:00:00Z",
                                 "2026-03-10T12:00:00.000"},
+                      StartCase{"TheEmptyZoneIsTheLocalZone",
+                                {{"2026-03-09", true}},
+                                "",
+                                "2026-03-10T04:00:00Z",
+                                "2026-03-10T12:00:00.000"},
                       StartCase{"AnUnreadableDateGivesNow",
                                 {{"someday", true}},
                                 "Asia/Tokyo",
@@ -114,7 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EventsInDayDaoTest, AnUnknownZoneFailsWithTheLookupError) {
   store("2026-03-09", true);
   EXPECT_THROW(dao.lastGeneratedDayStart("Mars/Olympus"), model::UnknownZoneError);
-  EXPECT_THROW(dao.lastGeneratedDayStart(""), model::UnknownZoneError);
 }
 
 // ---- Day rows ------------------------------------------------------------------------------
