@@ -276,6 +276,18 @@ bool DayGenerator::isDayGenerated(const DateTime& date) {
 
 model::Future<std::optional<PlansAndAnswer>> DayGenerator::fetchTaskOfDate(
     const DateTime& date, const model::SettingsModel& settings) {
+  try {
+    return startFetch(date, settings);
+  } catch (...) {
+    // A failure before the request (reading the plans, an unknown zone) reaches the caller
+    // the way a failed request does.
+    return model::Future<std::optional<PlansAndAnswer>>::failed(m_scheduler,
+                                                                std::current_exception());
+  }
+}
+
+model::Future<std::optional<PlansAndAnswer>> DayGenerator::startFetch(
+    const DateTime& date, const model::SettingsModel& settings) {
   using Result = std::optional<PlansAndAnswer>;
   if (settings.serverUrl.empty()) {
     model::logWarning("Infer Server URL is not configured");
@@ -381,6 +393,16 @@ void DayGenerator::scheduleReminders(const std::vector<Task>& drafts) {
 model::Future<std::int64_t> DayGenerator::generateTasksOfDate(const DateTime& date,
                                                               const model::SettingsModel& settings,
                                                               bool force) {
+  try {
+    return startGeneration(date, settings, force);
+  } catch (...) {
+    return model::Future<std::int64_t>::failed(m_scheduler, std::current_exception());
+  }
+}
+
+model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
+                                                          const model::SettingsModel& settings,
+                                                          bool force) {
   if (!force && !services::isAfterDayStart(settings, model::nowInZone(zoneOf(settings)))) {
     return model::Future<std::int64_t>::ready(m_scheduler, 0);
   }
@@ -402,40 +424,55 @@ model::Future<std::int64_t> DayGenerator::generateTasksOfDate(const DateTime& da
       promise.setValue(count.value_or(0));
     }
   };
-  fetchTaskOfDate(date, settings)
-      .onComplete(
-          [this, date, settings, finish](const std::optional<PlansAndAnswer>& fetched) {
-            if (!fetched) {
-              finish(0, nullptr);
-              return;
-            }
-            try {
-              DayDrafts day =
-                  buildTaskDrafts(fetched->plans, fetched->answer, date, settings.timezone);
-              const std::int64_t count = m_database.transaction([&]() -> std::int64_t {
-                // Another run may have stored the day while this one waited for the service.
-                if (isDayGenerated(date)) {
-                  day.drafts.clear();
-                  return -1;
-                }
-                return writeGeneratedDay(date, settings, *fetched, day);
-              });
-              if (count < 0) {
+  // From here on every failure must go through finish: a run left registered would make every
+  // later call for the date wait for it forever.
+  try {
+    fetchTaskOfDate(date, settings)
+        .onComplete(
+            [this, date, settings, finish](const std::optional<PlansAndAnswer>& fetched) {
+              if (!fetched) {
                 finish(0, nullptr);
                 return;
               }
-              scheduleReminders(day.drafts);
-              finish(count, nullptr);
-            } catch (...) {
-              finish(std::nullopt, std::current_exception());
-            }
-          },
-          [finish](std::exception_ptr error) { finish(std::nullopt, error); });
+              try {
+                DayDrafts day =
+                    buildTaskDrafts(fetched->plans, fetched->answer, date, settings.timezone);
+                const std::int64_t count = m_database.transaction([&]() -> std::int64_t {
+                  // Another run may have stored the day while this one waited for the service.
+                  if (isDayGenerated(date)) {
+                    day.drafts.clear();
+                    return -1;
+                  }
+                  return writeGeneratedDay(date, settings, *fetched, day);
+                });
+                if (count < 0) {
+                  finish(0, nullptr);
+                  return;
+                }
+                scheduleReminders(day.drafts);
+                finish(count, nullptr);
+              } catch (...) {
+                finish(std::nullopt, std::current_exception());
+              }
+            },
+            [finish](std::exception_ptr error) { finish(std::nullopt, error); });
+  } catch (...) {
+    finish(std::nullopt, std::current_exception());
+  }
   return promise.future();
 }
 
 model::Future<std::int64_t> DayGenerator::generatePotentialTasksOfDate(
     const DateTime& date, const model::SettingsModel& settings) {
+  try {
+    return previewDay(date, settings);
+  } catch (...) {
+    return model::Future<std::int64_t>::failed(m_scheduler, std::current_exception());
+  }
+}
+
+model::Future<std::int64_t> DayGenerator::previewDay(const DateTime& date,
+                                                     const model::SettingsModel& settings) {
   return fetchTaskOfDate(date, settings)
       .then([this, date, settings](const std::optional<PlansAndAnswer>& fetched) -> std::int64_t {
         if (!fetched) {

@@ -71,7 +71,9 @@ class DayGenerator {
 
   // The number of drafts stored as the date's tasks; 0 before the day start time (unless forced),
   // for a date already generated, and when nothing takes part. One run per date at a time: a
-  // second call while one is running shares its result.
+  // second call while one is running shares its result. Every failure, also one before the
+  // request is sent, ends the run with its error, and the next call runs again. This and the two
+  // calls below never throw: a failure is the future's error.
   model::Future<std::int64_t> generateTasksOfDate(const model::DateTime& date,
                                                   const model::SettingsModel& settings,
                                                   bool force = false);
@@ -85,6 +87,13 @@ class DayGenerator {
       const model::DateTime& date, const model::SettingsModel& settings);
 
  private:
+  // The bodies of the three calls above, which may throw.
+  model::Future<std::int64_t> startGeneration(const model::DateTime& date,
+                                              const model::SettingsModel& settings, bool force);
+  model::Future<std::int64_t> previewDay(const model::DateTime& date,
+                                         const model::SettingsModel& settings);
+  model::Future<std::optional<PlansAndAnswer>> startFetch(const model::DateTime& date,
+                                                          const model::SettingsModel& settings);
   std::int64_t writeGeneratedDay(const model::DateTime& date, const model::SettingsModel& settings,
                                  const PlansAndAnswer& fetched, DayDrafts& day);
   // The drafts carry the uuids they were stored under.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "data/eventsindaydao.h"
 #include "data/globalordersdao.h"
@@ -264,6 +265,40 @@ TEST_F(DayGenerationTest, ABadPatchRollsTheWholeDayBack) {
   EXPECT_THROW(await(generator.generateTasksOfDate(day(14, 9), settings)), ApiFailure);
   settings.serverUrl = "builtin:";
   EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 9), settings)), 1);
+}
+
+TEST_F(DayGenerationTest, AFailureBeforeTheRequestEndsTheRunAndTheNextCallRunsAgain) {
+  addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})"));
+  struct Case {
+    const char* name;
+    std::function<void()> breakIt;
+    std::function<void()> mendIt;
+  };
+  const Case cases[] = {
+      {"an unknown zone", [&] { settings.timezone = "Mars/Olympus_Mons"; },
+       [&] { settings.timezone = "Asia/Shanghai"; }},
+      {"a database error while the plans are read",
+       [&] { db.execute("DROP TABLE plan_categories"); },
+       [&] { db.executeUncached(data::PlanCategories().createStatement()); }},
+  };
+  int date = 14;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock.clock().set(day(date, 9));
+    c.breakIt();
+    Future<std::int64_t> generated;
+    Future<std::int64_t> previewed;
+    ASSERT_NO_THROW(generated = generator.generateTasksOfDate(day(date, 9), settings, true));
+    ASSERT_NO_THROW(previewed = generator.generatePotentialTasksOfDate(day(date + 1), settings));
+    EXPECT_ANY_THROW(await(generated));
+    EXPECT_ANY_THROW(await(previewed));
+    EXPECT_FALSE(generator.isDayGenerated(day(date)));
+    c.mendIt();
+    EXPECT_EQ(await(generator.generateTasksOfDate(day(date, 9), settings, true)), 1);
+    EXPECT_EQ(tasksOf(day(date)), std::vector<std::string>{"Stretch"});
+    date += 2;
+  }
+  EXPECT_TRUE(network.sent.empty());
 }
 
 // The service's deletions, patches and rotations land on the plans whether they were edited
