@@ -165,11 +165,14 @@ class Database {
   template <class Table, class... Args>
   std::int64_t update(const Table& table, const typename Table::Companion& values,
                       std::string_view condition, const Args&... args);
-  // Runs a query over one table and maps each row by the plain column names.
+  // Runs a query over one table and maps each row by the plain column names. A row that cannot
+  // be read (Table::tryMapResolved) is left out with a warning, so one damaged row never fails
+  // a whole list.
   template <class Table, class... Args>
   std::vector<typename Table::Row> select(const Table& table, std::string_view sql,
                                           const Args&... args);
-  // The one row of the query or none; more than one row throws model::StateError.
+  // The one row of the query or none (also when that row cannot be read); more than one row
+  // throws model::StateError.
   template <class Table, class... Args>
   std::optional<typename Table::Row> selectSingle(const Table& table, std::string_view sql,
                                                   const Args&... args);

@@ -1,5 +1,7 @@
 #include "data/errors.h"
 
+#include "model/logger.h"
+
 namespace qm::data {
 namespace {
 
@@ -15,6 +17,11 @@ std::string invalidDataMessage(const std::string& rowText, const WriteCheckResul
 
 InvalidDataException::InvalidDataException(const std::string& rowText, WriteCheckResult failures)
     : std::runtime_error(invalidDataMessage(rowText, failures)), m_failures(std::move(failures)) {}
+
+void warnUnreadableRow(std::string_view table, std::string_view reason) {
+  model::logWarning("A stored row of " + std::string(table) + " cannot be read (" +
+                    std::string(reason) + "); it is left out");
+}
 
 std::string InvalidDataException::toString() const {
   return std::string("InvalidDataException: ") + what();

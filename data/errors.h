@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,10 @@ class RowReadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Logs that a stored row of `table` could not be read for `reason` and is left out of what was
+// asked for.
+void warnUnreadableRow(std::string_view table, std::string_view reason);
 
 // The outcome of a write check: for each failing column (under its field name), in column order,
 // the reason. Empty when the write may go ahead.

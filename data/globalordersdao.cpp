@@ -76,13 +76,13 @@ const std::string& potentialTasksOfDateSql(bool includeDeleted) {
 // rows: each starts from its own table's day predicate (CROSS JOIN fixes that loop order).
 const std::string& dayOrdersSql() {
   static const std::string sql =
-      "SELECT global_orders.uuid, global_orders.seq AS order_key, independent_tasks.seq AS "
-      "own_seq, "
+      "SELECT global_orders.rowid AS order_row, global_orders.seq AS order_key, "
+      "independent_tasks.seq AS own_seq, "
       "global_orders.entity_uuid AS entity_id FROM independent_tasks CROSS JOIN global_orders ON "
       "global_orders.entity_uuid = independent_tasks.uuid AND global_orders.entity_type = 'task' "
       "WHERE " +
       dayPredicateSql("independent_tasks") +
-      " UNION ALL SELECT global_orders.uuid, global_orders.seq, potential_tasks.seq, "
+      " UNION ALL SELECT global_orders.rowid, global_orders.seq, potential_tasks.seq, "
       "global_orders.entity_uuid FROM potential_tasks CROSS JOIN global_orders ON "
       "global_orders.entity_uuid = potential_tasks.uuid AND global_orders.entity_type = 'pTask' "
       "WHERE " +
@@ -92,7 +92,7 @@ const std::string& dayOrdersSql() {
 
 const std::string& undatedOrdersSql() {
   static const std::string sql =
-      "SELECT global_orders.uuid FROM independent_tasks CROSS JOIN global_orders ON "
+      "SELECT global_orders.rowid FROM independent_tasks CROSS JOIN global_orders ON "
       "global_orders.entity_uuid = independent_tasks.uuid AND global_orders.entity_type = 'task' "
       "WHERE " +
       noDatePredicate("independent_tasks") +
@@ -121,9 +121,10 @@ struct JoinedColumns {
   }
 };
 
-std::vector<model::UuidBytes> uuidsOf(AppDatabase& db, const std::string& sql,
-                                      const DayPredicate* day) {
-  const auto read = [](const RowView& row) { return row.uuid(0); };
+// The order rows go by rowid, so a row whose uuid cannot be read is renumbered with the others.
+std::vector<std::int64_t> rowidsOf(AppDatabase& db, const std::string& sql,
+                                   const DayPredicate* day) {
+  const auto read = [](const RowView& row) { return row.integer(0); };
   if (day == nullptr) {
     return db.queryAs(sql, read);
   }
@@ -143,12 +144,19 @@ std::vector<model::TaskWrapper> GlobalOrdersDao::loadTasksOfDate(
   const auto map = [&](const RowView& row) {
     taskColumns.resolveOnce(row, tasksTable());
     orderColumns.resolveOnce(row, ordersTable());
-    const IndependentTask task = IndependentTasks::mapResolved(row, taskColumns.positions);
-    std::int64_t seq = task.seq;
-    if (orderColumns.matched(row)) {
-      seq = GlobalOrders::mapResolved(row, orderColumns.positions).seq;
+    const std::optional<IndependentTask> task =
+        IndependentTasks::tryMapResolved(row, taskColumns.positions);
+    if (!task) {
+      return;
     }
-    items.push_back(model::TaskWrapper::task(seq, taskFromRow(task, seq)));
+    std::int64_t seq = task->seq;
+    if (orderColumns.matched(row)) {
+      // An order row that cannot be read leaves the task under its own key.
+      if (const auto order = GlobalOrders::tryMapResolved(row, orderColumns.positions)) {
+        seq = order->seq;
+      }
+    }
+    items.push_back(model::TaskWrapper::task(seq, taskFromRow(*task, seq)));
   };
   const std::string& sql = tasksOfDateSql(date.has_value(), includeDeleted);
   if (date) {
@@ -182,10 +190,17 @@ std::vector<model::TaskWrapper> GlobalOrdersDao::loadPotentialTasksOfDate(
     pTaskColumns.resolveOnce(row, pTasksTable());
     orderColumns.resolveOnce(row, ordersTable());
     planColumns.resolveOnce(row, plansTable());
-    const std::int64_t seq = GlobalOrders::mapResolved(row, orderColumns.positions).seq;
-    items.push_back(model::TaskWrapper::pTask(
-        seq, pTaskFromRow(PotentialTasks::mapResolved(row, pTaskColumns.positions), seq),
-        planFromPlanInfo(PlanInfos::mapResolved(row, planColumns.positions))));
+    const std::optional<PotentialTask> pTask =
+        PotentialTasks::tryMapResolved(row, pTaskColumns.positions);
+    const std::optional<PlanInfo> plan = PlanInfos::tryMapResolved(row, planColumns.positions);
+    if (!pTask || !plan) {
+      return;
+    }
+    const std::optional<GlobalOrder> order =
+        GlobalOrders::tryMapResolved(row, orderColumns.positions);
+    const std::int64_t seq = order ? order->seq : pTask->seq;
+    items.push_back(
+        model::TaskWrapper::pTask(seq, pTaskFromRow(*pTask, seq), planFromPlanInfo(*plan)));
   };
   const DayPredicate day = dayPredicate("potential_tasks", date, zone);
   m_database.forEach(potentialTasksOfDateSql(includeDeleted), map, day.key, day.startMs, day.endMs);
@@ -252,22 +267,22 @@ void GlobalOrdersDao::respaceOrdersOfDate(const std::optional<model::DateTime>& 
     return;
   }
   const DayPredicate day = dayPredicate("independent_tasks", *date, zone);
-  m_database.transaction([&] { respace(uuidsOf(m_database, dayOrdersSql(), &day)); });
+  m_database.transaction([&] { respace(rowidsOf(m_database, dayOrdersSql(), &day)); });
 }
 
 void GlobalOrdersDao::respaceUndatedOrders() {
-  m_database.transaction([&] { respace(uuidsOf(m_database, undatedOrdersSql(), nullptr)); });
+  m_database.transaction([&] { respace(rowidsOf(m_database, undatedOrdersSql(), nullptr)); });
 }
 
-void GlobalOrdersDao::respace(const std::vector<model::UuidBytes>& orderUuids) {
+void GlobalOrdersDao::respace(const std::vector<std::int64_t>& orderRowids) {
   const std::vector<std::int64_t> keys =
-      model::generateOrderKeys(static_cast<std::int64_t>(orderUuids.size()));
-  for (std::size_t i = 0; i < orderUuids.size(); ++i) {
+      model::generateOrderKeys(static_cast<std::int64_t>(orderRowids.size()));
+  for (std::size_t i = 0; i < orderRowids.size(); ++i) {
     // Renumbering leaves updated_at and last_modified_by as stored.
     m_database.update(
         ordersTable(),
-        GlobalOrdersCompanion{.syncStatus = model::SyncStatus::pending, .seq = keys[i]}, "uuid = ?",
-        orderUuids[i]);
+        GlobalOrdersCompanion{.syncStatus = model::SyncStatus::pending, .seq = keys[i]},
+        "rowid = ?", orderRowids[i]);
   }
 }
 

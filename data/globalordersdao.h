@@ -23,7 +23,8 @@ class GlobalOrdersDao {
   // A day's real tasks, or the tasks without a date for none, each with its order row's key: a
   // task without an order row comes first under its own seq. Equal keys are ordered by the
   // task's seq, then its uuid, so a list always comes out the same way. Deleted tasks only when
-  // asked for.
+  // asked for. A task row that cannot be read is left out with a warning; one whose order row
+  // cannot be read is listed under its own seq.
   std::vector<model::TaskWrapper> loadTasksOfDate(const std::optional<model::DateTime>& date,
                                                   const std::optional<std::string>& zone,
                                                   bool includeDeleted = false);
@@ -35,7 +36,7 @@ class GlobalOrdersDao {
 
   // A day's potential tasks with their plans, by order key (then seq, then uuid). A potential
   // task without an order row, or whose plan row is gone, is not listed; a soft-deleted plan
-  // still is.
+  // still is. A potential task or plan row that cannot be read is left out with a warning.
   std::vector<model::TaskWrapper> loadPotentialTasksOfDate(const model::DateTime& date,
                                                            const std::optional<std::string>& zone,
                                                            bool includeDeleted = false);
@@ -90,7 +91,7 @@ class GlobalOrdersDao {
   std::int64_t deleteOrphanOrders();
 
  private:
-  void respace(const std::vector<model::UuidBytes>& orderUuids);
+  void respace(const std::vector<std::int64_t>& orderRowids);
 
   AppDatabase& m_database;
 };

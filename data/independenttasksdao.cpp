@@ -155,24 +155,37 @@ std::vector<model::TaskWrapper> IndependentTasksDao::searchTasks(
     values.emplace_back(cursor->seq);
     values.push_back(uuidValue(cursor->uuid));
   }
-  const std::string sql = "SELECT * FROM independent_tasks" + where +
-                          " ORDER BY start_at_utc DESC, seq ASC, uuid ASC LIMIT " +
-                          std::to_string(searchPageSize);
+  const std::string head =
+      "SELECT * FROM independent_tasks" + where + " ORDER BY start_at_utc DESC, seq ASC, uuid ASC";
 
-  Statement statement = m_database.prepare(sql);
-  statement.checkParameterCount(static_cast<int>(values.size()));
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    // The values live until the statement is done.
-    SqlParam<SqlValue>::bind(statement, static_cast<int>(i + 1), values[i]);
-  }
+  // A row that cannot be read is left out; the page then asks for as many more rows, since a
+  // short page would end the search early.
   std::vector<IndependentTask> rows;
-  std::vector<int> positions;
-  while (statement.step()) {
-    const RowView view = statement.row();
-    if (positions.empty()) {
-      positions = IndependentTasks::resolve(view, std::nullopt);
+  std::size_t limit = searchPageSize;
+  while (true) {
+    Statement statement = m_database.prepare(head + " LIMIT " + std::to_string(limit));
+    statement.checkParameterCount(static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      // The values live until the statement is done.
+      SqlParam<SqlValue>::bind(statement, static_cast<int>(i + 1), values[i]);
     }
-    rows.push_back(IndependentTasks::mapResolved(view, positions));
+    rows.clear();
+    std::size_t stepped = 0;
+    std::vector<int> positions;
+    while (statement.step()) {
+      ++stepped;
+      const RowView view = statement.row();
+      if (positions.empty()) {
+        positions = IndependentTasks::resolve(view, std::nullopt);
+      }
+      if (auto row = IndependentTasks::tryMapResolved(view, positions)) {
+        rows.push_back(std::move(*row));
+      }
+    }
+    if (rows.size() >= searchPageSize || stepped < limit) {
+      break;
+    }
+    limit += searchPageSize - rows.size();
   }
   return wrapTaskRows(rows);
 }
@@ -191,10 +204,13 @@ model::Stream<std::vector<model::TaskWrapper>> IndependentTasksDao::watchSubTask
             taskPositions = IndependentTasks::resolve(row, IndependentTasks::sqlName);
             orderPositions = GlobalOrders::resolve(row, GlobalOrders::sqlName);
           }
-          const GlobalOrder order = GlobalOrders::mapResolved(row, orderPositions);
-          items.push_back(model::TaskWrapper::task(
-              order.seq,
-              taskFromRow(IndependentTasks::mapResolved(row, taskPositions), order.seq)));
+          const auto task = IndependentTasks::tryMapResolved(row, taskPositions);
+          if (!task) {
+            return;
+          }
+          const auto order = GlobalOrders::tryMapResolved(row, orderPositions);
+          const std::int64_t seq = order ? order->seq : task->seq;
+          items.push_back(model::TaskWrapper::task(seq, taskFromRow(*task, seq)));
         },
         parent);
     return items;
@@ -257,10 +273,18 @@ std::optional<model::Task> IndependentTasksDao::getTaskByUuid(const model::UuidB
   m_database.forEach(
       withOrderSql(),
       [&](const RowView& row) {
-        static const GlobalOrders orders;
-        const IndependentTask task = tasksTable().mapRow(row, IndependentTasks::sqlName);
-        const std::optional<GlobalOrder> order = orders.mapJoined(row);
-        found = taskFromRow(task, order ? std::optional<std::int64_t>(order->seq) : std::nullopt);
+        const auto task = IndependentTasks::tryMapResolved(
+            row, IndependentTasks::resolve(row, IndependentTasks::sqlName));
+        if (!task) {
+          return;
+        }
+        const std::vector<int> orderPositions = GlobalOrders::resolve(row, GlobalOrders::sqlName);
+        // uuid is NOT NULL: NULL there is a left join without a match.
+        std::optional<GlobalOrder> order;
+        if (row.value(orderPositions.front()).type != SqlType::null) {
+          order = GlobalOrders::tryMapResolved(row, orderPositions);
+        }
+        found = taskFromRow(*task, order ? std::optional<std::int64_t>(order->seq) : std::nullopt);
       },
       uuid);
   return found;

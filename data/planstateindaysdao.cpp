@@ -94,10 +94,14 @@ PlanStatesOfDate PlanStateInDaysDao::getStatesOfDate(const model::DateTime& date
         if (statePositions.empty()) {
           statePositions = PlanStateInDays::resolve(view, states.effectiveName());
         }
-        const PlanStateInDay row = PlanStateInDays::mapResolved(view, statePositions);
+        const std::optional<PlanStateInDay> row =
+            PlanStateInDays::tryMapResolved(view, statePositions);
+        if (!row) {
+          return;
+        }
         out.plans.push_back(planFromPlanInfo(plan));
         out.states.push_back(
-            stateOfRow(row.status, row.needDel, diffOf(row.diff, out.plans.back().uuid)));
+            stateOfRow(row->status, row->needDel, diffOf(row->diff, out.plans.back().uuid)));
       },
       model::dateKey(date));
   return out;

@@ -23,7 +23,8 @@ class PlanStateInDaysDao {
 
   // The plans that are not deleted and have a state for the date, by plan seq. A state reads
   // back with code 0 and content "". Throws StateError for a stored status that is no
-  // PlanStatus, and the JSON reader's error for a diff that is not a JSON object.
+  // PlanStatus, and the JSON reader's error for a diff that is not a JSON object. A plan or state
+  // row that cannot be read at all (a bad uuid) is left out with a warning.
   PlanStatesOfDate getStatesOfDate(const model::DateTime& date) const;
   void deleteStatesOfDate(const model::DateTime& date) const;
   // Replaces the date's states with one row per plan, in one transaction: a failure keeps the

@@ -66,24 +66,45 @@ const std::string& anyOfDateSql() {
   return sql;
 }
 
-// Every row of a joined query through pTaskFromJoinedRow.
+// Every row of a joined query through pTaskFromJoinedRow; none for a potential-task row that
+// cannot be read. An order row that cannot be read counts as none.
 struct JoinedMapper {
   std::vector<int> pTaskPositions;
   std::vector<int> orderPositions;
 
-  model::PTask operator()(const RowView& row) {
+  std::optional<model::PTask> operator()(const RowView& row) {
     if (pTaskPositions.empty()) {
       pTaskPositions = PotentialTasks::resolve(row, PotentialTasks::sqlName);
       orderPositions = GlobalOrders::resolve(row, GlobalOrders::sqlName);
     }
+    const std::optional<PotentialTask> pTask = PotentialTasks::tryMapResolved(row, pTaskPositions);
+    if (!pTask) {
+      return std::nullopt;
+    }
     std::optional<GlobalOrder> order;
     // uuid is NOT NULL: NULL there is a left join without a match.
     if (row.value(orderPositions.front()).type != SqlType::null) {
-      order = GlobalOrders::mapResolved(row, orderPositions);
+      order = GlobalOrders::tryMapResolved(row, orderPositions);
     }
-    return pTaskFromJoinedRow(PotentialTasks::mapResolved(row, pTaskPositions), order);
+    return pTaskFromJoinedRow(*pTask, order);
   }
 };
+
+template <class... Args>
+std::vector<model::PTask> joinedPTasks(Database& database, const std::string& sql,
+                                       const Args&... args) {
+  std::vector<model::PTask> out;
+  JoinedMapper map;
+  database.forEach(
+      sql,
+      [&](const RowView& row) {
+        if (auto pTask = map(row)) {
+          out.push_back(std::move(*pTask));
+        }
+      },
+      args...);
+  return out;
+}
 
 PotentialTasksCompanion userChange(bool deleted) {
   PotentialTasksCompanion values;
@@ -103,13 +124,11 @@ DayPredicate PotentialTasksDao::dayPredicate(const model::DateTime& date,
 std::vector<model::PTask> PotentialTasksDao::getPotentialTasksOfDate(
     const model::DateTime& date, const std::optional<std::string>& zone) {
   const DayPredicate day = dayPredicate(date, zone);
-  JoinedMapper map;
-  return m_database.queryAs(ofDateSql(), map, day.key, day.startMs, day.endMs);
+  return joinedPTasks(m_database, ofDateSql(), day.key, day.startMs, day.endMs);
 }
 
 std::optional<model::PTask> PotentialTasksDao::getPotentialTask(const model::UuidBytes& uuid) {
-  JoinedMapper map;
-  std::vector<model::PTask> found = m_database.queryAs(byUuidSql(), map, uuid);
+  std::vector<model::PTask> found = joinedPTasks(m_database, byUuidSql(), uuid);
   if (found.empty()) {
     return std::nullopt;
   }
@@ -137,10 +156,15 @@ model::Stream<std::vector<model::TaskWrapper>> PotentialTasksDao::watchSubItems(
             orderPositions = GlobalOrders::resolve(row, GlobalOrders::sqlName);
             planPositions = PlanInfos::resolve(row, PlanInfos::sqlName);
           }
-          const std::int64_t seq = GlobalOrders::mapResolved(row, orderPositions).seq;
-          items.push_back(model::TaskWrapper::pTask(
-              seq, pTaskFromRow(PotentialTasks::mapResolved(row, pTaskPositions), seq),
-              planFromPlanInfo(PlanInfos::mapResolved(row, planPositions))));
+          const auto pTask = PotentialTasks::tryMapResolved(row, pTaskPositions);
+          const auto plan = PlanInfos::tryMapResolved(row, planPositions);
+          if (!pTask || !plan) {
+            return;
+          }
+          const auto order = GlobalOrders::tryMapResolved(row, orderPositions);
+          const std::int64_t seq = order ? order->seq : pTask->seq;
+          items.push_back(
+              model::TaskWrapper::pTask(seq, pTaskFromRow(*pTask, seq), planFromPlanInfo(*plan)));
         },
         parent);
     return items;
@@ -168,18 +192,20 @@ std::vector<model::UuidBytes> PotentialTasksDao::insertPotentialTasks(
 void PotentialTasksDao::deletePotentialTasksOfDate(const model::DateTime& date,
                                                    const std::optional<std::string>& zone) {
   const DayPredicate day = dayPredicate(date, zone);
+  // The rows go by the day predicate in SQL, never through their uuids as read, so a row whose
+  // uuid cannot be read goes with the others.
+  static const std::string ordersSql =
+      "DELETE FROM global_orders WHERE entity_type = ? AND entity_uuid IN (SELECT uuid FROM "
+      "potential_tasks WHERE " +
+      dayPredicateSql(table) + ")";
+  static const std::string tasksSql = "DELETE FROM potential_tasks WHERE " + dayPredicateSql(table);
   m_database.transaction([&] {
-    static const std::string selectSql =
-        "SELECT uuid FROM potential_tasks WHERE " + dayPredicateSql(table);
-    const std::vector<model::UuidBytes> uuids = m_database.queryAs(
-        selectSql, [](const RowView& row) { return row.uuid(0); }, day.key, day.startMs, day.endMs);
-    if (uuids.empty()) {
+    if (!m_database.queryScalar<bool>(anyOfDateSql(), day.key, day.startMs, day.endMs)
+             .value_or(false)) {
       return;
     }
-    GlobalOrdersDao(m_database).deleteOrders(model::TaskType::pTask, uuids);
-    for (const model::UuidBytes& uuid : uuids) {
-      m_database.execute("DELETE FROM potential_tasks WHERE uuid = ?", uuid);
-    }
+    m_database.execute(ordersSql, model::TaskType::pTask, day.key, day.startMs, day.endMs);
+    m_database.execute(tasksSql, day.key, day.startMs, day.endMs);
   });
 }
 

@@ -18,6 +18,7 @@ namespace qm::data {
 // Runs a query whose select list holds `table.selectColumns()` and hands each row, mapped under
 // the table's effective name, to `onRow(row, view)` together with the result row itself, so the
 // caller can read the other tables' columns or extra values. The column positions are found once.
+// A row of the table that cannot be read is left out with a warning.
 template <class Table, class OnRow, class... Args>
 void forEachJoined(Database& database, const Table& table, std::string_view sql, OnRow&& onRow,
                    const Args&... args) {
@@ -28,7 +29,9 @@ void forEachJoined(Database& database, const Table& table, std::string_view sql,
         if (positions.empty()) {
           positions = Table::resolve(view, table.effectiveName());
         }
-        onRow(Table::mapResolved(view, positions), view);
+        if (const auto row = Table::tryMapResolved(view, positions)) {
+          onRow(*row, view);
+        }
       },
       args...);
 }
@@ -36,22 +39,23 @@ void forEachJoined(Database& database, const Table& table, std::string_view sql,
 // Renumbers every row of a hand-ordered table (deleted ones included) in its key order with a
 // fresh run of keys, in one transaction; rowid breaks ties, so rows sharing a key keep the order
 // the lists show them in. `stamp()` gives the partial row each update starts from. Nothing for an
-// empty table.
+// empty table. Rows are addressed by rowid, so one whose uuid cannot be read is renumbered too.
 template <class Table, class Stamp>
 void respaceByKey(Database& database, const Table& table, std::string_view tableName, Stamp stamp) {
+  static_assert(Table::hasRowid, "respaceByKey addresses the rows by rowid");
   database.transaction([&] {
-    const std::vector<model::UuidBytes> uuids = database.queryAs(
-        "SELECT uuid FROM " + std::string(tableName) + " ORDER BY seq ASC, rowid ASC",
-        [](const RowView& row) { return row.uuid(0); });
-    if (uuids.empty()) {
+    const std::vector<std::int64_t> rowids = database.queryAs(
+        "SELECT rowid FROM " + std::string(tableName) + " ORDER BY seq ASC, rowid ASC",
+        [](const RowView& row) { return row.integer(0); });
+    if (rowids.empty()) {
       return;
     }
     const std::vector<std::int64_t> keys =
-        model::generateOrderKeys(static_cast<std::int64_t>(uuids.size()));
-    for (std::size_t i = 0; i < uuids.size(); ++i) {
+        model::generateOrderKeys(static_cast<std::int64_t>(rowids.size()));
+    for (std::size_t i = 0; i < rowids.size(); ++i) {
       auto row = stamp();
       row.seq = keys[i];
-      database.update(table, row, "uuid = ?", uuids[i]);
+      database.update(table, row, "rowid = ?", rowids[i]);
     }
   });
 }
@@ -62,7 +66,8 @@ std::string parameterList(std::size_t count);
 // The rows of `table` whose `column` holds one of the UUIDs: `sqlPrefix` is the statement up to
 // and without "IN (...)" ("SELECT * FROM plan_infos WHERE uuid"). The list goes in chunks small
 // enough for SQLite's parameter limit; a UUID given twice gives its row once per chunk it is in,
-// so callers pass distinct ids. Nothing is asked for an empty list.
+// so callers pass distinct ids. Nothing is asked for an empty list. A row that cannot be read is
+// left out with a warning.
 template <class Table>
 std::vector<typename Table::Row> selectWhereUuidIn(Database& database, std::string_view sqlPrefix,
                                                    std::span<const model::UuidBytes> uuids) {
@@ -83,7 +88,9 @@ std::vector<typename Table::Row> selectWhereUuidIn(Database& database, std::stri
       if (positions.empty()) {
         positions = Table::resolve(view, std::nullopt);
       }
-      rows.push_back(Table::mapResolved(view, positions));
+      if (auto row = Table::tryMapResolved(view, positions)) {
+        rows.push_back(std::move(*row));
+      }
     }
   }
   return rows;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -159,6 +160,22 @@ class TableOf : public TableBase {
           ++i;
         });
     return row;
+  }
+
+  // The row as mapResolved gives it, or none with a warning when a stored value cannot be read
+  // as its column says (a UUID of another length than 16, an entity type of no TaskType, NULL
+  // in a NOT NULL column): a list leaves such a row out instead of failing whole.
+  template <class Reader>
+  static std::optional<Row> tryMapResolved(const Reader& reader,
+                                           const std::vector<int>& positions) {
+    try {
+      return mapResolved(reader, positions);
+    } catch (const RowReadError& e) {
+      warnUnreadableRow(Derived::sqlName, e.what());
+    } catch (const std::invalid_argument& e) {
+      warnUnreadableRow(Derived::sqlName, e.what());
+    }
+    return std::nullopt;
   }
 
   // ---- Forms of rows and partial rows ----------------------------------------------------
@@ -540,7 +557,9 @@ std::vector<typename Table::Row> Database::select(const Table&, std::string_view
         if (positions.empty()) {
           positions = Table::resolve(row, std::nullopt);
         }
-        rows.push_back(Table::mapResolved(row, positions));
+        if (auto mapped = Table::tryMapResolved(row, positions)) {
+          rows.push_back(std::move(*mapped));
+        }
       },
       args...);
   return rows;

@@ -129,15 +129,16 @@ void BulkTaskActions::moveTaskItem(const std::vector<model::TaskWrapper>& items,
 void BulkTaskActions::upsertOrderRow(model::TaskType entityType, const UuidBytes& uuid,
                                      std::int64_t seq) {
   m_database.transaction([&] {
-    const std::optional<UuidBytes> existing = m_database.queryScalar<UuidBytes>(
-        "SELECT uuid FROM global_orders WHERE entity_type = ? AND entity_uuid = ?", entityType,
+    // By rowid: an order row whose own uuid cannot be read still takes the new key.
+    const std::optional<std::int64_t> existing = m_database.queryScalar<std::int64_t>(
+        "SELECT rowid FROM global_orders WHERE entity_type = ? AND entity_uuid = ?", entityType,
         uuid);
     if (existing) {
       // A drag changes the order only: updated_at and last_modified_by stay as stored.
       m_database.update(
           m_database.globalOrders(),
           data::GlobalOrdersCompanion{.syncStatus = model::SyncStatus::pending, .seq = seq},
-          "uuid = ?", *existing);
+          "rowid = ?", *existing);
     } else {
       data::GlobalOrdersDao(m_database).insertOrder(entityType, uuid, seq);
     }

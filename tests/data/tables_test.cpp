@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/appdatabase.h"
+#include "model/logger.h"
 #include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
@@ -394,29 +395,57 @@ TEST_F(TablesTest, StoredFormsReadAsTheColumnKindsSay) {
   EXPECT_EQ(row.seq, 12);
 }
 
-TEST_F(TablesTest, AnEntityTypeOfNoTaskTypeFailsTheRead) {
-  db.execute(
-      "INSERT INTO global_orders (uuid, updated_at, created_at, entity_type, entity_uuid, seq) "
-      "VALUES (?, 1, 2, 'Task', ?, 1)",
-      uuidOf(1), uuidOf(2));
-  try {
-    db.select(db.globalOrders(), "SELECT * FROM global_orders");
-    FAIL();
-  } catch (const std::invalid_argument& error) {
-    EXPECT_STREQ(error.what(), "No enum value with that name");
-  }
-}
-
-TEST_F(TablesTest, AUuidOfAnotherLengthFailsTheRead) {
-  db.execute(
-      "INSERT INTO global_orders (uuid, updated_at, created_at, entity_type, entity_uuid, seq) "
-      "VALUES (?, 1, 2, 'task', ?, 1)",
-      std::vector<std::uint8_t>(15, 1), uuidOf(2));
-  try {
-    db.select(db.globalOrders(), "SELECT * FROM global_orders");
-    FAIL();
-  } catch (const std::invalid_argument& error) {
-    EXPECT_STREQ(error.what(), "UUID must be 16 bytes, got 15");
+// A row that cannot be read fails its own mapping with the reason; a select leaves it out with a
+// warning and keeps the other rows.
+TEST_F(TablesTest, AnUnreadableRowFailsItsMappingAndASelectLeavesItOut) {
+  struct Case {
+    const char* name;
+    const char* uuidSql;
+    const char* entityType;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"an entity type of no TaskType", "X'00000000000000000000000000000001'", "Task",
+       "No enum value with that name"},
+      {"a uuid of 15 bytes", "X'010101010101010101010101010101'", "task",
+       "UUID must be 16 bytes, got 15"},
+      {"an empty uuid", "X''", "task", "UUID must be 16 bytes, got 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.execute("DELETE FROM global_orders");
+    // The case's literals are constants of this test.
+    db.execute(std::string("INSERT INTO global_orders (uuid, updated_at, created_at, entity_type, "
+                           "entity_uuid, seq) VALUES (") +
+                   c.uuidSql + ", 1, 2, ?, ?, 1)",
+               std::string(c.entityType), uuidOf(2));
+    db.insert(db.globalOrders(),
+              GlobalOrdersCompanion::insert(uuidOf(3), TaskType::task, uuidOf(4), 2));
+    db.forEach(
+        "SELECT * FROM global_orders WHERE entity_uuid = ?",
+        [&](const RowView& row) {
+          try {
+            db.globalOrders().mapRow(row);
+            ADD_FAILURE() << "the row was read";
+          } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), c.reason);
+          }
+        },
+        uuidOf(2));
+    std::vector<std::string> warnings;
+    const model::ScopedLogSink sink([&](model::LogLevel level, std::string_view message) {
+      if (level == model::LogLevel::warning) {
+        warnings.emplace_back(message);
+      }
+    });
+    const auto rows = db.select(db.globalOrders(), "SELECT * FROM global_orders ORDER BY seq");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].uuid, uuidOf(3));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], ::testing::HasSubstr("global_orders"));
+    EXPECT_THAT(warnings[0], ::testing::HasSubstr(c.reason));
+    EXPECT_FALSE(db.selectSingle(db.globalOrders(),
+                                 "SELECT * FROM global_orders WHERE entity_uuid = ?", uuidOf(2)));
   }
 }
 
@@ -427,11 +456,13 @@ TEST_F(TablesTest, ATruthValueOfTwoReadsTrueAndNullInANotNullColumnFails) {
             PlanCategoriesCompanion::insert(uuidOf(1), "n", "", 1, false, false));
   db.execute("UPDATE plan_categories SET closed = 2");
   EXPECT_TRUE(db.selectSingle(db.planCategories(), "SELECT * FROM plan_categories")->closed);
-  EXPECT_THROW(db.select(db.planCategories(),
-                         "SELECT uuid, updated_at, created_at, version, sync_status, "
-                         "last_modified_by, enable_sync, NULL AS name, desc, seq, closed, deleted "
-                         "FROM plan_categories"),
-               RowReadError);
+  const char* withoutName =
+      "SELECT uuid, updated_at, created_at, version, sync_status, last_modified_by, enable_sync, "
+      "NULL AS name, desc, seq, closed, deleted FROM plan_categories";
+  db.forEach(withoutName, [&](const RowView& row) {
+    EXPECT_THROW(db.planCategories().mapRow(row), RowReadError);
+  });
+  EXPECT_THAT(db.select(db.planCategories(), withoutName), IsEmpty());
 }
 
 TEST_F(TablesTest, ALeftJoinWithoutAMatchMapsToNone) {
