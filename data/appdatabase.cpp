@@ -3,6 +3,15 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "data/devicesdao.h"
+#include "data/eventsindaydao.h"
+#include "data/globalordersdao.h"
+#include "data/independenttasksdao.h"
+#include "data/plancategoriesdao.h"
+#include "data/planinfosdao.h"
+#include "data/planstateindaysdao.h"
+#include "data/potentialtasksdao.h"
+#include "data/taskprogressdao.h"
 #include "model/errors.h"
 
 namespace qm::data {
@@ -49,6 +58,48 @@ AppDatabase::AppDatabase(std::filesystem::path file, model::Scheduler& scheduler
 
 AppDatabase::AppDatabase(FileLocator locator, model::Scheduler& scheduler)
     : Database(std::move(locator), schema(), scheduler) {}
+
+AppDatabase::~AppDatabase() = default;
+
+namespace {
+
+template <class Dao>
+Dao& kept(std::unique_ptr<Dao>& slot, AppDatabase& database) {
+  if (!slot) {
+    slot = std::make_unique<Dao>(database);
+  }
+  return *slot;
+}
+
+}  // namespace
+
+PlanInfosDao& AppDatabase::planInfosDao() {
+  return kept(m_planInfosDao, *this);
+}
+PlanCategoriesDao& AppDatabase::planCategoriesDao() {
+  return kept(m_planCategoriesDao, *this);
+}
+DevicesDao& AppDatabase::devicesDao() {
+  return kept(m_devicesDao, *this);
+}
+EventsInDayDao& AppDatabase::eventsInDayDao() {
+  return kept(m_eventsInDayDao, *this);
+}
+GlobalOrdersDao& AppDatabase::globalOrdersDao() {
+  return kept(m_globalOrdersDao, *this);
+}
+PlanStateInDaysDao& AppDatabase::planStateInDaysDao() {
+  return kept(m_planStateInDaysDao, *this);
+}
+TaskProgressDao& AppDatabase::taskProgressDao() {
+  return kept(m_taskProgressDao, *this);
+}
+PotentialTasksDao& AppDatabase::potentialTasksDao() {
+  return kept(m_potentialTasksDao, *this);
+}
+IndependentTasksDao& AppDatabase::independentTasksDao() {
+  return kept(m_independentTasksDao, *this);
+}
 
 void AppDatabase::configureInstance(model::Scheduler& scheduler, FileLocator locator) {
   InstanceConfiguration& configuration = instanceConfiguration();

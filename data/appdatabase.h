@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,16 @@
 #include "model/scheduler.h"
 
 namespace qm::data {
+
+class DevicesDao;
+class EventsInDayDao;
+class GlobalOrdersDao;
+class IndependentTasksDao;
+class PlanCategoriesDao;
+class PlanInfosDao;
+class PlanStateInDaysDao;
+class PotentialTasksDao;
+class TaskProgressDao;
 
 // The current time in whole milliseconds since the epoch (rounded toward minus infinity): the
 // default of every created_at and updated_at, and what the writers put into updated_at.
@@ -58,6 +69,7 @@ class AppDatabase : public Database {
   // A database over the given file (tests, tools).
   AppDatabase(std::filesystem::path file, model::Scheduler& scheduler);
   AppDatabase(FileLocator locator, model::Scheduler& scheduler);
+  ~AppDatabase() override;
 
   // The process-wide database. configureInstance names its scheduler (and where its file is)
   // and must come before the first instance(); the instance is made on first access, opens
@@ -76,6 +88,18 @@ class AppDatabase : public Database {
   const GlobalOrders& globalOrders() const { return m_globalOrders; }
   const TaskProgressLogs& taskProgressLogs() const { return m_taskProgressLogs; }
   const Devices& devices() const { return m_devices; }
+
+  // The data-access objects of this database, each made on first use and then kept, so that
+  // every part reaches them through the one database object.
+  PlanInfosDao& planInfosDao();
+  PlanCategoriesDao& planCategoriesDao();
+  DevicesDao& devicesDao();
+  EventsInDayDao& eventsInDayDao();
+  GlobalOrdersDao& globalOrdersDao();
+  PlanStateInDaysDao& planStateInDaysDao();
+  TaskProgressDao& taskProgressDao();
+  PotentialTasksDao& potentialTasksDao();
+  IndependentTasksDao& independentTasksDao();
 
   // The ten tables in creation order.
   static std::vector<const TableBase*> allTables();
@@ -111,6 +135,16 @@ class AppDatabase : public Database {
   GlobalOrders m_globalOrders;
   TaskProgressLogs m_taskProgressLogs;
   Devices m_devices;
+
+  std::unique_ptr<PlanInfosDao> m_planInfosDao;
+  std::unique_ptr<PlanCategoriesDao> m_planCategoriesDao;
+  std::unique_ptr<DevicesDao> m_devicesDao;
+  std::unique_ptr<EventsInDayDao> m_eventsInDayDao;
+  std::unique_ptr<GlobalOrdersDao> m_globalOrdersDao;
+  std::unique_ptr<PlanStateInDaysDao> m_planStateInDaysDao;
+  std::unique_ptr<TaskProgressDao> m_taskProgressDao;
+  std::unique_ptr<PotentialTasksDao> m_potentialTasksDao;
+  std::unique_ptr<IndependentTasksDao> m_independentTasksDao;
 };
 
 }  // namespace qm::data

@@ -7,7 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "data/devicesdao.h"
+#include "data/eventsindaydao.h"
+#include "data/globalordersdao.h"
+#include "data/independenttasksdao.h"
+#include "data/plancategoriesdao.h"
+#include "data/planinfosdao.h"
+#include "data/planstateindaysdao.h"
+#include "data/potentialtasksdao.h"
+#include "data/taskprogressdao.h"
 #include "model/logger.h"
+#include "model/planmodel.h"
+#include "model/planstate.h"
 #include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
@@ -215,6 +226,52 @@ TEST_F(FreshFileTest, AnInsertOfOnlyTheRequiredColumnsGetsTheDefaults) {
             TaskProgressSituationsCompanion::insert(id, "a", "", 0, 0, "count", 1, false));
   EXPECT_EQ(db.queryScalar<std::string>("SELECT direction FROM task_progress_situations"),
             "reverse");
+}
+
+// ---- The data-access objects --------------------------------------------------------------
+
+TEST_F(FreshFileTest, EachDataAccessObjectIsMadeOnceAndWorksOnThisDatabase) {
+  const auto sameEachTime = [](auto get) { EXPECT_EQ(&get(), &get()); };
+  sameEachTime([&]() -> auto& { return db.planInfosDao(); });
+  sameEachTime([&]() -> auto& { return db.planCategoriesDao(); });
+  sameEachTime([&]() -> auto& { return db.devicesDao(); });
+  sameEachTime([&]() -> auto& { return db.eventsInDayDao(); });
+  sameEachTime([&]() -> auto& { return db.globalOrdersDao(); });
+  sameEachTime([&]() -> auto& { return db.planStateInDaysDao(); });
+  sameEachTime([&]() -> auto& { return db.taskProgressDao(); });
+  sameEachTime([&]() -> auto& { return db.potentialTasksDao(); });
+  sameEachTime([&]() -> auto& { return db.independentTasksDao(); });
+
+  const model::DateTime day = model::DateTime::local(2026, 3, 10);
+  const model::UuidBytes plan = db.planInfosDao().insertPlan(
+      model::Plan::create(model::PlanModel::create(model::Json("Read"))));
+  EXPECT_EQ(db.planInfosDao().getPlans().size(), 1u);
+  model::PlanCatg category;
+  category.name = "Home";
+  db.planCategoriesDao().insertCategory(category);
+  EXPECT_EQ(db.planCategoriesDao().getCategories().size(), 1u);
+  EXPECT_EQ(db.devicesDao().getByIdentity("inferServer")->uri, "builtin:");
+  db.eventsInDayDao().getOrCreate(day);
+  EXPECT_TRUE(db.eventsInDayDao().findByDate(day));
+  model::Task task;
+  task.content = "Walk";
+  task.date = day;
+  const model::UuidBytes taskId = db.independentTasksDao().insertTask(task);
+  EXPECT_EQ(db.independentTasksDao().getTask(taskId)->content, "Walk");
+  EXPECT_EQ(db.globalOrdersDao().loadTasksOfDate(day, std::nullopt).size(), 1u);
+  model::PTask preview;
+  preview.planPk = plan;
+  preview.content = "Read";
+  preview.whichDay = day;
+  db.potentialTasksDao().insertPotentialTasks({preview});
+  EXPECT_EQ(db.potentialTasksDao().getPotentialTasksOfDate(day, std::nullopt).size(), 1u);
+  db.planStateInDaysDao().writePlanStatesOfDay(day, db.planInfosDao().getPlans(),
+                                               {model::PlanState::beenHandledDefault()});
+  EXPECT_EQ(db.planStateInDaysDao().getStatesOfDate(day).states.size(), 1u);
+  model::ProgressDebtModel account;
+  account.name = "Reading";
+  db.taskProgressDao().insertSituation(account);
+  EXPECT_EQ(db.taskProgressDao().getSituations().size(), 1u);
 }
 
 // ---- Stored versions ----------------------------------------------------------------------
