@@ -144,9 +144,9 @@ std::vector<const TableBase*> AppDatabase::allTables() {
 std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
   std::vector<SchemaEntity> entities;
   for (const TableBase* table : allTables()) {
-    entities.push_back({table->sqlName(), table->createStatement()});
+    entities.push_back({table->sqlName(), table->createStatement(), std::string()});
   }
-  entities.push_back({"idx_date_timezone", std::string(indexDateTimezone)});
+  entities.push_back({"idx_date_timezone", std::string(indexDateTimezone), "plan_state_in_days"});
   for (const SchemaEntity& index : lookupIndexes()) {
     entities.push_back(index);
   }
@@ -157,18 +157,30 @@ const std::vector<SchemaEntity>& AppDatabase::lookupIndexes() {
   static const std::vector<SchemaEntity> indexes = {
       {"idx_independent_tasks_local_date",
        "CREATE INDEX IF NOT EXISTS idx_independent_tasks_local_date ON independent_tasks "
-       "(local_date, start_at_utc)"},
+       "(local_date, start_at_utc)",
+       "independent_tasks"},
       {"idx_independent_tasks_start_at_utc",
        "CREATE INDEX IF NOT EXISTS idx_independent_tasks_start_at_utc ON independent_tasks "
-       "(start_at_utc)"},
+       "(start_at_utc)",
+       "independent_tasks"},
       {"idx_potential_tasks_local_date",
        "CREATE INDEX IF NOT EXISTS idx_potential_tasks_local_date ON potential_tasks "
-       "(local_date, start_at_utc)"},
+       "(local_date, start_at_utc)",
+       "potential_tasks"},
       {"idx_potential_tasks_start_at_utc",
        "CREATE INDEX IF NOT EXISTS idx_potential_tasks_start_at_utc ON potential_tasks "
-       "(start_at_utc)"},
+       "(start_at_utc)",
+       "potential_tasks"},
       {"idx_plan_infos_parent_id",
-       "CREATE INDEX IF NOT EXISTS idx_plan_infos_parent_id ON plan_infos (parent_id)"},
+       "CREATE INDEX IF NOT EXISTS idx_plan_infos_parent_id ON plan_infos (parent_id)",
+       "plan_infos"},
+      {"idx_independent_tasks_parent_id",
+       "CREATE INDEX IF NOT EXISTS idx_independent_tasks_parent_id ON independent_tasks "
+       "(parent_id)",
+       "independent_tasks"},
+      {"idx_potential_tasks_parent_id",
+       "CREATE INDEX IF NOT EXISTS idx_potential_tasks_parent_id ON potential_tasks (parent_id)",
+       "potential_tasks"},
   };
   return indexes;
 }
@@ -212,6 +224,7 @@ DatabaseSchema AppDatabase::schema() {
   schema.onCreate = &AppDatabase::onCreate;
   // No migrations exist: a file of another version is used as it is.
   schema.onUpgrade = [](Database&, int, int) {};
+  schema.onOpen = &AppDatabase::ensureIndexes;
   schema.updateRules = streamUpdateRules();
   return schema;
 }
@@ -220,16 +233,26 @@ void AppDatabase::onCreate(Database& database) {
   for (const TableBase* table : allTables()) {
     database.executeUncached(table->createStatement());
   }
-  // The index statement has no IF NOT EXISTS; it is run unchanged, and only when missing.
-  const auto indexes = database.queryScalar<std::int64_t>(
-      "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", "idx_date_timezone");
-  if (indexes.value_or(0) == 0) {
-    database.executeUncached(indexDateTimezone);
-  }
-  for (const SchemaEntity& index : lookupIndexes()) {
-    database.executeUncached(index.createStatement);
-  }
+  ensureIndexes(database);
   seedServerRows(database);
+}
+
+void AppDatabase::ensureIndexes(Database& database) {
+  const auto present = [&](std::string_view type, const std::string& name) {
+    return database
+               .queryScalar<std::int64_t>(
+                   "SELECT count(*) FROM sqlite_master WHERE type = ? AND name = ?", type, name)
+               .value_or(0) > 0;
+  };
+  const std::vector<SchemaEntity> entities = allSchemaEntities();
+  for (const SchemaEntity& entity : entities) {
+    // idx_date_timezone has no IF NOT EXISTS: every statement is run unchanged, and only when
+    // its index is missing. A file without the table (not this program's) is left as it is.
+    if (entity.table.empty() || present("index", entity.name) || !present("table", entity.table)) {
+      continue;
+    }
+    database.executeUncached(entity.createStatement);
+  }
 }
 
 void AppDatabase::seedServerRows(Database& database) {

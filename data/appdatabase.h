@@ -54,6 +54,8 @@ FileLocator fileInDocuments(DocumentsFolder documentsFolder = homeDocumentsFolde
 struct SchemaEntity {
   std::string name;
   std::string createStatement;
+  // For an index, the table it is on.
+  std::string table;
 };
 
 // The one database of the program: the file "quillmor.db" with its ten tables and indexes at
@@ -105,7 +107,8 @@ class AppDatabase : public Database {
   static std::vector<const TableBase*> allTables();
   // The day lists select tasks by local_date or by a range of start_at_utc, the undated list by
   // local_date "" and start_at_utc 0; these indexes of each task table keep them from scanning
-  // the whole history. Plans count and find their sub-plans by parent_id.
+  // the whole history. Plans and tasks find (and delete with their parent) their sub-items by
+  // parent_id.
   static const std::vector<SchemaEntity>& lookupIndexes();
   // The ten tables, then idx_date_timezone, then the lookup indexes.
   static std::vector<SchemaEntity> allSchemaEntities();
@@ -123,6 +126,9 @@ class AppDatabase : public Database {
   // row only when absent.
   static void onCreate(Database& database);
   static void seedServerRows(Database& database);
+  // Creates idx_date_timezone and each lookup index that is missing on a table that exists, at
+  // every opening: a file made before an index was added gets it too.
+  static void ensureIndexes(Database& database);
 
  private:
   PlanCategories m_planCategories;

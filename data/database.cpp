@@ -121,26 +121,28 @@ void Database::initialise() {
     executeUncached(pragma);
   }
   const int stored = readUserVersion();
-  if (stored == m_schema.version) {
-    return;
-  }
-  if (stored > m_schema.version) {
-    model::logWarning("The database file " + m_path->string() + " has schema version " +
-                      std::to_string(stored) + ", newer than this program's " +
-                      std::to_string(m_schema.version) + "; it is used as it is");
-  }
-  // Creation or upgrade and the new version land together, so an interrupted first start
-  // leaves a file at version 0 that the next start creates again.
-  transaction([&] {
-    if (stored == 0) {
-      if (m_schema.onCreate) {
-        m_schema.onCreate(*this);
-      }
-    } else if (m_schema.onUpgrade) {
-      m_schema.onUpgrade(*this, stored, m_schema.version);
+  if (stored != m_schema.version) {
+    if (stored > m_schema.version) {
+      model::logWarning("The database file " + m_path->string() + " has schema version " +
+                        std::to_string(stored) + ", newer than this program's " +
+                        std::to_string(m_schema.version) + "; it is used as it is");
     }
-    executeUncached("PRAGMA user_version = " + std::to_string(m_schema.version) + ";");
-  });
+    // Creation or upgrade and the new version land together, so an interrupted first start
+    // leaves a file at version 0 that the next start creates again.
+    transaction([&] {
+      if (stored == 0) {
+        if (m_schema.onCreate) {
+          m_schema.onCreate(*this);
+        }
+      } else if (m_schema.onUpgrade) {
+        m_schema.onUpgrade(*this, stored, m_schema.version);
+      }
+      executeUncached("PRAGMA user_version = " + std::to_string(m_schema.version) + ";");
+    });
+  }
+  if (m_schema.onOpen) {
+    transaction([&] { m_schema.onOpen(*this); });
+  }
 }
 
 int Database::readUserVersion() {

@@ -42,6 +42,9 @@ struct DatabaseSchema {
   std::function<void(Database&)> onCreate;
   // Runs for any other stored version that differs from `version`.
   std::function<void(Database&, int from, int to)> onUpgrade;
+  // Runs at every opening, after creation or upgrade, in a transaction of its own: brings a file
+  // of the same version up to what this program expects of it (indexes added since).
+  std::function<void(Database&)> onOpen;
   // Widen the tables a write tells its watchers about.
   std::vector<UpdateRule> updateRules;
 };

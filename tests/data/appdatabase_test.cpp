@@ -108,7 +108,7 @@ const std::vector<std::string> expectedCreateStatements = {
 
 TEST(AppSchema, TheBuilderProducesTheStatedCreationStatementsInOrder) {
   const std::vector<SchemaEntity> entities = AppDatabase::allSchemaEntities();
-  ASSERT_EQ(entities.size(), 16u);
+  ASSERT_EQ(entities.size(), 18u);
   for (std::size_t i = 0; i < expectedCreateStatements.size(); ++i) {
     EXPECT_EQ(entities[i].createStatement, expectedCreateStatements[i]) << entities[i].name;
   }
@@ -118,6 +118,12 @@ TEST(AppSchema, TheBuilderProducesTheStatedCreationStatementsInOrder) {
   EXPECT_EQ(entities[11].name, "idx_independent_tasks_local_date");
   EXPECT_EQ(entities[14].name, "idx_potential_tasks_start_at_utc");
   EXPECT_EQ(entities[15].name, "idx_plan_infos_parent_id");
+  EXPECT_EQ(entities[16].name, "idx_independent_tasks_parent_id");
+  EXPECT_EQ(entities[17].name, "idx_potential_tasks_parent_id");
+  for (std::size_t i = 10; i < entities.size(); ++i) {
+    EXPECT_THAT(entities[i].createStatement, HasSubstr(" ON " + entities[i].table + " ("))
+        << entities[i].name;
+  }
 }
 
 TEST(AppSchema, RequiredOnInsertIsNotNullWithoutAnyDefault) {
@@ -156,7 +162,8 @@ TEST_F(FreshFileTest, StoresTheTenTablesAndTheIndexAsStated) {
                           "events_in_day", "global_orders", "task_progress_logs", "devices",
                           "idx_date_timezone", "idx_independent_tasks_local_date",
                           "idx_independent_tasks_start_at_utc", "idx_potential_tasks_local_date",
-                          "idx_potential_tasks_start_at_utc", "idx_plan_infos_parent_id"));
+                          "idx_potential_tasks_start_at_utc", "idx_plan_infos_parent_id",
+                          "idx_independent_tasks_parent_id", "idx_potential_tasks_parent_id"));
   const auto indexSql =
       db.queryScalar<std::string>("SELECT sql FROM sqlite_master WHERE name = 'idx_date_timezone'");
   EXPECT_EQ(indexSql, "CREATE INDEX idx_date_timezone ON plan_state_in_days (date, timezone)");
@@ -384,6 +391,87 @@ TEST(InterruptedCreation, ACrashInsideTheCreationLeavesNothingBehind) {
   EXPECT_EQ(sqlite3_column_int(statement, 0), 1);  // only the table that was there before
   sqlite3_finalize(statement);
   sqlite3_close(raw);
+}
+
+// Every stored value of every table, in row order, as text.
+std::string dumpRows(const std::filesystem::path& path) {
+  sqlite3* raw = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+  std::string out;
+  for (const TableBase* table : AppDatabase::allTables()) {
+    // The table names are the schema's own constants.
+    const std::string sql = "SELECT * FROM " + table->sqlName() + " ORDER BY rowid";
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(raw, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+    out += table->sqlName() + ":\n";
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, i));
+        out += std::to_string(sqlite3_column_type(statement, i)) + "[";
+        out.append(bytes ? bytes : "",
+                   static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
+        out += "] ";
+      }
+      out += "\n";
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(raw);
+  return out;
+}
+
+// The ten tables as a program before the indexes made them, at the current version, with rows.
+TEST(OlderFile, AFileWithoutTheIndexesGetsThemAtOpenWithItsRowsUntouched) {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  const auto path = dir.file("quillmor.db");
+  std::vector<std::string> statements = expectedCreateStatements;
+  const std::vector<std::string> rows = {
+      "INSERT INTO plan_infos (uuid, updated_at, created_at, timezone, seq, json, tags_joined, "
+      "off, deleted, comment) VALUES (X'000000000000000000000000000000A1', 1, 1, '', 1, "
+      "'{\"desc\":\"Read\"}', '', 0, 0, '')",
+      "INSERT INTO plan_state_in_days (timezone, plan_pk, date, status, need_del) VALUES ('', "
+      "X'000000000000000000000000000000A1', '2025-01-01', 1, 0)",
+      "INSERT INTO independent_tasks (uuid, updated_at, created_at, timezone, time_type, "
+      "start_at_utc, local_date, local_time, seq, content, assign, tags_joined, done, deleted) "
+      "VALUES (X'000000000000000000000000000000B1', 1, 1, '', 'floating', 0, '2025-01-01', '', "
+      "1, 'Parent', '', '', 0, 0)",
+      "INSERT INTO independent_tasks (uuid, updated_at, created_at, timezone, time_type, "
+      "start_at_utc, local_date, local_time, seq, content, assign, tags_joined, done, deleted, "
+      "parent_id) VALUES (X'000000000000000000000000000000B2', 1, 1, '', 'floating', 0, "
+      "'2025-01-01', '', 2, 'Child', '', '', 0, 0, X'000000000000000000000000000000B1')",
+      "INSERT INTO potential_tasks (timezone, time_type, start_at_utc, local_date, local_time, "
+      "uuid, plan_pk, seq, content, deleted, changed, updated_at, created_at) VALUES ('', "
+      "'floating', 0, '2025-01-02', '', X'000000000000000000000000000000C1', "
+      "X'000000000000000000000000000000A1', 1, 'Read', 0, 0, 1, 1)",
+      "INSERT INTO devices (app_id, name, created_at) VALUES ('peer', 'Peer', 1)",
+      "PRAGMA user_version = 72",
+  };
+  statements.insert(statements.end(), rows.begin(), rows.end());
+  prepareFile(path, statements);
+  const std::string before = dumpRows(path);
+  {
+    AppDatabase db(path, scheduler);
+    db.open();
+    for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) {
+      EXPECT_EQ(db.queryScalar<std::int64_t>("SELECT count(*) FROM sqlite_master WHERE name = ?",
+                                             entity.name),
+                1)
+          << entity.name;
+    }
+    // The soft-delete of a task's sub-tasks finds them through the new indexes.
+    for (const char* table : {"independent_tasks", "potential_tasks"}) {
+      std::string plan;
+      for (const Row& row : db.query("EXPLAIN QUERY PLAN UPDATE " + std::string(table) +
+                                         " SET deleted = 1 WHERE parent_id = ?",
+                                     model::UuidBytes::random())) {
+        plan += row.text("detail") + "; ";
+      }
+      EXPECT_THAT(plan, HasSubstr("idx_" + std::string(table) + "_parent_id")) << plan;
+    }
+    EXPECT_EQ(db.queryScalar<std::int64_t>("PRAGMA user_version"), 72);
+  }
+  EXPECT_EQ(dumpRows(path), before);
 }
 
 TEST(DocumentsFolder, NoFolderFailsWithTheStatedMessageForEveryStatement) {
