@@ -49,8 +49,12 @@ bool isPeriod(const model::TriggerModel& trigger, PeriodAttr attr) {
 
 }  // namespace
 
+std::vector<std::string> TriggerEditController::validate() const {
+  return model::validateTrigger(value());
+}
+
 std::optional<EasyTriggerPattern> TriggerEditController::easyPattern() const {
-  return m_value.when(
+  return value().when(
       [](const auto&, const OptText&, const std::string& every, const OptText& on,
          const OptText&) -> std::optional<EasyTriggerPattern> {
         const auto unit = parsePeriodUnit(every);
@@ -84,7 +88,7 @@ std::optional<EasyTriggerPattern> TriggerEditController::easyPattern() const {
                         [](const std::string& item) { return weekdayIndexOf(item).has_value(); })) {
           return EasyTriggerPattern::weekly;
         }
-        const auto period = triggerPeriod(m_value);
+        const auto period = triggerPeriod(value());
         if (period.attr == PeriodAttr::year) {
           return EasyTriggerPattern::yearly;
         }
@@ -100,12 +104,12 @@ std::optional<EasyTriggerPattern> TriggerEditController::easyPattern() const {
 }
 
 DailyTriggerView TriggerEditController::dailyView() const {
-  const auto period = triggerPeriod(m_value);
+  const auto period = triggerPeriod(value());
   if (period.attr != PeriodAttr::day) {
     return DailyTriggerView{};
   }
   const int interval = period.count.value_or(1);
-  return m_value
+  return value()
       .maybeWhenPeriodic(
           [&](const auto&, const OptText& from, const auto&, const auto&, const auto&) {
             return DailyTriggerView{
@@ -119,9 +123,9 @@ DailyTriggerView TriggerEditController::dailyView() const {
 }
 
 WeeklyTriggerView TriggerEditController::weeklyView() const {
-  const auto count = triggerPeriod(m_value).count;
+  const auto count = triggerPeriod(value()).count;
   const std::optional<NamedDays> named =
-      m_value
+      value()
           .maybeWhenPeriodic(
               [](const auto&, const auto&, const auto&, const OptText& on,
                  const auto&) -> std::optional<NamedDays> {
@@ -152,11 +156,11 @@ WeeklyTriggerView TriggerEditController::weeklyView() const {
 }
 
 MonthlyTriggerView TriggerEditController::monthlyView() const {
-  if (!isPeriod(m_value, PeriodAttr::month)) {
+  if (!isPeriod(value(), PeriodAttr::month)) {
     return MonthlyTriggerView{};
   }
-  const int count = triggerPeriod(m_value).count.value_or(1);
-  return m_value
+  const int count = triggerPeriod(value()).count.value_or(1);
+  return value()
       .maybeWhenPeriodic(
           [&](const auto&, const auto&, const std::string& every, const OptText& on,
               const OptText& last) {
@@ -191,11 +195,11 @@ MonthlyTriggerView TriggerEditController::monthlyView() const {
 }
 
 YearlyTriggerView TriggerEditController::yearlyView() const {
-  if (!isPeriod(m_value, PeriodAttr::year)) {
+  if (!isPeriod(value(), PeriodAttr::year)) {
     return YearlyTriggerView{};
   }
-  const int count = triggerPeriod(m_value).count.value_or(1);
-  return m_value
+  const int count = triggerPeriod(value()).count.value_or(1);
+  return value()
       .maybeWhenPeriodic(
           [&](const auto&, const auto&, const auto&, const OptText& on, const OptText& last) {
             const auto nth = readOnOrLast(on, last);
@@ -227,7 +231,7 @@ YearlyTriggerView TriggerEditController::yearlyView() const {
 }
 
 WhatIfTriggerView TriggerEditController::whatIfView() const {
-  const auto* depend = m_value.asDependP();
+  const auto* depend = value().asDependP();
   if (!depend) {
     return WhatIfTriggerView{};
   }

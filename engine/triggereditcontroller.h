@@ -1,9 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/dailytriggerview.h"
+#include "engine/editcontroller.h"
 #include "engine/monthlytriggerview.h"
 #include "engine/weeklytriggerview.h"
 #include "engine/whatiftriggerview.h"
@@ -15,14 +18,13 @@ namespace qm::engine {
 
 // The trigger being edited: the trigger as loaded and the edited one. The readers below look
 // only at the edited trigger, so each is a pure function of it.
-class TriggerEditController {
+class TriggerEditController final : public DraftController<model::TriggerModel> {
  public:
-  explicit TriggerEditController(model::TriggerModel loaded)
-      : m_initial(loaded), m_value(std::move(loaded)) {}
+  explicit TriggerEditController(model::TriggerModel loaded) : DraftController(std::move(loaded)) {}
 
-  const model::TriggerModel& initial() const { return m_initial; }
-  const model::TriggerModel& value() const { return m_value; }
-  void setValue(model::TriggerModel value) { m_value = std::move(value); }
+  bool hasChanges() const override { return draftDiffers(); }
+  // The trigger's own checks.
+  std::vector<std::string> validate() const override;
 
   // The easy form the edited trigger fits, or none when it fits none (the dialog then shows
   // that the trigger cannot be edited in a simple form).
@@ -34,10 +36,6 @@ class TriggerEditController {
   MonthlyTriggerView monthlyView() const;
   YearlyTriggerView yearlyView() const;
   WhatIfTriggerView whatIfView() const;
-
- private:
-  model::TriggerModel m_initial;
-  model::TriggerModel m_value;
 };
 
 }  // namespace qm::engine

@@ -1,0 +1,310 @@
+#include "engine/settingseditcontroller.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+namespace qm::engine {
+namespace {
+
+using model::SettingsModel;
+
+std::optional<std::string> noneWhenEmpty(std::string_view text) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  return std::string(text);
+}
+
+bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parseDecimalInteger(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    // "+-1" is no number.
+    if (!text.empty() && text.front() == '-') {
+      return std::nullopt;
+    }
+  }
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  std::int64_t value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || ptr != end) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<double> parseDecimalNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') {
+      return std::nullopt;
+    }
+  }
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  double value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (error != std::errc() || ptr != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string decimalText(double number) {
+  std::array<char, 32> buffer{};
+  const auto [ptr, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
+  if (error != std::errc()) {
+    return std::string();
+  }
+  std::string text(buffer.data(), ptr);
+  if (std::isfinite(number) && text.find_first_of(".e") == std::string::npos) {
+    text += ".0";
+  }
+  return text;
+}
+
+bool hasUrlScheme(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0 || !isAsciiLetter(text.front())) {
+    return false;
+  }
+  for (std::size_t i = 1; i < colon; ++i) {
+    const char c = text[i];
+    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '+' && c != '-' && c != '.') {
+      return false;
+    }
+  }
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> validateNonNegativeInt(std::string_view text) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  const auto value = parseDecimalInteger(text);
+  if (!value || *value < 0) {
+    return std::string("Must be a non-negative integer");
+  }
+  return std::nullopt;
+}
+
+SettingsEditController::SettingsEditController(SettingsModel loaded, Update update)
+    : DraftController(std::move(loaded)), m_update(std::move(update)) {}
+
+void SettingsEditController::setServerConfig(const model::ServerConfig& config) {
+  const bool changed = !(config == m_initialServerConfig && config == m_serverConfig);
+  m_initialServerConfig = config;
+  m_serverConfig = config;
+  if (changed) {
+    notifyListeners();
+  }
+}
+
+void SettingsEditController::updateServerConfig(const model::ServerConfig& config) {
+  if (config == m_serverConfig) {
+    return;
+  }
+  m_serverConfig = config;
+  notifyListeners();
+}
+
+void SettingsEditController::setDraft(const Transform& change) {
+  setValue(change(value()));
+}
+
+void SettingsEditController::setAndStore(const Transform& change) {
+  setDraft(change);
+  if (m_update) {
+    m_update(change);
+  }
+}
+
+void SettingsEditController::setColon(std::string_view text) {
+  auto colon = noneWhenEmpty(text);
+  setDraft([&](SettingsModel s) {
+    s.colon = colon;
+    return s;
+  });
+}
+
+void SettingsEditController::setSeparator(std::string_view text) {
+  auto separator = noneWhenEmpty(text);
+  setDraft([&](SettingsModel s) {
+    s.separator = separator;
+    return s;
+  });
+}
+
+void SettingsEditController::setExportTaskMinTimeTakenMinutes(std::string_view text) {
+  if (const auto minutes = parseDecimalInteger(text)) {
+    setDraft([&](SettingsModel s) {
+      s.exportTaskMinTimeTakenMinutes = *minutes;
+      return s;
+    });
+  }
+}
+
+void SettingsEditController::setLogCleanupDays(std::string_view text) {
+  if (const auto days = parseDecimalInteger(text)) {
+    setDraft([&](SettingsModel s) {
+      s.logCleanupDays = *days;
+      return s;
+    });
+  }
+}
+
+void SettingsEditController::setTrashCleanupDays(std::string_view text) {
+  if (const auto days = parseDecimalInteger(text)) {
+    setDraft([&](SettingsModel s) {
+      s.trashCleanupDays = *days;
+      return s;
+    });
+  }
+}
+
+void SettingsEditController::setLatitude(std::string_view text) {
+  const auto number = parseDecimalNumber(text);
+  if (!text.empty() && !number) {
+    return;
+  }
+  setDraft([&](SettingsModel s) {
+    s.latitude = number;
+    return s;
+  });
+}
+
+void SettingsEditController::setLongitude(std::string_view text) {
+  const auto number = parseDecimalNumber(text);
+  if (!text.empty() && !number) {
+    return;
+  }
+  setDraft([&](SettingsModel s) {
+    s.longitude = number;
+    return s;
+  });
+}
+
+std::string SettingsEditController::exportTaskMinTimeTakenMinutesText() const {
+  return std::to_string(value().exportTaskMinTimeTakenMinutes);
+}
+
+std::string SettingsEditController::logCleanupDaysText() const {
+  return std::to_string(value().logCleanupDays);
+}
+
+std::string SettingsEditController::trashCleanupDaysText() const {
+  return std::to_string(value().trashCleanupDays);
+}
+
+std::string SettingsEditController::latitudeText() const {
+  return value().latitude ? decimalText(*value().latitude) : std::string();
+}
+
+std::string SettingsEditController::longitudeText() const {
+  return value().longitude ? decimalText(*value().longitude) : std::string();
+}
+
+void SettingsEditController::setLocale(std::string locale) {
+  setAndStore([&](SettingsModel s) {
+    s.locale = locale;
+    return s;
+  });
+}
+
+void SettingsEditController::setTimezone(std::optional<std::string> timezone) {
+  setAndStore([&](SettingsModel s) {
+    s.timezone = timezone;
+    return s;
+  });
+}
+
+void SettingsEditController::setDayStartTime(std::optional<model::DateTime> dayStartTime) {
+  setAndStore([&](SettingsModel s) {
+    s.dayStartTime = dayStartTime;
+    return s;
+  });
+}
+
+void SettingsEditController::setThemeMode(model::ThemeMode mode) {
+  setAndStore([&](SettingsModel s) {
+    s.themeMode = mode;
+    return s;
+  });
+}
+
+void SettingsEditController::setThemeColor(std::uint32_t argb) {
+  setAndStore([&](SettingsModel s) {
+    s.themeColor = argb;
+    return s;
+  });
+}
+
+void SettingsEditController::setBackgroundImage(std::optional<std::string> path) {
+  setAndStore([&](SettingsModel s) {
+    s.backgroundImage = path;
+    return s;
+  });
+}
+
+void SettingsEditController::setBackgroundImageDark(std::optional<std::string> path) {
+  setAndStore([&](SettingsModel s) {
+    s.backgroundImageDark = path;
+    return s;
+  });
+}
+
+bool SettingsEditController::hasChanges() const {
+  const SettingsModel& draft = value();
+  const SettingsModel& loaded = initial();
+  return draft.latitude != loaded.latitude || draft.longitude != loaded.longitude ||
+         draft.serverUrl != loaded.serverUrl ||
+         draft.exportTaskMinTimeTakenMinutes != loaded.exportTaskMinTimeTakenMinutes ||
+         draft.logCleanupDays != loaded.logCleanupDays ||
+         draft.trashCleanupDays != loaded.trashCleanupDays || draft.separator != loaded.separator ||
+         draft.colon != loaded.colon || !(m_serverConfig == m_initialServerConfig);
+}
+
+std::vector<std::string> SettingsEditController::validate() const {
+  std::vector<std::string> messages;
+  const SettingsModel& draft = value();
+  if (draft.latitude && !(*draft.latitude >= -90 && *draft.latitude <= 90)) {
+    messages.emplace_back("Latitude must be between -90 and 90");
+  }
+  if (draft.longitude && !(*draft.longitude >= -180 && *draft.longitude <= 180)) {
+    messages.emplace_back("Longitude must be between -180 and 180");
+  }
+  if (!draft.serverUrl.empty() && !hasUrlScheme(draft.serverUrl)) {
+    messages.emplace_back("Server URL must be a valid URL with scheme (e.g. https://)");
+  }
+  if (!m_serverConfig.syncServerUrl.empty() && !hasUrlScheme(m_serverConfig.syncServerUrl)) {
+    messages.emplace_back("Sync server URL must be a valid URL with scheme (e.g. https://)");
+  }
+  if (!m_serverConfig.accountServerUrl.empty() && !hasUrlScheme(m_serverConfig.accountServerUrl)) {
+    messages.emplace_back("Account server URL must be a valid URL with scheme (e.g. https://)");
+  }
+  return messages;
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,172 @@
+#include "engine/planeditcontroller.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/jsonread.h"
+
+namespace qm::engine {
+namespace {
+
+model::UuidBytes uuidOf(std::uint8_t last) {
+  std::vector<std::uint8_t> bytes(16, 0);
+  bytes[15] = last;
+  return model::UuidBytes(bytes);
+}
+
+model::PlanCatg category(std::uint8_t last) {
+  model::PlanCatg value;
+  value.uuid = uuidOf(last);
+  value.name = "category " + std::to_string(last);
+  return value;
+}
+
+// A stored plan in category 3 whose links point at plan 5 and account 6.
+model::Plan storedPlan() {
+  return model::Plan::create(model::PlanModel::create(model::Json("Read a chapter")), uuidOf(9), 40,
+                             uuidOf(5), uuidOf(6), model::DateTime(), uuidOf(3));
+}
+
+struct ChangeCase {
+  std::string name;
+  std::function<void(PlanEditController&)> edit;
+  bool changed;
+};
+
+class PlanHasChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(PlanHasChanges, LooksAtTheModelTheCategoryAndBothLinks) {
+  PlanEditController controller(storedPlan(), category(3));
+  GetParam().edit(controller);
+  EXPECT_EQ(controller.hasChanges(), GetParam().changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PlanHasChanges,
+    ::testing::Values(
+        ChangeCase{"Nothing", [](PlanEditController&) {}, false},
+        ChangeCase{"TheModel",
+                   [](PlanEditController& c) {
+                     auto next = c.value();
+                     next.tag = {"home"};
+                     c.setValue(next);
+                   },
+                   true},
+        ChangeCase{"AnotherCategory",
+                   [](PlanEditController& c) { c.setSelectedCategory(category(4)); }, true},
+        ChangeCase{"NoCategory", [](PlanEditController& c) { c.setSelectedCategory(std::nullopt); },
+                   true},
+        ChangeCase{"AnEqualCategoryOfAnotherName",
+                   [](PlanEditController& c) {
+                     auto same = category(3);
+                     same.name = "renamed";
+                     c.setSelectedCategory(same);
+                   },
+                   false},
+        ChangeCase{"TheParentLink",
+                   [](PlanEditController& c) {
+                     c.setLink(model::LinkModel{.parentId = uuidOf(7), .progressId = uuidOf(6)});
+                   },
+                   true},
+        ChangeCase{"TheProgressLink",
+                   [](PlanEditController& c) {
+                     c.setLink(model::LinkModel{.parentId = uuidOf(5), .progressId = std::nullopt});
+                   },
+                   true},
+        ChangeCase{"TheSameLinksAgain",
+                   [](PlanEditController& c) {
+                     c.setLink(model::LinkModel{.parentId = uuidOf(5), .progressId = uuidOf(6)});
+                   },
+                   false},
+        ChangeCase{"TheModelChangedAndBack",
+                   [](PlanEditController& c) {
+                     auto next = c.value();
+                     next.tag = {"home"};
+                     c.setValue(next);
+                     next.tag = {};
+                     c.setValue(next);
+                   },
+                   false}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+TEST(PlanEditController, TheChangeTestComparesWithTheReceivedPlanNotTheLoadedModel) {
+  // A controller made from an editor state whose model differs from its plan's starts changed.
+  PlanEditorState state{.plan = storedPlan(),
+                        .selectedCategory = category(3),
+                        .parentId = uuidOf(5),
+                        .progressId = uuidOf(6),
+                        .model = model::PlanModel::create(model::Json("other"))};
+  const PlanEditController controller(state);
+  EXPECT_TRUE(controller.hasChanges());
+  EXPECT_EQ(controller.initial(), controller.value());
+}
+
+TEST(PlanEditController, LinksAlwaysNotifyACategoryOnlyWhenItChanges) {
+  PlanEditController controller(storedPlan(), category(3));
+  int notified = 0;
+  auto listening = controller.addListener([&] { ++notified; });
+  controller.setLink(model::LinkModel{.parentId = uuidOf(5), .progressId = uuidOf(6)});
+  EXPECT_EQ(notified, 1);
+  controller.setLink(std::nullopt);
+  EXPECT_EQ(controller.parentId(), std::nullopt);
+  EXPECT_EQ(controller.progressId(), std::nullopt);
+  EXPECT_EQ(notified, 2);
+  controller.setSelectedCategory(category(3));
+  EXPECT_EQ(notified, 2);
+  controller.setSelectedCategory(category(4));
+  EXPECT_EQ(notified, 3);
+}
+
+TEST(PlanEditController, ValidatesTheDraft) {
+  PlanEditController controller(storedPlan(), std::nullopt);
+  EXPECT_TRUE(controller.validate().empty());
+  auto next = controller.value();
+  next.tag = {""};
+  controller.setValue(next);
+  EXPECT_EQ(controller.validate(), next.validate());
+  EXPECT_FALSE(controller.validate().empty());
+}
+
+TEST(PlanForCopy, ClonesTheReceivedPlanInTheSelectedCategoryNotTheDraft) {
+  PlanEditController controller(storedPlan(), category(4));
+  auto next = controller.value();
+  next.desc = model::Json("Edited, not saved");
+  controller.setValue(next);
+
+  const auto copy = controller.forCopy();
+  EXPECT_EQ(copy->value().behavior(), "Clone - Read a chapter");
+  EXPECT_EQ(copy->initial(), copy->value());
+  EXPECT_TRUE(copy->plan().uuid.isZero());
+  EXPECT_EQ(copy->plan().seq, 42);
+  EXPECT_EQ(copy->plan().category, uuidOf(4));
+  EXPECT_EQ(copy->selectedCategory(), category(4));
+  EXPECT_EQ(copy->parentId(), uuidOf(5));
+  EXPECT_EQ(copy->progressId(), uuidOf(6));
+  EXPECT_FALSE(copy->hasChanges());
+}
+
+TEST(PlanForCopy, AfterMarkSavedClonesThePlanAsStored) {
+  PlanEditController controller(storedPlan(), category(3));
+  auto next = controller.value();
+  next.desc = model::Json("Read two chapters");
+  controller.setValue(next);
+  controller.setLink(model::LinkModel{.parentId = std::nullopt, .progressId = uuidOf(8)});
+  controller.setSelectedCategory(category(4));
+  controller.markSaved();
+
+  EXPECT_FALSE(controller.hasChanges());
+  EXPECT_EQ(controller.plan().model.behavior(), "Read two chapters");
+  EXPECT_EQ(controller.plan().category, uuidOf(4));
+  EXPECT_EQ(controller.plan().link.progressId, uuidOf(8));
+  const auto copy = controller.forCopy();
+  EXPECT_EQ(copy->value().behavior(), "Clone - Read two chapters");
+  EXPECT_EQ(copy->progressId(), uuidOf(8));
+  EXPECT_EQ(copy->parentId(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qm::engine
