@@ -215,8 +215,9 @@ TEST_F(QSettingsPreferencesStoreTest, TheFileAndItsFoldersAreTheOwnersOnly) {
                         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
   EXPECT_EQ(QFileInfo(path()).permissions() & bits, ownerFile);
-  EXPECT_EQ(QFileInfo(folder.filePath("config/quillmor")).permissions() & bits, ownerFolder);
-  EXPECT_EQ(QFileInfo(folder.filePath("config")).permissions() & bits, ownerFolder);
+  EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("config/quillmor"))).permissions() & bits,
+            ownerFolder);
+  EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("config"))).permissions() & bits, ownerFolder);
 }
 
 TEST_F(QSettingsPreferencesStoreTest, RemoveTakesTheKeyOutOfTheFile) {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace qm::test {
 
 // The one application object of the Qt test program, made on first use (GoogleTest owns main).
-inline QCoreApplication& qtApplication() {
+// A widget application, since the clipboard and the file dialogs need one.
+inline QApplication& qtApplication() {
   static int argc = 1;
   static char name[] = "appqt_tests";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
+  static QApplication application(argc, argv);
   return application;
 }
 

@@ -1,0 +1,8 @@
+# Every Qt target links quillmor_qt_flags as well as quillmor_flags. Texts become QString only
+# on purpose (QStringLiteral, u"..."_s, QString::fromUtf8), so every text is UTF-8 by intent; and
+# a connection to a function always names the object it lives with, so that none outlives its
+# receiver. Qt before 6.7 does not know QT_NO_CONTEXTLESS_CONNECT; there the ctest
+# "qt_connect_context" scans the Qt sources for connections without a context object.
+add_library(quillmor_qt_flags INTERFACE)
+target_compile_definitions(quillmor_qt_flags INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT QT_NO_URL_CAST_FROM_STRING)
