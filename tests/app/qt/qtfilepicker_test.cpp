@@ -21,13 +21,13 @@ namespace {
 class QtFilePickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::qtApplication();
     window.resize(800, 600);
     window.show();
   }
 
   QFileDialog* openDialog() const { return window.findChild<QFileDialog*>(); }
 
+  QApplication& app = test::qtApplication();
   QWidget window;
   QtFilePicker picker{&window};
   int answers = 0;

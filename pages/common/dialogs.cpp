@@ -1,0 +1,201 @@
+#include "pages/common/dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <string>
+
+#include "pages/common/qtext.h"
+#include "pages/common/selectlistmodel.h"
+#include "pages/common/theme.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
+
+namespace qm::pages {
+namespace {
+
+const char* roleOf(ButtonStyle style) {
+  switch (style) {
+    case ButtonStyle::text:
+      return "text";
+    case ButtonStyle::destructive:
+      return "textError";
+    case ButtonStyle::strong:
+      return "textStrong";
+  }
+  return "text";
+}
+
+// A row of the list dialog: its text cut with an ellipsis, the chosen row tinted with the
+// primary colour, the keyboard's row ringed.
+class SelectRowDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const ColorScheme& scheme = activeColorScheme();
+    painter->save();
+    if (index.data(SelectListModel::SelectedRole).toBool()) {
+      painter->fillRect(opt.rect, withOpacity(scheme.primary, ui::kSelectedTintPercent));
+    }
+    if (opt.state & QStyle::State_MouseOver) {
+      painter->fillRect(opt.rect, withOpacity(scheme.onSurface, ui::kHoverPercent));
+    }
+    const bool focused = (opt.state & QStyle::State_HasFocus) != 0;
+    painter->restore();
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    opt.rect.adjust(ui::kDialogPadding, 0, -ui::kDialogPadding, 0);
+    opt.palette.setColor(QPalette::Text, toQColor(scheme.onSurface));
+    QStyledItemDelegate::paint(painter, opt, index);
+    if (focused) {
+      painter->save();
+      painter->setPen(QPen(toQColor(scheme.primary), ui::kFocusRingWidth));
+      painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+      painter->restore();
+    }
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(ui::kDialogRowHeight);
+    return size;
+  }
+};
+
+}  // namespace
+
+ResultDialog::ResultDialog(const std::string& objectName, const std::string& title, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(qs(objectName));
+  setWindowTitle(qs(title));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowModality(Qt::WindowModal);
+  setMinimumWidth(ui::kDialogMinWidth);
+  setMaximumWidth(ui::kDialogMaxWidth);
+  setSizeGripEnabled(false);
+
+  auto* layout = new QVBoxLayout(this);
+  // Side margins belong to the parts, so that a list can run to the dialog's edges.
+  layout->setContentsMargins(0, ui::kDialogPadding, 0, ui::kGap16);
+  layout->setSpacing(ui::kGap16);
+  auto* heading = makeLabel(qs(title), TypeRole::title, "dialogTitle", this);
+  heading->setWordWrap(true);
+  heading->setContentsMargins(ui::kDialogPadding, 0, ui::kDialogPadding, 0);
+  layout->addWidget(heading);
+  m_body = new QVBoxLayout();
+  m_body->setContentsMargins(ui::kDialogPadding, 0, ui::kDialogPadding, 0);
+  m_body->setSpacing(ui::kGap12);
+  layout->addLayout(m_body);
+  m_buttonRow = new QWidget(this);
+  auto* buttons = new QHBoxLayout(m_buttonRow);
+  buttons->setContentsMargins(ui::kGap16, ui::kGap8, ui::kGap16, 0);
+  buttons->setSpacing(ui::kGap8);
+  buttons->addStretch(1);
+  layout->addWidget(m_buttonRow);
+}
+
+void ResultDialog::addButton(const DialogButton& button, bool isDefault, bool accepts) {
+  auto* widget = makeButton(qs(button.label), roleOf(button.style), button.objectName, m_buttonRow);
+  widget->setAutoDefault(true);
+  widget->setDefault(isDefault);
+  m_buttonRow->layout()->addWidget(widget);
+  const std::string value = button.value;
+  if (accepts) {
+    connect(widget, &QPushButton::clicked, this, [this, value] { finishWith(value); });
+  } else {
+    connect(widget, &QPushButton::clicked, this, &QDialog::reject);
+  }
+}
+
+void ResultDialog::finishWith(std::string value) {
+  m_result = std::move(value);
+  accept();
+}
+
+MessageDialog::MessageDialog(const MessageDialogRequest& request, QWidget* parent)
+    : ResultDialog(request.objectName, request.title, parent) {
+  if (!request.message.empty()) {
+    auto* message = makeLabel(qs(request.message), TypeRole::body, "dialogMessage", this);
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body()->addWidget(message);
+  }
+  const std::string defaultValue = request.defaultValue.value_or(
+      request.buttons.empty() ? std::string() : request.buttons.back().value);
+  for (const auto& button : request.buttons) {
+    addButton(button, button.value == defaultValue);
+  }
+}
+
+TextInputDialog::TextInputDialog(const TextInputDialogRequest& request, QWidget* parent)
+    : ResultDialog(request.objectName, request.title, parent), m_field(new QLineEdit(this)) {
+  m_field->setObjectName(QStringLiteral("dialogField"));
+  m_field->setPlaceholderText(qs(request.hint));
+  m_field->setText(qs(request.initialText));
+  setStyleRole(m_field, "outlined");
+  body()->addWidget(m_field);
+  addButton(DialogButton{.label = request.cancelLabel,
+                         .value = "false",
+                         .style = ButtonStyle::text,
+                         .objectName = "dialogCancel"},
+            false, false);
+  addButton(DialogButton{.label = request.confirmLabel,
+                         .value = "true",
+                         .style = ButtonStyle::text,
+                         .objectName = "dialogConfirm"},
+            true);
+  // Focused at once, so the user can type straight away.
+  setFocusProxy(m_field);
+  m_field->setFocus();
+}
+
+QString TextInputDialog::text() const {
+  return m_field->text();
+}
+
+ListDialog::ListDialog(const ListDialogRequest& request, QWidget* parent)
+    : ResultDialog(request.objectName, request.title, parent), m_list(new QListView(this)) {
+  auto* model = new SelectListModel(request.rows, m_list);
+  m_list->setObjectName(QStringLiteral("dialogList"));
+  m_list->setModel(model);
+  m_list->setItemDelegate(new SelectRowDelegate(m_list));
+  m_list->setSelectionMode(QAbstractItemView::NoSelection);
+  m_list->setTextElideMode(Qt::ElideRight);
+  m_list->setWordWrap(false);
+  m_list->setUniformItemSizes(true);
+  m_list->setMouseTracking(true);
+  m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int shown = std::clamp(static_cast<int>(request.rows.size()), 1, ui::kSelectListMaxRows);
+  m_list->setFixedHeight(shown * ui::kDialogRowHeight + 2 * m_list->frameWidth());
+  // The list runs to the dialog's edges, like the rows of a page.
+  body()->setContentsMargins(0, 0, 0, 0);
+  body()->addWidget(m_list);
+  for (std::size_t i = 0; i < request.rows.size(); ++i) {
+    if (request.rows[i].selected) {
+      m_list->setCurrentIndex(model->index(static_cast<int>(i)));
+      break;
+    }
+  }
+  connect(m_list, &QListView::activated, this,
+          [this](const QModelIndex& index) { finishWith(std::to_string(index.row())); });
+  connect(m_list, &QListView::clicked, this,
+          [this](const QModelIndex& index) { finishWith(std::to_string(index.row())); });
+  addButton(DialogButton{.label = request.cancelLabel,
+                         .value = "cancel",
+                         .style = ButtonStyle::text,
+                         .objectName = "dialogCancel"},
+            false, false);
+  setFocusProxy(m_list);
+  m_list->setFocus();
+}
+
+}  // namespace qm::pages

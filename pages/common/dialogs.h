@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+#include <string>
+
+#include "pages/common/dialogpresenter.h"
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QVBoxLayout;
+
+namespace qm::pages {
+
+// The frame of every dialog of the program: a title, a body and a row of buttons on the right.
+// It remembers the value of the button that closed it; Escape and the window's close leave none.
+class ResultDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  ResultDialog(const std::string& objectName, const std::string& title, QWidget* parent);
+
+  const std::optional<std::string>& chosenValue() const { return m_result; }
+
+ protected:
+  QVBoxLayout* body() const { return m_body; }
+  void addButton(const DialogButton& button, bool isDefault, bool accepts = true);
+  void finishWith(std::string value);
+
+ private:
+  std::optional<std::string> m_result;
+  QVBoxLayout* m_body;
+  QWidget* m_buttonRow;
+};
+
+class MessageDialog final : public ResultDialog {
+  Q_OBJECT
+
+ public:
+  MessageDialog(const MessageDialogRequest& request, QWidget* parent);
+};
+
+// Answers the field's text when confirmed.
+class TextInputDialog final : public ResultDialog {
+  Q_OBJECT
+
+ public:
+  TextInputDialog(const TextInputDialogRequest& request, QWidget* parent);
+
+  QString text() const;
+
+ private:
+  QLineEdit* m_field;
+};
+
+// Answers the row picked (as its decimal index).
+class ListDialog final : public ResultDialog {
+  Q_OBJECT
+
+ public:
+  ListDialog(const ListDialogRequest& request, QWidget* parent);
+
+ private:
+  QListView* m_list;
+};
+
+}  // namespace qm::pages

@@ -1,0 +1,233 @@
+#include "pages/common/overlays.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "pages/common/qtext.h"
+#include "pages/common/typography.h"
+#include "pages/common/uiguard.h"
+#include "pages/common/uimetrics.h"
+
+namespace qm::pages {
+
+OverlayLayer::OverlayLayer(QWidget* host, int scrimPercent)
+    : QWidget(host), m_host(host), m_scrimPercent(scrimPercent), m_panel(new QWidget(this)) {
+  setFocusPolicy(Qt::StrongFocus);
+  m_panel->setAttribute(Qt::WA_StyledBackground);
+  auto* layout = new QVBoxLayout(m_panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  hide();
+  if (host) {
+    host->installEventFilter(this);
+  }
+}
+
+void OverlayLayer::open(QWidget* content, Closed onClosed) {
+  if (isOpen()) {
+    dismiss();
+  }
+  m_focusBefore = QApplication::focusWidget();
+  m_content = content;
+  m_onClosed = std::move(onClosed);
+  content->setParent(m_panel);
+  m_panel->layout()->addWidget(content);
+  content->show();
+  relayout();
+  show();
+  raise();
+  // The first control of the content takes the focus; without one the layer does, for Escape.
+  setFocus(Qt::OtherFocusReason);
+  for (QWidget* w = content; w; w = w->nextInFocusChain()) {
+    if (!content->isAncestorOf(w) && w != content) {
+      break;
+    }
+    if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(this)) {
+      w->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  }
+}
+
+void OverlayLayer::closeWith(std::optional<std::string> result) {
+  if (!isOpen()) {
+    return;
+  }
+  QWidget* content = std::exchange(m_content, nullptr);
+  Closed onClosed = std::exchange(m_onClosed, nullptr);
+  hide();
+  content->hide();
+  m_panel->layout()->removeWidget(content);
+  content->deleteLater();
+  if (m_focusBefore) {
+    m_focusBefore->setFocus(Qt::OtherFocusReason);
+  }
+  if (onClosed) {
+    runGuarded("Closing an overlay", [&] { onClosed(std::move(result)); });
+  }
+}
+
+bool OverlayLayer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_host && event->type() == QEvent::Resize && isOpen()) {
+    relayout();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void OverlayLayer::relayout() {
+  if (m_host) {
+    setGeometry(m_host->rect());
+  }
+  m_panel->setGeometry(panelGeometry(m_panel->sizeHint()));
+}
+
+void OverlayLayer::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QColor scrim(Qt::black);
+  scrim.setAlphaF(static_cast<float>(m_scrimPercent) / 100.0F);
+  painter.fillRect(rect(), scrim);
+}
+
+void OverlayLayer::mousePressEvent(QMouseEvent* event) {
+  if (!m_panel->geometry().contains(event->position().toPoint())) {
+    event->accept();
+    dismiss();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void OverlayLayer::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    dismiss();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+BottomSheet::BottomSheet(QWidget* host) : OverlayLayer(host, ui::kScrimAlphaPercent) {
+  setObjectName(QStringLiteral("bottomSheet"));
+  panel()->setObjectName(QStringLiteral("bottomSheetPanel"));
+  setStyleRole(panel(), "sheet");
+  auto* handle = new QWidget(panel());
+  handle->setObjectName(QStringLiteral("bottomSheetHandle"));
+  handle->setAttribute(Qt::WA_StyledBackground);
+  handle->setFixedSize(ui::kSheetHandleWidth, ui::kSheetHandleHeight);
+  setStyleRole(handle, "sheetHandle");
+  auto* layout = static_cast<QVBoxLayout*>(panel()->layout());
+  layout->setContentsMargins(0, ui::kGap12, 0, ui::kGap16);
+  layout->setSpacing(ui::kGap12);
+  layout->addWidget(handle, 0, Qt::AlignHCenter);
+}
+
+QRect BottomSheet::panelGeometry(const QSize& contentHint) const {
+  const int width = std::min(this->width(), ui::kSheetMaxWidth);
+  const int height = std::min(contentHint.height(), this->height() * 9 / 10);
+  return QRect((this->width() - width) / 2, this->height() - height, width, height);
+}
+
+SideDrawer::SideDrawer(QWidget* host) : OverlayLayer(host, ui::kScrimAlphaPercent) {
+  setObjectName(QStringLiteral("sideDrawer"));
+  panel()->setObjectName(QStringLiteral("sideDrawerPanel"));
+  setStyleRole(panel(), "drawer");
+}
+
+QRect SideDrawer::panelGeometry(const QSize&) const {
+  return QRect(0, 0, std::min(ui::kDrawerWidth, width()), height());
+}
+
+SnackbarHost::SnackbarHost(QWidget* host, model::Scheduler& scheduler)
+    : QWidget(host), m_host(host), m_scheduler(scheduler), m_label(new QLabel(this)) {
+  setObjectName(QStringLiteral("snackbarHost"));
+  m_label->setObjectName(QStringLiteral("snackbarText"));
+  m_label->setTextFormat(Qt::PlainText);
+  m_label->setWordWrap(true);
+  setTypeRole(m_label, TypeRole::body);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_label);
+  hide();
+  if (host) {
+    host->installEventFilter(this);
+  }
+}
+
+SnackbarHost::~SnackbarHost() {
+  if (m_timer) {
+    m_scheduler.cancel(*m_timer);
+  }
+}
+
+void SnackbarHost::showSnackbar(const std::string& text, SnackbarKind kind) {
+  m_waiting.push_back(Message{text, kind});
+  if (!m_current) {
+    showNext();
+  }
+}
+
+std::optional<std::string> SnackbarHost::currentText() const {
+  if (!m_current) {
+    return std::nullopt;
+  }
+  return m_current->text;
+}
+
+void SnackbarHost::setBottomOffset(int pixels) {
+  m_bottomOffset = std::max(0, pixels);
+  place();
+}
+
+bool SnackbarHost::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_host && event->type() == QEvent::Resize && m_current) {
+    place();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void SnackbarHost::showNext() {
+  if (m_waiting.empty()) {
+    return;
+  }
+  m_current = std::move(m_waiting.front());
+  m_waiting.pop_front();
+  m_label->setText(qs(m_current->text));
+  setStyleRole(m_label, m_current->kind == SnackbarKind::error ? "snackbarError" : "snackbar");
+  place();
+  show();
+  raise();
+  QPointer<SnackbarHost> self(this);
+  m_timer = m_scheduler.postDelayed(ui::kSnackbarDurationMs, [self] {
+    if (self) {
+      self->m_timer.reset();
+      self->hideCurrent();
+    }
+  });
+}
+
+void SnackbarHost::hideCurrent() {
+  m_current.reset();
+  hide();
+  showNext();
+}
+
+void SnackbarHost::place() {
+  if (!m_host) {
+    return;
+  }
+  const QRect area = m_host->rect();
+  const int width = std::min(ui::kSnackbarMaxWidth, area.width() - 2 * ui::kPageMargin);
+  const int height = m_label->heightForWidth(width) > 0 ? m_label->heightForWidth(width)
+                                                        : m_label->sizeHint().height();
+  setGeometry((area.width() - width) / 2,
+              area.height() - ui::kSnackbarBottomMargin - m_bottomOffset - height, width, height);
+}
+
+}  // namespace qm::pages

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <exception>
+#include <functional>
+
+#include "pages/common/dialogpresenter.h"
+
+class QDialog;
+class QWidget;
+
+namespace qm::pages {
+
+// Shows the dialogs over a window, window-modal and opened with open(): the answer comes from the
+// dialog's finished signal, never from a nested event loop. A failure of the answer's code is
+// logged and handed to the failure handler (the main window shows it), never thrown into Qt.
+class QtDialogPresenter final : public DialogPresenter {
+ public:
+  using FailureHandler = std::function<void(std::exception_ptr)>;
+
+  explicit QtDialogPresenter(QWidget* window, FailureHandler onFailure = {});
+
+  void showMessage(const MessageDialogRequest& request, Answer<std::string> answer) override;
+  void showTextInput(const TextInputDialogRequest& request, Answer<std::string> answer) override;
+  void showList(const ListDialogRequest& request, Answer<std::size_t> answer) override;
+
+  // The dialog shown last and still open (tests and the screenshot tool look at it).
+  QDialog* currentDialog() const { return m_current; }
+
+ private:
+  void present(QDialog* dialog);
+
+  QPointer<QWidget> m_window;
+  FailureHandler m_onFailure;
+  QPointer<QDialog> m_current;
+};
+
+}  // namespace qm::pages

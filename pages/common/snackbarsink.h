@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace qm::pages {
+
+enum class SnackbarKind { info, error };
+
+// Where pages send their short messages (results and failures of actions).
+class SnackbarSink {
+ public:
+  virtual ~SnackbarSink() = default;
+  virtual void showSnackbar(const std::string& text, SnackbarKind kind = SnackbarKind::info) = 0;
+};
+
+}  // namespace qm::pages

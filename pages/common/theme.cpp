@@ -1,0 +1,283 @@
+#include "pages/common/theme.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <string>
+#include <utility>
+
+#include "app/services/settingsproviders.h"
+#include "model/settingsmodel.h"
+#include "pages/common/uimetrics.h"
+#include "state/providercontainer.h"
+
+namespace qm::pages {
+namespace {
+
+ColorScheme& active() {
+  static ColorScheme scheme = colorSchemeFrom(model::SettingsModel::defaultThemeColor, false);
+  return scheme;
+}
+
+std::string hex(Argb argb) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out = "#";
+  for (int shift = 20; shift >= 0; shift -= 4) {
+    out += digits[(argb >> shift) & 0xF];
+  }
+  return out;
+}
+
+std::string rgba(Argb argb, int percent) {
+  return "rgba(" + std::to_string((argb >> 16) & 0xFF) + ", " + std::to_string((argb >> 8) & 0xFF) +
+         ", " + std::to_string(argb & 0xFF) + ", " + std::to_string(percent) + "%)";
+}
+
+void replaceAll(std::string& text, const std::string& token, const std::string& value) {
+  for (std::size_t at = text.find(token); at != std::string::npos;
+       at = text.find(token, at + value.size())) {
+    text.replace(at, token.size(), value);
+  }
+}
+
+// The sheet with {role} for a colour, {role/N} for it at N % opacity, and {name} for a size.
+constexpr const char* kSheet = R"(
+QWidget { color: {onSurface}; }
+QDialog, QMenu { background: {surface}; }
+QToolTip { background: {onSurface}; color: {surface}; border: none; padding: 4px 8px; }
+
+*[qmType="title"] { font-size: {title}px; font-weight: 500; }
+*[qmType="subtitle"] { font-size: {subtitle}px; font-weight: 400; }
+*[qmType="body"] { font-size: {body}px; font-weight: 400; }
+*[qmType="label"] { font-size: {label}px; font-weight: 500; }
+*[qmType="caption"] { font-size: {caption}px; font-weight: 400; }
+*[qmType="monospace"] { font-size: {monospace}px; }
+
+*[qmRole="page"] { background: {surface}; }
+*[qmRole="headerBar"] { background: {primary}; color: {onPrimary}; }
+*[qmRole="headerBar"] QLabel { color: {onPrimary}; background: transparent; }
+*[qmRole="bottomBar"] { background: {surface}; border-top: 1px solid {outline}; }
+*[qmRole="divider"] { background: {outline}; }
+QLabel[qmRole="error"] { color: {error}; }
+QLabel[qmRole="muted"] { color: {onSurfaceVariant}; }
+QLabel[qmRole="snackbar"] { background: {onSurface}; color: {surface}; border-radius: {radiusSmall}px;
+  padding: 12px 16px; }
+QLabel[qmRole="snackbarError"] { background: {error}; color: {onError}; border-radius: {radiusSmall}px;
+  padding: 12px 16px; }
+*[qmRole="sheet"] { background: {surface}; border-top-left-radius: {radiusLarge}px;
+  border-top-right-radius: {radiusLarge}px; }
+*[qmRole="sheetHandle"] { background: {onSurfaceVariant/40}; border-radius: 2px; }
+*[qmRole="drawer"] { background: {surface}; }
+*[qmRole="placeholder"] { background: {errorContainer}; color: {onErrorContainer}; }
+*[qmRole="placeholder"] QLabel { color: {onErrorContainer}; background: transparent; }
+
+QPushButton { min-height: {control}px; padding: 0px 16px; border-radius: {radiusSmall}px;
+  border: 1px solid {outline}; background: {surface}; color: {primary}; font-size: {label}px;
+  font-weight: 500; }
+QPushButton:hover { background: {primary/8}; }
+QPushButton:pressed { background: {primary/12}; }
+QPushButton:focus { border: 2px solid {primary}; }
+QPushButton:disabled { color: {onSurface/38}; border-color: {onSurface/12}; }
+QPushButton[qmRole="text"], QPushButton[qmRole="textError"], QPushButton[qmRole="textStrong"] {
+  border: 2px solid transparent; background: transparent; padding: 0px 12px; }
+QPushButton[qmRole="text"]:hover, QPushButton[qmRole="textStrong"]:hover { background: {primary/8}; }
+QPushButton[qmRole="text"]:pressed, QPushButton[qmRole="textStrong"]:pressed { background: {primary/12}; }
+QPushButton[qmRole="textStrong"] { font-weight: 700; }
+QPushButton[qmRole="textError"] { color: {error}; }
+QPushButton[qmRole="textError"]:hover { background: {error/8}; }
+QPushButton[qmRole="textError"]:pressed { background: {error/12}; }
+QPushButton[qmRole="text"]:focus, QPushButton[qmRole="textError"]:focus,
+QPushButton[qmRole="textStrong"]:focus { border: 2px solid {primary}; }
+QPushButton[qmRole="tonal"] { background: {primaryContainer}; color: {onPrimaryContainer};
+  border: 2px solid {primaryContainer}; }
+QPushButton[qmRole="tonal"]:hover { background: {primaryContainerHover}; }
+QPushButton[qmRole="tonal"]:focus { border: 2px solid {primary}; }
+QPushButton[qmRole="filled"] { background: {primary}; color: {onPrimary}; border: 2px solid {primary}; }
+QPushButton[qmRole="filled"]:focus { border: 2px solid {onSurface}; }
+QPushButton[qmRole="outlinedError"] { background: transparent; color: {error};
+  border: 1px solid {error}; }
+QPushButton[qmRole="outlinedError"]:hover { background: {error/8}; }
+QPushButton[qmRole="outlinedError"]:pressed { background: {error/12}; }
+QPushButton[qmRole="outlinedError"]:focus { border: 2px solid {error}; }
+QPushButton[qmRole="onPrimaryText"] { background: transparent; color: {onPrimary};
+  border: 2px solid transparent; padding: 0px 12px; }
+QPushButton[qmRole="onPrimaryText"]:hover { background: {onPrimary/8}; }
+QPushButton[qmRole="onPrimaryText"]:pressed { background: {onPrimary/12}; }
+QPushButton[qmRole="onPrimaryText"]:focus { border: 2px solid {onPrimary}; }
+QPushButton[qmRole="chip"] { min-height: {chip}px; max-height: {chip}px; padding: 0px 12px;
+  border-radius: {chipRadius}px; border: 1px solid transparent; background: {chipFill};
+  color: {onSurface}; font-family: "{monospaceFamily}"; font-size: {monospace}px; font-weight: 400; }
+QPushButton[qmRole="chip"]:hover { background: {chipHover}; }
+QPushButton[qmRole="chip"]:focus { border: 2px solid {primary}; }
+
+QToolButton { border: 2px solid transparent; border-radius: {iconRadius}px; background: transparent;
+  color: {onSurfaceVariant}; min-width: {control}px; min-height: {control}px; }
+QToolButton:hover { background: {onSurface/8}; }
+QToolButton:pressed { background: {onSurface/12}; }
+QToolButton:focus { border: 2px solid {primary}; }
+QToolButton[qmRole="onPrimaryIcon"] { color: {onPrimary}; }
+QToolButton[qmRole="onPrimaryIcon"]:hover { background: {onPrimary/8}; }
+QToolButton[qmRole="onPrimaryIcon"]:focus { border: 2px solid {onPrimary}; }
+QToolButton::menu-indicator { image: none; width: 0px; }
+
+QLineEdit { min-height: {fieldInner}px; padding: 0px 12px; border: 1px solid {outline};
+  border-radius: {radiusSmall}px; background: {surface}; color: {onSurface};
+  selection-background-color: {primary}; selection-color: {onPrimary}; font-size: {body}px; }
+QLineEdit:focus { border: 2px solid {primary}; padding: 0px 11px; }
+QLineEdit[qmRole="outlined"] { border-radius: {radiusField}px; }
+QLineEdit[qmInvalid="true"] { border: 1px solid {error}; }
+QLineEdit[qmInvalid="true"]:focus { border: 2px solid {error}; }
+
+QListView { background: {surface}; border: none; outline: none; }
+QScrollArea { background: transparent; border: none; }
+QScrollArea > QWidget > QWidget { background: transparent; }
+QMenu { border: 1px solid {outline}; padding: 4px 0px; }
+QMenu::item { padding: 8px 24px; color: {onSurface}; }
+QMenu::item:selected { background: {primaryContainer}; color: {onPrimaryContainer}; }
+)";
+
+}  // namespace
+
+QColor toQColor(Argb argb) {
+  return QColor::fromRgba(argb);
+}
+
+QColor withOpacity(Argb argb, int percent) {
+  QColor color = toQColor(argb);
+  color.setAlphaF(static_cast<float>(percent) / 100.0F);
+  return color;
+}
+
+QPalette paletteFor(const ColorScheme& s) {
+  QPalette palette;
+  const auto set = [&](QPalette::ColorRole role, Argb argb) {
+    palette.setColor(QPalette::All, role, toQColor(argb));
+    palette.setColor(QPalette::Disabled, role, toQColor(argb));
+  };
+  set(QPalette::Window, s.surface);
+  set(QPalette::Base, s.surface);
+  set(QPalette::AlternateBase, s.surfaceVariant);
+  set(QPalette::Button, s.surfaceVariant);
+  set(QPalette::Light, s.surface);
+  set(QPalette::Midlight, s.surfaceVariant);
+  set(QPalette::Mid, s.outline);
+  set(QPalette::Dark, s.outline);
+  set(QPalette::Shadow, 0xFF000000U);
+  set(QPalette::ToolTipBase, s.onSurface);
+  set(QPalette::ToolTipText, s.surface);
+  set(QPalette::Highlight, s.primary);
+  set(QPalette::HighlightedText, s.onPrimary);
+  set(QPalette::Link, s.primary);
+  set(QPalette::LinkVisited, s.primary);
+  set(QPalette::BrightText, s.onError);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Active, role, toQColor(s.onSurface));
+    palette.setColor(QPalette::Inactive, role, toQColor(s.onSurface));
+    palette.setColor(QPalette::Disabled, role, withOpacity(s.onSurface, ui::kDisabledPercent));
+  }
+  palette.setColor(QPalette::All, QPalette::PlaceholderText, toQColor(s.onSurfaceVariant));
+  return palette;
+}
+
+QString styleSheetFor(const ColorScheme& s) {
+  std::string sheet = kSheet;
+  const std::pair<const char*, Argb> roles[] = {
+      {"primary", s.primary},
+      {"onPrimary", s.onPrimary},
+      {"primaryContainer", s.primaryContainer},
+      {"onPrimaryContainer", s.onPrimaryContainer},
+      {"surface", s.surface},
+      {"onSurface", s.onSurface},
+      {"surfaceVariant", s.surfaceVariant},
+      {"onSurfaceVariant", s.onSurfaceVariant},
+      {"outline", s.outline},
+      {"error", s.error},
+      {"onError", s.onError},
+      {"errorContainer", s.errorContainer},
+      {"onErrorContainer", s.onErrorContainer},
+  };
+  // Opacities first: "{primary/8}" must not be taken for "{primary}".
+  for (const auto& [name, argb] : roles) {
+    for (const int percent : {8, 12, 38, 40}) {
+      replaceAll(sheet, "{" + std::string(name) + "/" + std::to_string(percent) + "}",
+                 rgba(argb, percent));
+    }
+  }
+  replaceAll(sheet, "{primaryContainerHover}",
+             hex(blend(s.onPrimaryContainer, ui::kHoverPercent, s.primaryContainer)));
+  replaceAll(sheet, "{chipFill}", hex(blend(s.primary, ui::kSelectedTintPercent, s.surface)));
+  replaceAll(sheet, "{chipHover}",
+             hex(blend(s.primary, ui::kSelectedTintPercent + ui::kHoverPercent, s.surface)));
+  for (const auto& [name, argb] : roles) {
+    replaceAll(sheet, "{" + std::string(name) + "}", hex(argb));
+  }
+  const std::pair<const char*, int> sizes[] = {
+      {"title", ui::kTitleSize},
+      {"subtitle", ui::kSubtitleSize},
+      {"body", ui::kBodySize},
+      {"label", ui::kLabelSize},
+      {"caption", ui::kCaptionSize},
+      {"monospace", ui::kMonospaceSize},
+      {"control", ui::kControlHeight},
+      // The field's own height less its two borders.
+      {"fieldInner", ui::kFieldHeight - 2 * ui::kBorderWidth},
+      {"radiusLarge", ui::kRadiusLarge},
+      {"radiusSmall", ui::kRadiusSmall},
+      {"radiusField", ui::kRadiusOutlinedField},
+      {"chip", ui::kChipHeight},
+      {"chipRadius", ui::kChipHeight / 2},
+      {"iconRadius", ui::kControlHeight / 2},
+  };
+  for (const auto& [name, value] : sizes) {
+    replaceAll(sheet, "{" + std::string(name) + "}", std::to_string(value));
+  }
+  replaceAll(sheet, "{monospaceFamily}", ui::kMonospaceFamily);
+  return QString::fromStdString(sheet);
+}
+
+void applyTheme(const ColorScheme& scheme) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) {
+    return;
+  }
+  static bool styled = false;
+  if (!styled) {
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+      QApplication::setStyle(fusion);
+    }
+    styled = true;
+  }
+  active() = scheme;
+  QApplication::setPalette(paletteFor(scheme));
+  app->setStyleSheet(styleSheetFor(scheme));
+}
+
+const ColorScheme& activeColorScheme() {
+  return active();
+}
+
+ThemeFollower::ThemeFollower(state::ProviderContainer& container) {
+  // The platform's palette before ours replaces it.
+  m_systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+  const model::SettingsModel settings = container.read(services::settingsProvider);
+  follow(settings.themeColor, static_cast<int>(settings.themeMode));
+  m_subscription =
+      container.listen(services::settingsProvider, [this](const model::SettingsModel& next) {
+        follow(next.themeColor, static_cast<int>(next.themeMode));
+      });
+}
+
+void ThemeFollower::follow(std::uint32_t seed, int mode) {
+  const auto themeMode = static_cast<model::ThemeMode>(mode);
+  const bool dark = themeMode == model::ThemeMode::dark ||
+                    (themeMode == model::ThemeMode::system && m_systemDark);
+  const ColorScheme next = colorSchemeFrom(seed, dark);
+  if (m_applied && next == m_scheme) {
+    return;
+  }
+  m_scheme = next;
+  m_applied = true;
+  applyTheme(m_scheme);
+}
+
+}  // namespace qm::pages

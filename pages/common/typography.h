@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace qm::pages {
+
+// The type roles of the visual language; the theme's style sheet gives each its size and weight.
+enum class TypeRole { title, subtitle, body, label, caption, monospace };
+
+// The glyphs of the icon font, by code point.
+enum class Icon : char16_t {
+  add = 0xe145,
+  arrowBack = 0xe5c4,
+  brokenImage = 0xe3ad,
+  check = 0xe5ca,
+  close = 0xe5cd,
+  contentCopy = 0xe14d,
+  deleteIcon = 0xe872,
+  deleteForever = 0xe92b,
+  edit = 0xe3c9,
+  label = 0xe892,
+  menu = 0xe5d2,
+  moreVert = 0xe5d4,
+  restore = 0xe8b3,
+  search = 0xe8b6,
+  settings = 0xe8b8,
+};
+
+// Loads the icon font and makes the one text family the application's font. Called once at
+// start, before any widget is made; false (with a warning logged) when the icon font is missing.
+bool loadApplicationFonts();
+
+QFont typeFont(TypeRole role);
+QFont iconFont(int pixelSize);
+QString iconGlyph(Icon icon);
+// Whether the icon font is loaded and has the glyph.
+bool hasIconGlyph(Icon icon);
+
+// Marks the widget with its type role (read by the style sheet) and gives it the matching font.
+void setTypeRole(QWidget* widget, TypeRole role);
+// Marks the widget with a role of the style sheet ("text", "tonal", "outlinedError", ...); a
+// widget already shown is styled again.
+void setStyleRole(QWidget* widget, const char* role);
+
+}  // namespace qm::pages

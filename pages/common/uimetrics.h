@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+
+// The sizes, type and timings of the visual language, in device-independent pixels at 100 %
+// scale. Page code takes its numbers from here and writes none of its own.
+namespace qm::pages::ui {
+
+// Type: one family for every script, so Latin and Chinese share one rhythm.
+inline constexpr const char* kFontFamily = "Noto Sans CJK SC";
+inline constexpr const char* kMonospaceFamily = "Noto Sans Mono CJK SC";
+inline constexpr int kTitleSize = 22;
+inline constexpr int kSubtitleSize = 14;
+inline constexpr int kBodySize = 15;
+inline constexpr int kLabelSize = 13;
+inline constexpr int kCaptionSize = 12;
+inline constexpr int kMonospaceSize = 13;
+inline constexpr double kLineHeight = 1.4;
+// QFont weights: medium for titles and labels, bold for the emphasised header action.
+inline constexpr int kWeightRegular = 400;
+inline constexpr int kWeightMedium = 500;
+inline constexpr int kWeightBold = 700;
+
+// Space: a 4 px grid.
+inline constexpr int kGap4 = 4;
+inline constexpr int kGap8 = 8;
+inline constexpr int kGap12 = 12;
+inline constexpr int kGap16 = 16;
+inline constexpr int kGap24 = 24;
+inline constexpr int kPageMargin = 16;
+inline constexpr int kSectionGap = 24;
+
+// Shape.
+inline constexpr int kControlHeight = 36;
+inline constexpr int kFieldHeight = 40;
+inline constexpr int kRadiusLarge = 12;  // sheets, dialogs, cards
+inline constexpr int kRadiusSmall = 8;   // fields, buttons
+inline constexpr int kRadiusOutlinedField = 4;
+inline constexpr int kBorderWidth = 1;
+inline constexpr int kFocusRingWidth = 2;
+inline constexpr int kHeaderHeight = 64;
+inline constexpr int kListRowHeight = 56;
+inline constexpr int kDayRowHeight = 80;
+inline constexpr int kDayRowGap = 8;
+
+// Overlays.
+inline constexpr int kDrawerWidth = 304;
+inline constexpr int kScrimAlphaPercent = 32;
+inline constexpr int kSheetMaxWidth = 560;
+inline constexpr int kSheetHandleWidth = 32;
+inline constexpr int kSheetHandleHeight = 4;
+inline constexpr int kDialogMinWidth = 320;
+inline constexpr int kDialogMaxWidth = 560;
+inline constexpr int kSnackbarMaxWidth = 560;
+inline constexpr int kSnackbarBottomMargin = 16;
+inline constexpr std::int64_t kSnackbarDurationMs = 4000;
+
+// Icons.
+inline constexpr int kRowIconSize = 20;
+inline constexpr int kBarIconSize = 24;
+inline constexpr int kPlaceholderIconSize = 48;
+
+// Pickers.
+inline constexpr int kWheelHeight = 96;
+inline constexpr int kWheelRowHeight = 32;
+inline constexpr int kChipGap = 8;
+inline constexpr int kChipHeight = 28;
+inline constexpr int kSelectListMaxRows = 8;
+inline constexpr int kDialogRowHeight = 48;
+inline constexpr int kDialogPadding = 24;
+
+// States, as percentages of the content colour over its background.
+inline constexpr int kHoverPercent = 8;
+inline constexpr int kPressedPercent = 12;
+inline constexpr int kDisabledPercent = 38;
+inline constexpr int kSelectedTintPercent = 10;
+
+// The size the screenshot tool renders a window at.
+inline constexpr int kShotWidth = 1150;
+inline constexpr int kShotHeight = 750;
+
+}  // namespace qm::pages::ui

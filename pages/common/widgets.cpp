@@ -1,0 +1,106 @@
+#include "pages/common/widgets.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "pages/common/qtext.h"
+#include "pages/common/uimetrics.h"
+
+namespace qm::pages {
+namespace {
+
+class ElidingLabelImpl final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  QSize minimumSizeHint() const override {
+    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3,
+                 QLabel::minimumSizeHint().height());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+  }
+};
+
+}  // namespace
+
+QPushButton* makeButton(const QString& text, const char* role, std::string_view objectName,
+                        QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(qs(objectName));
+  button->setAutoDefault(false);
+  button->setCursor(Qt::PointingHandCursor);
+  setStyleRole(button, role);
+  setTypeRole(button, TypeRole::label);
+  return button;
+}
+
+QToolButton* makeIconButton(Icon icon, const QString& toolTip, std::string_view objectName,
+                            const char* role, int iconSize, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(qs(objectName));
+  button->setText(iconGlyph(icon));
+  button->setFont(iconFont(iconSize));
+  button->setToolTip(toolTip);
+  button->setAccessibleName(toolTip);
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFixedSize(ui::kControlHeight + ui::kGap4, ui::kControlHeight + ui::kGap4);
+  if (role && *role) {
+    setStyleRole(button, role);
+  }
+  return button;
+}
+
+QLabel* makeLabel(const QString& text, TypeRole type, std::string_view objectName,
+                  QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  if (!objectName.empty()) {
+    label->setObjectName(qs(objectName));
+  }
+  setTypeRole(label, type);
+  return label;
+}
+
+QLabel* makeIconLabel(Icon icon, int size, std::string_view objectName, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(iconGlyph(icon));
+  label->setFont(iconFont(size));
+  label->setAlignment(Qt::AlignCenter);
+  if (!objectName.empty()) {
+    label->setObjectName(qs(objectName));
+  }
+  return label;
+}
+
+}  // namespace qm::pages
+
+namespace qm::pages {
+
+QLabel* makeElidingLabel(const QString& text, TypeRole type, std::string_view objectName,
+                         QWidget* parent) {
+  auto* label = new ElidingLabelImpl(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  label->setToolTip(text);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  if (!objectName.empty()) {
+    label->setObjectName(qs(objectName));
+  }
+  setTypeRole(label, type);
+  return label;
+}
+
+}  // namespace qm::pages

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+#include "pages/common/typography.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace qm::pages {
+
+// Small makers for the controls every page uses, each with its objectName, its style role and
+// plain text, so that no page styles or names a control by hand.
+
+// role: "text", "textError", "textStrong", "tonal", "filled", "outlinedError", "onPrimaryText".
+QPushButton* makeButton(const QString& text, const char* role, std::string_view objectName,
+                        QWidget* parent = nullptr);
+// An icon button drawn with a glyph of the icon font; role "" or "onPrimaryIcon".
+QToolButton* makeIconButton(Icon icon, const QString& toolTip, std::string_view objectName,
+                            const char* role = "", int iconSize = 24, QWidget* parent = nullptr);
+// A label that shows its text as plain text, never as rich text.
+QLabel* makeLabel(const QString& text, TypeRole type, std::string_view objectName = {},
+                  QWidget* parent = nullptr);
+// A label showing one icon glyph.
+QLabel* makeIconLabel(Icon icon, int size, std::string_view objectName = {},
+                      QWidget* parent = nullptr);
+
+}  // namespace qm::pages
+
+namespace qm::pages {
+
+// A one-line label that cuts its text with "…" when it is wider than the room it gets, instead
+// of pushing its neighbours away or clipping. The whole text stays in the tooltip.
+QLabel* makeElidingLabel(const QString& text, TypeRole type, std::string_view objectName,
+                         QWidget* parent = nullptr);
+
+}  // namespace qm::pages

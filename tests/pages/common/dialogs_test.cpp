@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pages/common/commondialogs.h"
+#include "pages/common/qtdialogpresenter.h"
+#include "pages/common/selectlistmodel.h"
+#include "tests/pages/common/pagefixture.h"
+
+namespace qm::pages {
+namespace {
+
+using test::child;
+using Scripted = ScriptedDialogPresenter::Scripted;
+
+// The real dialogs, opened over a window as the program opens them.
+class QtDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.resize(800, 600);
+    window.show();
+  }
+
+  // The dialog opened last; closed ones wait for their deferred deletion under the window.
+  QDialog* open(const char* name) const {
+    QDialog* dialog = presenter.currentDialog();
+    return dialog && dialog->objectName() == QString::fromUtf8(name) ? dialog : nullptr;
+  }
+  std::vector<QString> buttonTexts(QDialog* dialog) const {
+    std::vector<QString> texts;
+    for (auto* button : dialog->findChildren<QPushButton*>()) {
+      texts.push_back(button->text());
+    }
+    return texts;
+  }
+
+  test::PageFixture fixture;
+  QWidget window;
+  QtDialogPresenter presenter{&window};
+};
+
+struct ConfirmCase {
+  std::string name;
+  // What the user does with the open dialog.
+  std::function<void(QDialog*)> act;
+  std::optional<bool> answer;
+};
+
+class ConfirmDialogAnswers : public QtDialogsTest,
+                             public ::testing::WithParamInterface<ConfirmCase> {};
+
+TEST_P(ConfirmDialogAnswers, ComeFromTheButtonThatClosedIt) {
+  int calls = 0;
+  std::optional<bool> answer = false;
+  showConfirmDialog(presenter, fixture.texts, "Delete Task", "Buy milk", "Delete",
+                    [&](std::optional<bool> value) {
+                      ++calls;
+                      answer = value;
+                    });
+  EXPECT_EQ(calls, 0) << "the call returns while the dialog is open";
+  QDialog* dialog = open("confirmDialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+  GetParam().act(dialog);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(answer, GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ConfirmDialogAnswers,
+    ::testing::Values(
+        ConfirmCase{"Cancel",
+                    [](QDialog* d) { child<QPushButton>(d, "confirmDialogCancel")->click(); },
+                    false},
+        ConfirmCase{"Confirm",
+                    [](QDialog* d) { child<QPushButton>(d, "confirmDialogConfirm")->click(); },
+                    true},
+        ConfirmCase{"Escape", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, std::nullopt},
+        ConfirmCase{"WindowClosed", [](QDialog* d) { d->close(); }, std::nullopt},
+        ConfirmCase{"Enter", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); }, true}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+TEST_F(QtDialogsTest, AConfirmDialogShowsItsTextsAsPlainTextAndTheConfirmButtonInTheErrorColour) {
+  showConfirmDialog(presenter, fixture.texts, "<b>Title</b>", "<i>message</i>", "Delete",
+                    [](std::optional<bool>) {});
+  QDialog* dialog = open("confirmDialog");
+  ASSERT_NE(dialog, nullptr);
+  auto* title = child<QLabel>(dialog, "dialogTitle");
+  auto* message = child<QLabel>(dialog, "dialogMessage");
+  EXPECT_EQ(title->textFormat(), Qt::PlainText);
+  EXPECT_EQ(message->textFormat(), Qt::PlainText);
+  EXPECT_EQ(message->text(), QStringLiteral("<i>message</i>"));
+  EXPECT_EQ(buttonTexts(dialog),
+            (std::vector<QString>{QStringLiteral("Cancel"), QStringLiteral("Delete")}));
+  EXPECT_EQ(child<QPushButton>(dialog, "confirmDialogConfirm")->property("qmRole").toString(),
+            QStringLiteral("textError"));
+  EXPECT_GE(dialog->minimumWidth(), 320);
+  EXPECT_LE(dialog->maximumWidth(), 560);
+  dialog->reject();
+}
+
+TEST_F(QtDialogsTest, AChoiceDialogOffersCancelFirstThenTheOptionsInOrder) {
+  std::optional<std::string> answer = "unset";
+  showChoiceDialog(presenter, fixture.texts, "work", "Copy or delete \"work\"?",
+                   {{"Delete", "delete"}, {"Copy", "copy"}},
+                   [&](std::optional<std::string> value) { answer = value; });
+  QDialog* dialog = open("choiceDialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(buttonTexts(dialog),
+            (std::vector<QString>{QStringLiteral("Cancel"), QStringLiteral("Delete"),
+                                  QStringLiteral("Copy")}));
+  EXPECT_EQ(child<QPushButton>(dialog, "choiceDialogOption-delete")->property("qmRole"),
+            QStringLiteral("textError"));
+  EXPECT_EQ(child<QPushButton>(dialog, "choiceDialogOption-copy")->property("qmRole"),
+            QStringLiteral("text"));
+  child<QPushButton>(dialog, "choiceDialogOption-copy")->click();
+  EXPECT_EQ(answer, "copy");
+
+  showChoiceDialog(presenter, fixture.texts, "work", "?", {{"Copy", "copy"}},
+                   [&](std::optional<std::string> value) { answer = value; });
+  child<QPushButton>(open("choiceDialog"), "choiceDialogCancel")->click();
+  EXPECT_EQ(answer, std::nullopt) << "Cancel answers none, like Escape";
+}
+
+TEST_F(QtDialogsTest, TheUnsavedChangesDialogAsksInTheActiveLanguage) {
+  test::PageFixture chinese("zh");
+  std::optional<bool> answer;
+  showUnsavedChangesDialog(presenter, chinese.texts,
+                           [&](std::optional<bool> value) { answer = value; });
+  QDialog* dialog = open("unsavedChangesDialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(child<QLabel>(dialog, "dialogTitle")->text(), QStringLiteral("保存更改"));
+  EXPECT_EQ(child<QLabel>(dialog, "dialogMessage")->text(),
+            QStringLiteral("有未保存的更改，退出前要保存吗？"));
+  EXPECT_EQ(buttonTexts(dialog),
+            (std::vector<QString>{QStringLiteral("不保存"), QStringLiteral("保存")}));
+  child<QPushButton>(dialog, "unsavedChangesDiscard")->click();
+  EXPECT_EQ(answer, false);
+}
+
+TEST_F(QtDialogsTest, ATextInputDialogAnswersTheTextOnConfirmAndNoneOnEscape) {
+  std::vector<std::optional<std::string>> answers;
+  const TextInputDialogRequest request{.objectName = "addTagDialog",
+                                       .title = "Add",
+                                       .hint = "Tag",
+                                       .initialText = "",
+                                       .cancelLabel = "Cancel",
+                                       .confirmLabel = "Confirm"};
+  presenter.showTextInput(request,
+                          [&](std::optional<std::string> text) { answers.push_back(text); });
+  QDialog* dialog = open("addTagDialog");
+  ASSERT_NE(dialog, nullptr);
+  auto* field = child<QLineEdit>(dialog, "dialogField");
+  EXPECT_EQ(field->placeholderText(), QStringLiteral("Tag"));
+  field->setText(QStringLiteral(" 标签 "));
+  QTest::keyClick(field, Qt::Key_Return);
+  presenter.showTextInput(request,
+                          [&](std::optional<std::string> text) { answers.push_back(text); });
+  QTest::keyClicks(child<QLineEdit>(open("addTagDialog"), "dialogField"), QStringLiteral("x"));
+  QTest::keyClick(open("addTagDialog"), Qt::Key_Escape);
+  EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{" 标签 ", std::nullopt}));
+}
+
+TEST_F(QtDialogsTest, AListDialogAnswersThePickedRowAndNoneWhenCancelled) {
+  std::vector<std::optional<std::size_t>> answers;
+  const ListDialogRequest request{
+      .objectName = "selectDialog",
+      .title = "Select Category",
+      .rows = {{"None", false}, {"Work", true}, {"Home", false}},
+      .cancelLabel = "Cancel",
+  };
+  presenter.showList(request, [&](std::optional<std::size_t> row) { answers.push_back(row); });
+  auto* list = child<QListView>(open("selectDialog"), "dialogList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->currentIndex().row(), 1) << "the keyboard starts on the chosen row";
+  const QRect home = list->visualRect(list->model()->index(2, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, home.center());
+  presenter.showList(request, [&](std::optional<std::size_t> row) { answers.push_back(row); });
+  QTest::keyClick(child<QListView>(open("selectDialog"), "dialogList"), Qt::Key_Escape);
+  presenter.showList(request, [&](std::optional<std::size_t> row) { answers.push_back(row); });
+  child<QPushButton>(open("selectDialog"), "dialogCancel")->click();
+  EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{2, std::nullopt, std::nullopt}));
+}
+
+TEST(SelectListModel, IsAWellBehavedListWithTheChoiceAsARole) {
+  test::widgetApplication();
+  SelectListModel model({{"None", true}, {"A long category name", false}});
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  ASSERT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(model.data(model.index(1), Qt::DisplayRole).toString(),
+            QStringLiteral("A long category name"));
+  EXPECT_TRUE(model.data(model.index(0), SelectListModel::SelectedRole).toBool());
+  EXPECT_FALSE(model.data(model.index(1), SelectListModel::SelectedRole).toBool());
+  EXPECT_FALSE(model.data(model.index(5), Qt::DisplayRole).isValid());
+}
+
+// The select dialog through the scripted presenter: which rows it shows and what a pick means.
+class SelectDialogTest : public ::testing::Test {
+ protected:
+  struct Category {
+    std::string name;
+    int id;
+    friend bool operator==(const Category&, const Category&) = default;
+  };
+
+  test::PageFixture fixture;
+  std::vector<Category> categories{{"Work", 1}, {"Home", 2}};
+  std::vector<std::optional<Category>> changes;
+  void open(std::optional<Category> value) {
+    showSelectDialogOf<Category>(fixture.dialogs, fixture.texts, "Category", "None", categories,
+                                 value,
+                                 [this](std::optional<Category> c) { changes.push_back(c); });
+  }
+};
+
+TEST_F(SelectDialogTest, WithNoValueTheNoneRowIsSelected) {
+  open(std::nullopt);
+  const auto& record = fixture.dialogs.last();
+  EXPECT_EQ(record.title, "Select Category");
+  ASSERT_EQ(record.rows.size(), 3U);
+  EXPECT_EQ(record.rows[0], (ListDialogRow{"None", true}));
+  EXPECT_EQ(record.rows[1], (ListDialogRow{"Work", false}));
+  EXPECT_EQ(record.rows[2], (ListDialogRow{"Home", false}));
+}
+
+TEST_F(SelectDialogTest, PicksGiveTheItemOrNoneAndCancelGivesNothing) {
+  open(Category{"Home", 2});
+  EXPECT_TRUE(fixture.dialogs.last().rows[2].selected);
+  categories.clear();  // the open dialog keeps the items it was opened with
+  fixture.dialogs.answerOpen(Scripted::pick(2));
+  open(std::nullopt);
+  fixture.dialogs.answerOpen(Scripted::pick(0));
+  open(std::nullopt);
+  fixture.dialogs.answerOpen(Scripted::dismiss());
+  EXPECT_EQ(changes, (std::vector<std::optional<Category>>{Category{"Home", 2}, std::nullopt}));
+}
+
+TEST(SelectDialogChinese, TitleHasNoSpace) {
+  test::PageFixture fixture("zh");
+  showSelectDialog(fixture.dialogs, fixture.texts, {"分类", "无", {"工作"}, 0},
+                   [](std::optional<std::size_t>) {});
+  EXPECT_EQ(fixture.dialogs.last().title, "选择分类");
+  EXPECT_EQ(fixture.dialogs.last().buttons.front().label, "取消");
+}
+
+TEST(ScriptedDialogPresenter, AnswersOnTheNextTurnAndRefusesAnswersThatDoNotFit) {
+  test::PageFixture fixture;
+  std::vector<std::optional<bool>> answers;
+  fixture.dialogs.queue(Scripted::button("true"));
+  showConfirmDialog(fixture.dialogs, fixture.texts, "t", "m", "Delete",
+                    [&](std::optional<bool> a) { answers.push_back(a); });
+  EXPECT_TRUE(answers.empty()) << "a scripted answer arrives after the call, as a real one does";
+  fixture.run();
+  EXPECT_EQ(answers, (std::vector<std::optional<bool>>{true}));
+
+  showConfirmDialog(fixture.dialogs, fixture.texts, "t", "m", "Delete",
+                    [&](std::optional<bool> a) { answers.push_back(a); });
+  EXPECT_EQ(fixture.dialogs.openCount(), 1U);
+  EXPECT_THROW(fixture.dialogs.answerOpen(Scripted::button("maybe")), std::logic_error);
+  EXPECT_EQ(fixture.dialogs.records().size(), 2U);
+}
+
+}  // namespace
+}  // namespace qm::pages
