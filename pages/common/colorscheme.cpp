@@ -155,6 +155,7 @@ ColorScheme colorSchemeFrom(Argb seed, bool dark) {
       .onPrimaryContainer = primary(t.onPrimaryContainer),
       .surface = neutral(t.surface),
       .onSurface = neutral(t.onSurface),
+      .surfaceContainer = neutral(t.surfaceContainer),
       .surfaceVariant = variant(t.surfaceVariant),
       .onSurfaceVariant = variant(t.onSurfaceVariant),
       .outline = variant(t.outline),
@@ -167,11 +168,16 @@ ColorScheme colorSchemeFrom(Argb seed, bool dark) {
 
 std::vector<TextPair> textPairs(const ColorScheme& s) {
   const Argb selectedRow = blend(s.primary, ui::kSelectedTintPercent, s.surface);
+  const Argb selectedDialogRow = blend(s.primary, ui::kSelectedTintPercent, s.surfaceContainer);
   return {
       {"on-primary on primary", s.onPrimary, s.primary},
       {"on-primary-container on primary-container", s.onPrimaryContainer, s.primaryContainer},
       {"on-surface on surface", s.onSurface, s.surface},
       {"on-surface-variant on surface", s.onSurfaceVariant, s.surface},
+      {"on-surface on surface-container", s.onSurface, s.surfaceContainer},
+      {"on-surface-variant on surface-container", s.onSurfaceVariant, s.surfaceContainer},
+      {"primary on surface-container", s.primary, s.surfaceContainer},
+      {"error on surface-container", s.error, s.surfaceContainer},
       {"on-surface on surface-variant", s.onSurface, s.surfaceVariant},
       {"on-surface-variant on surface-variant", s.onSurfaceVariant, s.surfaceVariant},
       {"primary on surface", s.primary, s.surface},
@@ -180,6 +186,7 @@ std::vector<TextPair> textPairs(const ColorScheme& s) {
       {"on-error-container on error-container", s.onErrorContainer, s.errorContainer},
       {"on-surface on selected row", s.onSurface, selectedRow},
       {"primary on selected row", s.primary, selectedRow},
+      {"on-surface on selected dialog row", s.onSurface, selectedDialogRow},
   };
 }
 

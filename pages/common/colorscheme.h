@@ -49,6 +49,8 @@ struct ColorScheme {
   Argb onPrimaryContainer = 0;
   Argb surface = 0;
   Argb onSurface = 0;
+  // Raised above the page: dialogs, sheets, drawers and menus.
+  Argb surfaceContainer = 0;
   Argb surfaceVariant = 0;
   Argb onSurfaceVariant = 0;
   Argb outline = 0;
@@ -74,10 +76,10 @@ std::vector<TextPair> textPairs(const ColorScheme& scheme);
 // The tones of the roles, for the light and the dark scheme.
 struct Tones {
   double primary, onPrimary, primaryContainer, onPrimaryContainer;
-  double surface, onSurface, surfaceVariant, onSurfaceVariant, outline;
+  double surface, onSurface, surfaceContainer, surfaceVariant, onSurfaceVariant, outline;
   double error, onError, errorContainer, onErrorContainer;
 };
-inline constexpr Tones kLightTones{40, 100, 90, 10, 98, 10, 90, 30, 50, 40, 100, 90, 10};
-inline constexpr Tones kDarkTones{80, 20, 30, 90, 6, 90, 30, 80, 60, 80, 20, 30, 90};
+inline constexpr Tones kLightTones{40, 100, 90, 10, 98, 10, 94, 90, 30, 50, 40, 100, 90, 10};
+inline constexpr Tones kDarkTones{80, 20, 30, 90, 6, 90, 12, 30, 80, 60, 80, 20, 30, 90};
 
 }  // namespace qm::pages

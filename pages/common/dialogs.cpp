@@ -107,6 +107,10 @@ void ResultDialog::addButton(const DialogButton& button, bool isDefault, bool ac
   auto* widget = makeButton(qs(button.label), roleOf(button.style), button.objectName, m_buttonRow);
   widget->setAutoDefault(true);
   widget->setDefault(isDefault);
+  if (isDefault) {
+    // Enter presses the focused button, so the default one starts with the focus.
+    widget->setFocus();
+  }
   m_buttonRow->layout()->addWidget(widget);
   const std::string value = button.value;
   if (accepts) {

@@ -1,5 +1,6 @@
 #include "pages/common/entityeditor.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -143,7 +144,7 @@ EntityEditor::EntityEditor(PageContext context, EntityEditorInput input, QWidget
   bottom->setAttribute(Qt::WA_StyledBackground);
   setStyleRole(bottom, "bottomBar");
   auto* buttons = new QHBoxLayout(bottom);
-  buttons->setContentsMargins(ui::kPageMargin, ui::kGap12, ui::kPageMargin, ui::kGap12);
+  buttons->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
   buttons->setSpacing(ui::kGap8);
   m_delete = makeButton(qs(deleteLabel(texts, m_input.controller->draftType())), "outlinedError",
                         "editorDeleteButton", bottom);
@@ -160,7 +161,8 @@ EntityEditor::EntityEditor(PageContext context, EntityEditorInput input, QWidget
   buttons->addStretch(1);
   buttons->addWidget(m_copy);
   buttons->addWidget(m_restore);
-  bottom->setMinimumHeight(ui::kControlHeight + 2 * ui::kGap12);
+  // One height whatever the bar holds, so that the body does not move when it changes.
+  bottom->setFixedHeight(ui::kHeaderHeight);
   column->addWidget(bottom);
 
   connect(m_back, &QToolButton::clicked, this, [this] { back(); });
@@ -197,6 +199,19 @@ void EntityEditor::refresh() {
   m_deleted->setVisible(deleted && !canPurge);
 }
 
+QWidget* EntityEditor::firstFieldOfBody() const {
+  // The window's focus chain runs through the body somewhere; walk it once round.
+  QWidget* w = m_back;
+  do {
+    w = w->nextInFocusChain();
+    if (m_input.body->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() &&
+        w->isVisibleTo(m_input.body)) {
+      return w;
+    }
+  } while (w && w != m_back);
+  return nullptr;
+}
+
 void EntityEditor::orderTabs() {
   // The page made its body before the frame, so the body's controls would come first.
   std::vector<QWidget*> order{m_back, m_cancel, m_save};
@@ -204,9 +219,9 @@ void EntityEditor::orderTabs() {
     order.push_back(m_menu);
   }
   if (m_input.body) {
-    for (QWidget* w = m_input.body->nextInFocusChain(); w && m_input.body->isAncestorOf(w);
-         w = w->nextInFocusChain()) {
-      if ((w->focusPolicy() & Qt::TabFocus) != 0) {
+    // The body's controls in the order the page made them.
+    for (QWidget* w = m_back->nextInFocusChain(); w && w != m_back; w = w->nextInFocusChain()) {
+      if (m_input.body->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) != 0) {
         order.push_back(w);
       }
     }
@@ -228,6 +243,20 @@ bool EntityEditor::requestClose() {
   }
   back();
   return false;
+}
+
+void EntityEditor::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_focusedOnce) {
+    return;
+  }
+  m_focusedOnce = true;
+  // The form's first field takes the focus when the editor first appears.
+  if (m_input.body && !isAncestorOf(QApplication::focusWidget())) {
+    if (QWidget* first = firstFieldOfBody()) {
+      first->setFocus(Qt::OtherFocusReason);
+    }
+  }
 }
 
 void EntityEditor::keyPressEvent(QKeyEvent* event) {

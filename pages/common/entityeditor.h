@@ -101,11 +101,13 @@ class EntityEditor final : public QWidget {
   void deleteForever();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void refresh();
   void orderTabs();
+  QWidget* firstFieldOfBody() const;
   // True when the draft may be stored: no changes, or no messages (which are shown otherwise).
   bool validateDraft();
   void closeWith(std::optional<bool> result);
@@ -121,6 +123,7 @@ class EntityEditor final : public QWidget {
   model::Subscription m_listening;
   bool m_busy = false;
   bool m_closed = false;
+  bool m_focusedOnce = false;
   std::optional<std::string> m_errorText;
 
   QToolButton* m_back;

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -88,8 +87,7 @@ void IntegerField::showError() {
     m_support->setVisible(!m_errorText);
   }
   m_edit->setProperty("qmInvalid", m_errorText.has_value());
-  m_edit->style()->unpolish(m_edit);
-  m_edit->style()->polish(m_edit);
+  restyle(m_edit);
 }
 
 }  // namespace qm::pages

@@ -24,6 +24,8 @@ OverlayLayer::OverlayLayer(QWidget* host, int scrimPercent)
   auto* layout = new QVBoxLayout(m_panel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // The content sits at the top of a panel higher than it (the drawer).
+  layout->addStretch(1);
   hide();
   if (host) {
     host->installEventFilter(this);
@@ -38,7 +40,8 @@ void OverlayLayer::open(QWidget* content, Closed onClosed) {
   m_content = content;
   m_onClosed = std::move(onClosed);
   content->setParent(m_panel);
-  m_panel->layout()->addWidget(content);
+  auto* layout = static_cast<QVBoxLayout*>(m_panel->layout());
+  layout->insertWidget(layout->count() - 1, content);
   content->show();
   relayout();
   show();
@@ -125,7 +128,7 @@ BottomSheet::BottomSheet(QWidget* host) : OverlayLayer(host, ui::kScrimAlphaPerc
   auto* layout = static_cast<QVBoxLayout*>(panel()->layout());
   layout->setContentsMargins(0, ui::kGap12, 0, ui::kGap16);
   layout->setSpacing(ui::kGap12);
-  layout->addWidget(handle, 0, Qt::AlignHCenter);
+  layout->insertWidget(0, handle, 0, Qt::AlignHCenter);
 }
 
 QRect BottomSheet::panelGeometry(const QSize& contentHint) const {
@@ -138,6 +141,7 @@ SideDrawer::SideDrawer(QWidget* host) : OverlayLayer(host, ui::kScrimAlphaPercen
   setObjectName(QStringLiteral("sideDrawer"));
   panel()->setObjectName(QStringLiteral("sideDrawerPanel"));
   setStyleRole(panel(), "drawer");
+  panel()->layout()->setContentsMargins(0, ui::kGap16, 0, ui::kGap16);
 }
 
 QRect SideDrawer::panelGeometry(const QSize&) const {
@@ -222,6 +226,8 @@ void SnackbarHost::place() {
   if (!m_host) {
     return;
   }
+  // The style sheet's padding counts in the height.
+  m_label->ensurePolished();
   const QRect area = m_host->rect();
   const int width = std::min(ui::kSnackbarMaxWidth, area.width() - 2 * ui::kPageMargin);
   const int height = m_label->heightForWidth(width) > 0 ? m_label->heightForWidth(width)

@@ -1,5 +1,6 @@
 #include "pages/common/qtdialogpresenter.h"
 
+#include <QDialog>
 #include <QWidget>
 #include <charconv>
 #include <memory>
@@ -72,6 +73,10 @@ void QtDialogPresenter::showList(const ListDialogRequest& request, Answer<std::s
                          "A dialog's answer", [&] { answer(row); }, onFailure);
                    });
   present(dialog);
+}
+
+QDialog* QtDialogPresenter::currentDialog() const {
+  return m_current.data();
 }
 
 void QtDialogPresenter::present(QDialog* dialog) {

@@ -25,7 +25,7 @@ class QtDialogPresenter final : public DialogPresenter {
   void showList(const ListDialogRequest& request, Answer<std::size_t> answer) override;
 
   // The dialog shown last and still open (tests and the screenshot tool look at it).
-  QDialog* currentDialog() const { return m_current; }
+  QDialog* currentDialog() const;
 
  private:
   void present(QDialog* dialog);

@@ -32,19 +32,24 @@ TagEditor::TagEditor(PageContext context, const std::string& title, std::vector<
       m_flow(new FlowLayout(m_chips, ui::kChipGap)) {
   setObjectName(QStringLiteral("tagEditor"));
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kGap8, ui::kGap8);
+  // The owner's margins place the row; icon, title and add button share one line height.
+  const int line = ui::kControlHeight + ui::kGap4;
+  row->setContentsMargins(0, ui::kGap4, 0, ui::kGap4);
   row->setSpacing(ui::kGap16);
   auto* iconLabel = makeIconLabel(icon, ui::kBarIconSize, "tagEditorIcon", this);
+  iconLabel->setFixedHeight(line);
   setStyleRole(iconLabel, "muted");
   row->addWidget(iconLabel, 0, Qt::AlignTop);
 
   auto* column = new QVBoxLayout();
   column->setSpacing(ui::kGap8);
   auto* heading = makeLabel(qs(title), TypeRole::body, "tagEditorTitle", this);
-  heading->setMinimumHeight(ui::kControlHeight - ui::kGap8);
+  heading->setFixedHeight(line);
+  heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   column->addWidget(heading);
   m_chips->setObjectName(QStringLiteral("tagEditorChips"));
   column->addWidget(m_chips);
+  column->addStretch(1);
   row->addLayout(column, 1);
 
   // The tooltip is English in both languages, as the tag hint is.

@@ -43,7 +43,7 @@ void replaceAll(std::string& text, const std::string& token, const std::string& 
 // The sheet with {role} for a colour, {role/N} for it at N % opacity, and {name} for a size.
 constexpr const char* kSheet = R"(
 QWidget { color: {onSurface}; }
-QDialog, QMenu { background: {surface}; }
+QDialog, QMenu { background: {surfaceContainer}; }
 QToolTip { background: {onSurface}; color: {surface}; border: none; padding: 4px 8px; }
 
 *[qmType="title"] { font-size: {title}px; font-weight: 500; }
@@ -64,10 +64,10 @@ QLabel[qmRole="snackbar"] { background: {onSurface}; color: {surface}; border-ra
   padding: 12px 16px; }
 QLabel[qmRole="snackbarError"] { background: {error}; color: {onError}; border-radius: {radiusSmall}px;
   padding: 12px 16px; }
-*[qmRole="sheet"] { background: {surface}; border-top-left-radius: {radiusLarge}px;
+*[qmRole="sheet"] { background: {surfaceContainer}; border-top-left-radius: {radiusLarge}px;
   border-top-right-radius: {radiusLarge}px; }
 *[qmRole="sheetHandle"] { background: {onSurfaceVariant/40}; border-radius: 2px; }
-*[qmRole="drawer"] { background: {surface}; }
+*[qmRole="drawer"] { background: {surfaceContainer}; }
 *[qmRole="placeholder"] { background: {errorContainer}; color: {onErrorContainer}; }
 *[qmRole="placeholder"] QLabel { color: {onErrorContainer}; background: transparent; }
 
@@ -129,6 +129,7 @@ QLineEdit[qmInvalid="true"] { border: 1px solid {error}; }
 QLineEdit[qmInvalid="true"]:focus { border: 2px solid {error}; }
 
 QListView { background: {surface}; border: none; outline: none; }
+QDialog QListView { background: transparent; }
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }
 QMenu { border: 1px solid {outline}; padding: 4px 0px; }
@@ -188,6 +189,7 @@ QString styleSheetFor(const ColorScheme& s) {
       {"onPrimaryContainer", s.onPrimaryContainer},
       {"surface", s.surface},
       {"onSurface", s.onSurface},
+      {"surfaceContainer", s.surfaceContainer},
       {"surfaceVariant", s.surfaceVariant},
       {"onSurfaceVariant", s.onSurfaceVariant},
       {"outline", s.outline},

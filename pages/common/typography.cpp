@@ -1,5 +1,7 @@
 #include "pages/common/typography.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -114,10 +116,21 @@ void setTypeRole(QWidget* widget, TypeRole role) {
 
 void setStyleRole(QWidget* widget, const char* role) {
   widget->setProperty("qmRole", QString::fromUtf8(role));
-  if (widget->isVisible()) {
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
+  // A widget styled already (shown, or asked for its size) keeps its old look until it is styled
+  // again.
+  if (widget->testAttribute(Qt::WA_WState_Polished)) {
+    restyle(widget);
   }
+}
+
+void restyle(QWidget* widget) {
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
+  // Frames (labels among them) take their padding and borders into their geometry only when
+  // told the style changed.
+  QEvent changed(QEvent::StyleChange);
+  QCoreApplication::sendEvent(widget, &changed);
+  widget->update();
 }
 
 }  // namespace qm::pages

@@ -42,7 +42,9 @@ bool hasIconGlyph(Icon icon);
 // Marks the widget with its type role (read by the style sheet) and gives it the matching font.
 void setTypeRole(QWidget* widget, TypeRole role);
 // Marks the widget with a role of the style sheet ("text", "tonal", "outlinedError", ...); a
-// widget already shown is styled again.
+// widget already styled is styled again.
 void setStyleRole(QWidget* widget, const char* role);
+// Styles the widget again after a property the style sheet reads has changed.
+void restyle(QWidget* widget);
 
 }  // namespace qm::pages

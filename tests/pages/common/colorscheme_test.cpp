@@ -67,6 +67,7 @@ TEST_P(PresetSchemes, RolesSitAtTheirTonesWithTheSeedsHue) {
       {scheme.onPrimaryContainer, tones.onPrimaryContainer},
       {scheme.surface, tones.surface},
       {scheme.onSurface, tones.onSurface},
+      {scheme.surfaceContainer, tones.surfaceContainer},
       {scheme.surfaceVariant, tones.surfaceVariant},
       {scheme.onSurfaceVariant, tones.onSurfaceVariant},
       {scheme.outline, tones.outline},

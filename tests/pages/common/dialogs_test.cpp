@@ -87,7 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         ConfirmCase{"Escape", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, std::nullopt},
         ConfirmCase{"WindowClosed", [](QDialog* d) { d->close(); }, std::nullopt},
-        ConfirmCase{"Enter", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); }, true}),
+        ConfirmCase{"Enter",
+                    [](QDialog* d) {
+                      ASSERT_NE(d->focusWidget(), nullptr);
+                      QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+                    },
+                    true}),
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(QtDialogsTest, AConfirmDialogShowsItsTextsAsPlainTextAndTheConfirmButtonInTheErrorColour) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -560,6 +561,20 @@ TEST_F(EntityEditorTest, ATaskCopyIsTheClonedTask) {
   ASSERT_EQ(copied.size(), 1U);
   EXPECT_EQ(copied[0].content, "Clone - Buy milk");
   EXPECT_EQ(copied[0].seq, 6);
+}
+
+TEST_F(EntityEditorTest, TheFormsFirstFieldTakesTheFocusWhenTheEditorAppears) {
+  make();
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  window.resize(800, 600);
+  window.show();
+  layout->addWidget(editor.get());
+  editor->show();
+  QApplication::processEvents();
+  ASSERT_NE(window.focusWidget(), nullptr);
+  EXPECT_EQ(window.focusWidget()->objectName(), QStringLiteral("noteField"));
+  editor->setParent(nullptr);
 }
 
 }  // namespace

@@ -133,6 +133,18 @@ TEST_F(SnackbarTest, SitsAtTheBottomCentreAboveTheOffset) {
   EXPECT_EQ(snackbars.geometry().bottom(), host.height() - ui::kSnackbarBottomMargin - 56 - 1);
 }
 
+TEST_F(SnackbarTest, AMessageKeepsItsPaddingInAHostStyledBeforeIt) {
+  QWidget window;
+  window.resize(800, 600);
+  SnackbarHost snackbars(&window, scheduler);
+  window.show();  // styles the hidden message label without its role
+  snackbars.showSnackbar("Copied to clipboard");
+  auto* label = snackbars.findChild<QLabel*>(QStringLiteral("snackbarText"));
+  EXPECT_EQ(label->contentsMargins().left(), ui::kGap16);
+  EXPECT_EQ(snackbars.height(), label->sizeHint().height());
+  EXPECT_GE(snackbars.height(), label->fontMetrics().height() + 2 * ui::kGap12);
+}
+
 TEST_F(SnackbarTest, AHostThatIsGoneLeavesNoTimerBehind) {
   {
     SnackbarHost snackbars(&host, scheduler);

@@ -1,0 +1,64 @@
+// quillmor-shots DIR: renders every page and dialog that exists, in English and in Chinese, at
+// 1150 by 750 on the offscreen platform, from a seeded temporary database, into PNG files. Each
+// page adds its shots to the list below.
+#include <QApplication>
+#include <QString>
+#include <QtGlobal>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "app/qt/qtscheduler.h"
+#include "pages/common/typography.h"
+#include "tools/shots/commonshots.h"
+#include "tools/shots/shotdatabase.h"
+#include "tools/shots/shotrunner.h"
+
+namespace {
+
+// The offscreen platform says for every window that it cannot pass size hints on; nothing else
+// of Qt's is dropped.
+QtMessageHandler qtDefault = nullptr;
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QStringLiteral("propagateSizeHints"))) {
+    return;
+  }
+  qtDefault(type, context, message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: quillmor-shots DIR\n";
+    return 2;
+  }
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  try {
+    const std::filesystem::path folder(argv[1]);
+    std::filesystem::create_directories(folder);
+    qtDefault = qInstallMessageHandler(quietHandler);
+    QApplication app(argc, argv);
+    if (!qm::pages::loadApplicationFonts()) {
+      std::cerr << "warning: the icon font is missing; icons will be blank\n";
+    }
+    qm::app::QtScheduler scheduler;
+    qm::shots::ShotDatabase database(scheduler);
+
+    std::vector<qm::shots::Shot> shots = qm::shots::commonShots();
+
+    const auto written = qm::shots::takeShots(shots, folder, database);
+    for (const auto& file : written) {
+      std::cout << file.string() << "\n";
+    }
+    std::cout << written.size() << " shots written\n";
+  } catch (const std::exception& e) {
+    std::cerr << "quillmor-shots: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,125 @@
+#include "tools/shots/shotrunner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/qt/qtscheduler.h"
+#include "app/services/applocalizations.h"
+#include "app/services/clipboard.h"
+#include "pages/common/colorscheme.h"
+#include "pages/common/overlays.h"
+#include "pages/common/qtdialogpresenter.h"
+#include "pages/common/qttranslations.h"
+#include "pages/common/theme.h"
+#include "pages/common/typography.h"
+#include "pages/common/uimetrics.h"
+
+namespace qm::shots {
+namespace {
+
+// The shots never touch the system clipboard.
+class MemoryClipboard final : public services::Clipboard {
+ public:
+  void setText(const std::string& text) override { m_text = text; }
+  std::optional<std::string> text() const override { return m_text; }
+
+ private:
+  std::optional<std::string> m_text;
+};
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+  }
+}
+
+// The window as it is, with an open dialog drawn centred over it behind the scrim.
+QPixmap compose(QWidget& window, QDialog* dialog) {
+  QPixmap picture = window.grab();
+  if (!dialog || !dialog->isVisible()) {
+    return picture;
+  }
+  dialog->adjustSize();
+  settle();
+  const QPixmap face = dialog->grab();
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor scrim(Qt::black);
+  scrim.setAlphaF(static_cast<float>(pages::ui::kScrimAlphaPercent) / 100.0F);
+  painter.fillRect(picture.rect(), scrim);
+  const QRect at(
+      QPoint((picture.width() - face.width()) / 2, (picture.height() - face.height()) / 2),
+      face.size());
+  QPainterPath rounded;
+  rounded.addRoundedRect(at, pages::ui::kRadiusLarge, pages::ui::kRadiusLarge);
+  painter.setClipPath(rounded);
+  painter.drawPixmap(at.topLeft(), face);
+  return picture;
+}
+
+}  // namespace
+
+void Stage::show(QWidget* page) const {
+  page->setParent(&window);
+  window.layout()->addWidget(page);
+  page->show();
+}
+
+std::vector<std::filesystem::path> takeShots(const std::vector<Shot>& shots,
+                                             const std::filesystem::path& folder,
+                                             ShotDatabase& database) {
+  std::vector<std::filesystem::path> written;
+  app::QtScheduler scheduler;
+  MemoryClipboard clipboard;
+  pages::QtTranslations translations;
+  for (const char* locale : {"en", "zh"}) {
+    const auto& texts = services::lookupAppLocalizations(locale);
+    translations.setChinese(texts.isChinese());
+    for (const Shot& shot : shots) {
+      for (const bool dark : {false, true}) {
+        if (dark && !shot.dark) {
+          continue;
+        }
+        pages::applyTheme(pages::colorSchemeFrom(0xFF2196F3, dark));
+        std::vector<std::shared_ptr<void>> keep;
+        QWidget window;
+        window.setObjectName(QStringLiteral("shotWindow"));
+        window.setAttribute(Qt::WA_StyledBackground);
+        pages::setStyleRole(&window, "page");
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        window.resize(pages::ui::kShotWidth, pages::ui::kShotHeight);
+        pages::QtDialogPresenter dialogs(&window);
+        pages::SnackbarHost snackbars(&window, scheduler);
+        Stage stage{window,   pages::PageContext{texts, dialogs, clipboard, snackbars, scheduler},
+                    dialogs,  snackbars,
+                    database, texts,
+                    keep};
+        window.show();
+        shot.stage(stage);
+        settle();
+        const QPixmap picture = compose(window, dialogs.currentDialog());
+        const std::filesystem::path file =
+            folder / (shot.name + "-" + locale + (dark ? "-dark" : "") + ".png");
+        if (!picture.save(QString::fromStdString(file.string()), "PNG")) {
+          throw std::runtime_error("cannot write " + file.string());
+        }
+        written.push_back(file);
+        if (QDialog* open = dialogs.currentDialog()) {
+          open->reject();
+        }
+        settle();
+      }
+    }
+  }
+  return written;
+}
+
+}  // namespace qm::shots
