@@ -104,7 +104,8 @@ ResultDialog::ResultDialog(const std::string& objectName, const std::string& tit
 }
 
 void ResultDialog::addButton(const DialogButton& button, bool isDefault, bool accepts) {
-  auto* widget = makeButton(qs(button.label), roleOf(button.style), button.objectName, m_buttonRow);
+  auto* widget = makeButton(literalMnemonics(qs(button.label)), roleOf(button.style),
+                            button.objectName, m_buttonRow);
   widget->setAutoDefault(true);
   widget->setDefault(isDefault);
   if (isDefault) {

@@ -99,7 +99,7 @@ EntityEditor::EntityEditor(PageContext context, EntityEditorInput input, QWidget
     auto* menu = new QMenu(m_menu);
     menu->setObjectName(QStringLiteral("editorMenu"));
     for (const auto& entry : m_input.menuEntries) {
-      QAction* action = menu->addAction(qs(entry.text));
+      QAction* action = menu->addAction(literalMnemonics(qs(entry.text)));
       action->setObjectName(qs("editorMenu-" + entry.value));
       const std::string value = entry.value;
       connect(action, &QAction::triggered, this, [this, value] {
@@ -165,16 +165,19 @@ EntityEditor::EntityEditor(PageContext context, EntityEditorInput input, QWidget
   bottom->setFixedHeight(ui::kHeaderHeight);
   column->addWidget(bottom);
 
-  connect(m_back, &QToolButton::clicked, this, [this] { back(); });
-  connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
-  connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-  connect(m_delete, &QPushButton::clicked, this, [this] { remove(); });
-  connect(m_copy, &QPushButton::clicked, this, [this] { copy(); });
-  connect(m_deleteForever, &QPushButton::clicked, this, [this] { deleteForever(); });
-  connect(m_restore, &QPushButton::clicked, this, [this] { restore(); });
+  const auto press = [this](void (EntityEditor::*action)()) {
+    return [this, action] { guarded(action); };
+  };
+  connect(m_back, &QToolButton::clicked, this, press(&EntityEditor::back));
+  connect(m_cancel, &QPushButton::clicked, this, press(&EntityEditor::cancel));
+  connect(m_save, &QPushButton::clicked, this, press(&EntityEditor::save));
+  connect(m_delete, &QPushButton::clicked, this, press(&EntityEditor::remove));
+  connect(m_copy, &QPushButton::clicked, this, press(&EntityEditor::copy));
+  connect(m_deleteForever, &QPushButton::clicked, this, press(&EntityEditor::deleteForever));
+  connect(m_restore, &QPushButton::clicked, this, press(&EntityEditor::restore));
   auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
   saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(saveShortcut, &QShortcut::activated, this, [this] { save(); });
+  connect(saveShortcut, &QShortcut::activated, this, press(&EntityEditor::save));
 
   m_listening = m_input.controller->addListener([this] { refresh(); });
   refresh();
@@ -188,7 +191,7 @@ void EntityEditor::refresh() {
   const QString title =
       qs(m_input.title) + (controller.hasChanges() ? QStringLiteral(" *") : QString());
   m_title->setText(title);
-  m_title->setToolTip(title);
+  m_title->setToolTip(plainToolTip(title));
   m_title->update();
   const bool deleted = controller.isDeleted();
   const bool canPurge = m_input.onDeleteForever && m_input.onRestore;
@@ -259,10 +262,21 @@ void EntityEditor::showEvent(QShowEvent* event) {
   }
 }
 
+void EntityEditor::guarded(void (EntityEditor::*action)()) {
+  QPointer<EntityEditor> self(this);
+  runGuarded(
+      "An editor action", [&] { (this->*action)(); },
+      [self](std::exception_ptr error) {
+        if (self) {
+          self->fail("An editor action", error);
+        }
+      });
+}
+
 void EntityEditor::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     event->accept();
-    back();
+    guarded(&EntityEditor::back);
     return;
   }
   QWidget::keyPressEvent(event);

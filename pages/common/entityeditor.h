@@ -108,6 +108,8 @@ class EntityEditor final : public QWidget {
   void refresh();
   void orderTabs();
   QWidget* firstFieldOfBody() const;
+  // Runs a button's action; a failure shows under the body and ends the action.
+  void guarded(void (EntityEditor::*action)());
   // True when the draft may be stored: no changes, or no messages (which are shown otherwise).
   bool validateDraft();
   void closeWith(std::optional<bool> result);

@@ -15,11 +15,14 @@ namespace qm::pages {
 
 IntegerField::IntegerField(Input input, QWidget* parent)
     : QWidget(parent), m_input(std::move(input)), m_edit(new QLineEdit(this)) {
+  setObjectName(QStringLiteral("integerField"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(ui::kGap4);
   if (m_input.label) {
-    auto* label = makeLabel(qs(*m_input.label), TypeRole::label, "fieldLabel", this);
+    // With a buddy the label reads "&" as a shortcut mark.
+    auto* label =
+        makeLabel(literalMnemonics(qs(*m_input.label)), TypeRole::label, "fieldLabel", this);
     label->setBuddy(m_edit);
     layout->addWidget(label);
   }

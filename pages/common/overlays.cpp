@@ -133,7 +133,8 @@ BottomSheet::BottomSheet(QWidget* host) : OverlayLayer(host, ui::kScrimAlphaPerc
 
 QRect BottomSheet::panelGeometry(const QSize& contentHint) const {
   const int width = std::min(this->width(), ui::kSheetMaxWidth);
-  const int height = std::min(contentHint.height(), this->height() * 9 / 10);
+  const int height =
+      std::min(contentHint.height(), this->height() * ui::kSheetMaxHeightPercent / 100);
   return QRect((this->width() - width) / 2, this->height() - height, width, height);
 }
 

@@ -77,7 +77,7 @@ void TagEditor::rebuildChips() {
     delete item;
   }
   for (const std::string& tag : m_tags) {
-    auto* chip = makeButton(qs(tag), "chip", "tagChip", m_chips);
+    auto* chip = makeButton(literalMnemonics(qs(tag)), "chip", "tagChip", m_chips);
     setTypeRole(chip, TypeRole::monospace);
     chip->setAccessibleName(qs(tag));
     connect(chip, &QPushButton::clicked, this, [this, tag] { askCopyOrDelete(tag); });

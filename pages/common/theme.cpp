@@ -14,6 +14,9 @@
 namespace qm::pages {
 namespace {
 
+// Below this lightness (0 to 255) a window counts as dark.
+constexpr int kMidLightness = 128;
+
 ColorScheme& active() {
   static ColorScheme scheme = colorSchemeFrom(model::SettingsModel::defaultThemeColor, false);
   return scheme;
@@ -40,100 +43,101 @@ void replaceAll(std::string& text, const std::string& token, const std::string& 
   }
 }
 
-// The sheet with {role} for a colour, {role/N} for it at N % opacity, and {name} for a size.
+// The sheet with {role} for a colour, {role/state} for it at the state's opacity, and {name}
+// for a size or weight.
 constexpr const char* kSheet = R"(
 QWidget { color: {onSurface}; }
 QDialog, QMenu { background: {surfaceContainer}; }
-QToolTip { background: {onSurface}; color: {surface}; border: none; padding: 4px 8px; }
+QToolTip { background: {onSurface}; color: {surface}; border: none; padding: {gap4}px {gap8}px; }
 
-*[qmType="title"] { font-size: {title}px; font-weight: 500; }
-*[qmType="subtitle"] { font-size: {subtitle}px; font-weight: 400; }
-*[qmType="body"] { font-size: {body}px; font-weight: 400; }
-*[qmType="label"] { font-size: {label}px; font-weight: 500; }
-*[qmType="caption"] { font-size: {caption}px; font-weight: 400; }
+*[qmType="title"] { font-size: {title}px; font-weight: {medium}; }
+*[qmType="subtitle"] { font-size: {subtitle}px; font-weight: {regular}; }
+*[qmType="body"] { font-size: {body}px; font-weight: {regular}; }
+*[qmType="label"] { font-size: {label}px; font-weight: {medium}; }
+*[qmType="caption"] { font-size: {caption}px; font-weight: {regular}; }
 *[qmType="monospace"] { font-size: {monospace}px; }
 
 *[qmRole="page"] { background: {surface}; }
 *[qmRole="headerBar"] { background: {primary}; color: {onPrimary}; }
 *[qmRole="headerBar"] QLabel { color: {onPrimary}; background: transparent; }
-*[qmRole="bottomBar"] { background: {surface}; border-top: 1px solid {outline}; }
+*[qmRole="bottomBar"] { background: {surface}; border-top: {border}px solid {outline}; }
 *[qmRole="divider"] { background: {outline}; }
 QLabel[qmRole="error"] { color: {error}; }
 QLabel[qmRole="muted"] { color: {onSurfaceVariant}; }
 QLabel[qmRole="snackbar"] { background: {onSurface}; color: {surface}; border-radius: {radiusSmall}px;
-  padding: 12px 16px; }
+  padding: {gap12}px {gap16}px; }
 QLabel[qmRole="snackbarError"] { background: {error}; color: {onError}; border-radius: {radiusSmall}px;
-  padding: 12px 16px; }
+  padding: {gap12}px {gap16}px; }
 *[qmRole="sheet"] { background: {surfaceContainer}; border-top-left-radius: {radiusLarge}px;
   border-top-right-radius: {radiusLarge}px; }
-*[qmRole="sheetHandle"] { background: {onSurfaceVariant/40}; border-radius: 2px; }
+*[qmRole="sheetHandle"] { background: {onSurfaceVariant/handle}; border-radius: {handleRadius}px; }
 *[qmRole="drawer"] { background: {surfaceContainer}; }
 *[qmRole="placeholder"] { background: {errorContainer}; color: {onErrorContainer}; }
 *[qmRole="placeholder"] QLabel { color: {onErrorContainer}; background: transparent; }
 
-QPushButton { min-height: {control}px; padding: 0px 16px; border-radius: {radiusSmall}px;
-  border: 1px solid {outline}; background: {surface}; color: {primary}; font-size: {label}px;
-  font-weight: 500; }
-QPushButton:hover { background: {primary/8}; }
-QPushButton:pressed { background: {primary/12}; }
-QPushButton:focus { border: 2px solid {primary}; }
-QPushButton:disabled { color: {onSurface/38}; border-color: {onSurface/12}; }
+QPushButton { min-height: {control}px; padding: 0px {gap16}px; border-radius: {radiusSmall}px;
+  border: {border}px solid {outline}; background: {surface}; color: {primary}; font-size: {label}px;
+  font-weight: {medium}; }
+QPushButton:hover { background: {primary/hover}; }
+QPushButton:pressed { background: {primary/pressed}; }
+QPushButton:focus { border: {ring}px solid {primary}; }
+QPushButton:disabled { color: {onSurface/disabled}; border-color: {onSurface/pressed}; }
 QPushButton[qmRole="text"], QPushButton[qmRole="textError"], QPushButton[qmRole="textStrong"] {
-  border: 2px solid transparent; background: transparent; padding: 0px 12px; }
-QPushButton[qmRole="text"]:hover, QPushButton[qmRole="textStrong"]:hover { background: {primary/8}; }
-QPushButton[qmRole="text"]:pressed, QPushButton[qmRole="textStrong"]:pressed { background: {primary/12}; }
-QPushButton[qmRole="textStrong"] { font-weight: 700; }
+  border: {ring}px solid transparent; background: transparent; padding: 0px {gap12}px; }
+QPushButton[qmRole="text"]:hover, QPushButton[qmRole="textStrong"]:hover { background: {primary/hover}; }
+QPushButton[qmRole="text"]:pressed, QPushButton[qmRole="textStrong"]:pressed { background: {primary/pressed}; }
+QPushButton[qmRole="textStrong"] { font-weight: {bold}; }
 QPushButton[qmRole="textError"] { color: {error}; }
-QPushButton[qmRole="textError"]:hover { background: {error/8}; }
-QPushButton[qmRole="textError"]:pressed { background: {error/12}; }
+QPushButton[qmRole="textError"]:hover { background: {error/hover}; }
+QPushButton[qmRole="textError"]:pressed { background: {error/pressed}; }
 QPushButton[qmRole="text"]:focus, QPushButton[qmRole="textError"]:focus,
-QPushButton[qmRole="textStrong"]:focus { border: 2px solid {primary}; }
+QPushButton[qmRole="textStrong"]:focus { border: {ring}px solid {primary}; }
 QPushButton[qmRole="tonal"] { background: {primaryContainer}; color: {onPrimaryContainer};
-  border: 2px solid {primaryContainer}; }
+  border: {ring}px solid {primaryContainer}; }
 QPushButton[qmRole="tonal"]:hover { background: {primaryContainerHover}; }
-QPushButton[qmRole="tonal"]:focus { border: 2px solid {primary}; }
-QPushButton[qmRole="filled"] { background: {primary}; color: {onPrimary}; border: 2px solid {primary}; }
-QPushButton[qmRole="filled"]:focus { border: 2px solid {onSurface}; }
+QPushButton[qmRole="tonal"]:focus { border: {ring}px solid {primary}; }
+QPushButton[qmRole="filled"] { background: {primary}; color: {onPrimary}; border: {ring}px solid {primary}; }
+QPushButton[qmRole="filled"]:focus { border: {ring}px solid {onSurface}; }
 QPushButton[qmRole="outlinedError"] { background: transparent; color: {error};
-  border: 1px solid {error}; }
-QPushButton[qmRole="outlinedError"]:hover { background: {error/8}; }
-QPushButton[qmRole="outlinedError"]:pressed { background: {error/12}; }
-QPushButton[qmRole="outlinedError"]:focus { border: 2px solid {error}; }
+  border: {border}px solid {error}; }
+QPushButton[qmRole="outlinedError"]:hover { background: {error/hover}; }
+QPushButton[qmRole="outlinedError"]:pressed { background: {error/pressed}; }
+QPushButton[qmRole="outlinedError"]:focus { border: {ring}px solid {error}; }
 QPushButton[qmRole="onPrimaryText"] { background: transparent; color: {onPrimary};
-  border: 2px solid transparent; padding: 0px 12px; }
-QPushButton[qmRole="onPrimaryText"]:hover { background: {onPrimary/8}; }
-QPushButton[qmRole="onPrimaryText"]:pressed { background: {onPrimary/12}; }
-QPushButton[qmRole="onPrimaryText"]:focus { border: 2px solid {onPrimary}; }
-QPushButton[qmRole="chip"] { min-height: {chip}px; max-height: {chip}px; padding: 0px 12px;
-  border-radius: {chipRadius}px; border: 1px solid transparent; background: {chipFill};
-  color: {onSurface}; font-family: "{monospaceFamily}"; font-size: {monospace}px; font-weight: 400; }
+  border: {ring}px solid transparent; padding: 0px {gap12}px; }
+QPushButton[qmRole="onPrimaryText"]:hover { background: {onPrimary/hover}; }
+QPushButton[qmRole="onPrimaryText"]:pressed { background: {onPrimary/pressed}; }
+QPushButton[qmRole="onPrimaryText"]:focus { border: {ring}px solid {onPrimary}; }
+QPushButton[qmRole="chip"] { min-height: {chip}px; max-height: {chip}px; padding: 0px {gap12}px;
+  border-radius: {chipRadius}px; border: {border}px solid transparent; background: {chipFill};
+  color: {onSurface}; font-family: "{monospaceFamily}"; font-size: {monospace}px; font-weight: {regular}; }
 QPushButton[qmRole="chip"]:hover { background: {chipHover}; }
-QPushButton[qmRole="chip"]:focus { border: 2px solid {primary}; }
+QPushButton[qmRole="chip"]:focus { border: {ring}px solid {primary}; }
 
-QToolButton { border: 2px solid transparent; border-radius: {iconRadius}px; background: transparent;
+QToolButton { border: {ring}px solid transparent; border-radius: {iconRadius}px; background: transparent;
   color: {onSurfaceVariant}; min-width: {control}px; min-height: {control}px; }
-QToolButton:hover { background: {onSurface/8}; }
-QToolButton:pressed { background: {onSurface/12}; }
-QToolButton:focus { border: 2px solid {primary}; }
+QToolButton:hover { background: {onSurface/hover}; }
+QToolButton:pressed { background: {onSurface/pressed}; }
+QToolButton:focus { border: {ring}px solid {primary}; }
 QToolButton[qmRole="onPrimaryIcon"] { color: {onPrimary}; }
-QToolButton[qmRole="onPrimaryIcon"]:hover { background: {onPrimary/8}; }
-QToolButton[qmRole="onPrimaryIcon"]:focus { border: 2px solid {onPrimary}; }
+QToolButton[qmRole="onPrimaryIcon"]:hover { background: {onPrimary/hover}; }
+QToolButton[qmRole="onPrimaryIcon"]:focus { border: {ring}px solid {onPrimary}; }
 QToolButton::menu-indicator { image: none; width: 0px; }
 
-QLineEdit { min-height: {fieldInner}px; padding: 0px 12px; border: 1px solid {outline};
+QLineEdit { min-height: {fieldInner}px; padding: 0px {gap12}px; border: {border}px solid {outline};
   border-radius: {radiusSmall}px; background: {surface}; color: {onSurface};
   selection-background-color: {primary}; selection-color: {onPrimary}; font-size: {body}px; }
-QLineEdit:focus { border: 2px solid {primary}; padding: 0px 11px; }
+QLineEdit:focus { border: {ring}px solid {primary}; padding: 0px {fieldPaddingFocused}px; }
 QLineEdit[qmRole="outlined"] { border-radius: {radiusField}px; }
-QLineEdit[qmInvalid="true"] { border: 1px solid {error}; }
-QLineEdit[qmInvalid="true"]:focus { border: 2px solid {error}; }
+QLineEdit[qmInvalid="true"] { border: {border}px solid {error}; }
+QLineEdit[qmInvalid="true"]:focus { border: {ring}px solid {error}; }
 
 QListView { background: {surface}; border: none; outline: none; }
 QDialog QListView { background: transparent; }
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }
-QMenu { border: 1px solid {outline}; padding: 4px 0px; }
-QMenu::item { padding: 8px 24px; color: {onSurface}; }
+QMenu { border: {border}px solid {outline}; padding: {gap4}px 0px; }
+QMenu::item { padding: {gap8}px {gap24}px; color: {onSurface}; }
 QMenu::item:selected { background: {primaryContainer}; color: {onPrimaryContainer}; }
 )";
 
@@ -198,11 +202,16 @@ QString styleSheetFor(const ColorScheme& s) {
       {"errorContainer", s.errorContainer},
       {"onErrorContainer", s.onErrorContainer},
   };
-  // Opacities first: "{primary/8}" must not be taken for "{primary}".
+  const std::pair<const char*, int> states[] = {
+      {"hover", ui::kHoverPercent},
+      {"pressed", ui::kPressedPercent},
+      {"disabled", ui::kDisabledPercent},
+      {"handle", ui::kHandleOpacityPercent},
+  };
+  // Opacities first: "{primary/hover}" must not be taken for "{primary}".
   for (const auto& [name, argb] : roles) {
-    for (const int percent : {8, 12, 38, 40}) {
-      replaceAll(sheet, "{" + std::string(name) + "/" + std::to_string(percent) + "}",
-                 rgba(argb, percent));
+    for (const auto& [state, percent] : states) {
+      replaceAll(sheet, "{" + std::string(name) + "/" + state + "}", rgba(argb, percent));
     }
   }
   replaceAll(sheet, "{primaryContainerHover}",
@@ -229,6 +238,19 @@ QString styleSheetFor(const ColorScheme& s) {
       {"chip", ui::kChipHeight},
       {"chipRadius", ui::kChipHeight / 2},
       {"iconRadius", ui::kControlHeight / 2},
+      {"handleRadius", ui::kSheetHandleHeight / 2},
+      {"gap4", ui::kGap4},
+      {"gap8", ui::kGap8},
+      {"gap12", ui::kGap12},
+      {"gap16", ui::kGap16},
+      {"gap24", ui::kGap24},
+      {"border", ui::kBorderWidth},
+      {"ring", ui::kFocusRingWidth},
+      // A focused field's thicker border takes its room from the padding, so the text stays put.
+      {"fieldPaddingFocused", ui::kGap12 - (ui::kFocusRingWidth - ui::kBorderWidth)},
+      {"regular", ui::kWeightRegular},
+      {"medium", ui::kWeightMedium},
+      {"bold", ui::kWeightBold},
   };
   for (const auto& [name, value] : sizes) {
     replaceAll(sheet, "{" + std::string(name) + "}", std::to_string(value));
@@ -260,7 +282,7 @@ const ColorScheme& activeColorScheme() {
 
 ThemeFollower::ThemeFollower(state::ProviderContainer& container) {
   // The platform's palette before ours replaces it.
-  m_systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+  m_systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < kMidLightness;
   const model::SettingsModel settings = container.read(services::settingsProvider);
   follow(settings.themeColor, static_cast<int>(settings.themeMode));
   m_subscription =

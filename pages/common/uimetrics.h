@@ -74,6 +74,8 @@ inline constexpr int kHoverPercent = 8;
 inline constexpr int kPressedPercent = 12;
 inline constexpr int kDisabledPercent = 38;
 inline constexpr int kSelectedTintPercent = 10;
+inline constexpr int kHandleOpacityPercent = 40;
+inline constexpr int kSheetMaxHeightPercent = 90;
 
 // The size the screenshot tool renders a window at.
 inline constexpr int kShotWidth = 1150;

@@ -30,7 +30,8 @@ WheelPicker::WheelPicker(QStringList texts, int selectedIndex, int width,
       m_given(selectedIndex),
       m_width(width),
       m_onChanged(std::move(onSelectedItemChanged)) {
-  m_current = m_texts.isEmpty() ? 0 : std::clamp(selectedIndex, 0, int(m_texts.size()) - 1);
+  setObjectName(QStringLiteral("wheelPicker"));
+  m_current = m_texts.isEmpty() ? 0 : std::clamp(selectedIndex, 0, lastIndex());
   setFocusPolicy(Qt::StrongFocus);
   setFixedSize(m_width, ui::kWheelHeight);
   setTypeRole(this, TypeRole::body);
@@ -41,14 +42,18 @@ QSize WheelPicker::sizeHint() const {
   return QSize(m_width, ui::kWheelHeight);
 }
 
+int WheelPicker::lastIndex() const {
+  return static_cast<int>(m_texts.size()) - 1;
+}
+
 void WheelPicker::setSelectedIndex(int index) {
   const int previous = std::exchange(m_given, index);
-  if (index == previous || index == m_current || index < 0 || index >= m_texts.size()) {
+  if (index == previous || index == m_current || index < 0 || index > lastIndex()) {
     return;
   }
   // The jump waits for the frame being drawn; a wheel that is gone by then does nothing.
   QTimer::singleShot(0, this, [this, index] {
-    if (index < m_texts.size()) {
+    if (index <= lastIndex()) {
       turnTo(index);
     }
   });
@@ -58,7 +63,7 @@ void WheelPicker::turnTo(int index) {
   if (m_texts.isEmpty()) {
     return;
   }
-  index = std::clamp(index, 0, int(m_texts.size()) - 1);
+  index = std::clamp(index, 0, lastIndex());
   if (index == m_current) {
     return;
   }
@@ -128,7 +133,7 @@ void WheelPicker::keyPressEvent(QKeyEvent* event) {
       turnTo(0);
       break;
     case Qt::Key_End:
-      turnTo(int(m_texts.size()) - 1);
+      turnTo(lastIndex());
       break;
     default:
       QWidget::keyPressEvent(event);

@@ -38,6 +38,7 @@ class WheelPicker final : public QWidget {
 
  private:
   void turnTo(int index);
+  int lastIndex() const;
 
   QStringList m_texts;
   int m_current = 0;

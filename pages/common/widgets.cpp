@@ -32,6 +32,21 @@ class ElidingLabelImpl final : public QLabel {
 
 }  // namespace
 
+QString plainToolTip(const QString& text) {
+  if (text.isEmpty()) {
+    return text;
+  }
+  // Tooltips guess whether a text is markup; escaped text inside a paragraph never is.
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+         QStringLiteral("</p>");
+}
+
+QString literalMnemonics(const QString& text) {
+  QString out = text;
+  out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return out;
+}
+
 QPushButton* makeButton(const QString& text, const char* role, std::string_view objectName,
                         QWidget* parent) {
   auto* button = new QPushButton(text, parent);
@@ -93,7 +108,7 @@ QLabel* makeElidingLabel(const QString& text, TypeRole type, std::string_view ob
   auto* label = new ElidingLabelImpl(parent);
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
-  label->setToolTip(text);
+  label->setToolTip(plainToolTip(text));
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   if (!objectName.empty()) {

@@ -21,6 +21,11 @@ QPushButton* makeButton(const QString& text, const char* role, std::string_view 
 // An icon button drawn with a glyph of the icon font; role "" or "onPrimaryIcon".
 QToolButton* makeIconButton(Icon icon, const QString& toolTip, std::string_view objectName,
                             const char* role = "", int iconSize = 24, QWidget* parent = nullptr);
+// A tooltip that shows the text as it is, even when it looks like markup.
+QString plainToolTip(const QString& text);
+// A button or menu text that shows "&" as it is instead of marking a shortcut.
+QString literalMnemonics(const QString& text);
+
 // A label that shows its text as plain text, never as rich text.
 QLabel* makeLabel(const QString& text, TypeRole type, std::string_view objectName = {},
                   QWidget* parent = nullptr);

@@ -10,6 +10,7 @@
 #include "engine/planeditcontroller.h"
 #include "engine/progresseditcontroller.h"
 #include "engine/ptaskeditcontroller.h"
+#include "engine/settingseditcontroller.h"
 #include "engine/taskeditcontroller.h"
 #include "engine/triggereditcontroller.h"
 #include "model/datetime.h"
@@ -113,6 +114,20 @@ struct PlanKind {
   static std::string field(const Controller& c) { return c.value().behavior(); }
 };
 
+struct SettingsKind {
+  using Controller = SettingsEditController;
+  static std::unique_ptr<Controller> make() {
+    return std::make_unique<Controller>(model::SettingsModel{},
+                                        [](const Controller::Transform&) {});
+  }
+  // The separator is one of the fields a Save stores; an empty one is none.
+  static model::SettingsModel edited(model::SettingsModel value, const std::string& text) {
+    value.separator = text.empty() ? std::nullopt : std::optional<std::string>(text);
+    return value;
+  }
+  static std::string field(const Controller& c) { return c.separatorText(); }
+};
+
 struct TriggerKind {
   using Controller = TriggerEditController;
   static std::unique_ptr<Controller> make() {
@@ -132,8 +147,8 @@ class EveryEditController : public ::testing::Test {
   model::Subscription listening = controller->addListener([this] { ++notified; });
 };
 
-using Kinds =
-    ::testing::Types<CategoryKind, ProgressKind, TaskKind, PTaskKind, PlanKind, TriggerKind>;
+using Kinds = ::testing::Types<CategoryKind, ProgressKind, TaskKind, PTaskKind, PlanKind,
+                               SettingsKind, TriggerKind>;
 TYPED_TEST_SUITE(EveryEditController, Kinds);
 
 TYPED_TEST(EveryEditController, ADraftEqualByValueNotifiesNobodyAndIsNoChange) {

@@ -200,7 +200,7 @@ TEST_F(QtDialogsTest, AListDialogAnswersThePickedRowAndNoneWhenCancelled) {
 TEST(SelectListModel, IsAWellBehavedListWithTheChoiceAsARole) {
   test::widgetApplication();
   SelectListModel model({{"None", true}, {"A long category name", false}});
-  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(model.rowCount(), 2);
   EXPECT_EQ(model.data(model.index(1), Qt::DisplayRole).toString(),
             QStringLiteral("A long category name"));

@@ -218,9 +218,10 @@ TEST_F(TagEditorTest, ShowsChipsOnlyWhenThereAreTagsAndTheAddTooltipIsEnglish) {
   TagEditor empty(chinese.context(), "标签", {}, Icon::label, {}, {});
   EXPECT_FALSE(child<QWidget>(&empty, "tagEditorChips")->isVisibleTo(&empty));
   EXPECT_EQ(child<QToolButton>(&empty, "tagEditorAdd")->toolTip(), QStringLiteral("Add Tag"));
-  make({"home", "长一点的标签"});
-  ASSERT_EQ(chips().size(), 2U);
+  make({"home", "长一点的标签", "R&D"});
+  ASSERT_EQ(chips().size(), 3U);
   EXPECT_EQ(chips()[1]->text(), QStringLiteral("长一点的标签"));
+  EXPECT_EQ(chips()[2]->text(), QStringLiteral("R&&D")) << "shown as R&D, not as a shortcut";
   editor->setTags({"home"});
   EXPECT_EQ(chips().size(), 1U);
 }
