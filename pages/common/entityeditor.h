@@ -51,7 +51,8 @@ struct EntityEditorInput {
   // Both given: a deleted entity offers "Del Forever" and "Restore"; otherwise it only says so.
   std::function<Done()> onDeleteForever;
   std::function<Done()> onRestore;
-  // Closes the page: true after a save, false after a delete, none otherwise.
+  // Closes the page: true after a save, false after a delete, none otherwise. It runs inside the
+  // frame's own button handlers, so the host removes the page with deleteLater, not delete.
   std::function<void(std::optional<bool>)> onClose;
 };
 
