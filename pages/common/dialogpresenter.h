@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace qm::pages {
 
 // How a dialog button looks: a plain text button, one in the error colour, or the emphasised one.
@@ -56,6 +58,29 @@ struct ListDialogRequest {
   std::string cancelLabel;
 };
 
+// Where a dialog with content of its own appears: centred over the window, or as a sheet rising
+// from the window's bottom edge.
+enum class DialogPlacement { centred, bottomSheet };
+
+// Closes the open dialog with an answer of the content's own (a colour tapped, a duration
+// confirmed). Calling it after the dialog has closed does nothing.
+using DialogFinish = std::function<void(std::string value)>;
+
+// A dialog around a widget the caller makes: the title (no heading when empty), the content and
+// the row of buttons (no row when empty). A button answers its value, except a button whose value
+// is empty, which answers none like Escape and the window's close. The content is made when the
+// dialog opens and is owned by it; it still exists while the answer runs, so the answer may read
+// what the user set in it.
+struct ContentDialogRequest {
+  std::string objectName;
+  std::string title;
+  std::function<QWidget*(DialogFinish finish)> content;
+  std::vector<DialogButton> buttons;
+  // The button Enter presses, by value; none for the last button.
+  std::optional<std::string> defaultValue;
+  DialogPlacement placement = DialogPlacement::centred;
+};
+
 // Opens dialogs for page code. Each call returns at once; the answer arrives later, exactly once,
 // in the callback. No implementation runs a nested event loop, so page code is never re-entered
 // while it waits.
@@ -69,6 +94,7 @@ class DialogPresenter {
   virtual void showMessage(const MessageDialogRequest& request, Answer<std::string> answer) = 0;
   virtual void showTextInput(const TextInputDialogRequest& request, Answer<std::string> answer) = 0;
   virtual void showList(const ListDialogRequest& request, Answer<std::size_t> answer) = 0;
+  virtual void showContent(const ContentDialogRequest& request, Answer<std::string> answer) = 0;
 };
 
 }  // namespace qm::pages

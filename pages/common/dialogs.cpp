@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -96,6 +97,7 @@ ResultDialog::ResultDialog(const std::string& objectName, const std::string& tit
   m_body->setSpacing(ui::kGap12);
   layout->addLayout(m_body);
   m_buttonRow = new QWidget(this);
+  m_buttonRow->setObjectName(QStringLiteral("dialogButtonRow"));
   auto* buttons = new QHBoxLayout(m_buttonRow);
   buttons->setContentsMargins(ui::kGap16, ui::kGap8, ui::kGap16, 0);
   buttons->setSpacing(ui::kGap8);
@@ -165,6 +167,48 @@ TextInputDialog::TextInputDialog(const TextInputDialogRequest& request, QWidget*
 
 QString TextInputDialog::text() const {
   return m_field->text();
+}
+
+ContentDialog::ContentDialog(const ContentDialogRequest& request, QWidget* parent)
+    : ResultDialog(request.objectName, request.title, parent) {
+  if (request.title.empty()) {
+    if (auto* heading = findChild<QLabel*>(QStringLiteral("dialogTitle"))) {
+      heading->hide();
+    }
+  }
+  if (request.content) {
+    QPointer<ContentDialog> self(this);
+    m_content = request.content([self](std::string value) {
+      if (self && self->isVisible()) {
+        self->finishWith(std::move(value));
+      }
+    });
+  }
+  if (m_content) {
+    m_content->setParent(this);
+    body()->addWidget(m_content);
+  }
+  const std::string defaultValue = request.defaultValue.value_or(
+      request.buttons.empty() ? std::string() : request.buttons.back().value);
+  for (const auto& button : request.buttons) {
+    addButton(button, !defaultValue.empty() && button.value == defaultValue, !button.value.empty());
+  }
+  if (request.buttons.empty()) {
+    if (auto* row = findChild<QWidget*>(QStringLiteral("dialogButtonRow"))) {
+      row->hide();
+    }
+  }
+  // The content's first control takes the focus, so the user can type or pick at once; Enter
+  // still presses the default button.
+  if (m_content) {
+    for (QWidget* w = m_content->nextInFocusChain(); w && m_content->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+      if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled()) {
+        w->setFocus(Qt::TabFocusReason);
+        break;
+      }
+    }
+  }
 }
 
 ListDialog::ListDialog(const ListDialogRequest& request, QWidget* parent)

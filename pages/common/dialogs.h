@@ -54,6 +54,20 @@ class TextInputDialog final : public ResultDialog {
   QLineEdit* m_field;
 };
 
+// A dialog around content the caller makes (see ContentDialogRequest); the content can close
+// it with an answer of its own.
+class ContentDialog final : public ResultDialog {
+  Q_OBJECT
+
+ public:
+  ContentDialog(const ContentDialogRequest& request, QWidget* parent);
+
+  QWidget* content() const { return m_content; }
+
+ private:
+  QWidget* m_content = nullptr;
+};
+
 // Answers the row picked (as its decimal index).
 class ListDialog final : public ResultDialog {
   Q_OBJECT

@@ -1,6 +1,10 @@
 #include "pages/common/qtdialogpresenter.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <charconv>
 #include <memory>
@@ -8,8 +12,11 @@
 #include <utility>
 
 #include "pages/common/dialogs.h"
+#include "pages/common/overlays.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uiguard.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
 
 namespace qm::pages {
 namespace {
@@ -73,6 +80,76 @@ void QtDialogPresenter::showList(const ListDialogRequest& request, Answer<std::s
                          "A dialog's answer", [&] { answer(row); }, onFailure);
                    });
   present(dialog);
+}
+
+void QtDialogPresenter::showContent(const ContentDialogRequest& request,
+                                    Answer<std::string> answer) {
+  if (request.placement == DialogPlacement::centred || !m_window) {
+    auto* dialog = new ContentDialog(request, m_window);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, answer = once(std::move(answer)), onFailure = m_onFailure](int) {
+                       runGuarded(
+                           "A dialog's answer", [&] { answer(dialog->chosenValue()); }, onFailure);
+                     });
+    present(dialog);
+    return;
+  }
+  if (!m_sheet) {
+    m_sheet = new BottomSheet(m_window);
+  }
+  QPointer<BottomSheet> sheet = m_sheet;
+  auto* frame = new QWidget;
+  frame->setObjectName(qs(request.objectName));
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(ui::kGap12);
+  if (!request.title.empty()) {
+    auto* heading = makeLabel(qs(request.title), TypeRole::title, "dialogTitle", frame);
+    heading->setWordWrap(true);
+    heading->setContentsMargins(ui::kDialogPadding, 0, ui::kDialogPadding, 0);
+    column->addWidget(heading);
+  }
+  if (request.content) {
+    if (QWidget* content = request.content([sheet](std::string value) {
+          if (sheet && sheet->isOpen()) {
+            sheet->closeWith(std::move(value));
+          }
+        })) {
+      content->setParent(frame);
+      column->addWidget(content);
+    }
+  }
+  if (!request.buttons.empty()) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(ui::kGap16, 0, ui::kGap16, 0);
+    row->setSpacing(ui::kGap8);
+    row->addStretch(1);
+    for (const auto& button : request.buttons) {
+      auto* widget =
+          makeButton(literalMnemonics(qs(button.label)), "text", button.objectName, frame);
+      row->addWidget(widget);
+      QObject::connect(widget, &QPushButton::clicked, frame, [sheet, value = button.value] {
+        if (!sheet) {
+          return;
+        }
+        if (value.empty()) {
+          sheet->dismiss();
+        } else {
+          sheet->closeWith(value);
+        }
+      });
+    }
+    column->addLayout(row);
+  }
+  m_sheet->open(frame, [answer = once(std::move(answer)),
+                        onFailure = m_onFailure](std::optional<std::string> value) {
+    runGuarded(
+        "A dialog's answer", [&] { answer(std::move(value)); }, onFailure);
+  });
+}
+
+BottomSheet* QtDialogPresenter::bottomSheet() const {
+  return m_sheet.data();
 }
 
 QDialog* QtDialogPresenter::currentDialog() const {

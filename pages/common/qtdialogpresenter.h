@@ -11,6 +11,8 @@ class QWidget;
 
 namespace qm::pages {
 
+class BottomSheet;
+
 // Shows the dialogs over a window, window-modal and opened with open(): the answer comes from the
 // dialog's finished signal, never from a nested event loop. A failure of the answer's code is
 // logged and handed to the failure handler (the main window shows it), never thrown into Qt.
@@ -23,9 +25,13 @@ class QtDialogPresenter final : public DialogPresenter {
   void showMessage(const MessageDialogRequest& request, Answer<std::string> answer) override;
   void showTextInput(const TextInputDialogRequest& request, Answer<std::string> answer) override;
   void showList(const ListDialogRequest& request, Answer<std::size_t> answer) override;
+  // A bottom-sheet placement opens in the window's bottom sheet instead of a dialog window.
+  void showContent(const ContentDialogRequest& request, Answer<std::string> answer) override;
 
   // The dialog shown last and still open (tests and the screenshot tool look at it).
   QDialog* currentDialog() const;
+  // The sheet of the bottom-sheet placement, none before the first one opened.
+  BottomSheet* bottomSheet() const;
 
  private:
   void present(QDialog* dialog);
@@ -33,6 +39,7 @@ class QtDialogPresenter final : public DialogPresenter {
   QPointer<QWidget> m_window;
   FailureHandler m_onFailure;
   QPointer<QDialog> m_current;
+  QPointer<BottomSheet> m_sheet;
 };
 
 }  // namespace qm::pages

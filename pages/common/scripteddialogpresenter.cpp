@@ -1,5 +1,6 @@
 #include "pages/common/scripteddialogpresenter.h"
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -88,13 +89,88 @@ void ScriptedDialogPresenter::showList(const ListDialogRequest& request,
        });
 }
 
+ScriptedDialogPresenter::~ScriptedDialogPresenter() {
+  for (const auto& content : m_contents) {
+    delete content.data();
+  }
+}
+
+void ScriptedDialogPresenter::showContent(const ContentDialogRequest& request,
+                                          Answer<std::string> answer) {
+  struct State {
+    Answer<std::string> answer;
+    QPointer<QWidget> content;
+    bool answered = false;
+  };
+  auto state = std::make_shared<State>();
+  state->answer = std::move(answer);
+  const std::uint64_t id = ++m_lastId;
+  // The one way the dialog ends: by a button, by the content, by the test; only the first
+  // counts. The content goes after the answer has read it.
+  auto finish = [this, state, id](std::optional<std::string> value) {
+    if (state->answered) {
+      return;
+    }
+    state->answered = true;
+    takeOpen(id);
+    auto answerNow = std::exchange(state->answer, nullptr);
+    answerNow(std::move(value));
+    if (state->content) {
+      state->content->deleteLater();
+    }
+  };
+  if (request.content) {
+    state->content = request.content([finish](std::string value) { finish(std::move(value)); });
+  }
+  if (state->content) {
+    m_contents.push_back(state->content);
+  }
+  Record record{.kind = Kind::content,
+                .objectName = request.objectName,
+                .title = request.title,
+                .message = {},
+                .buttons = request.buttons,
+                .rows = {},
+                .content = state->content,
+                .placement = request.placement};
+  open(
+      std::move(record),
+      [finish, buttons = request.buttons](const Scripted& scripted) {
+        if (scripted.form == Scripted::Form::dismiss) {
+          finish(std::nullopt);
+          return;
+        }
+        if (scripted.form != Scripted::Form::button) {
+          wrongKind("content");
+        }
+        for (const auto& button : buttons) {
+          if (button.value == scripted.text && button.value.empty()) {
+            finish(std::nullopt);
+            return;
+          }
+        }
+        finish(scripted.text);
+      },
+      id);
+}
+
 void ScriptedDialogPresenter::answerOpen(const Scripted& answer) {
   if (m_open.empty()) {
     throw std::logic_error("no dialog is open");
   }
-  Deliver deliver = std::move(m_open.front());
+  Deliver deliver = std::move(m_open.front().deliver);
   m_open.pop_front();
   deliver(answer);
+}
+
+bool ScriptedDialogPresenter::takeOpen(std::uint64_t id) {
+  for (auto it = m_open.begin(); it != m_open.end(); ++it) {
+    if (it->id == id) {
+      m_open.erase(it);
+      return true;
+    }
+  }
+  return false;
 }
 
 const ScriptedDialogPresenter::Record& ScriptedDialogPresenter::last() const {
@@ -104,10 +180,10 @@ const ScriptedDialogPresenter::Record& ScriptedDialogPresenter::last() const {
   return m_records.back();
 }
 
-void ScriptedDialogPresenter::open(Record record, Deliver deliver) {
+void ScriptedDialogPresenter::open(Record record, Deliver deliver, std::uint64_t id) {
   m_records.push_back(std::move(record));
   if (m_queued.empty()) {
-    m_open.push_back(std::move(deliver));
+    m_open.push_back(OpenDialog{id == 0 ? ++m_lastId : id, std::move(deliver)});
     return;
   }
   Scripted answer = std::move(m_queued.front());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -22,10 +25,11 @@ namespace qm::pages {
 // until the test answers it with answerOpen.
 class ScriptedDialogPresenter final : public DialogPresenter {
  public:
-  enum class Kind { message, textInput, list };
+  enum class Kind { message, textInput, list, content };
 
-  // What a test can answer: the button's value (message), the typed text (text input), the row
-  // (list), or a dismissal (Escape) for any kind.
+  // What a test can answer: the button's value (message; content, where the content's own
+  // values count too), the typed text (text input), the row (list), or a dismissal (Escape) for
+  // any kind.
   struct Scripted {
     enum class Form { dismiss, button, text, row };
     Form form = Form::dismiss;
@@ -47,13 +51,22 @@ class ScriptedDialogPresenter final : public DialogPresenter {
     std::string message;  // message dialogs; the hint of a text input
     std::vector<DialogButton> buttons;
     std::vector<ListDialogRow> rows;
+    // The content of a content dialog while it is open, for the test to work in; it goes once
+    // the dialog has answered.
+    QPointer<QWidget> content{};
+    DialogPlacement placement = DialogPlacement::centred;
   };
 
   explicit ScriptedDialogPresenter(model::Scheduler& scheduler) : m_scheduler(scheduler) {}
+  ~ScriptedDialogPresenter() override;
+  ScriptedDialogPresenter(const ScriptedDialogPresenter&) = delete;
+  ScriptedDialogPresenter& operator=(const ScriptedDialogPresenter&) = delete;
 
   void showMessage(const MessageDialogRequest& request, Answer<std::string> answer) override;
   void showTextInput(const TextInputDialogRequest& request, Answer<std::string> answer) override;
   void showList(const ListDialogRequest& request, Answer<std::size_t> answer) override;
+  // The content is made at once (without a parent, not shown), as the real dialog makes it.
+  void showContent(const ContentDialogRequest& request, Answer<std::string> answer) override;
 
   // Scripts the answer of the next dialog opened.
   void queue(Scripted answer) { m_queued.push_back(std::move(answer)); }
@@ -68,12 +81,20 @@ class ScriptedDialogPresenter final : public DialogPresenter {
 
  private:
   using Deliver = std::function<void(const Scripted&)>;
-  void open(Record record, Deliver deliver);
+  struct OpenDialog {
+    std::uint64_t id = 0;
+    Deliver deliver;
+  };
+  void open(Record record, Deliver deliver, std::uint64_t id = 0);
+  // Takes the dialog out of the open ones; false when it is not open (any more).
+  bool takeOpen(std::uint64_t id);
 
   model::Scheduler& m_scheduler;
   std::vector<Record> m_records;
   std::deque<Scripted> m_queued;
-  std::deque<Deliver> m_open;
+  std::deque<OpenDialog> m_open;
+  std::uint64_t m_lastId = 0;
+  std::vector<QPointer<QWidget>> m_contents;
 };
 
 }  // namespace qm::pages
