@@ -113,6 +113,21 @@ QPushButton[qmRole="chip"] { min-height: {chip}px; max-height: {chip}px; padding
   color: {onSurface}; font-family: "{monospaceFamily}"; font-size: {monospace}px; font-weight: {regular}; }
 QPushButton[qmRole="chip"]:hover { background: {chipHover}; }
 QPushButton[qmRole="chip"]:focus { border: {ring}px solid {primary}; }
+QPushButton[qmRole="chip"]:checked { background: {primaryContainer}; color: {onPrimaryContainer};
+  border: {border}px solid {primary}; }
+QPushButton[qmRole="chip"]:checked:focus { border: {ring}px solid {primary}; }
+QPushButton[qmRole="link"] { background: transparent; color: {primary}; text-decoration: underline;
+  border: {ring}px solid transparent; padding: 0px {gap4}px; min-height: 0px; }
+QPushButton[qmRole="link"]:hover { background: {primary/hover}; }
+QPushButton[qmRole="link"]:focus { border: {ring}px solid {primary}; }
+*[qmRole="notice"] { background: {surfaceVariant}; border-radius: {radiusSmall}px; }
+QLabel[qmRole="noticeText"] { color: {onSurfaceVariant}; background: transparent; }
+*[qmRole="floatingPanel"] { background: {surfaceContainer}; border-radius: {radiusLarge}px; }
+QLabel[qmRole="bannerChip"], QLabel[qmRole="bannerChipWarning"], QLabel[qmRole="bannerTag"] {
+  min-height: {chip}px; max-height: {chip}px; padding: 0px {gap12}px; border-radius: {chipRadius}px;
+  background: {chipFill}; color: {onSurface}; }
+QLabel[qmRole="bannerChipWarning"] { background: {errorContainer}; color: {onErrorContainer}; }
+QLabel[qmRole="bannerTag"] { padding: 0px {gap8}px; font-family: "{monospaceFamily}"; }
 
 QToolButton { border: {ring}px solid transparent; border-radius: {iconRadius}px; background: transparent;
   color: {onSurfaceVariant}; min-width: {control}px; min-height: {control}px; }
@@ -131,6 +146,12 @@ QLineEdit:focus { border: {ring}px solid {primary}; padding: 0px {fieldPaddingFo
 QLineEdit[qmRole="outlined"] { border-radius: {radiusField}px; }
 QLineEdit[qmInvalid="true"] { border: {border}px solid {error}; }
 QLineEdit[qmInvalid="true"]:focus { border: {ring}px solid {error}; }
+
+QPlainTextEdit { padding: {gap4}px {gap8}px; border: {border}px solid {outline};
+  border-radius: {radiusField}px; background: {surface}; color: {onSurface};
+  selection-background-color: {primary}; selection-color: {onPrimary}; font-size: {body}px; }
+QPlainTextEdit:focus { border: {ring}px solid {primary};
+  padding: {textPaddingFocusedV}px {textPaddingFocusedH}px; }
 
 QListView { background: {surface}; border: none; outline: none; }
 QDialog QListView { background: transparent; }
@@ -248,6 +269,8 @@ QString styleSheetFor(const ColorScheme& s) {
       {"ring", ui::kFocusRingWidth},
       // A focused field's thicker border takes its room from the padding, so the text stays put.
       {"fieldPaddingFocused", ui::kGap12 - (ui::kFocusRingWidth - ui::kBorderWidth)},
+      {"textPaddingFocusedV", ui::kGap4 - (ui::kFocusRingWidth - ui::kBorderWidth)},
+      {"textPaddingFocusedH", ui::kGap8 - (ui::kFocusRingWidth - ui::kBorderWidth)},
       {"regular", ui::kWeightRegular},
       {"medium", ui::kWeightMedium},
       {"bold", ui::kWeightBold},

@@ -27,6 +27,26 @@ enum class Icon : char16_t {
   restore = 0xe8b3,
   search = 0xe8b6,
   settings = 0xe8b8,
+  // The editor sections, time fields and filters.
+  accountBalanceWallet = 0xe850,
+  alarmOff = 0xe857,
+  alarmOn = 0xe858,
+  category = 0xe574,
+  checkBox = 0xe834,
+  checkBoxBlank = 0xe835,
+  clear = 0xe14c,
+  event = 0xe878,
+  expandLess = 0xe5ce,
+  expandMore = 0xe5cf,
+  filterList = 0xe152,
+  info = 0xe88e,
+  link = 0xe157,
+  palette = 0xe40a,
+  schedule = 0xe8b5,
+  shortText = 0xe261,
+  swapHoriz = 0xe8d4,
+  timer = 0xe425,
+  viewDay = 0xe8ed,
 };
 
 // Loads the icon font and makes the one text family the application's font. Called once at
