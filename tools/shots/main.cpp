@@ -8,11 +8,13 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "app/qt/qtscheduler.h"
 #include "pages/common/typography.h"
 #include "tools/shots/commonshots.h"
+#include "tools/shots/sectionshots.h"
 #include "tools/shots/shotdatabase.h"
 #include "tools/shots/shotrunner.h"
 
@@ -50,6 +52,9 @@ int main(int argc, char** argv) {
     qm::shots::ShotDatabase database(scheduler);
 
     std::vector<qm::shots::Shot> shots = qm::shots::commonShots();
+    for (auto& shot : qm::shots::sectionShots()) {
+      shots.push_back(std::move(shot));
+    }
 
     const auto written = qm::shots::takeShots(shots, folder, database);
     for (const auto& file : written) {
