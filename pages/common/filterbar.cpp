@@ -46,6 +46,36 @@ class KeywordField final : public QLineEdit {
   QToolButton* m_clear;
 };
 
+// The tag chooser's area: as high as the chips need at its width, up to a cap, beyond which it
+// scrolls. A plain scroll area asks its content for one size, which a wrap of chips has not.
+class CappedScrollArea final : public QScrollArea {
+ public:
+  explicit CappedScrollArea(QWidget* parent) : QScrollArea(parent) {}
+
+  void setCap(int cap) {
+    m_cap = cap;
+    updateGeometry();
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const QWidget* inner = widget();
+    if (inner == nullptr || inner->isHidden()) {
+      return 0;
+    }
+    const int wanted =
+        inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
+    return std::min(wanted, m_cap);
+  }
+  QSize sizeHint() const override {
+    const int hinted = QScrollArea::sizeHint().width();
+    return QSize(hinted, heightForWidth(width() > 0 ? width() : hinted));
+  }
+  QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+ private:
+  int m_cap = QWIDGETSIZE_MAX;
+};
+
 Icon checkIcon(bool on) {
   return on ? Icon::checkBox : Icon::checkBoxBlank;
 }
@@ -133,7 +163,7 @@ FilterBar::FilterBar(PageContext context, state::ProviderContainer& container,
       m_draft(container.read(source)),
       m_keywordClear(makeIconButton(Icon::close, qs(context.texts.clear()), "filterKeywordClear",
                                     "", ui::kRowIconSize, nullptr)),
-      m_tagArea(new QScrollArea(this)) {
+      m_tagArea(new CappedScrollArea(this)) {
   const auto& texts = m_context.texts;
   setObjectName(QStringLiteral("filterBar"));
   auto* column = new QVBoxLayout(this);
@@ -163,7 +193,6 @@ FilterBar::FilterBar(PageContext context, state::ProviderContainer& container,
   m_tagArea->setWidgetResizable(true);
   m_tagArea->setFrameShape(QFrame::NoFrame);
   m_tagArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_tagArea->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   column->addWidget(m_tagArea);
   // With no tags to offer the chooser takes no room at all.
   m_tagArea->setVisible(m_more->isAvailable());
@@ -200,7 +229,7 @@ FilterBar::FilterBar(PageContext context, state::ProviderContainer& container,
 void FilterBar::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (QWidget* top = window()) {
-    m_tagArea->setMaximumHeight(
+    static_cast<CappedScrollArea*>(m_tagArea)->setCap(
         std::max(ui::kListRowHeight, top->height() * kTagAreaPercent / 100));
   }
 }

@@ -1,6 +1,8 @@
 #include "pages/common/filtersheet.h"
 
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -20,6 +22,25 @@ namespace {
 constexpr int kSheetWidth = 280;
 constexpr const char* kConfirmed = "confirmed";
 
+// The panel's scrolling area asks for the whole height of its content at the sheet's width; the
+// sheet gives it less, and it scrolls, only in a low window. The height is the one for the width
+// left beside a scroll bar: a bar shown while the tags arrived narrows the content, which must
+// still fit once the panel has grown, or the bar would stay.
+class SheetArea final : public QScrollArea {
+ public:
+  SheetArea() = default;
+  QSize sizeHint() const override {
+    const QWidget* inner = widget();
+    if (inner == nullptr) {
+      return QScrollArea::sizeHint();
+    }
+    const int width = kSheetWidth - verticalScrollBar()->sizeHint().width();
+    const int height =
+        inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
+    return QSize(kSheetWidth, height);
+  }
+};
+
 }  // namespace
 
 FilterSheet::FilterSheet(PageContext context, state::ProviderContainer& container,
@@ -28,7 +49,7 @@ FilterSheet::FilterSheet(PageContext context, state::ProviderContainer& containe
   setObjectName(QStringLiteral("filterSheet"));
   panel()->setObjectName(QStringLiteral("filterSheetPanel"));
   setStyleRole(panel(), "floatingPanel");
-  auto* area = new QScrollArea;
+  auto* area = new SheetArea;
   area->setObjectName(QStringLiteral("filterSheetArea"));
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
@@ -54,6 +75,7 @@ FilterSheet::FilterSheet(PageContext context, state::ProviderContainer& containe
       },
       inner);
   column->addWidget(m_bar);
+  m_bar->installEventFilter(this);
   area->setWidget(inner);
   open(area, [self](std::optional<std::string>) {
     if (self) {
@@ -62,14 +84,20 @@ FilterSheet::FilterSheet(PageContext context, state::ProviderContainer& containe
   });
 }
 
-QRect FilterSheet::panelGeometry(const QSize&) const {
+QRect FilterSheet::panelGeometry(const QSize& contentHint) const {
   const int width = std::min(kSheetWidth, this->width());
-  const int inner = width - 2 * ui::kGap16;
-  const int wanted = (m_bar ? m_bar->heightForWidth(inner) : -1);
-  const int barHeight = wanted > 0 ? wanted : (m_bar ? m_bar->sizeHint().height() : 0);
-  const int height = std::min(barHeight + 2 * ui::kGap16, this->height() - 2 * ui::kPageMargin);
-  return QRect((this->width() - width) / 2, (this->height() - height) / 2, width,
-               std::max(height, 0));
+  const int height =
+      std::max(0, std::min(contentHint.height(), this->height() - 2 * ui::kPageMargin));
+  return QRect((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+bool FilterSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_bar && event->type() == QEvent::LayoutRequest && isOpen()) {
+    // The area's own hint follows its content, but the panel's layout keeps the one it read.
+    content()->updateGeometry();
+    relayout();
+  }
+  return OverlayLayer::eventFilter(watched, event);
 }
 
 FilterButton::FilterButton(PageContext context, state::ProviderContainer& container,

@@ -28,6 +28,8 @@ class FilterSheet final : public OverlayLayer {
 
  protected:
   QRect panelGeometry(const QSize& contentHint) const override;
+  // The panel follows the bar's height: the tags arrive later, and the tag section opens.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QPointer<FilterBar> m_bar;

@@ -45,10 +45,10 @@ class OverlayLayer : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-
- private:
+  // Places the layer over its host and the panel within it, for content that changed its size.
   void relayout();
 
+ private:
   QPointer<QWidget> m_host;
   int m_scrimPercent;
   QWidget* m_panel;

@@ -29,6 +29,10 @@ namespace {
 // The grey of the palette, for the borders the picker and the colour row draw.
 constexpr model::Color kGrey{0xFF9E9E9EU};
 constexpr int kCircleSize = 40;
+// Room around a circle for the focus ring.
+constexpr int kCircleSide = kCircleSize + 2 * ui::kFocusRingWidth;
+// Ten circles and their gaps fill the widest dialog's content.
+constexpr int kCirclesPerRow = 10;
 constexpr int kSelectedBorder = 3;
 constexpr int kSquareSize = 24;
 constexpr int kSquareRadius = 4;
@@ -145,9 +149,7 @@ ColorCircle::ColorCircle(std::optional<model::Color> color, bool selected, QWidg
 }
 
 QSize ColorCircle::sizeHint() const {
-  // Room around the circle for the focus ring.
-  const int side = kCircleSize + 2 * ui::kFocusRingWidth;
-  return QSize(side, side);
+  return QSize(kCircleSide, kCircleSide);
 }
 
 void ColorCircle::paintEvent(QPaintEvent*) {
@@ -202,6 +204,10 @@ void showColorPicker(DialogPresenter& presenter, const services::AppLocalization
       add(colors[i], QColor::fromRgba(colors[i].argb).name(), "colorSwatch" + std::to_string(i));
     }
     add(std::nullopt, qs(noColor), "colorSwatchNone");
+    // A dialog sizes itself from its content's minimum, not its height for a width, so the
+    // wrap gets its rows' height for a width that fits the dialog.
+    const int width = kCirclesPerRow * kCircleSide + (kCirclesPerRow - 1) * ui::kGap8;
+    content->setFixedSize(width, flow->heightForWidth(width));
     return content;
   };
   request.buttons = {DialogButton{.label = texts.pick("取消", "Cancel"),

@@ -156,6 +156,13 @@ QPlainTextEdit:focus { border: {ring}px solid {primary};
 QListView { background: {surface}; border: none; outline: none; }
 QDialog QListView { background: transparent; }
 QScrollArea { background: transparent; border: none; }
+QScrollBar:vertical { background: transparent; width: {gap8}px; margin: 0px; }
+QScrollBar:horizontal { background: transparent; height: {gap8}px; margin: 0px; }
+QScrollBar::handle { background: {onSurfaceVariant/handle}; border-radius: {gap4}px; }
+QScrollBar::handle:vertical { min-height: {control}px; }
+QScrollBar::handle:horizontal { min-width: {control}px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QScrollArea > QWidget > QWidget { background: transparent; }
 QMenu { border: {border}px solid {outline}; padding: {gap4}px 0px; }
 QMenu::item { padding: {gap8}px {gap24}px; color: {onSurface}; }

@@ -1,8 +1,10 @@
 #include "tools/shots/sectionshots.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <chrono>
@@ -17,7 +19,6 @@
 #include "engine/planeditcontroller.h"
 #include "engine/planproviders.h"
 #include "engine/providers.h"
-#include "engine/ptaskeditcontroller.h"
 #include "engine/taskeditcontroller.h"
 #include "model/future.h"
 #include "model/plan.h"
@@ -125,6 +126,7 @@ struct SectionPage {
   pages::StartTimeField* taskStart = nullptr;
   pages::StartTimeField* planStart = nullptr;
   pages::DurationField* taskDuration = nullptr;
+  QScrollArea* area = nullptr;
 };
 
 QWidget* column(const QString& heading, QWidget* parent, QVBoxLayout*& rows) {
@@ -164,14 +166,14 @@ SectionPage sectionPage(Stage& stage) {
   model::PTask ptask;
   ptask.planPk = plan.uuid;
   ptask.content = texts.pick("浇花", "Water the plants");
-  auto& ptaskController = stage.hold(std::make_shared<engine::PTaskEditController>(ptask, plan));
 
   auto* page = new QWidget;
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  outer->addWidget(new pages::NewItemHeader(texts, texts.pick("编辑", "Edit"), {}, {}, page));
+  outer->addWidget(new pages::NewItemHeader(texts, texts.pick("新建", "New"), {}, {}, page));
   auto* area = new QScrollArea(page);
+  shown.area = area;
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
   auto* inner = new QWidget(area);
@@ -253,10 +255,6 @@ SectionPage sectionPage(Stage& stage) {
                                                        .clearable = false,
                                                        .fromDayForm = false,
                                                        .zone = std::nullopt}));
-  auto* ptaskRelationship = new pages::RelationshipSection(stage.context, container,
-                                                           pages::editorItemOf(ptaskController));
-  expand(ptaskRelationship);
-  rows->addWidget(ptaskRelationship);
   rows->addStretch(1);
   columns->addWidget(ptaskColumn, 1);
 
@@ -346,6 +344,13 @@ void filterBannerAndBar(Stage& stage) {
 std::vector<Shot> sectionShots() {
   std::vector<Shot> shots;
   shots.push_back({"sections", [](Stage& s) { sectionPage(s); }, true});
+  shots.push_back({"sections-scrolled",
+                   [](Stage& s) {
+                     QScrollArea* area = sectionPage(s).area;
+                     QApplication::processEvents();
+                     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                   },
+                   false});
   shots.push_back(
       {"dialog-color-picker", [](Stage& s) { sectionPage(s).taskStyle->pickColor(); }, true});
   shots.push_back({"dialog-date-picker", [](Stage& s) { sectionPage(s).taskDate->pick(); }, false});

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <optional>
@@ -225,6 +226,22 @@ TEST_F(FilterSheetTest, ConfirmSetsTheFilterAndClosesTheSheet) {
   EXPECT_EQ(button->sheet(), nullptr) << "gone once closed";
 }
 
+TEST_F(FilterSheetTest, ThePanelGrowsWithTheBarSoNothingOfItScrollsInAHighWindow) {
+  FilterSheet* sheet = open();
+  QApplication::processEvents();
+  const int before = sheet->panel()->height();
+  sheet->bar()->moreSection()->section()->setExpanded(true);
+  tagsArrive({"errand", "home", "reading", "家务", "健身", "weekly-review"});
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_GT(sheet->panel()->height(), before);
+  auto* area = child<QScrollArea>(sheet, "filterSheetArea");
+  ASSERT_NE(area, nullptr);
+  EXPECT_LE(area->widget()->height(), area->viewport()->height())
+      << "panel " << sheet->panel()->height() << ", content " << area->widget()->height();
+  EXPECT_EQ(sheet->panel()->geometry().center().y(), window.rect().center().y());
+}
+
 TEST_F(FilterSheetTest, ClearResetsTheFilterAndClosesTheSheet) {
   container().notifier(engine::filterProvider).set(SearchModel{.includeDeleted = true});
   FilterSheet* sheet = open();
@@ -302,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"计划 01000000-0000-0000-0000-000000000009 的任务",
                     "进度账户 #01000000-0000-0000-0000-000000000004", "milk 的过滤结果", "home",
                     "家务", "显示删除的!", "显示子项"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(FilterBanner, FollowsTheFilterAndItsCloseButtonResetsIt) {
   test::SectionFixture fixture;

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A potential task's links are its plan's: nothing to choose, no parent label.
         RelationshipCase{"PotentialTask", model::DraftType::ptask, false, false, ""},
         RelationshipCase{"PotentialSubTask", model::DraftType::ptask, true, false, ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(RelationshipSection, ChoosingAnAccountOrNoneChangesTheLinkThroughTheController) {
   test::SectionFixture fixture;
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"PlanWithParent", model::DraftType::plan, true, false, false},
                       StyleCase{"TaskWithoutParent", model::DraftType::task, false, false, true},
                       StyleCase{"TaskWithParent", model::DraftType::task, true, false, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(StyleSection, APotentialTaskHasNoStyleToShow) {
   test::SectionFixture fixture;
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         StyleFieldCase{"ClearingTheOnlyField", StyleModel{.separator = "|"},
                        [](const auto& s) { return styleWithSeparator(s, std::nullopt); },
                        StyleModel{}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 // ---- Rows -----------------------------------------------------------------------------------
 

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "2024-03-31T00:00:00.000+0800"},
         MoveCase{"AnUnknownZoneIsLocal", DateTime::local(2024, 3, 30, 9, 30), "Mars/Olympus",
                  "2024-03-31T09:30:00.000"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(DateField, ShowsTheDayKeyOrWhatToDoAndTheFromDayFormShowsNothingWithoutADate) {
   test::SectionFixture fixture;
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         PreviewCase{"TwoOffsets", "sunset+1h+5m", TimeWordPreview::Kind::invalid, ""},
         PreviewCase{"AnUnknownWord", "teatime", TimeWordPreview::Kind::invalid, ""},
         PreviewCase{"Blank", "  ", TimeWordPreview::Kind::empty, ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(TimeWordPreview, AtAPlaceTheWordsAreThatPlacesSunTimes) {
   test::ScopedManualClock clock{DateTime::utc(2024, 6, 1, 4, 0)};
@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"ADayAndMore", hours(30) + minutes(2), {30, 2, 0}},
         SplitCase{"BelowZeroOpensAtZero", -minutes(5), {0, 0, 0}},
         SplitCase{"BeyondTheLastHour", hours(20000), {kMaxPickerHours, 0, 0}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(DurationPickerDialog, AQuickButtonSetsTheMinutesAndKeepsTheRest) {
   test::PageFixture fixture;
