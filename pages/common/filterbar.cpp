@@ -39,7 +39,8 @@ class KeywordField final : public QLineEdit {
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QLineEdit::resizeEvent(event);
-    m_clear->move(width() - kClearButtonSize - ui::kGap4, (height() - kClearButtonSize) / 2);
+    // The theme's least button height can outgrow the size asked for; centre what it got.
+    m_clear->move(width() - m_clear->width() - ui::kGap4, (height() - m_clear->height()) / 2);
   }
 
  private:

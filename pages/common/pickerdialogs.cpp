@@ -3,8 +3,10 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLocale>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -68,6 +70,16 @@ void showDatePicker(DialogPresenter& presenter, const services::AppLocalizations
     calendar->setSelectedDate(*chosen);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setGridVisible(false);
+    // The style's own arrows are pictures in fixed colours; the icon font's follow the theme.
+    for (const auto& [name, icon] : {std::pair{"qt_calendar_prevmonth", Icon::chevronLeft},
+                                     std::pair{"qt_calendar_nextmonth", Icon::chevronRight}}) {
+      if (auto* arrow = calendar->findChild<QToolButton*>(QLatin1String(name))) {
+        arrow->setIcon(QIcon());
+        arrow->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        arrow->setText(iconGlyph(icon));
+        arrow->setFont(iconFont(ui::kRowIconSize));
+      }
+    }
     QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar,
                      [calendar, chosen] { *chosen = calendar->selectedDate(); });
     QObject::connect(calendar, &QCalendarWidget::activated, calendar, [chosen, finish](QDate day) {

@@ -156,6 +156,8 @@ QPlainTextEdit:focus { border: {ring}px solid {primary};
 QListView { background: {surface}; border: none; outline: none; }
 QDialog QListView { background: transparent; }
 QScrollArea { background: transparent; border: none; }
+QCalendarWidget QWidget#qt_calendar_navigationbar { background: {surfaceContainer}; }
+QCalendarWidget QToolButton { color: {onSurface}; }
 QScrollBar:vertical { background: transparent; width: {gap8}px; margin: 0px; }
 QScrollBar:horizontal { background: transparent; height: {gap8}px; margin: 0px; }
 QScrollBar::handle { background: {onSurfaceVariant/handle}; border-radius: {gap4}px; }

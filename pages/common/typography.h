@@ -34,6 +34,8 @@ enum class Icon : char16_t {
   category = 0xe574,
   checkBox = 0xe834,
   checkBoxBlank = 0xe835,
+  chevronLeft = 0xe5cb,
+  chevronRight = 0xe5cc,
   clear = 0xe14c,
   event = 0xe878,
   expandLess = 0xe5ce,
