@@ -188,6 +188,23 @@ TEST_F(FilterTest, WithNoTagsStoredTheChooserShowsNothingAtAll) {
   EXPECT_FALSE(child<QWidget>(filter, "filterTagArea")->isVisibleTo(filter));
 }
 
+TEST(MoreSection, OffersTheTagsOfTheDayItIsMadeFor) {
+  test::SectionFixture fixture;
+  std::vector<std::string> asked;
+  auto& container = fixture.container(
+      {engine::taskTagsProvider.overrideWith([&](state::Ref& ref, const engine::DayArgument& day) {
+        asked.push_back(day.toString());
+        return model::Future<std::vector<std::string>>::ready(
+            ref.scheduler(), {"day " + std::to_string(asked.size()), "home"});
+      })});
+  const engine::DayArgument day{model::DateTime::local(2024, 6, 3)};
+  MoreSection more(fixture.texts, tagsOf(container, engine::taskTagsProvider(day)), std::nullopt);
+  fixture.run();
+  EXPECT_EQ(more.offered(), (std::vector<std::string>{"day 1", "home"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{day.toString()}));
+  EXPECT_TRUE(more.selection().empty());
+}
+
 class FilterSheetTest : public FilterTest {
  protected:
   void SetUp() override {
