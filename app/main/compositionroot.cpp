@@ -1,0 +1,204 @@
+#include "app/main/compositionroot.h"
+
+#include <QStandardPaths>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/main/approutes.h"
+#include "app/qt/qsettingspreferencesstore.h"
+#include "app/qt/qtclipboard.h"
+#include "app/qt/qtfilepicker.h"
+#include "app/qt/qthttptransport.h"
+#include "app/qt/qtscheduler.h"
+#include "app/qt/systemlocale.h"
+#include "app/qt/systemtimezone.h"
+#include "app/services/datelocalenamesprovider.h"
+#include "app/services/loggerprovider.h"
+#include "app/services/settingsproviders.h"
+#include "app/services/settingsrepository.h"
+#include "app/shell/approot.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/router.h"
+#include "app/shell/routetable.h"
+#include "data/appdatabase.h"
+#include "engine/providers.h"
+#include "model/clock.h"
+#include "model/logger.h"
+#include "model/settingsmodel.h"
+#include "model/timezones.h"
+#include "state/providercontainer.h"
+
+namespace qm::app {
+namespace {
+
+// The logger of the run: one line per message on standard error. Debug messages (timings of
+// the engine) are left out unless QUILLMOR_DEBUG is set.
+model::LogSink makeLogger() {
+  const bool debug = std::getenv("QUILLMOR_DEBUG") != nullptr;
+  return [debug](model::LogLevel level, std::string_view message) {
+    if (level == model::LogLevel::debug && !debug) {
+      return;
+    }
+    const std::string_view name = model::logLevelName(level);
+    std::fprintf(stderr, "quillmor [%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(message.size()), message.data());
+  };
+}
+
+std::optional<std::filesystem::path> documentsFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty()) {
+    return std::nullopt;
+  }
+  return std::filesystem::path(folder.toStdString());
+}
+
+}  // namespace
+
+Platform desktopPlatform() {
+  Platform platform;
+  auto scheduler = std::make_shared<QtScheduler>();
+  platform.scheduler = scheduler;
+  data::AppDatabase::configureInstance(*scheduler, data::fileInDocuments(&documentsFolder));
+  platform.database = &data::AppDatabase::instance();
+  platform.transport = std::make_shared<QtHttpTransport>(*scheduler);
+  // One store per process: every request after the first gets the same one.
+  platform.preferences = [store = std::shared_ptr<services::PreferencesStore>()]() mutable {
+    if (!store) {
+      store =
+          std::make_shared<QSettingsPreferencesStore>(QSettingsPreferencesStore::defaultFilePath());
+    }
+    return store;
+  };
+  platform.systemTimeZone = &systemTimeZoneName;
+  platform.systemLocale = &systemLocaleTag;
+  platform.clipboard = std::make_shared<QtClipboard>();
+  platform.filePicker = [](QWidget& window) { return std::make_unique<QtFilePicker>(&window); };
+  platform.registerRoutes = &registerAppRoutes;
+  return platform;
+}
+
+CompositionRoot::CompositionRoot(Platform platform) : m_platform(std::move(platform)) {
+  if (!m_platform.scheduler || !m_platform.preferences || !m_platform.database ||
+      !m_platform.transport || !m_platform.clipboard || !m_platform.filePicker) {
+    throw std::invalid_argument("The platform lacks a part the program needs");
+  }
+}
+
+CompositionRoot::~CompositionRoot() {
+  // What listens to the container goes before it: the root, then the window and its pages.
+  m_root.reset();
+  m_window.reset();
+  m_files.reset();
+  m_container.reset();
+  model::setLogSink({});
+}
+
+void CompositionRoot::start() {
+  if (m_window) {
+    throw std::logic_error("The program starts once");
+  }
+  // 1. The window, its geometry keeper and its options; the saved geometry is restored and the
+  //    window shown and focused on the event loop's next turn, while start-up goes on.
+  m_window = std::make_unique<MainWindow>(*m_platform.scheduler, *m_platform.clipboard);
+  new WindowGeometryKeeper(*m_window, m_platform.preferences, *m_platform.scheduler);
+  MainWindow* window = m_window.get();
+  StoreAccess preferences = m_platform.preferences;
+  showMainWindow(*m_window, *m_platform.scheduler,
+                 [window, preferences] { onMainWindowReady(*window, preferences); });
+
+  // 2. The preferences and the settings.
+  m_store = m_platform.preferences();
+  if (!m_store) {
+    throw std::runtime_error("The preferences store could not be opened");
+  }
+  m_repository = std::make_shared<services::SettingsRepository>(m_store);
+  m_settings = std::make_unique<model::SettingsModel>(m_repository->load());
+
+  // 3. A time zone for the settings, then the zone data.
+  detectTimeZone();
+  loadTimeZones();
+
+  // 4. The notification service, configured with this run's zone and not waited for.
+  m_notificationZone = m_settings->timezone.value_or(std::string(kFallbackTimeZone));
+  if (m_platform.notifications) {
+    m_reminders = m_platform.notifications(m_notificationZone);
+  }
+
+  // 5. The logger and the state container with what only start-up can give.
+  const model::LogSink logger = makeLogger();
+  model::setLogSink(logger);
+  std::vector<state::Override> overrides{
+      services::sharedPreferencesProvider.overrideWithValue(m_store),
+      services::settingsRepositoryProvider.overrideWithValue(m_repository),
+      services::loggerProvider.overrideWithValue(logger),
+      services::systemLocaleProvider.overrideWithValue(
+          m_platform.systemLocale ? m_platform.systemLocale() : std::string("en")),
+      engine::httpTransportProvider.overrideWithValue(m_platform.transport),
+      engine::databaseProvider.overrideWithValue(m_platform.database),
+  };
+  if (m_reminders) {
+    overrides.push_back(engine::reminderSchedulerProvider.overrideWithValue(m_reminders));
+  }
+  m_container =
+      std::make_unique<state::ProviderContainer>(*m_platform.scheduler, std::move(overrides));
+
+  // 6. The root of the application in the window.
+  m_routes = std::make_unique<RouteTable>();
+  if (m_platform.registerRoutes) {
+    m_platform.registerRoutes(*m_routes);
+  }
+  m_router = std::make_unique<Router>();
+  m_files = m_platform.filePicker(*m_window);
+  m_root = std::make_unique<AppRoot>(*m_container, *m_window, *m_routes, *m_router, *m_files,
+                                     m_container->read(services::systemLocaleProvider));
+}
+
+void CompositionRoot::detectTimeZone() {
+  if (m_settings->timezone) {
+    return;
+  }
+  std::optional<std::string> zone;
+  try {
+    zone = m_platform.systemTimeZone ? m_platform.systemTimeZone() : std::nullopt;
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("The system's time zone could not be read: ") + e.what());
+  }
+  if (!zone || zone->empty() || model::tryFindZone(*zone) == nullptr) {
+    // For this run's reminders only: stored nothing, the next start asks again, and whatever
+    // loads the settings from the store works in local time.
+    m_settings->timezone = std::string(kFallbackTimeZone);
+    return;
+  }
+  m_settings->timezone = zone;
+  // The whole settings, so that every later load sees the zone: one write of the preferences
+  // file, not awaited by anything; a failure is logged and the next start tries again.
+  try {
+    m_repository->save(*m_settings);
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("The detected time zone could not be stored: ") + e.what());
+  }
+}
+
+void CompositionRoot::loadTimeZones() {
+  // The zone data is read from the system's tzdata now, so that no later step waits for it;
+  // local date-times are in the operating system's zone.
+  const date::time_zone* local = nullptr;
+  try {
+    const std::optional<std::string> system =
+        m_platform.systemTimeZone ? m_platform.systemTimeZone() : std::nullopt;
+    local = system ? model::tryFindZone(*system) : nullptr;
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("The system's time zone could not be read: ") + e.what());
+  }
+  model::setLocalZone(local ? local : model::utcZone());
+}
+
+}  // namespace qm::app

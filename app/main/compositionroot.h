@@ -1,0 +1,121 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/shell/windowgeometry.h"
+
+class QWidget;
+
+namespace qm::data {
+class AppDatabase;
+}
+namespace qm::engine {
+class HttpTransport;
+class ReminderScheduler;
+}  // namespace qm::engine
+namespace qm::model {
+class Scheduler;
+struct SettingsModel;
+}  // namespace qm::model
+namespace qm::services {
+class Clipboard;
+class FilePicker;
+class PreferencesStore;
+class SettingsRepository;
+}  // namespace qm::services
+namespace qm::state {
+class ProviderContainer;
+}
+
+namespace qm::app {
+
+class AppRoot;
+class MainWindow;
+class Router;
+class RouteTable;
+class WindowGeometryKeeper;
+
+// The zone of this run's reminders when the operating system names none: this run only, never
+// stored.
+inline constexpr std::string_view kFallbackTimeZone = "Pacific/Honolulu";
+
+// Configures the desktop notification service with the time zone of this run and starts its
+// initialisation without waiting for it; gives what schedules the reminders of generated tasks.
+using NotificationsStart =
+    std::function<std::shared_ptr<engine::ReminderScheduler>(const std::string& timeZone)>;
+
+// What the program is given by the platform: the desktop's own parts (desktopPlatform) or a
+// test's fakes.
+struct Platform {
+  std::shared_ptr<model::Scheduler> scheduler;
+  // The one preferences store of the process, opened on first request.
+  StoreAccess preferences;
+  // The operating system's IANA zone name, none when it gives none.
+  std::function<std::optional<std::string>()> systemTimeZone;
+  // The operating system's locale as a language tag ("zh-CN").
+  std::function<std::string()> systemLocale;
+  std::shared_ptr<engine::HttpTransport> transport;
+  // The one database of the process; it opens its file on its first statement.
+  data::AppDatabase* database = nullptr;
+  std::shared_ptr<services::Clipboard> clipboard;
+  std::function<std::unique_ptr<services::FilePicker>(QWidget& window)> filePicker;
+  // Empty while the program has no notification service: generated tasks then schedule no
+  // reminders.
+  NotificationsStart notifications;
+  // Puts the application's routes into the table.
+  std::function<void(RouteTable&)> registerRoutes;
+};
+
+// The desktop's parts, made here and nowhere else: the scheduler over the event loop, the
+// process-wide database (configured over "quillmor.db" in the documents folder, not opened), the
+// network transport, the preferences file (opened on first request), the system zone and
+// locale, the clipboard and the file dialogs, and the application's routes. Needs the
+// QApplication.
+Platform desktopPlatform();
+
+// The program's composition root: builds the window, the settings, the zone, the logger and the
+// state container with the overrides only start-up can give, and runs AppRoot in the window. No
+// database statement and no network request happen before the window's first frame.
+class CompositionRoot {
+ public:
+  explicit CompositionRoot(Platform platform);
+  ~CompositionRoot();
+  CompositionRoot(const CompositionRoot&) = delete;
+  CompositionRoot& operator=(const CompositionRoot&) = delete;
+
+  // The start-up sequence, in order; it returns once the root runs. The window is restored and
+  // shown on the event loop's next turn. Throws when the preferences cannot be opened or the
+  // settings loaded.
+  void start();
+
+  MainWindow& window() const { return *m_window; }
+  state::ProviderContainer& container() const { return *m_container; }
+  Router& router() const { return *m_router; }
+  AppRoot& root() const { return *m_root; }
+  // The settings as start-up holds them: with the fallback zone when the system gave none.
+  const model::SettingsModel& startSettings() const { return *m_settings; }
+  // The zone the notification service was configured with.
+  const std::string& notificationTimeZone() const { return m_notificationZone; }
+
+ private:
+  void detectTimeZone();
+  void loadTimeZones();
+
+  Platform m_platform;
+  std::unique_ptr<MainWindow> m_window;
+  std::shared_ptr<services::PreferencesStore> m_store;
+  std::shared_ptr<services::SettingsRepository> m_repository;
+  std::unique_ptr<model::SettingsModel> m_settings;
+  std::string m_notificationZone;
+  std::shared_ptr<engine::ReminderScheduler> m_reminders;
+  std::unique_ptr<state::ProviderContainer> m_container;
+  std::unique_ptr<RouteTable> m_routes;
+  std::unique_ptr<Router> m_router;
+  std::unique_ptr<services::FilePicker> m_files;
+  std::unique_ptr<AppRoot> m_root;
+};
+
+}  // namespace qm::app

@@ -1,0 +1,39 @@
+// quillmor: the desktop program. The composition root makes everything; this file only starts
+// Qt and the root, in the order of the start-up sequence.
+//
+// QUILLMOR_EXIT_AFTER_FIRST_FRAME=1 makes the program print "first frame" on standard output
+// once its window has drawn its first frame, and quit: the start-time benchmark runs it so.
+#include <QApplication>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "app/main/compositionroot.h"
+#include "app/shell/firstframe.h"
+#include "app/shell/mainwindow.h"
+#include "pages/common/typography.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quillmor"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Quillmor"));
+  qm::pages::loadApplicationFonts();
+  try {
+    qm::app::CompositionRoot root(qm::app::desktopPlatform());
+    root.start();
+    std::unique_ptr<qm::app::FirstFrameWatcher> exitAfterFirstFrame;
+    if (std::getenv("QUILLMOR_EXIT_AFTER_FIRST_FRAME") != nullptr) {
+      exitAfterFirstFrame = std::make_unique<qm::app::FirstFrameWatcher>(root.window(), [] {
+        std::puts("first frame");
+        std::fflush(stdout);
+        QApplication::quit();
+      });
+    }
+    return QApplication::exec();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quillmor: %s\n", e.what());
+    return 1;
+  }
+}

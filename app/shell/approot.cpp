@@ -1,0 +1,59 @@
+#include "app/shell/approot.h"
+
+#include <utility>
+
+#include "app/services/applocalizations.h"
+#include "app/services/settingsproviders.h"
+#include "app/shell/firstframe.h"
+#include "app/shell/localization.h"
+#include "app/shell/mainwindow.h"
+#include "engine/maintenanceproviders.h"
+#include "model/settingsmodel.h"
+#include "pages/common/uiguard.h"
+#include "state/providercontainer.h"
+
+namespace qm::app {
+
+MainApp::MainApp(state::ProviderContainer& container, MainWindow& window, const RouteTable& routes,
+                 Router& router, services::FilePicker& files, std::string systemLocale)
+    : m_window(window), m_systemLocale(std::move(systemLocale)), m_theme(container) {
+  const model::SettingsModel settings = container.read(services::settingsProvider);
+  m_texts = &AppLocalizationsDelegate::load(resolveAppLocale(settings.locale, m_systemLocale));
+  m_translations.setChinese(m_texts->isChinese());
+  window.attach(container, routes, router, files, *m_texts);
+  m_settings =
+      container.listen(services::settingsProvider, [this](const model::SettingsModel& next) {
+        pages::runGuarded("Following the settings", [&] { follow(next); });
+      });
+}
+
+void MainApp::follow(const model::SettingsModel& settings) {
+  const services::AppLocalizations& texts =
+      AppLocalizationsDelegate::load(resolveAppLocale(settings.locale, m_systemLocale));
+  if (&texts == m_texts) {
+    return;
+  }
+  m_texts = &texts;
+  m_translations.setChinese(texts.isChinese());
+  m_window.setLocalizations(texts);
+}
+
+AppRoot::AppRoot(state::ProviderContainer& container, MainWindow& window, const RouteTable& routes,
+                 Router& router, services::FilePicker& files, std::string systemLocale)
+    : m_container(container),
+      m_app(container, window, routes, router, files, std::move(systemLocale)) {
+  scheduleMaintenance(window);
+}
+
+AppRoot::~AppRoot() = default;
+
+void AppRoot::scheduleMaintenance(MainWindow& window) {
+  if (m_maintenanceScheduled) {
+    return;
+  }
+  m_maintenanceScheduled = true;
+  m_firstFrame = std::make_unique<FirstFrameWatcher>(
+      window, [this] { engine::runStartupMaintenance(m_container); });
+}
+
+}  // namespace qm::app

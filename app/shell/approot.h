@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "model/subscription.h"
+#include "pages/common/qttranslations.h"
+#include "pages/common/theme.h"
+
+namespace qm::model {
+struct SettingsModel;
+}
+namespace qm::services {
+class AppLocalizations;
+class FilePicker;
+}  // namespace qm::services
+namespace qm::state {
+class ProviderContainer;
+}
+
+namespace qm::app {
+
+class FirstFrameWatcher;
+class MainWindow;
+class Router;
+class RouteTable;
+
+// The routed application in the window, following the settings: the light or dark theme seeded
+// from the theme colour (the theme changes at once, without an animation), and the language:
+// the settings' locale, or the operating system's when it is empty, English for a language the
+// program does not speak. The language sets the window's title and Qt's own texts and makes
+// every page anew.
+class MainApp {
+ public:
+  MainApp(state::ProviderContainer& container, MainWindow& window, const RouteTable& routes,
+          Router& router, services::FilePicker& files, std::string systemLocale);
+  MainApp(const MainApp&) = delete;
+  MainApp& operator=(const MainApp&) = delete;
+
+  const services::AppLocalizations& texts() const { return *m_texts; }
+  const pages::ColorScheme& scheme() const { return m_theme.scheme(); }
+
+ private:
+  void follow(const model::SettingsModel& settings);
+
+  MainWindow& m_window;
+  std::string m_systemLocale;
+  pages::ThemeFollower m_theme;
+  pages::QtTranslations m_translations;
+  const services::AppLocalizations* m_texts = nullptr;
+  model::Subscription m_settings;
+};
+
+// The root of the running application: it shows MainApp and, once, after the window's first
+// frame, starts the start-up maintenance (the progress-log and trash clean-ups and the check
+// of yesterday's tasks), which it does not wait for.
+class AppRoot {
+ public:
+  AppRoot(state::ProviderContainer& container, MainWindow& window, const RouteTable& routes,
+          Router& router, services::FilePicker& files, std::string systemLocale);
+  ~AppRoot();
+  AppRoot(const AppRoot&) = delete;
+  AppRoot& operator=(const AppRoot&) = delete;
+
+  MainApp& app() { return m_app; }
+  bool maintenanceScheduled() const { return m_maintenanceScheduled; }
+
+ private:
+  void scheduleMaintenance(MainWindow& window);
+
+  state::ProviderContainer& m_container;
+  MainApp m_app;
+  bool m_maintenanceScheduled = false;
+  std::unique_ptr<FirstFrameWatcher> m_firstFrame;
+};
+
+}  // namespace qm::app

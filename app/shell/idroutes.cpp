@@ -1,0 +1,75 @@
+#include "app/shell/idroutes.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "app/shell/notfoundpage.h"
+#include "app/shell/routecontext.h"
+#include "data/appdatabase.h"
+#include "data/planinfosdao.h"
+#include "data/taskprogressdao.h"
+#include "engine/providers.h"
+#include "model/logger.h"
+#include "model/plan.h"
+#include "model/progressdebtmodel.h"
+#include "state/providercontainer.h"
+
+namespace qm::app {
+namespace {
+
+data::AppDatabase& databaseOf(RouteContext& context) {
+  data::AppDatabase* database = context.container.read(engine::databaseProvider);
+  if (database == nullptr) {
+    throw model::StateError("The database is missing");
+  }
+  return *database;
+}
+
+}  // namespace
+
+RouteFactory lookupRoute(std::string parameter, NotFoundTexts texts, IdPageBuilder build) {
+  return [parameter = std::move(parameter), texts = std::move(texts), build = std::move(build)](
+             RouteContext& context, const RouteMatch& match) -> QWidget* {
+    if (const std::optional<model::UuidBytes> id = routes::idParameter(match, parameter)) {
+      try {
+        if (QWidget* page = build(context, match, *id)) {
+          return page;
+        }
+      } catch (const std::exception& e) {
+        model::logWarning("The page of " + match.location + " could not be made: " + e.what());
+      }
+    }
+    return new NotFoundPage(context, texts.title, texts.message);
+  };
+}
+
+RouteFactory planEditRoute(PlanPageBuilder build) {
+  return lookupRoute("planPk", kPlanNotFound,
+                     [build = std::move(build)](RouteContext& context, const RouteMatch& match,
+                                                const model::UuidBytes& id) -> QWidget* {
+                       const std::optional<model::Plan> plan =
+                           data::getPlanByUuid(databaseOf(context), id);
+                       return plan ? build(context, match, *plan) : nullptr;
+                     });
+}
+
+RouteFactory progressEditRoute(AccountPageBuilder build) {
+  return lookupRoute("progressId", kProgressNotFound,
+                     [build = std::move(build)](RouteContext& context, const RouteMatch& match,
+                                                const model::UuidBytes& id) -> QWidget* {
+                       const std::optional<model::ProgressDebtModel> account =
+                           databaseOf(context).taskProgressDao().getSituation(id);
+                       return account ? build(context, match, *account) : nullptr;
+                     });
+}
+
+RouteFactory progressLogsRoute(LogsPageBuilder build) {
+  return lookupRoute("progressId", kProgressNotFound,
+                     [build = std::move(build)](RouteContext& context, const RouteMatch& match,
+                                                const model::UuidBytes&) -> QWidget* {
+                       return build(context, routes::progressLogsArguments(match));
+                     });
+}
+
+}  // namespace qm::app

@@ -1,0 +1,134 @@
+#include "app/shell/mainwindow.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <exception>
+#include <stdexcept>
+
+#include "app/services/applocalizations.h"
+#include "app/shell/appbackground.h"
+#include "app/shell/navigationmenu.h"
+#include "app/shell/pagestack.h"
+#include "app/shell/router.h"
+#include "pages/common/overlays.h"
+#include "pages/common/qtdialogpresenter.h"
+#include "pages/common/qtext.h"
+#include "pages/common/uiguard.h"
+
+namespace qm::app {
+
+MainWindow::MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboard, QWidget* parent)
+    : QWidget(parent), m_scheduler(scheduler), m_clipboard(clipboard) {
+  setObjectName(QStringLiteral("mainWindow"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_dialogs = std::make_unique<pages::QtDialogPresenter>(this, [this](std::exception_ptr error) {
+    if (m_texts) {
+      m_snackbars->showSnackbar(pages::failureText(*m_texts, error), pages::SnackbarKind::error);
+    }
+  });
+  m_drawer = new pages::SideDrawer(this);
+  m_sheet = new pages::BottomSheet(this);
+  m_snackbars = new pages::SnackbarHost(this, scheduler);
+
+  auto* menuKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+  menuKey->setObjectName(QStringLiteral("menuShortcut"));
+  menuKey->setContext(Qt::WindowShortcut);
+  connect(menuKey, &QShortcut::activated, this,
+          [this] { pages::runGuarded("The menu shortcut", [this] { toggleMenu(); }); });
+  auto* backKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+  backKey->setObjectName(QStringLiteral("backShortcut"));
+  backKey->setContext(Qt::WindowShortcut);
+  connect(backKey, &QShortcut::activated, this, [this] {
+    pages::runGuarded("The back shortcut", [this] {
+      if (m_router && !m_drawer->isOpen() && !m_sheet->isOpen()) {
+        m_router->pop();
+      }
+    });
+  });
+}
+
+MainWindow::~MainWindow() {
+  // The pages go before the overlays and services they were given.
+  delete m_background;
+  m_background = nullptr;
+  m_pages = nullptr;
+}
+
+void MainWindow::attach(state::ProviderContainer& container, const RouteTable& routes,
+                        Router& router, services::FilePicker& files,
+                        const services::AppLocalizations& texts) {
+  if (m_container) {
+    throw std::logic_error("The window shows one application");
+  }
+  m_container = &container;
+  m_routes = &routes;
+  m_router = &router;
+  m_files = &files;
+  m_texts = &texts;
+  setWindowTitle(pages::qs(appTitle(texts)));
+  m_background = new AppBackground(container, this);
+  auto* over = new QVBoxLayout(m_background);
+  over->setContentsMargins(0, 0, 0, 0);
+  over->setSpacing(0);
+  m_pages = new PageStack(
+      routes, router, [this](bool isRoot) { return contextFor(isRoot); }, m_background);
+  over->addWidget(m_pages);
+  layout()->addWidget(m_background);
+  // The overlays lie above the pages.
+  m_drawer->raise();
+  m_sheet->raise();
+  m_snackbars->raise();
+}
+
+void MainWindow::setLocalizations(const services::AppLocalizations& texts) {
+  if (m_texts == &texts) {
+    return;
+  }
+  m_texts = &texts;
+  setWindowTitle(pages::qs(appTitle(texts)));
+  closeMenu();
+  m_sheet->dismiss();
+  if (m_pages) {
+    m_pages->rebuild();
+  }
+}
+
+RouteContext MainWindow::contextFor(bool isRoot) {
+  return RouteContext{
+      *m_container,
+      *m_router,
+      pages::PageContext{*m_texts, *m_dialogs, m_clipboard, *m_snackbars, m_scheduler},
+      *m_sheet,
+      *m_files,
+      [this] { openMenu(); },
+      isRoot};
+}
+
+void MainWindow::openMenu() {
+  if (!m_container || m_drawer->isOpen()) {
+    return;
+  }
+  m_drawer->open(
+      new NavigationMenu(*m_texts, *m_container, *m_router, *m_routes, [this] { closeMenu(); }));
+}
+
+void MainWindow::closeMenu() {
+  m_drawer->dismiss();
+}
+
+bool MainWindow::isMenuOpen() const {
+  return m_drawer->isOpen();
+}
+
+void MainWindow::toggleMenu() {
+  if (isMenuOpen()) {
+    closeMenu();
+  } else {
+    openMenu();
+  }
+}
+
+}  // namespace qm::app

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "app/shell/localization.h"
+#include "app/shell/routecontext.h"
+
+namespace qm::model {
+class Scheduler;
+}
+namespace qm::services {
+class AppLocalizations;
+class Clipboard;
+class FilePicker;
+}  // namespace qm::services
+namespace qm::state {
+class ProviderContainer;
+}
+namespace qm::pages {
+class BottomSheet;
+class QtDialogPresenter;
+class SideDrawer;
+class SnackbarHost;
+}  // namespace qm::pages
+
+namespace qm::app {
+
+class AppBackground;
+class PageStack;
+class Router;
+class RouteTable;
+
+// The one window of the program: the background, the pages of the router over it, and the
+// overlays above them (the side drawer with the navigation menu, the bottom sheet, the
+// snackbars) with the dialogs shown over it. Ctrl+M opens and closes the menu, Escape closes
+// the top overlay, Alt+Left goes back from a pushed page.
+class MainWindow final : public QWidget, public LocalizationScope {
+  Q_OBJECT
+
+ public:
+  MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboard,
+             QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Puts the routed application into the window, in the given localisation. Once.
+  void attach(state::ProviderContainer& container, const RouteTable& routes, Router& router,
+              services::FilePicker& files, const services::AppLocalizations& texts);
+  // The title and every page (and the menu) in another localisation.
+  void setLocalizations(const services::AppLocalizations& texts);
+  const services::AppLocalizations* activeLocalizations() const override { return m_texts; }
+
+  void openMenu();
+  void closeMenu();
+  bool isMenuOpen() const;
+  void toggleMenu();
+
+  PageStack* pages() const { return m_pages; }
+  AppBackground* background() const { return m_background; }
+  pages::SideDrawer& drawer() const { return *m_drawer; }
+  pages::BottomSheet& sheet() const { return *m_sheet; }
+  pages::SnackbarHost& snackbars() const { return *m_snackbars; }
+  pages::QtDialogPresenter& dialogs() const { return *m_dialogs; }
+
+ private:
+  RouteContext contextFor(bool isRoot);
+
+  model::Scheduler& m_scheduler;
+  services::Clipboard& m_clipboard;
+  const services::AppLocalizations* m_texts = nullptr;
+  state::ProviderContainer* m_container = nullptr;
+  const RouteTable* m_routes = nullptr;
+  Router* m_router = nullptr;
+  services::FilePicker* m_files = nullptr;
+  std::unique_ptr<pages::QtDialogPresenter> m_dialogs;
+  AppBackground* m_background = nullptr;
+  PageStack* m_pages = nullptr;
+  pages::SideDrawer* m_drawer;
+  pages::BottomSheet* m_sheet;
+  pages::SnackbarHost* m_snackbars;
+};
+
+}  // namespace qm::app

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/subscription.h"
+#include "pages/common/typography.h"
+
+class QVBoxLayout;
+
+namespace qm::model {
+struct PlanCatg;
+}
+namespace qm::services {
+class AppLocalizations;
+}
+namespace qm::state {
+class ProviderContainer;
+}
+
+namespace qm::app {
+
+class Router;
+class RouteTable;
+
+// One entry of the navigation menu: an icon and a title, drawn by hand on the drawer's surface;
+// the entry of the current location has a background of the primary colour at 10 %. Enter,
+// Return and Space activate it, Up and Down move to the entry above or below.
+class MenuEntryButton final : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  MenuEntryButton(pages::Icon icon, const QString& title, bool selected, QWidget* parent = nullptr);
+
+  bool isSelected() const { return m_selected; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  pages::Icon m_icon;
+  bool m_selected;
+};
+
+// The content of the side drawer, made anew at each opening: the product title, then an entry
+// for each destination that has a page, top to bottom: My Day ("/"), My Task ("/my-task"),
+// Progress Tracking ("/progress"), My Plans ("/plans"), one per category of planCatgProvider
+// ("/category/" + its route id; none while the list loads or failed), Search ("/search") and
+// Settings ("/settings"). A tap on an entry whose location is not the current one prepares the
+// page's state and goes there (Search and Settings are pushed); every tap then closes the
+// drawer.
+class NavigationMenu final : public QWidget {
+  Q_OBJECT
+
+ public:
+  NavigationMenu(const services::AppLocalizations& texts, state::ProviderContainer& container,
+                 Router& router, const RouteTable& routes, std::function<void()> closeDrawer,
+                 QWidget* parent = nullptr);
+
+  // The object names of the entries shown, top to bottom.
+  std::vector<std::string> entryNames() const;
+
+ private:
+  enum class Move { go, push };
+  struct Destination {
+    std::string objectName;
+    std::string title;
+    pages::Icon icon;
+    std::string location;
+    Move move;
+    // Sets what the page reads before it opens (the day kind, the category).
+    std::function<void()> prepare;
+  };
+
+  void addEntry(QVBoxLayout* layout, Destination destination);
+  void showCategories(const std::vector<model::PlanCatg>& categories);
+  void activate(const Destination& destination);
+
+  const services::AppLocalizations& m_texts;
+  state::ProviderContainer& m_container;
+  Router& m_router;
+  const RouteTable& m_routes;
+  std::function<void()> m_closeDrawer;
+  QVBoxLayout* m_categoryLayout = nullptr;
+  std::vector<MenuEntryButton*> m_entries;
+  std::vector<MenuEntryButton*> m_categoryEntries;
+  model::Subscription m_categories;
+};
+
+}  // namespace qm::app

@@ -1,0 +1,130 @@
+#include "app/shell/pagestack.h"
+
+#include <QObject>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "app/services/applocalizations.h"
+#include "app/shell/notfoundpage.h"
+#include "app/shell/routetable.h"
+#include "model/logger.h"
+#include "pages/common/uiguard.h"
+#include "state/asyncvalue.h"
+
+namespace qm::app {
+namespace {
+
+// Keeps a page's context alive for exactly as long as the page: pages may hold on to it.
+class ContextHolder final : public QObject {
+ public:
+  explicit ContextHolder(RouteContext made) : context(std::move(made)) {}
+  RouteContext context;
+};
+
+void focusFirstControl(QWidget* page) {
+  // A page that names where its focus goes (its list) gets it there.
+  if (page->focusProxy()) {
+    page->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w)) {
+      break;
+    }
+    if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(page)) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  page->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+PageStack::PageStack(const RouteTable& routes, Router& router, ContextFor contextFor,
+                     QWidget* parent)
+    : QStackedWidget(parent),
+      m_routes(routes),
+      m_router(router),
+      m_contextFor(std::move(contextFor)) {
+  setObjectName(QStringLiteral("pageStack"));
+  m_router.setListener([this](Router::Change change) { follow(change); });
+  rebuild();
+}
+
+PageStack::~PageStack() {
+  m_router.setListener({});
+}
+
+void PageStack::rebuild() {
+  dropFrom(0);
+  for (std::size_t i = 0; i < m_router.entries().size(); ++i) {
+    addWidget(build(i));
+  }
+  showTop();
+}
+
+void PageStack::follow(Router::Change change) {
+  const auto entries = static_cast<int>(m_router.entries().size());
+  switch (change) {
+    case Router::Change::go:
+      dropFrom(0);
+      addWidget(build(0));
+      break;
+    case Router::Change::push:
+      addWidget(build(static_cast<std::size_t>(entries - 1)));
+      break;
+    case Router::Change::pop:
+      dropFrom(entries);
+      break;
+  }
+  showTop();
+}
+
+QWidget* PageStack::build(std::size_t index) {
+  const Router::Entry& entry = m_router.entries().at(index);
+  auto holder = std::make_unique<ContextHolder>(m_contextFor(index == 0));
+  RouteContext& context = holder->context;
+  QWidget* page = nullptr;
+  try {
+    if (entry.page) {
+      page = entry.page(context, RouteMatch{{}, entry.location, parseLocation(entry.location), {}});
+    } else if (const std::optional<RouteMatch> match = m_routes.match(entry.location)) {
+      page = m_routes.factory(*match)(context, *match);
+    } else {
+      page = makeNoPageFor(context, entry.location);
+    }
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    model::logWarning("The page of " + entry.location +
+                      " could not be made: " + state::exceptionText(error));
+    page = new NotFoundPage(context, context.page.texts.pick("错误", "Error"),
+                            pages::failureText(context.page.texts, error));
+  }
+  if (!page) {
+    page = makeNoPageFor(context, entry.location);
+  }
+  holder.release()->setParent(page);
+  return page;
+}
+
+void PageStack::dropFrom(int index) {
+  while (count() > index) {
+    QWidget* page = widget(count() - 1);
+    removeWidget(page);
+    page->hide();
+    page->deleteLater();
+  }
+}
+
+void PageStack::showTop() {
+  if (count() == 0) {
+    return;
+  }
+  QWidget* top = widget(count() - 1);
+  setCurrentWidget(top);
+  focusFirstControl(top);
+}
+
+}  // namespace qm::app
