@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/shell/idroutes.h"
+#include "app/shell/notfoundpage.h"
+#include "app/shell/pageheader.h"
+#include "app/shell/routepaths.h"
+#include "data/planinfosdao.h"
+#include "data/taskprogressdao.h"
+#include "model/enums.h"
+#include "model/plan.h"
+#include "model/planmodel.h"
+#include "model/progressdebtmodel.h"
+#include "tests/app/shell/shellfixture.h"
+
+namespace qm::app {
+namespace {
+
+void dropDeletedPages() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::string titleOf(QWidget* page) {
+  auto* title = page->findChild<QLabel*>(QStringLiteral("pageTitle"));
+  return title ? title->text().toStdString() : std::string();
+}
+
+std::string messageOf(QWidget* page) {
+  auto* message = page->findChild<QLabel*>(QStringLiteral("notFoundMessage"));
+  return message ? message->text().toStdString() : std::string();
+}
+
+class PageStackTest : public ::testing::Test {
+ protected:
+  test::ShellFixture shell;
+};
+
+TEST_F(PageStackTest, ALocationWithoutAPageShowsTheWindowsNotFoundPageWithTheMenuButton) {
+  shell.attach();
+  QWidget* page = shell.currentPage();
+  ASSERT_NE(qobject_cast<NotFoundPage*>(page), nullptr);
+  EXPECT_EQ(titleOf(page), "Page Not Found");
+  EXPECT_EQ(messageOf(page), "There is no page at /");
+  EXPECT_NE(page->findChild<QToolButton*>(QStringLiteral("pageMenuButton")), nullptr);
+  EXPECT_EQ(page->findChild<QToolButton*>(QStringLiteral("pageBackButton")), nullptr);
+}
+
+TEST_F(PageStackTest, PushKeepsThePageBelowAndPopReturnsToIt) {
+  shell.addTestRoute("plans", "/plans");
+  shell.addTestRoute("settings", "/settings");
+  shell.router.go("/plans");
+  shell.attach();
+  QPointer<QWidget> below = shell.currentPage();
+  shell.router.push("/settings");
+  EXPECT_EQ(shell.window.pages()->count(), 2);
+  EXPECT_EQ(shell.currentPage()->objectName(), QStringLiteral("testPage-settings"));
+  EXPECT_EQ(shell.contexts, (std::vector<bool>{true, false})) << "a pushed page is not the root";
+  shell.router.pop();
+  dropDeletedPages();
+  EXPECT_EQ(shell.currentPage(), below.data()) << "the page below was kept, not made again";
+  EXPECT_EQ(shell.made, (std::vector<std::string>{"plans /plans", "settings /settings"}));
+  shell.router.pop();
+  EXPECT_EQ(shell.currentPage(), below.data()) << "the bottom page stays";
+}
+
+TEST_F(PageStackTest, GoReplacesTheWholeStack) {
+  shell.addTestRoute("plans", "/plans");
+  shell.addTestRoute("settings", "/settings");
+  shell.attach();
+  shell.router.push("/settings");
+  QPointer<QWidget> pushed = shell.currentPage();
+  shell.router.go("/plans");
+  dropDeletedPages();
+  EXPECT_TRUE(pushed.isNull());
+  EXPECT_EQ(shell.window.pages()->count(), 1);
+  EXPECT_EQ(shell.router.entries().size(), 1U);
+  EXPECT_EQ(shell.currentPage()->objectName(), QStringLiteral("testPage-plans"));
+}
+
+TEST_F(PageStackTest, APushedPageHasTheBackButtonAndAltLeftGoesBackToo) {
+  shell.addTestRoute("plans", "/plans");
+  shell.router.go("/plans");
+  shell.attach();
+  shell.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.window));
+  shell.router.push("/nowhere");
+  QWidget* page = shell.currentPage();
+  auto* back = page->findChild<QToolButton*>(QStringLiteral("pageBackButton"));
+  ASSERT_NE(back, nullptr);
+  back->click();
+  EXPECT_EQ(shell.router.location(), "/plans");
+  shell.router.push("/nowhere");
+  QTest::keyClick(&shell.window, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(shell.router.location(), "/plans");
+}
+
+TEST_F(PageStackTest, AFactoryThatFailsShowsItsFailureInsteadOfThePage) {
+  shell.routes.add("broken", "/broken", [](RouteContext&, const RouteMatch&) -> QWidget* {
+    throw std::runtime_error("no page today");
+  });
+  shell.router.go("/broken");
+  shell.attach();
+  EXPECT_EQ(titleOf(shell.currentPage()), "Error");
+  EXPECT_EQ(messageOf(shell.currentPage()), "Error: no page today");
+}
+
+TEST_F(PageStackTest, APageWithoutALocationIsShownOverTheLocationBelow) {
+  shell.addTestRoute("plans", "/plans");
+  shell.router.go("/plans");
+  shell.attach();
+  shell.router.pushPage([](RouteContext& context, const RouteMatch& match) -> QWidget* {
+    return new NotFoundPage(context, "Detail", "over " + match.location);
+  });
+  EXPECT_EQ(shell.router.location(), "/plans");
+  EXPECT_EQ(messageOf(shell.currentPage()), "over /plans");
+}
+
+TEST_F(PageStackTest, AnotherLanguageMakesEveryPageAnew) {
+  shell.addTestRoute("plans", "/plans");
+  shell.router.go("/plans");
+  shell.attach();
+  shell.router.push("/nowhere");
+  shell.window.setLocalizations(services::lookupAppLocalizations("zh"));
+  EXPECT_EQ(shell.made.size(), 2U) << "the page below was made again too";
+  EXPECT_EQ(shell.contexts.back(), true);
+  EXPECT_EQ(titleOf(shell.currentPage()), "页面未找到");
+  EXPECT_NE(shell.currentPage()->findChild<QToolButton*>(QStringLiteral("pageBackButton")),
+            nullptr);
+}
+
+// ---- Routes that load an item by id -----------------------------------------------------------
+
+class IdRoutesTest : public PageStackTest {
+ protected:
+  void SetUp() override {
+    shell.routes.add("planEdit", std::string(routes::kPlanEdit),
+                     planEditRoute([this](RouteContext& context, const RouteMatch&,
+                                          const model::Plan& plan) -> QWidget* {
+                       shownPlan = plan.uuid;
+                       return new NotFoundPage(context, "Plan page", plan.uuid.toString());
+                     }));
+    shell.routes.add("progressEdit", std::string(routes::kProgressEdit),
+                     progressEditRoute([](RouteContext& context, const RouteMatch&,
+                                          const model::ProgressDebtModel& account) -> QWidget* {
+                       return new NotFoundPage(context, "Account page", account.name);
+                     }));
+    shell.routes.add("progressLogs", std::string(routes::kProgressLogs),
+                     progressLogsRoute(
+                         [](RouteContext& context, const routes::ProgressLogsArguments& arguments) {
+                           return new NotFoundPage(context, "Logs page",
+                                                   arguments.unit.value_or("no unit"));
+                         }));
+  }
+
+  model::UuidBytes storePlan() {
+    data::PlanInfosDao plans(*shell.database);
+    return plans.insertPlan(model::Plan::create(model::PlanModel::create(model::Json("Read"))));
+  }
+
+  void open(const std::string& location) {
+    shell.router.go(location);
+    if (!shell.window.pages()) {
+      shell.attach();
+    }
+  }
+
+  std::optional<model::UuidBytes> shownPlan;
+};
+
+TEST_F(IdRoutesTest, AStoredPlanOpensItsPage) {
+  const model::UuidBytes plan = storePlan();
+  open(routes::planEditLocation(plan));
+  EXPECT_EQ(titleOf(shell.currentPage()), "Plan page");
+  EXPECT_EQ(shownPlan, plan);
+}
+
+TEST_F(IdRoutesTest, AnIdOfNoPlanOrNoIdAtAllShowsPlanNotFound) {
+  storePlan();
+  for (const std::string& location :
+       {routes::planEditLocation(model::UuidBytes::random()), std::string("/plan/abc/edit"),
+        "/plan/" + std::string(22, '*') + "/edit"}) {
+    open(location);
+    EXPECT_EQ(titleOf(shell.currentPage()), "Plan Not Found") << location;
+    EXPECT_EQ(messageOf(shell.currentPage()), "Plan not found") << location;
+  }
+  EXPECT_EQ(shownPlan, std::nullopt);
+}
+
+TEST_F(IdRoutesTest, TheNotFoundTextsStayEnglishInChinese) {
+  open("/plan/abc/edit");
+  shell.window.setLocalizations(services::lookupAppLocalizations("zh"));
+  EXPECT_EQ(titleOf(shell.currentPage()), "Plan Not Found");
+}
+
+TEST_F(IdRoutesTest, AnAccountOpensByItsIdAndAnUnknownOneIsNotFound) {
+  model::ProgressDebtModel account;
+  account.name = "Reading";
+  const model::UuidBytes id = shell.database->taskProgressDao().insertSituation(account);
+  open(routes::progressEditLocation(id));
+  EXPECT_EQ(titleOf(shell.currentPage()), "Account page");
+  EXPECT_EQ(messageOf(shell.currentPage()), "Reading");
+  open(routes::progressEditLocation(model::UuidBytes::random()));
+  EXPECT_EQ(titleOf(shell.currentPage()), "Progress Debt Not Found");
+  EXPECT_EQ(messageOf(shell.currentPage()), "Progress debt not found");
+}
+
+TEST_F(IdRoutesTest, TheLogsRouteNeedsAReadableIdOnly) {
+  open(routes::progressLogsLocation(model::UuidBytes::random(), model::ProgressDebtMode::count,
+                                    std::string("km")));
+  EXPECT_EQ(titleOf(shell.currentPage()), "Logs page");
+  EXPECT_EQ(messageOf(shell.currentPage()), "km");
+  open("/progress/nonsense/logs?mode=count");
+  EXPECT_EQ(titleOf(shell.currentPage()), "Progress Debt Not Found");
+}
+
+}  // namespace
+}  // namespace qm::app
