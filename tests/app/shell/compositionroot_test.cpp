@@ -1,0 +1,240 @@
+#include "app/main/compositionroot.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/main/approutes.h"
+#include "app/services/datelocalenamesprovider.h"
+#include "app/services/loggerprovider.h"
+#include "app/services/settingsproviders.h"
+#include "app/services/settingsrepository.h"
+#include "app/shell/approot.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/notfoundpage.h"
+#include "app/shell/pagestack.h"
+#include "app/shell/router.h"
+#include "data/appdatabase.h"
+#include "engine/httptransport.h"
+#include "engine/providers.h"
+#include "engine/remindersink.h"
+#include "model/clock.h"
+#include "model/settingsmodel.h"
+#include "model/timezones.h"
+#include "state/providercontainer.h"
+#include "tests/data/tempdir.h"
+#include "tests/pages/common/widgetapplication.h"
+#include "tests/support/fakeclipboard.h"
+#include "tests/support/fakefilepicker.h"
+#include "tests/support/manualscheduler.h"
+#include "tests/support/memorypreferences.h"
+
+namespace qm::app {
+namespace {
+
+class SilentNetwork final : public engine::HttpTransport {
+ public:
+  model::Future<engine::HttpResponse> send(const engine::HttpRequest&) override {
+    throw std::logic_error("start-up sends no request");
+  }
+};
+
+class RecordingReminders final : public engine::ReminderScheduler {
+ public:
+  std::optional<std::int64_t> scheduleTaskReminder(const model::Task&) override { return 1; }
+  void cancelReminder(std::int64_t) override {}
+};
+
+// The desktop's parts as fakes: the system zone and locale are what the test says, the
+// database file is found only when the first statement needs it.
+class CompositionRootTest : public testing::Test {
+ protected:
+  CompositionRootTest() { test::widgetApplication(); }
+
+  Platform platform() {
+    Platform p;
+    p.scheduler = scheduler;
+    p.preferences = [this] {
+      ++storeRequests;
+      return store;
+    };
+    p.systemTimeZone = [this]() -> std::optional<std::string> {
+      if (zoneFails) {
+        throw std::runtime_error("no zone service");
+      }
+      return systemZone;
+    };
+    p.systemLocale = [this] { return systemLocale; };
+    p.transport = std::make_shared<SilentNetwork>();
+    p.database = database.get();
+    p.clipboard = std::make_shared<test::FakeClipboard>();
+    p.filePicker = [](QWidget&) { return std::make_unique<test::FakeFilePicker>(); };
+    p.registerRoutes = &registerAppRoutes;
+    return p;
+  }
+
+  CompositionRoot& start() {
+    root = std::make_unique<CompositionRoot>(platform());
+    root->start();
+    return *root;
+  }
+
+  // The window's first frame and what runs after it.
+  void showFirstFrame() {
+    scheduler->runPending();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 500) {
+      QApplication::processEvents();
+      scheduler->runPending();
+    }
+  }
+
+  std::shared_ptr<test::ManualScheduler> scheduler = std::make_shared<test::ManualScheduler>();
+  std::shared_ptr<test::MemoryPreferences> store = std::make_shared<test::MemoryPreferences>();
+  std::optional<std::string> systemZone = "Asia/Shanghai";
+  bool zoneFails = false;
+  std::string systemLocale = "en-US";
+  int storeRequests = 0;
+  test::TempDir folder;
+  int fileLookups = 0;
+  std::unique_ptr<data::AppDatabase> database = std::make_unique<data::AppDatabase>(
+      [this] {
+        ++fileLookups;
+        return folder.file("quillmor.db");
+      },
+      *scheduler);
+  std::unique_ptr<CompositionRoot> root;
+};
+
+TEST_F(CompositionRootTest, EveryProviderWithoutAValueOfItsOwnIsGivenOne) {
+  state::ProviderContainer& container = start().container();
+  EXPECT_EQ(container.read(services::sharedPreferencesProvider), store);
+  EXPECT_EQ(container.read(services::settingsRepositoryProvider)->store(), store);
+  EXPECT_TRUE(static_cast<bool>(container.read(services::loggerProvider)));
+  EXPECT_EQ(container.read(services::systemLocaleProvider), "en-US");
+  EXPECT_NE(container.read(engine::httpTransportProvider), nullptr);
+  EXPECT_EQ(container.read(engine::databaseProvider), database.get());
+  // Without a notification service generated tasks schedule no reminders.
+  EXPECT_EQ(container.read(engine::reminderSchedulerProvider), nullptr);
+  // One store for the whole start: the window's keeper asks the same access later.
+  EXPECT_GE(storeRequests, 1);
+}
+
+TEST_F(CompositionRootTest, ADetectedZoneIsStoredWithTheWholeSettings) {
+  const CompositionRoot& started = start();
+  EXPECT_EQ(started.startSettings().timezone, "Asia/Shanghai");
+  EXPECT_EQ(started.notificationTimeZone(), "Asia/Shanghai");
+  EXPECT_EQ(store->value("settings_timezone"),
+            test::MemoryPreferences::Value(std::string("Asia/Shanghai")));
+
+  // Every key a save of these settings writes is there.
+  auto expected = std::make_shared<test::MemoryPreferences>();
+  services::SettingsRepository(expected).save(started.startSettings());
+  for (const auto& [key, value] : expected->values()) {
+    EXPECT_EQ(store->value(key), value) << key;
+  }
+  EXPECT_EQ(started.container().read(services::settingsProvider).timezone, "Asia/Shanghai");
+  EXPECT_EQ(model::localZone(), model::tryFindZone("Asia/Shanghai"));
+}
+
+TEST_F(CompositionRootTest, WithoutAUsableSystemZoneThisRunAloneUsesTheFallback) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> zone;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"no answer", std::nullopt, false},
+      {"empty answer", std::string(), false},
+      {"unknown zone", std::string("Mars/Olympus"), false},
+      {"the platform call fails", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root.reset();
+    store = std::make_shared<test::MemoryPreferences>();
+    systemZone = c.zone;
+    zoneFails = c.fails;
+    const CompositionRoot& started = start();
+    EXPECT_EQ(started.startSettings().timezone, std::string(kFallbackTimeZone));
+    EXPECT_EQ(started.notificationTimeZone(), "Pacific/Honolulu");
+    EXPECT_FALSE(store->contains("settings_timezone"));
+    EXPECT_EQ(started.container().read(services::settingsProvider).timezone, std::nullopt);
+    EXPECT_EQ(model::localZone(), model::utcZone());
+  }
+}
+
+TEST_F(CompositionRootTest, AStoredZoneIsKeptAndNothingIsWritten) {
+  store->setString("settings_timezone", "Europe/Berlin");
+  const int writes = store->writeCount();
+  const CompositionRoot& started = start();
+  EXPECT_EQ(started.startSettings().timezone, "Europe/Berlin");
+  EXPECT_EQ(started.notificationTimeZone(), "Europe/Berlin");
+  EXPECT_EQ(store->writeCount(), writes);
+}
+
+TEST_F(CompositionRootTest, TheNotificationServiceIsConfiguredWithThisRunsZone) {
+  std::vector<std::string> configured;
+  auto reminders = std::make_shared<RecordingReminders>();
+  zoneFails = true;
+  Platform p = platform();
+  p.notifications = [&](const std::string& zone) {
+    configured.push_back(zone);
+    return reminders;
+  };
+  root = std::make_unique<CompositionRoot>(std::move(p));
+  root->start();
+  EXPECT_EQ(configured, std::vector<std::string>{"Pacific/Honolulu"});
+  EXPECT_EQ(root->container().read(engine::reminderSchedulerProvider), reminders);
+}
+
+TEST_F(CompositionRootTest, NoDatabaseWorkBeforeTheFirstFrameAndTheMaintenanceAfterIt) {
+  CompositionRoot& started = start();
+  EXPECT_FALSE(started.window().isVisible());
+  EXPECT_EQ(fileLookups, 0);
+  EXPECT_TRUE(started.root().maintenanceScheduled());
+
+  showFirstFrame();
+  EXPECT_TRUE(started.window().isVisible());
+  EXPECT_EQ(started.window().size(), QSize(1150, 750));
+  EXPECT_GE(fileLookups, 1);
+  EXPECT_TRUE(std::filesystem::exists(folder.file("quillmor.db")));
+}
+
+TEST_F(CompositionRootTest, TheWindowOpensOnTheRoutedApplicationInTheSettingsLanguage) {
+  store->setString("settings_locale", "zh");
+  CompositionRoot& started = start();
+  EXPECT_EQ(started.window().windowTitle(), QString::fromUtf8("墨桐日笺"));
+  EXPECT_EQ(started.router().location(), "/");
+  // "/" has no page of its own yet: the window's not-found page, with the menu button.
+  EXPECT_NE(qobject_cast<NotFoundPage*>(started.window().pages()->currentPage()), nullptr);
+  started.router().push("/settings/license");
+  EXPECT_EQ(started.window().pages()->currentPage()->objectName(), QStringLiteral("licensesPage"));
+}
+
+TEST_F(CompositionRootTest, StartsOnceAndNeedsEveryPart) {
+  start();
+  EXPECT_THROW(root->start(), std::logic_error);
+  Platform lacking = platform();
+  lacking.transport = nullptr;
+  EXPECT_THROW(CompositionRoot{std::move(lacking)}, std::invalid_argument);
+}
+
+TEST_F(CompositionRootTest, APreferencesStoreThatCannotBeOpenedStopsTheStart) {
+  Platform p = platform();
+  p.preferences = [] { return std::shared_ptr<services::PreferencesStore>(); };
+  CompositionRoot failing(std::move(p));
+  EXPECT_THROW(failing.start(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace qm::app
