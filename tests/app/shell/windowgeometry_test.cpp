@@ -24,8 +24,6 @@ using Stored = std::map<std::string, test::MemoryPreferences::Value>;
 
 class WindowGeometryTest : public testing::Test {
  protected:
-  WindowGeometryTest() { test::widgetApplication(); }
-
   // The start-up path: the options, then the ready callback on the scheduler's next turn.
   void start() {
     showMainWindow(window, scheduler, [this] { onMainWindowReady(window, access()); });
@@ -61,6 +59,8 @@ class WindowGeometryTest : public testing::Test {
   }
   QPoint centred(const QSize& size) const { return centredPosition(window, size); }
 
+  // First: every widget needs it.
+  QApplication& application = test::widgetApplication();
   test::ManualScheduler scheduler;
   std::shared_ptr<test::MemoryPreferences> store = std::make_shared<test::MemoryPreferences>();
   QWidget window;
