@@ -1,0 +1,41 @@
+// The baseline of the start-up benchmark: a bare Qt Widgets window of the program's size, started
+// as the program is, that prints "first frame" once it has painted and quits.
+#include <QApplication>
+#include <QMetaObject>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+class BareWindow final : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (m_painted) {
+      return;
+    }
+    m_painted = true;
+    // Queued, as the program's own watcher does: after the frame has been handed on.
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+          std::puts("first frame");
+          std::fflush(stdout);
+          QApplication::quit();
+        },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  bool m_painted = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  BareWindow window;
+  window.resize(1150, 750);
+  window.setWindowTitle(QStringLiteral("Quillmor"));
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,148 @@
+// Start to first frame of the quillmor program beside a bare Qt Widgets window, both started as
+// child processes on the offscreen platform in the same run, each told to print "first frame" and
+// quit once its window has drawn. The time is from the start of the process to that line; what
+// the program does after it (the start-up maintenance) is not counted. The two run in turn. The
+// program gets an empty home folder at each start, as on a first start. Prints the ratio; target at
+// most 1.5.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/ratioreporter.h"
+#include "tests/data/tempdir.h"
+
+extern char** environ;
+
+namespace {
+
+// The environment of this process with the given variables replaced.
+std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
+  std::vector<std::string> out;
+  for (char** at = environ; *at != nullptr; ++at) {
+    const std::string entry = *at;
+    bool replaced = false;
+    for (const std::string& o : overrides) {
+      if (entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0) {
+        replaced = true;
+      }
+    }
+    if (!replaced) {
+      out.push_back(entry);
+    }
+  }
+  out.insert(out.end(), overrides.begin(), overrides.end());
+  return out;
+}
+
+// Starts the program and gives the seconds until it printed its first-frame line; waits for it
+// to end.
+double secondsToFirstFrame(const char* program, const std::vector<std::string>& environment) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    throw std::runtime_error("no pipe");
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  std::vector<char*> envp;
+  for (const std::string& e : environment) {
+    envp.push_back(const_cast<char*>(e.c_str()));
+  }
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(program), nullptr};
+  pid_t child = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    throw std::runtime_error(std::string("cannot start ") + program);
+  }
+  std::string output;
+  char buffer[256];
+  double seconds = -1;
+  while (seconds < 0) {
+    const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+    if (n <= 0) {
+      break;
+    }
+    output.append(buffer, static_cast<std::size_t>(n));
+    if (output.find("first frame\n") != std::string::npos) {
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (seconds < 0) {
+    throw std::runtime_error(std::string(program) + " ended without drawing a frame");
+  }
+  return seconds;
+}
+
+std::vector<std::string> childEnvironment(const std::filesystem::path& home) {
+  return environmentWith({"QT_QPA_PLATFORM=offscreen", "QUILLMOR_EXIT_AFTER_FIRST_FRAME=1",
+                          "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                          "XDG_DATA_HOME=" + (home / "data").string(),
+                          "XDG_CACHE_HOME=" + (home / "cache").string()});
+}
+
+// The two in turn in each iteration, so that both meet the machine as it is at that moment (the
+// machine is shared); the iteration's time is the program's.
+void StartInTurn(benchmark::State& state) {
+  double bareTotal = 0;
+  double programTotal = 0;
+  for (auto _ : state) {
+    try {
+      const qm::test::TempDir bareHome;
+      const double bare =
+          secondsToFirstFrame(QUILLMOR_BARE_WINDOW_EXE, childEnvironment(bareHome.path()));
+      const qm::test::TempDir home;
+      const double program = secondsToFirstFrame(QUILLMOR_EXE, childEnvironment(home.path()));
+      bareTotal += bare;
+      programTotal += program;
+      state.SetIterationTime(program);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bare_ms"] = bareTotal / n * 1000;
+  state.counters["quillmor_ms"] = programTotal / n * 1000;
+  state.counters["ratio"] = bareTotal > 0 ? programTotal / bareTotal : 0;
+}
+BENCHMARK(StartInTurn)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  qm::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (const auto* paired = reporter.find("StartInTurn")) {
+    const double ratio = paired->counters.at("ratio");
+    std::printf(
+        "\nstart to first frame: quillmor %.1f ms = %.2f x a bare Qt Widgets window (%.1f ms; "
+        "medians; target at most 1.5) %s\n",
+        paired->counters.at("quillmor_ms"), ratio, paired->counters.at("bare_ms"),
+        ratio <= 1.5 ? "ok" : "OVER");
+  }
+  benchmark::Shutdown();
+  return 0;
+}
