@@ -1,11 +1,13 @@
 #include "app/shell/navigationmenu.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -206,6 +208,31 @@ NavigationMenu::NavigationMenu(const services::AppLocalizations& texts,
       model::logWarning(std::string("The menu cannot list the categories: ") + e.what());
     }
   }
+}
+
+QSize NavigationMenu::sizeHint() const {
+  QSize hint = QWidget::sizeHint();
+  if (const QWidget* drawer = parentWidget()) {
+    hint.setHeight(std::max(hint.height(), drawer->height()));
+  }
+  return hint;
+}
+
+bool NavigationMenu::event(QEvent* event) {
+  if (event->type() == QEvent::ParentAboutToChange && parentWidget()) {
+    parentWidget()->removeEventFilter(this);
+  } else if (event->type() == QEvent::ParentChange && parentWidget()) {
+    parentWidget()->installEventFilter(this);
+    updateGeometry();
+  }
+  return QWidget::event(event);
+}
+
+bool NavigationMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    updateGeometry();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 std::vector<std::string> NavigationMenu::entryNames() const {

@@ -64,6 +64,12 @@ class NavigationMenu final : public QWidget {
 
   // The object names of the entries shown, top to bottom.
   std::vector<std::string> entryNames() const;
+  // As high as the drawer it lies in, so that the list scrolls only when it is taller.
+  QSize sizeHint() const override;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Move { go, push };

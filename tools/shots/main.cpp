@@ -15,6 +15,7 @@
 #include "pages/common/typography.h"
 #include "tools/shots/commonshots.h"
 #include "tools/shots/sectionshots.h"
+#include "tools/shots/shellshots.h"
 #include "tools/shots/shotdatabase.h"
 #include "tools/shots/shotrunner.h"
 
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
 
     std::vector<qm::shots::Shot> shots = qm::shots::commonShots();
     for (auto& shot : qm::shots::sectionShots()) {
+      shots.push_back(std::move(shot));
+    }
+    for (qm::shots::Shot& shot : qm::shots::shellShots()) {
       shots.push_back(std::move(shot));
     }
 

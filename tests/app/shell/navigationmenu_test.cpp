@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <string>
@@ -216,6 +218,23 @@ TEST_F(NavigationMenuTest, WithoutTheCategoryPageNoCategoryIsListed) {
   openMenu();
   shell.scheduler.runPending();
   EXPECT_EQ(menu()->entryNames(), Names{"menuEntry-plans"});
+}
+
+TEST_F(NavigationMenuTest, TheMenuFillsTheDrawersHeightAsTheWindowChanges) {
+  addEveryDestination();
+  shell.attach();
+  shell.window.show();
+  openMenu();
+  QCoreApplication::processEvents();
+  // Every entry shows without scrolling, and the menu grows with the window.
+  auto* scroll = menu()->findChild<QScrollArea*>(QStringLiteral("navigationMenuScroll"));
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_GT(menu()->height(), shell.window.height() / 2);
+  const int before = menu()->height();
+  shell.window.resize(1150, 900);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(menu()->height(), before + 150);
 }
 
 TEST_F(NavigationMenuTest, TheKeyboardOpensTheMenuMovesInItAndEscapeClosesIt) {

@@ -1,0 +1,104 @@
+#include "tools/shots/shellshots.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/main/approutes.h"
+#include "app/qt/qtfilepicker.h"
+#include "app/services/settingsproviders.h"
+#include "app/shell/licensespage.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/pagestack.h"
+#include "app/shell/routepaths.h"
+#include "app/shell/router.h"
+#include "app/shell/routetable.h"
+#include "engine/providers.h"
+#include "state/providercontainer.h"
+#include "tests/support/memorypreferences.h"
+#include "tools/shots/shotdatabase.h"
+
+namespace qm::shots {
+namespace {
+
+// The window of the program in the shot's window, over the seeded database and preferences in
+// memory, at the location given.
+struct Shell {
+  std::shared_ptr<test::MemoryPreferences> store = std::make_shared<test::MemoryPreferences>();
+  std::unique_ptr<state::ProviderContainer> container;
+  app::RouteTable routes;
+  std::unique_ptr<app::Router> router;
+  std::unique_ptr<app::QtFilePicker> files;
+  app::MainWindow* window = nullptr;
+};
+
+Shell& showShell(Stage& stage, const std::string& location, bool everyDestination) {
+  auto& shell = stage.hold(std::make_shared<Shell>());
+  shell.container = std::make_unique<state::ProviderContainer>(
+      stage.context.scheduler,
+      std::vector<state::Override>{
+          services::sharedPreferencesProvider.overrideWithValue(
+              std::shared_ptr<services::PreferencesStore>(shell.store)),
+          engine::databaseProvider.overrideWithValue(&stage.database.database())});
+  app::registerAppRoutes(shell.routes);
+  if (everyDestination) {
+    // How the menu looks once every destination has its page. Only the current location's page
+    // is made, and that is the licences page.
+    const auto none = [](app::RouteContext&, const app::RouteMatch&) -> QWidget* {
+      throw std::logic_error("This shot shows the menu only");
+    };
+    for (const auto& [name, pattern] :
+         {std::pair{app::routes::kHomeName, app::routes::kHome},
+          std::pair{app::routes::kMyTaskName, app::routes::kMyTask},
+          std::pair{app::routes::kProgressName, app::routes::kProgress},
+          std::pair{app::routes::kPlansName, app::routes::kPlans},
+          std::pair{app::routes::kCategoryName, app::routes::kCategory},
+          std::pair{app::routes::kSearchName, app::routes::kSearch},
+          std::pair{app::routes::kSettingsName, app::routes::kSettings}}) {
+      shell.routes.add(std::string(name), std::string(pattern), none);
+    }
+  }
+  shell.router = std::make_unique<app::Router>(location);
+  shell.window = new app::MainWindow(stage.context.scheduler, stage.context.clipboard);
+  shell.files = std::make_unique<app::QtFilePicker>(shell.window);
+  stage.show(shell.window);
+  shell.window->attach(*shell.container, shell.routes, *shell.router, *shell.files, stage.texts);
+  return shell;
+}
+
+}  // namespace
+
+std::vector<Shot> shellShots() {
+  std::vector<Shot> shots;
+  shots.push_back({"shell-not-found",
+                   [](Stage& stage) { showShell(stage, std::string(app::routes::kHome), false); },
+                   true});
+  shots.push_back({"shell-menu",
+                   [](Stage& stage) {
+                     showShell(stage, std::string(app::routes::kHome), false).window->openMenu();
+                   },
+                   false});
+  shots.push_back({"shell-menu-every-destination",
+                   [](Stage& stage) {
+                     Shell& shell = showShell(stage, std::string(app::routes::kLicense), true);
+                     // The seeded categories arrive on the event loop before the picture.
+                     shell.window->openMenu();
+                   },
+                   true});
+  shots.push_back(
+      {"shell-licenses",
+       [](Stage& stage) { showShell(stage, std::string(app::routes::kLicense), false); }, true});
+  shots.push_back(
+      {"shell-license-detail",
+       [](Stage& stage) {
+         Shell& shell = showShell(stage, std::string(app::routes::kLicense), false);
+         if (auto* page = qobject_cast<app::LicensesPage*>(shell.window->pages()->currentPage())) {
+           page->open(0);
+         }
+       },
+       false});
+  return shots;
+}
+
+}  // namespace qm::shots
