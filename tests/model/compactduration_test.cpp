@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompactCase{"AWholeMillisecondBelowZeroIs", milliseconds(-1), "-0s"},
         CompactCase{"TheMostNegativeValue", Duration(std::numeric_limits<std::int64_t>::min()),
                     "-2562047788h"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace qm::model

@@ -106,11 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DateField, ShowsTheDayKeyOrWhatToDoAndTheFromDayFormShowsNothingWithoutADate) {
   test::SectionFixture fixture;
-  DateField plain(fixture.context(), {.date = std::nullopt, .onChanged = {}});
+  DateField plain(fixture.context(), {.date = std::nullopt, .onChanged = {}, .zone = std::nullopt});
   EXPECT_EQ(plain.titleLabel()->text(), QStringLiteral("Date"));
   EXPECT_EQ(plain.subtitle(), QStringLiteral("Select Date"));
   EXPECT_TRUE(plain.iconLabel()->isVisibleTo(&plain));
-  DateField fromDay(fixture.context(), {.date = std::nullopt, .fromDayForm = true});
+  DateField fromDay(
+      fixture.context(),
+      {.date = std::nullopt, .onChanged = {}, .fromDayForm = true, .zone = std::nullopt});
   EXPECT_EQ(fromDay.titleLabel()->text(), QStringLiteral("From Day"));
   EXPECT_EQ(fromDay.subtitle(), std::nullopt);
   EXPECT_FALSE(fromDay.iconLabel()->isVisibleTo(&fromDay));
@@ -120,8 +122,10 @@ TEST(DateField, ShowsTheDayKeyOrWhatToDoAndTheFromDayFormShowsNothingWithoutADat
 
 TEST(DateField, WithoutOnChangedItOnlyShowsTheDate) {
   test::SectionFixture fixture;
-  DateField field(fixture.context(),
-                  {.date = DateTime::local(2025, 3, 1), .onChanged = {}, .clearable = true});
+  DateField field(fixture.context(), {.date = DateTime::local(2025, 3, 1),
+                                      .onChanged = {},
+                                      .clearable = true,
+                                      .zone = std::nullopt});
   EXPECT_FALSE(field.clearButton()->isVisibleTo(&field));
   QTest::mouseClick(&field, Qt::LeftButton);
   field.pick();
@@ -160,7 +164,8 @@ TEST(DateField, PickingADayKeepsTheStartOfTheTaskInItsZoneAndClearingGivesNone) 
 TEST(DateField, APickerOpenedOutsideTheRangeStartsAtItsEdge) {
   test::SectionFixture fixture;
   DateField field(fixture.context(), {.date = DateTime::local(2063, 4, 5),
-                                      .onChanged = [](std::optional<DateTime>) {}});
+                                      .onChanged = [](std::optional<DateTime>) {},
+                                      .zone = std::nullopt});
   field.pick();
   auto* calendar = qobject_cast<QCalendarWidget*>(fixture.dialogs.last().content.data());
   ASSERT_NE(calendar, nullptr);
