@@ -24,6 +24,7 @@
 #include "app/services/settingsproviders.h"
 #include "app/services/settingsrepository.h"
 #include "app/shell/approot.h"
+#include "app/shell/firstframe.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/router.h"
 #include "app/shell/routetable.h"
@@ -70,12 +71,15 @@ Platform desktopPlatform() {
   platform.database = &data::AppDatabase::instance();
   platform.transport = std::make_shared<QtHttpTransport>(*scheduler);
   // One store per process: every request after the first gets the same one.
-  platform.preferences = [store = std::shared_ptr<services::PreferencesStore>()]() mutable {
-    if (!store) {
-      store =
+  // Shared by every copy of the access function (the window's, the geometry keeper's, the
+  // root's): a store per copy would be several stores over one file.
+  auto store = std::make_shared<std::shared_ptr<services::PreferencesStore>>();
+  platform.preferences = [store] {
+    if (!*store) {
+      *store =
           std::make_shared<QSettingsPreferencesStore>(QSettingsPreferencesStore::defaultFilePath());
     }
-    return store;
+    return *store;
   };
   platform.systemTimeZone = &systemTimeZoneName;
   platform.systemLocale = &systemLocaleTag;
@@ -93,6 +97,7 @@ CompositionRoot::CompositionRoot(Platform platform) : m_platform(std::move(platf
 }
 
 CompositionRoot::~CompositionRoot() {
+  releaseHeldWrites();
   // What listens to the container goes before it: the root, then the window and its pages.
   m_root.reset();
   m_window.reset();
@@ -119,6 +124,9 @@ void CompositionRoot::start() {
   if (!m_store) {
     throw std::runtime_error("The preferences store could not be opened");
   }
+  // A first start stores the detected zone; the file write waits for the first frame.
+  m_store->holdWrites();
+  m_heldWrites = std::make_unique<FirstFrameWatcher>(*m_window, [this] { releaseHeldWrites(); });
   m_repository = std::make_shared<services::SettingsRepository>(m_store);
   m_settings = std::make_unique<model::SettingsModel>(m_repository->load());
 
@@ -159,6 +167,18 @@ void CompositionRoot::start() {
   m_files = m_platform.filePicker(*m_window);
   m_root = std::make_unique<AppRoot>(*m_container, *m_window, *m_routes, *m_router, *m_files,
                                      m_container->read(services::systemLocaleProvider));
+}
+
+void CompositionRoot::releaseHeldWrites() {
+  if (!m_heldWrites) {
+    return;
+  }
+  m_heldWrites.reset();
+  try {
+    m_store->releaseWrites();
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("The preferences could not be stored: ") + e.what());
+  }
 }
 
 void CompositionRoot::detectTimeZone() {

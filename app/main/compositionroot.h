@@ -33,6 +33,7 @@ class ProviderContainer;
 namespace qm::app {
 
 class AppRoot;
+class FirstFrameWatcher;
 class MainWindow;
 class Router;
 class RouteTable;
@@ -103,6 +104,7 @@ class CompositionRoot {
  private:
   void detectTimeZone();
   void loadTimeZones();
+  void releaseHeldWrites();
 
   Platform m_platform;
   std::unique_ptr<MainWindow> m_window;
@@ -116,6 +118,8 @@ class CompositionRoot {
   std::unique_ptr<Router> m_router;
   std::unique_ptr<services::FilePicker> m_files;
   std::unique_ptr<AppRoot> m_root;
+  // Keeps the writes start-up makes (the detected zone) off the disk until the first frame.
+  std::unique_ptr<FirstFrameWatcher> m_heldWrites;
 };
 
 }  // namespace qm::app

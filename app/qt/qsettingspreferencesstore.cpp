@@ -1,6 +1,7 @@
 #include "app/qt/qsettingspreferencesstore.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -64,6 +65,13 @@ QString prepareFile(const QString& filePath) {
   }
   return path;
 }
+
+class UpdateRequestFilter final : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return event->type() == QEvent::UpdateRequest || QObject::eventFilter(watched, event);
+  }
+};
 
 }  // namespace
 
@@ -185,6 +193,26 @@ void QSettingsPreferencesStore::writeTogether(const std::function<void()>& write
     }
     throw;
   }
+  if (--m_groupDepth == 0) {
+    flush("the preferences");
+  }
+}
+
+void QSettingsPreferencesStore::holdWrites() {
+  if (m_holdFilter) {
+    return;
+  }
+  m_holdFilter = std::make_unique<UpdateRequestFilter>();
+  m_settings->installEventFilter(m_holdFilter.get());
+  ++m_groupDepth;
+}
+
+void QSettingsPreferencesStore::releaseWrites() {
+  if (!m_holdFilter) {
+    return;
+  }
+  m_settings->removeEventFilter(m_holdFilter.get());
+  m_holdFilter.reset();
   if (--m_groupDepth == 0) {
     flush("the preferences");
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <cstdint>
@@ -45,6 +46,9 @@ class QSettingsPreferencesStore final : public services::PreferencesStore {
   void remove(std::string_view key) override;
   // The writes inside change the file once, at the end.
   void writeTogether(const std::function<void()>& writes) override;
+  // Also keeps QSettings from writing the held values on its own at the event loop's next turn.
+  void holdWrites() override;
+  void releaseWrites() override;
 
  private:
   std::optional<QString> text(std::string_view key) const;
@@ -57,6 +61,8 @@ class QSettingsPreferencesStore final : public services::PreferencesStore {
   std::unique_ptr<QSettings> m_settings;
   bool m_failed = false;
   int m_groupDepth = 0;
+  // Swallows the update requests QSettings posts to itself while the writes are held.
+  std::unique_ptr<QObject> m_holdFilter;
 };
 
 }  // namespace qm::app

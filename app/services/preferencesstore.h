@@ -37,6 +37,14 @@ class PreferencesStore {
   // write cheaply simply run it.
   virtual void writeTogether(const std::function<void()>& writes) { writes(); }
 
+  // Start-up holds the writes from holdWrites() on in the in-memory view, readable at once, and
+  // keeps them all when releaseWrites() is called, so that nothing waits on the disk before the
+  // window's first frame. Nothing may count on a write failing its own call while they are held:
+  // releaseWrites() throws model::PreferencesError for them. Stores that keep every write cheaply
+  // need neither.
+  virtual void holdWrites() {}
+  virtual void releaseWrites() {}
+
  protected:
   PreferencesStore() = default;
   PreferencesStore(const PreferencesStore&) = default;

@@ -52,6 +52,12 @@ class MemoryPreferences final : public services::PreferencesStore {
     failIfAsked(key);
   }
 
+  void holdWrites() override { ++m_holds; }
+  void releaseWrites() override { ++m_releases; }
+  // Whether holdWrites() was called and not yet answered by releaseWrites().
+  bool holdingWrites() const { return m_holds > m_releases; }
+  int releaseCount() const { return m_releases; }
+
   // While failing, writes still change the in-memory view (as a real store's cache does) and then
   // throw PreferencesError.
   void setFailing(bool failing) { m_failing = failing; }
@@ -100,6 +106,8 @@ class MemoryPreferences final : public services::PreferencesStore {
   std::function<void(std::string_view)> m_onWrite;
   bool m_failing = false;
   int m_writes = 0;
+  int m_holds = 0;
+  int m_releases = 0;
 };
 
 }  // namespace qm::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -248,6 +249,28 @@ TEST_F(QSettingsPreferencesStoreTest, WritesMadeTogetherReachTheFileOnceAtTheEnd
   ASSERT_TRUE(QDir().mkdir(path()));
   services::SettingsRepository repository{store};
   EXPECT_THROW(repository.save(SettingsModel{}), model::PreferencesError);
+}
+
+TEST_F(QSettingsPreferencesStoreTest, HeldWritesAreReadableAtOnceAndReachTheFileOnRelease) {
+  auto store = open();
+  store->setString("kept", "before");
+  store->holdWrites();
+  store->setString("held", "value");
+  store->writeTogether([&] { store->setBool("grouped", true); });
+  EXPECT_EQ(store->getString("held"), "value");
+  // QSettings would write them on its own at the event loop's next turn.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reopen()->getString("held"), std::nullopt);
+  EXPECT_EQ(reopen()->getBool("grouped"), std::nullopt);
+
+  store->releaseWrites();
+  const auto restarted = reopen();
+  EXPECT_EQ(restarted->getString("kept"), "before");
+  EXPECT_EQ(restarted->getString("held"), "value");
+  EXPECT_EQ(restarted->getBool("grouped"), true);
+  store->setString("after", "x");
+  EXPECT_EQ(reopen()->getString("after"), "x") << "writes after the release are kept at once";
 }
 
 TEST_F(QSettingsPreferencesStoreTest, AWriteThatCannotBeKeptFailsItsCall) {

@@ -146,6 +146,20 @@ TEST_F(CompositionRootTest, ADetectedZoneIsStoredWithTheWholeSettings) {
   EXPECT_EQ(model::localZone(), model::tryFindZone("Asia/Shanghai"));
 }
 
+TEST_F(CompositionRootTest, StartUpWritesReachTheDiskOnlyAfterTheFirstFrame) {
+  start();
+  EXPECT_TRUE(store->holdingWrites()) << "the zone is in the store's view, its file write waits";
+  showFirstFrame();
+  EXPECT_FALSE(store->holdingWrites());
+  EXPECT_EQ(store->releaseCount(), 1);
+}
+
+TEST_F(CompositionRootTest, WritesHeldWhenTheProgramEndsBeforeTheFirstFrameAreKept) {
+  start();
+  root.reset();
+  EXPECT_FALSE(store->holdingWrites());
+}
+
 TEST_F(CompositionRootTest, WithoutAUsableSystemZoneThisRunAloneUsesTheFallback) {
   struct Case {
     const char* name;
@@ -219,6 +233,19 @@ TEST_F(CompositionRootTest, TheWindowOpensOnTheRoutedApplicationInTheSettingsLan
   EXPECT_NE(qobject_cast<NotFoundPage*>(started.window().pages()->currentPage()), nullptr);
   started.router().push("/settings/license");
   EXPECT_EQ(started.window().pages()->currentPage()->objectName(), QStringLiteral("licensesPage"));
+}
+
+TEST(DesktopPlatform, EveryCopyOfThePreferencesAccessGivesTheOneStore) {
+  test::widgetApplication();
+  test::TempDir home;
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
+  const Platform desktop = desktopPlatform();
+  const StoreAccess copy = desktop.preferences;
+  const auto first = copy();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(desktop.preferences(), first);
+  EXPECT_EQ(StoreAccess(desktop.preferences)(), first);
+  qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(CompositionRootTest, StartsOnceAndNeedsEveryPart) {
