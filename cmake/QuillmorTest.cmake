@@ -8,6 +8,10 @@ function(quillmor_add_test)
   cmake_parse_arguments(ARG "QT" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE quillmor_flags ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  # Test programs are compiled without optimisation whatever the build type: the optimiser is
+  # most of their compile time and buys nothing for code that runs once per case. Coming after
+  # the build type's flags, -O0 wins; the libraries under test keep their optimisation.
+  target_compile_options(${ARG_NAME} PRIVATE -O0)
   set(env "LC_ALL=C.UTF-8;TZ=UTC;QUILLMOR_TEST=1")
   if(ARG_QT)
     string(APPEND env ";QT_QPA_PLATFORM=offscreen")
