@@ -1,6 +1,7 @@
 #include "data/taskcompanions.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
 #include <vector>

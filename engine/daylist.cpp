@@ -1,6 +1,7 @@
 #include "engine/daylist.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <tuple>
 #include <utility>

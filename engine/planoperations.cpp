@@ -1,6 +1,7 @@
 #include "engine/planoperations.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 

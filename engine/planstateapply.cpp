@@ -1,5 +1,6 @@
 #include "engine/planstateapply.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "model/planstatus.h"

@@ -1,5 +1,6 @@
 #include "engine/templates.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "model/jsonvalue.h"

@@ -1,5 +1,6 @@
 #include "infer/daytables.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "infer/lunarcalendar.h"

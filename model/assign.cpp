@@ -1,5 +1,7 @@
 #include "model/assign.h"
 
+#include <nlohmann/json.hpp>
+
 #include "model/jsonobjectbuilder.h"
 
 namespace qm::model {

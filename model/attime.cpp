@@ -1,6 +1,7 @@
 #include "model/attime.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "model/datefunctions.h"
 #include "model/duration.h"

@@ -1,6 +1,7 @@
 #include "model/color.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace qm::model {
 

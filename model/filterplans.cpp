@@ -1,6 +1,7 @@
 #include "model/filterplans.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "model/jsonvalue.h"
 #include "model/linkmodel.h"

@@ -1,6 +1,7 @@
 #include "model/jsontext.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 

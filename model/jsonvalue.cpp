@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "model/valuerecord.h"
@@ -193,6 +194,18 @@ std::string jsonText(const Json& value) {
   std::string out;
   appendText(out, value, 0);
   return out;
+}
+
+JsonValue::JsonValue(Json value) : m_value(std::make_shared<const Json>(std::move(value))) {}
+
+JsonValue JsonValue::emptyText() {
+  static const std::shared_ptr<const Json> value = std::make_shared<const Json>("");
+  return JsonValue(value);
+}
+
+JsonValue JsonValue::emptyObject() {
+  static const std::shared_ptr<const Json> value = std::make_shared<const Json>(Json::object());
+  return JsonValue(value);
 }
 
 const std::shared_ptr<const Json>& JsonValue::null() {

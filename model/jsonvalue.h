@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 
@@ -26,8 +26,11 @@ std::string jsonText(const nlohmann::ordered_json& value);
 class JsonValue {
  public:
   JsonValue() : m_value(null()) {}
-  JsonValue(nlohmann::ordered_json value)  // NOLINT: implicit
-      : m_value(std::make_shared<const nlohmann::ordered_json>(std::move(value))) {}
+  JsonValue(nlohmann::ordered_json value);  // NOLINT: implicit
+
+  // The empty text and the empty object, the defaults of record fields; shared like null.
+  static JsonValue emptyText();
+  static JsonValue emptyObject();
 
   JsonValue(const JsonValue&) = default;
   JsonValue& operator=(const JsonValue&) = default;
@@ -48,6 +51,8 @@ class JsonValue {
   std::string toString() const { return jsonText(*m_value); }
 
  private:
+  explicit JsonValue(std::shared_ptr<const nlohmann::ordered_json> value)
+      : m_value(std::move(value)) {}
   static const std::shared_ptr<const nlohmann::ordered_json>& null();
 
   // Never empty.

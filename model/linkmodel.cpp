@@ -1,5 +1,7 @@
 #include "model/linkmodel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "model/uuidjson.h"
 
 namespace qm::model {

@@ -1,5 +1,7 @@
 #include "model/plan.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qm::model {
 
 Plan Plan::create(PlanModel model, UuidBytes uuid, std::int64_t seq,

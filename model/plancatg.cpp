@@ -1,5 +1,7 @@
 #include "model/plancatg.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qm::model {
 
 PlanCatg PlanCatg::empty() {

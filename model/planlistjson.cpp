@@ -1,5 +1,7 @@
 #include "model/planlistjson.h"
 
+#include <nlohmann/json.hpp>
+
 #include "model/errors.h"
 #include "model/jsondepth.h"
 

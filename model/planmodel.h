@@ -23,7 +23,7 @@ struct PlanModelChanges;
 // inference service reads.
 struct PlanModel {
   // One text, or a list of texts used in turn; held as read (validation rejects other values).
-  JsonValue desc{Json("")};
+  JsonValue desc{JsonValue::emptyText()};
   // 1-based position of the current item when desc is a list.
   std::optional<std::int64_t> index{};
   std::vector<TriggerModel> trigger{};

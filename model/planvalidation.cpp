@@ -1,6 +1,7 @@
 #include "model/planvalidation.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "model/attime.h"
 #include "model/datefunctions.h"

@@ -1,5 +1,7 @@
 #include "model/progressdebtmodel.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qm::model {
 
 Json ProgressDebtModel::toJson() const {

@@ -1,5 +1,7 @@
 #include "model/ptask.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qm::model {
 
 Json PTask::toJson() const {

@@ -1,5 +1,7 @@
 #include "model/syncmodel.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qm::model {
 
 Json SyncModel::toJson() const {

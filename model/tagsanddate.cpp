@@ -1,5 +1,7 @@
 #include "model/tagsanddate.h"
 
+#include <nlohmann/json.hpp>
+
 #include "model/errors.h"
 
 namespace qm::model {

@@ -1,5 +1,7 @@
 #include "model/task.h"
 
+#include <nlohmann/json.hpp>
+
 #include "model/errors.h"
 #include "model/jsondepth.h"
 #include "model/timezones.h"

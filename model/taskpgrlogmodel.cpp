@@ -1,5 +1,7 @@
 #include "model/taskpgrlogmodel.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qm::model {
 
 Json TaskPgrLogModel::toJson() const {

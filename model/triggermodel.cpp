@@ -1,5 +1,7 @@
 #include "model/triggermodel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "model/jsonobjectbuilder.h"
 #include "model/tagsanddate.h"
 #include "model/valuerecord.h"

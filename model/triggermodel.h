@@ -19,7 +19,7 @@ namespace qm::model {
 struct AskModel {
   std::string about{};
   // A text-keyed map (a JSON object).
-  JsonValue that{Json::object()};
+  JsonValue that{JsonValue::emptyObject()};
   std::string lastValue{};
 
   static AskModel fromJson(const Json& object);

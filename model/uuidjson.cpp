@@ -1,5 +1,7 @@
 #include "model/uuidjson.h"
 
+#include <nlohmann/json.hpp>
+
 #include "model/base64.h"
 #include "model/errors.h"
 

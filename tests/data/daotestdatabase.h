@@ -30,10 +30,7 @@ class DaoTest : public ::testing::Test {
   static model::DateTime startTime() { return model::DateTime::utc(2026, 3, 10, 4); }
 
   // A plan not stored yet, with the description as its text.
-  static model::Plan plan(const std::string& desc, std::int64_t seq = 0) {
-    return model::Plan::create(model::PlanModel::create(model::Json(desc)),
-                               model::UuidBytes::zero(), seq);
-  }
+  static model::Plan plan(const std::string& desc, std::int64_t seq = 0);
 
   std::int64_t count(const std::string& sql) {
     return db.queryScalar<std::int64_t>(sql).value_or(-1);

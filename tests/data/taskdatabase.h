@@ -59,29 +59,13 @@ struct TaskDatabase {
   }
 
   // A plan row the potential tasks can join.
-  model::UuidBytes insertPlan(std::string description = "plan") {
-    const model::UuidBytes uuid = model::UuidBytes::random();
-    model::PlanModel plan;
-    plan.desc = model::Json(std::move(description));
-    db.insert(db.planInfos(),
-              data::PlanInfosCompanion::insert(uuid, std::nullopt, 1, plan.toJsonString(), "",
-                                               false, false, ""));
-    return uuid;
-  }
+  model::UuidBytes insertPlan(std::string description = "plan");
 
   // A task row written as stored, for schedules no Task value produces (fractions of a second,
   // damaged zones). No order row.
   model::UuidBytes insertRawTask(std::string content, std::string timeType, std::string zone,
                                  std::int64_t startAtUtc, std::string localDate,
-                                 std::string localTime = "", std::int64_t seq = 0) {
-    const model::UuidBytes uuid = model::UuidBytes::random();
-    db.insert(db.independentTasks(),
-              data::IndependentTasksCompanion::insert(
-                  uuid, std::move(zone), std::move(timeType), startAtUtc, std::move(localDate),
-                  std::move(localTime), seq, std::move(content), model::Assign{}.toJson().dump(),
-                  "", false, false));
-    return uuid;
-  }
+                                 std::string localTime = "", std::int64_t seq = 0);
 
   model::UuidBytes insertRawPTask(const model::UuidBytes& plan, std::string content,
                                   std::string timeType, std::string zone, std::int64_t startAtUtc,

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "data/eventsindaydao.h"
 #include "data/globalordersdao.h"

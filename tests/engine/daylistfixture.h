@@ -94,13 +94,7 @@ class DayListFixture : public testing::Test {
   // A plan with the given JSON definition; "" gives a plan without triggers (no part in
   // generation), which the potential tasks below join.
   model::UuidBytes addPlan(const std::string& desc, const std::string& trigger = "",
-                           const std::string& extra = "") {
-    const std::string json = R"({"desc":")" + desc + R"(","trigger":[)" + trigger +
-                             R"(],"tag":[],"off":false,"comment":"")" + extra + "}";
-    model::Plan plan = model::Plan::create(model::PlanModel::fromJson(model::Json::parse(json)));
-    plan.seq = ++m_plans * 1000;
-    return data::PlanInfosDao(db).insertPlan(plan);
-  }
+                           const std::string& extra = "");
 
   model::UuidBytes addPTask(const model::UuidBytes& plan, const std::string& content, int d,
                             std::int64_t seq, std::optional<model::DateTime> start = std::nullopt) {

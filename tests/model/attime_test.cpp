@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "model/clock.h"
 #include "model/datefunctions.h"
 #include "tests/support/manualclock.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "model/errors.h"
 #include "model/logger.h"
 #include "model/plan.h"

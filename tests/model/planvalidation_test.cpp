@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "model/errors.h"
 #include "model/planlistjson.h"
 #include "model/planmodel.h"

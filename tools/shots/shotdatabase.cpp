@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
 
