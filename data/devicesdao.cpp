@@ -1,5 +1,7 @@
 #include "data/devicesdao.h"
 
+#include "data/appdatabase.h"
+
 namespace qm::data {
 
 std::optional<Device> DevicesDao::getByIdentity(std::string_view identity) const {

@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "data/appdatabase.h"
+#include "data/devices.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // The known endpoints by role: the seeded servers and this device's own registration ("me").
 // Holds only the database.

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "data/appdatabase.h"
 #include "model/clock.h"
 #include "model/datefunctions.h"
 #include "model/mapstream.h"

@@ -4,12 +4,14 @@
 #include <string_view>
 #include <vector>
 
-#include "data/appdatabase.h"
+#include "data/eventsinday.h"
 #include "model/datetime.h"
 #include "model/stream.h"
 #include "model/uuidbytes.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // The per-day markers of task generation. A day is addressed by the dateKey of the date given,
 // and only rows with the empty timezone are written or read. Holds only the database.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/appdatabase.h"
 #include "data/daypredicate.h"
 #include "data/recordreaders.h"
 #include "model/orderkeys.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "model/datetime.h"
 #include "model/enums.h"
 #include "model/stream.h"
@@ -13,6 +12,8 @@
 #include "model/uuidbytes.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // The order rows of the task lists (global_orders: one row per listed item, by entity type and
 // uuid, with the item's order key in seq) and the ordered lists of a day built from them.

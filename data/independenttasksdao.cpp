@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "data/appdatabase.h"
 #include "data/globalordersdao.h"
 #include "data/likepattern.h"
 #include "data/recordreaders.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "data/daypredicate.h"
 #include "model/datetime.h"
 #include "model/searchmodel.h"
@@ -16,6 +15,8 @@
 #include "model/uuidbytes.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // The real tasks (independent_tasks): inserts together with their order rows, single-column
 // updates, soft delete and restore with the direct sub-tasks, date moves and the one-shot

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "data/appdatabase.h"
 #include "data/plancompanions.h"
 #include "data/recordreaders.h"
 #include "model/filterplans.h"

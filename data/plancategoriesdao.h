@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "model/plan.h"
 #include "model/plancatg.h"
 #include "model/searchmodel.h"
@@ -11,6 +10,8 @@
 #include "model/uuidbytes.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // Reads and writes plan categories, and lists the plans of one category. Holds only the
 // database, so it is cheap to make wherever it is needed.

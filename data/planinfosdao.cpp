@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "data/appdatabase.h"
 #include "data/plancompanions.h"
 #include "data/queryhelpers.h"
 #include "data/recordreaders.h"

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "model/plan.h"
 #include "model/stream.h"
 #include "model/uuidbytes.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // Reads and writes stored plans and keeps the limit of plans that are not deleted. Every
 // check of the limit counts in the same transaction as the write it guards, so two writes can

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/appdatabase.h"
 #include "data/queryhelpers.h"
 #include "data/recordreaders.h"
 #include "model/datefunctions.h"

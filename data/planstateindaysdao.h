@@ -2,12 +2,13 @@
 
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "model/datetime.h"
 #include "model/plan.h"
 #include "model/planstate.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // The plan states of one day, each with the plan it belongs to: states[i] is of plans[i].
 struct PlanStatesOfDate {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "data/appdatabase.h"
 #include "data/globalordersdao.h"
 #include "data/recordreaders.h"
 #include "data/taskcompanions.h"

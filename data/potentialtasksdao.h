@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "data/daypredicate.h"
 #include "model/datetime.h"
 #include "model/ptask.h"
@@ -14,6 +13,8 @@
 #include "model/uuidbytes.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // The potential tasks (potential_tasks): a preview of what the plans produce on future days.
 // Every user-side write but the parent link marks the row changed, so the day's generation

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "model/datetime.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // The tags a day's tag picker offers, distinct and sorted by UTF-16 code units
 // (case-sensitive):

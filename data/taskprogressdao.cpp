@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "data/appdatabase.h"
 #include "data/progresscompanions.h"
 #include "data/queryhelpers.h"
 #include "data/recordreaders.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "data/appdatabase.h"
+#include "data/taskprogresssituations.h"
 #include "data/watchedquery.h"
 #include "model/duration.h"
 #include "model/enums.h"
@@ -15,6 +15,8 @@
 #include "model/uuidbytes.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // Reads and writes progress accounts, keeps their limit, and reads and prunes their log. The
 // log is written only by adjustProgressAccount (and the whole-data import). Every check of the

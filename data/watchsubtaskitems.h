@@ -2,12 +2,13 @@
 
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "model/stream.h"
 #include "model/taskwrapper.h"
 #include "model/uuidbytes.h"
 
 namespace qm::data {
+
+class AppDatabase;
 
 // The watched sub-items of a task-list item: those of a potential task
 // (PotentialTasksDao::watchSubItems) when `potential`, else those of a real task

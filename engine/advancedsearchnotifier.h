@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
 #include "engine/searchstate.h"
 #include "model/future.h"
@@ -11,6 +10,10 @@
 #include "model/taskwrapper.h"
 #include "state/asyncnotifier.h"
 #include "state/ref.h"
+
+namespace qm::data {
+class AppDatabase;
+}  // namespace qm::data
 
 namespace qm::engine {
 

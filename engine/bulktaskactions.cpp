@@ -4,6 +4,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "data/appdatabase.h"
 #include "data/globalordersdao.h"
 #include "data/independenttasksdao.h"
 #include "data/planinfosdao.h"

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "engine/remindersink.h"
 #include "engine/taskoperations.h"
 #include "model/datetime.h"
 #include "model/enums.h"
 #include "model/taskwrapper.h"
 #include "model/uuidbytes.h"
+
+namespace qm::data {
+class AppDatabase;
+}  // namespace qm::data
 
 namespace qm::engine {
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/services/daystart.h"
+#include "data/appdatabase.h"
 #include "data/eventsindaydao.h"
 #include "data/independenttasksdao.h"
 #include "data/plancategoriesdao.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/appdatabase.h"
+#include "data/database.h"
 #include "engine/httptransport.h"
 #include "engine/remindersink.h"
 #include "engine/taskdrafts.h"
@@ -16,6 +16,10 @@
 #include "model/plan.h"
 #include "model/ptask.h"
 #include "model/settingsmodel.h"
+
+namespace qm::data {
+class AppDatabase;
+}  // namespace qm::data
 
 namespace qm::engine {
 

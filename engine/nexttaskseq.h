@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "data/appdatabase.h"
 #include "model/datetime.h"
+
+namespace qm::data {
+class AppDatabase;
+}  // namespace qm::data
 
 namespace qm::engine {
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "data/appdatabase.h"
 #include "data/taskprogressdao.h"
 #include "model/duration.h"
 #include "model/uuidbytes.h"

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "data/appdatabase.h"
 #include "model/enums.h"
 #include "model/task.h"
+
+namespace qm::data {
+class AppDatabase;
+}  // namespace qm::data
 
 namespace qm::engine {
 

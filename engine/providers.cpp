@@ -4,6 +4,7 @@
 
 #include "app/services/settingsproviders.h"
 #include "app/services/settingsrepository.h"
+#include "data/appdatabase.h"
 #include "data/eventsindaydao.h"
 #include "data/potentialtasksdao.h"
 #include "data/tagsofdate.h"
@@ -14,6 +15,10 @@
 #include "engine/tasklistsource.h"
 
 namespace qm::engine {
+
+data::AppDatabase* processDatabase(state::Ref&) {
+  return &data::AppDatabase::instance();
+}
 
 data::AppDatabase& watchedDatabase(state::Ref& ref) {
   data::AppDatabase* database = ref.watch(databaseProvider);

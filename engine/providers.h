@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "engine/advancedsearchnotifier.h"
 #include "engine/daygeneration.h"
 #include "engine/filternotifier.h"
@@ -28,6 +27,10 @@
 #include "state/providerfamily.h"
 #include "state/ref.h"
 
+namespace qm::data {
+class AppDatabase;
+}  // namespace qm::data
+
 // The providers of the planning engine: the services the engine is made of, and the state the
 // day, plan and search pages share. Lifetimes: kept unless marked auto-dispose.
 namespace qm::engine {
@@ -36,8 +39,9 @@ namespace qm::engine {
 
 // The one database of the process: AppDatabase::instance(), which start-up configures first.
 // Tests override it with a database over a temporary file.
-inline const state::Provider<data::AppDatabase*> databaseProvider{
-    "databaseProvider", [](state::Ref&) { return &data::AppDatabase::instance(); }};
+data::AppDatabase* processDatabase(state::Ref& ref);
+inline const state::Provider<data::AppDatabase*> databaseProvider{"databaseProvider",
+                                                                  &processDatabase};
 
 // The network transport of the inference requests sent to an http(s) server (the built-in
 // service needs none). It has no value of its own: start-up gives the platform's transport.

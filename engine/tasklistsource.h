@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "engine/daygeneration.h"
 #include "model/datetime.h"
 #include "model/future.h"
@@ -14,6 +13,10 @@
 #include "model/settingsmodel.h"
 #include "model/stream.h"
 #include "model/taskwrapper.h"
+
+namespace qm::data {
+class AppDatabase;
+}  // namespace qm::data
 
 namespace qm::engine {
 

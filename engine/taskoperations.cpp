@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "data/appdatabase.h"
 #include "data/globalordersdao.h"
 #include "data/independenttasksdao.h"
 #include "data/potentialtasksdao.h"

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "data/appdatabase.h"
 #include "engine/remindersink.h"
 #include "engine/taskitemdraft.h"
 #include "model/plan.h"
@@ -10,6 +9,10 @@
 #include "model/task.h"
 #include "model/taskwrapper.h"
 #include "model/uuidbytes.h"
+
+namespace qm::data {
+class AppDatabase;
+}  // namespace qm::data
 
 namespace qm::engine {
 

@@ -3,7 +3,10 @@
 #include <cstdint>
 
 #include "app/services/preferencesstore.h"
-#include "data/appdatabase.h"
+
+namespace qm::data {
+class AppDatabase;
+}  // namespace qm::data
 
 namespace qm::engine {
 

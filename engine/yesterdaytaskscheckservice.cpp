@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/services/daystart.h"
+#include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
 #include "engine/maintenancemarkers.h"
 #include "model/datefunctions.h"

@@ -6,9 +6,12 @@
 #include <utility>
 
 #include "app/services/preferencesstore.h"
-#include "data/appdatabase.h"
 #include "model/datetime.h"
 #include "model/settingsmodel.h"
+
+namespace qm::data {
+class AppDatabase;
+}  // namespace qm::data
 
 namespace qm::engine {
 

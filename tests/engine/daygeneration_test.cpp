@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "data/appdatabase.h"
 #include "data/eventsindaydao.h"
 #include "data/globalordersdao.h"
 #include "data/independenttasksdao.h"

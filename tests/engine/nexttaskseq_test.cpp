@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/appdatabase.h"
 #include "data/globalordersdao.h"
 #include "data/independenttasksdao.h"
 #include "engine/taskdrafts.h"
