@@ -3,14 +3,15 @@
 #include "model/errors.h"
 #include "model/future.h"
 #include "state/asyncvalue.h"
-#include "state/detail/notifierhost.h"
+#include "state/detail/asyncnode.h"
+#include "state/detail/boxed.h"
+#include "state/detail/node.h"
 #include "state/ref.h"
 
 namespace qm::state {
 
 namespace detail {
-template <class N>
-class NotifierNode;
+struct NotifierAccess;
 }
 
 // A notifier whose state arrives asynchronously: `build` gives a future, and the state is an
@@ -20,7 +21,6 @@ class AsyncNotifier {
  public:
   using Value = S;
   using State = AsyncValue<S>;
-  using HostType = detail::AsyncNotifierHost<S>;
   static constexpr bool isAsynchronous = true;
 
   AsyncNotifier() = default;
@@ -30,28 +30,31 @@ class AsyncNotifier {
 
   virtual model::Future<S> build(Ref& ref) = 0;
 
-  AsyncValue<S> state() const { return host().hostState(); }
+  AsyncValue<S> state() const { return detail::unboxed<AsyncValue<S>>(host().hostState()); }
 
  protected:
   // Replaces the state; a future still running from build or setFuture is then dropped.
-  void setState(AsyncValue<S> next) { host().hostSetState(std::move(next)); }
+  void setState(AsyncValue<S> next) { host().hostSetState(detail::box(std::move(next))); }
   // Loading (keeping the current value) until the future completes, then its data or error,
   // unless a later setState or setFuture came first.
-  void setFuture(model::Future<S> future) { host().hostSetFuture(std::move(future)); }
-  Ref& ref() const { return host().hostRef(); }
+  void setFuture(model::Future<S> future) {
+    detail::ValueNode& node = host();
+    node.beginHostChange();
+    detail::trackFuture(node, future);
+  }
+  Ref& ref() const { return host().ref(); }
 
  private:
-  template <class>
-  friend class detail::NotifierNode;
+  friend struct detail::NotifierAccess;
 
-  HostType& host() const {
+  detail::ValueNode& host() const {
     if (!m_host) {
       throw model::StateError("Notifier is not attached to a provider");
     }
     return *m_host;
   }
 
-  HostType* m_host = nullptr;
+  detail::ValueNode* m_host = nullptr;
 };
 
 }  // namespace qm::state

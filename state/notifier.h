@@ -1,14 +1,14 @@
 #pragma once
 
 #include "model/errors.h"
-#include "state/detail/notifierhost.h"
+#include "state/detail/boxed.h"
+#include "state/detail/node.h"
 #include "state/ref.h"
 
 namespace qm::state {
 
 namespace detail {
-template <class N>
-class NotifierNode;
+struct NotifierAccess;
 }
 
 // The base of a class that holds a provider's state and has the methods that replace it.
@@ -28,7 +28,6 @@ class Notifier {
  public:
   using Value = S;
   using State = S;
-  using HostType = detail::NotifierHost<S>;
   static constexpr bool isAsynchronous = false;
 
   Notifier() = default;
@@ -39,26 +38,25 @@ class Notifier {
   virtual S build(Ref& ref) = 0;
 
   // The current state, built first if needed; rethrows what build threw.
-  S state() const { return host().hostState(); }
+  S state() const { return detail::unboxed<S>(host().hostState()); }
 
  protected:
   // Throws StateError while any provider is being built.
-  void setState(S next) { host().hostSetState(std::move(next)); }
+  void setState(S next) { host().hostSetState(detail::box(std::move(next))); }
   // For reading other providers from methods (watching is only for build).
-  Ref& ref() const { return host().hostRef(); }
+  Ref& ref() const { return host().ref(); }
 
  private:
-  template <class>
-  friend class detail::NotifierNode;
+  friend struct detail::NotifierAccess;
 
-  HostType& host() const {
+  detail::ValueNode& host() const {
     if (!m_host) {
       throw model::StateError("Notifier is not attached to a provider");
     }
     return *m_host;
   }
 
-  HostType* m_host = nullptr;
+  detail::ValueNode* m_host = nullptr;
 };
 
 }  // namespace qm::state

@@ -4,6 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "state/detail/boxed.h"
+#include "state/detail/containercore.h"
+#include "state/detail/node.h"
 #include "state/detail/providerkey.h"
 #include "state/detail/providerkinds.h"
 #include "state/lifetime.h"
@@ -52,10 +55,8 @@ class BasicProvider {
   // In a container made with this override the provider has this value from the start. (For a
   // future or stream provider, an AsyncValue; a notifier provider is overridden with a body.)
   Override overrideWithValue(Value value) const requires(!requires { typename K::NotifierType; }) {
-    return Override(m_key, [value = std::move(value)](detail::ContainerCore& core,
-                                                      const detail::NodeInfo& info) {
-      return std::make_shared<detail::FixedNode<Value>>(core, info, value);
-    });
+    return detail::fixedValueOverride(m_key, detail::box(std::move(value)),
+                                      detail::equalityOf<Value>());
   }
 
   // For the container.
@@ -67,11 +68,7 @@ class BasicProvider {
     }
     return K::makeNode(core, info, m_body);
   }
-  void invalidateIn(detail::ContainerCore& core) const {
-    if (auto node = core.find(m_key)) {
-      core.invalidate(*node);
-    }
-  }
+  void invalidateIn(detail::ContainerCore& core) const { core.invalidateKey(m_key); }
 
  private:
   template <class, class>

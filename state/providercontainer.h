@@ -7,8 +7,8 @@
 
 #include "model/scheduler.h"
 #include "model/subscription.h"
+#include "state/detail/boxed.h"
 #include "state/detail/containercore.h"
-#include "state/detail/node.h"
 #include "state/detail/notifiernode.h"
 #include "state/override.h"
 #include "state/provider.h"
@@ -35,11 +35,8 @@ class ProviderContainer {
   // rethrows what a plain or notifier provider's body threw. Makes no dependency.
   template <class P>
   typename P::Value read(const P& provider) {
-    return m_core->operation([&] {
-      auto node = detail::freshNode(*m_core, provider);
-      m_core->releaseIfUnused(*node);
-      return node->get();
-    });
+    return detail::unboxed<typename P::Value>(
+        m_core->read(provider.key(), detail::makerOf(provider)));
   }
 
   // Calls onValue with the new value whenever it changes (onError with what the body threw,
@@ -49,10 +46,15 @@ class ProviderContainer {
   model::Subscription listen(const P& provider,
                              std::function<void(const typename P::Value&)> onValue,
                              std::function<void(std::exception_ptr)> onError = {}) {
-    return m_core->operation([&] {
-      auto node = detail::freshNode(*m_core, provider);
-      return node->addListener(std::move(onValue), std::move(onError));
-    });
+    using Value = typename P::Value;
+    std::function<void(const void*)> onBoxed;
+    if (onValue) {
+      onBoxed = [onValue = std::move(onValue)](const void* value) {
+        onValue(*static_cast<const Value*>(value));
+      };
+    }
+    return m_core->listen(provider.key(), detail::makerOf(provider), std::move(onBoxed),
+                          std::move(onError));
   }
 
   // The notifier object of a notifier provider, for calling its methods. It lives as long as the
@@ -66,7 +68,7 @@ class ProviderContainer {
   // the next turn if something listens to it.
   template <class P>
   void invalidate(const P& provider) {
-    m_core->operation([&] { provider.invalidateIn(*m_core); });
+    provider.invalidateIn(*m_core);
   }
   // Invalidates and reads at once.
   template <class P>

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/errors.h"
+#include "state/detail/node.h"
 #include "state/providercycleerror.h"
 
 namespace qm::state::detail {
@@ -60,12 +61,11 @@ std::shared_ptr<NodeBase> ContainerCore::find(const ProviderKey& key) const {
   return it == m_nodes.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<NodeBase> ContainerCore::obtain(
-    const ProviderKey& key, const std::function<std::shared_ptr<NodeBase>()>& create) {
+std::shared_ptr<NodeBase> ContainerCore::obtain(const ProviderKey& key, const NodeMaker& maker) {
   if (auto existing = find(key)) {
     return existing;
   }
-  auto node = create();
+  auto node = maker.make(*this, maker.provider);
   m_nodes.emplace(key, node);
   if (m_creationOrder.size() > 2 * m_nodes.size() + 16) {
     std::erase_if(m_creationOrder,
@@ -222,16 +222,74 @@ void ContainerCore::invalidate(NodeBase& node) {
   });
 }
 
-void ContainerCore::invalidateFamily(const std::shared_ptr<const void>& identity) {
-  std::vector<std::shared_ptr<NodeBase>> members;
-  for (const auto& [key, node] : m_nodes) {
-    if (key.identity == identity) {
-      members.push_back(node);
+void ContainerCore::invalidateKey(const ProviderKey& key) {
+  operation([&] {
+    if (auto node = find(key)) {
+      invalidate(*node);
     }
+  });
+}
+
+void ContainerCore::invalidateFamily(const std::shared_ptr<const void>& identity) {
+  operation([&] {
+    std::vector<std::shared_ptr<NodeBase>> members;
+    for (const auto& [key, node] : m_nodes) {
+      if (key.identity == identity) {
+        members.push_back(node);
+      }
+    }
+    for (const auto& member : members) {
+      invalidate(*member);
+    }
+  });
+}
+
+std::shared_ptr<ValueNode> ContainerCore::fresh(const ProviderKey& key, const NodeMaker& maker) {
+  auto node = std::static_pointer_cast<ValueNode>(obtain(key, maker));
+  ensureFresh(*node);
+  return node;
+}
+
+Boxed ContainerCore::read(const ProviderKey& key, const NodeMaker& maker) {
+  return operation([&] {
+    auto node = fresh(key, maker);
+    releaseIfUnused(*node);
+    return node->value();
+  });
+}
+
+Boxed ContainerCore::watch(NodeBase& dependent, const ProviderKey& key, const NodeMaker& maker) {
+  if (!dependent.isComputing()) {
+    throw model::StateError("watch is only allowed while a provider is being built: " +
+                            dependent.name());
   }
-  for (const auto& member : members) {
-    invalidate(*member);
-  }
+  auto dependency = fresh(key, maker);
+  addDependency(dependent, *dependency);
+  return dependency->value();
+}
+
+model::Subscription ContainerCore::listen(const ProviderKey& key, const NodeMaker& maker,
+                                          std::function<void(const void*)> onValue,
+                                          std::function<void(std::exception_ptr)> onError) {
+  return operation([&] {
+    auto node = fresh(key, maker);
+    return node->addListener(std::move(onValue), std::move(onError));
+  });
+}
+
+void* ContainerCore::notifier(const ProviderKey& key, const NodeMaker& maker,
+                              const std::type_info& type) {
+  return operation([&] {
+    auto node = fresh(key, maker);
+    releaseIfUnused(*node);
+    if (!node->notifierType() || *node->notifierType() != type) {
+      throw model::StateError(node->name() + " has no notifier");
+    }
+    if (!node->notifier()) {
+      node->value();  // rethrows why the notifier could not be made
+    }
+    return node->notifier();
+  });
 }
 
 void ContainerCore::queueNotification(NodeBase& node) {

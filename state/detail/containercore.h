@@ -6,15 +6,34 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "model/scheduler.h"
+#include "model/subscription.h"
+#include "state/detail/boxed.h"
 #include "state/detail/nodebase.h"
 #include "state/detail/providerkey.h"
 #include "state/override.h"
 
 namespace qm::state::detail {
+
+class ValueNode;
+
+// How the container makes the state of a provider that has none yet: the provider handle and
+// the one function per handle type that asks it. The container keeps neither past the call.
+struct NodeMaker {
+  const void* provider;
+  std::shared_ptr<NodeBase> (*make)(ContainerCore& core, const void* provider);
+};
+
+template <class P>
+NodeMaker makerOf(const P& provider) {
+  return NodeMaker{&provider, [](ContainerCore& core, const void* handle) {
+                     return static_cast<const P*>(handle)->createNode(core);
+                   }};
+}
 
 // The container's state: every live provider state keyed by provider (and argument), the
 // dependency graph between them, and the work posted to the scheduler (rebuilding what is
@@ -34,9 +53,8 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
 
   // The live state of a key, or null.
   std::shared_ptr<NodeBase> find(const ProviderKey& key) const;
-  // The live state of a key, made with `create` when there is none.
-  std::shared_ptr<NodeBase> obtain(const ProviderKey& key,
-                                   const std::function<std::shared_ptr<NodeBase>()>& create);
+  // The live state of a key, made when there is none.
+  std::shared_ptr<NodeBase> obtain(const ProviderKey& key, const NodeMaker& maker);
   // The override of this exact key, else (for a family member) of its whole family, or null.
   const Override* findOverride(const ProviderKey& key) const;
 
@@ -47,7 +65,22 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   // A node's value was replaced: dependents are marked and listeners queued.
   void valueChanged(NodeBase& node);
   void invalidate(NodeBase& node);
+  // The state of the key, if there is one, as one operation.
+  void invalidateKey(const ProviderKey& key);
+  // Every member's state, as one operation.
   void invalidateFamily(const std::shared_ptr<const void>& identity);
+
+  // What the typed handles of ProviderContainer and Ref come down to; values are boxed.
+  // The up-to-date value, without a dependency; rethrows what the body threw.
+  Boxed read(const ProviderKey& key, const NodeMaker& maker);
+  // The same, making `dependent` (which is being built) depend on it.
+  Boxed watch(NodeBase& dependent, const ProviderKey& key, const NodeMaker& maker);
+  model::Subscription listen(const ProviderKey& key, const NodeMaker& maker,
+                             std::function<void(const void*)> onValue,
+                             std::function<void(std::exception_ptr)> onError);
+  // The notifier object of a notifier provider whose notifier has this type, building its state
+  // first; StateError for another provider, and what the factory threw when it made none.
+  void* notifier(const ProviderKey& key, const NodeMaker& maker, const std::type_info& type);
   // Called when a node may have lost its last user; auto-dispose nodes are checked a turn later.
   void releaseIfUnused(NodeBase& node);
   // True while any provider body runs; providers may not be changed then.
@@ -81,6 +114,8 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   }
 
  private:
+  // The typed state of a key, up to date.
+  std::shared_ptr<ValueNode> fresh(const ProviderKey& key, const NodeMaker& maker);
   void leave();
   void leaveAfterFailure() noexcept;
   void drain();
@@ -115,3 +150,24 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
 };
 
 }  // namespace qm::state::detail
+
+namespace qm::state {
+
+template <class P>
+typename P::Value Ref::watch(const P& provider) {
+  return detail::unboxed<typename P::Value>(
+      m_core->watch(*m_node, provider.key(), detail::makerOf(provider)));
+}
+
+template <class P>
+typename P::Value Ref::read(const P& provider) {
+  return detail::unboxed<typename P::Value>(
+      m_core->read(provider.key(), detail::makerOf(provider)));
+}
+
+template <class P>
+void Ref::invalidate(const P& provider) {
+  provider.invalidateIn(*m_core);
+}
+
+}  // namespace qm::state

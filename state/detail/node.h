@@ -1,166 +1,134 @@
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
+#include <typeinfo>
 
-#include "model/errors.h"
 #include "model/subscription.h"
-#include "state/detail/containercore.h"
+#include "state/detail/boxed.h"
 #include "state/detail/nodebase.h"
+#include "state/detail/providerkey.h"
+#include "state/override.h"
 
 namespace qm::state::detail {
 
-// A provider state holding a value of type V, or the exception its body threw.
-template <class V>
-class Node : public NodeBase {
+class ValueNode;
+
+// The loading and error states of an asynchronous value (an AsyncValue<T>), made from the
+// current one (null when there is none yet) so that they keep its value as the previous one.
+struct AsyncStates {
+  Boxed (*loading)(const void* current);
+  Boxed (*failed)(const void* current, std::exception_ptr error);
+};
+
+// What one kind of provider makes of the shared node: how a build runs and what its value type
+// needs. The typed makers (plainnode.h, asyncnode.h, notifiernode.h) fill it in.
+struct NodeRecipe {
+  // Runs the body and commits its outcome; what it throws is committed as the error.
+  std::function<void(ValueNode&)> compute;
+  EqualFunction equal = nullptr;
+  // For states that hold an AsyncValue: how loading and failures look.
+  const AsyncStates* async = nullptr;
+  // For notifier states: the notifier's type; every replacement of their state notifies.
+  const std::type_info* notifierType = nullptr;
+};
+
+// Where the result of an asynchronous build goes: to the node it was started for, unless that
+// node was rebuilt, replaced or disposed since (its generation moved on), when it is dropped.
+class AsyncTicket {
  public:
-  using ValueCallback = std::function<void(const V&)>;
-  using ErrorCallback = std::function<void(std::exception_ptr)>;
+  AsyncTicket(std::weak_ptr<NodeBase> node, std::uint64_t generation)
+      : m_node(std::move(node)), m_generation(generation) {}
 
-  using NodeBase::NodeBase;
+  // The new data (a boxed AsyncValue).
+  void settle(const Boxed& value) const;
+  // A failure: the current value with this error.
+  void fail(const std::exception_ptr& error) const;
+  // fail, as a callback.
+  std::function<void(std::exception_ptr)> onError() const;
 
-  // The value; rethrows what the body threw.
-  V get() const {
-    if (m_error) {
-      std::rethrow_exception(m_error);
-    }
-    if (!m_value) {
-      throw model::StateError("Provider has no value yet: " + name());
-    }
-    return *m_value;
-  }
-  const std::optional<V>& current() const { return m_value; }
+ private:
+  // The node, while the result still belongs to it.
+  std::shared_ptr<ValueNode> live() const;
+
+  std::weak_ptr<NodeBase> m_node;
+  std::uint64_t m_generation;
+};
+
+// A provider state: its value (or the exception its body threw), its listeners, and what its
+// kind keeps beside them (a stream subscription, a notifier object). One class for every value
+// type; the value is boxed.
+class ValueNode final : public NodeBase {
+ public:
+  using ValueListener = std::function<void(const void*)>;
+  using ErrorListener = std::function<void(std::exception_ptr)>;
+  using NotifierObject = std::unique_ptr<void, void (*)(void*)>;
+
+  ValueNode(ContainerCore& core, NodeInfo info, NodeRecipe recipe);
+  ~ValueNode() override;
+
+  // The value; rethrows what the body threw, StateError when there is none yet.
+  const Boxed& value() const;
+  // The value, or null.
+  const Boxed& current() const { return m_value; }
 
   // Replaces the value. A value equal to the old one changes nothing, unless the state is one
   // whose every replacement counts (a notifier's).
-  void commitValue(V value) {
-    bool same = false;
-    if constexpr (std::equality_comparable<V>) {
-      same = !m_alwaysNotify && !m_error && m_value && *m_value == value;
-    }
-    m_value = std::move(value);
-    m_error = nullptr;
-    if (!same) {
-      core().valueChanged(*this);
-    }
-  }
-  void commitError(std::exception_ptr error) {
-    m_error = std::move(error);
-    core().valueChanged(*this);
-  }
+  void commitValue(Boxed value);
+  void commitError(std::exception_ptr error);
+  // For an asynchronous state: the current value with this error.
+  void commitAsyncError(const std::exception_ptr& error);
+  // For an asynchronous state: loading (keeping the current value), and where the result goes.
+  AsyncTicket startAsync();
+  void holdSubscription(model::Subscription subscription);
+  void cancelSubscription();
 
-  model::Subscription addListener(ValueCallback onValue, ErrorCallback onError) {
-    const std::uint64_t id = ++m_lastListenerId;
-    m_listeners.emplace(id, std::make_shared<Listener>(Listener{
-                                std::move(onValue), std::move(onError), changeCount(), true}));
-    std::weak_ptr<NodeBase> weak = weak_from_this();
-    return model::Subscription([weak, id] {
-      auto self = std::static_pointer_cast<Node>(weak.lock());
-      if (!self || self->isDisposed()) {
-        return;
-      }
-      auto it = self->m_listeners.find(id);
-      if (it == self->m_listeners.end()) {
-        return;
-      }
-      it->second->active = false;
-      self->m_listeners.erase(it);
-      self->core().releaseIfUnused(*self);
-    });
-  }
-
+  model::Subscription addListener(ValueListener onValue, ErrorListener onError);
   bool hasListeners() const override { return !m_listeners.empty(); }
 
- protected:
-  // Set by states whose every replacement notifies.
-  bool m_alwaysNotify = false;
+  // Notifier states: the notifier's type (null for other states) and the object, once made.
+  const std::type_info* notifierType() const { return m_recipe.notifierType; }
+  void* notifier() const { return m_notifier.get(); }
+  void setNotifier(NotifierObject notifier);
 
-  void notifyListeners() override {
-    std::vector<std::shared_ptr<Listener>> listeners;
-    for (const auto& [id, listener] : m_listeners) {
-      listeners.push_back(listener);
-    }
-    for (const auto& listener : listeners) {
-      // Each listener hears of every change once, with the value current when it is called.
-      if (!listener->active || listener->seen >= changeCount() || isDisposed()) {
-        continue;
-      }
-      listener->seen = changeCount();
-      if (m_error) {
-        if (listener->onError) {
-          auto error = m_error;
-          listener->onError(error);
-        }
-      } else if (m_value && listener->onValue) {
-        V copy = *m_value;
-        listener->onValue(copy);
-      }
-    }
-  }
+  // What the notifier object sees. The state, built first if needed (inside its own build the
+  // previous state); replacing it throws StateError while any provider is being built.
+  Boxed hostState();
+  void hostSetState(Boxed state);
+  // Before a notifier replaces its state by other means: the same check, and results of older
+  // builds are dropped.
+  void beginHostChange();
+
+ protected:
+  void compute() override;
+  void release() override;
+  void notifyListeners() override;
 
  private:
   struct Listener {
-    ValueCallback onValue;
-    ErrorCallback onError;
+    ValueListener onValue;
+    ErrorListener onError;
     std::uint64_t seen;
     bool active;
   };
 
-  std::optional<V> m_value;
+  NodeRecipe m_recipe;
+  Boxed m_value;
   std::exception_ptr m_error;
   std::map<std::uint64_t, std::shared_ptr<Listener>> m_listeners;
   std::uint64_t m_lastListenerId = 0;
+  model::Subscription m_subscription;
+  // Last, so that the notifier goes first, while the rest of its state is still there.
+  NotifierObject m_notifier{nullptr, nullptr};
 };
 
-// The typed state behind a provider handle, made (and overridden) on first use.
-template <class P>
-std::shared_ptr<Node<typename P::Value>> obtainNode(ContainerCore& core, const P& provider) {
-  auto node = core.obtain(provider.key(), [&] { return provider.createNode(core); });
-  return std::static_pointer_cast<Node<typename P::Value>>(node);
-}
+std::shared_ptr<NodeBase> makeValueNode(ContainerCore& core, const NodeInfo& info,
+                                        NodeRecipe recipe);
 
-// An up-to-date typed state.
-template <class P>
-std::shared_ptr<Node<typename P::Value>> freshNode(ContainerCore& core, const P& provider) {
-  auto node = obtainNode(core, provider);
-  core.ensureFresh(*node);
-  return node;
-}
+// An override that gives the provider this value from the start.
+Override fixedValueOverride(ProviderKey key, Boxed value, EqualFunction equal);
 
 }  // namespace qm::state::detail
-
-namespace qm::state {
-
-template <class P>
-typename P::Value Ref::watch(const P& provider) {
-  if (!m_node->isComputing()) {
-    throw model::StateError("watch is only allowed while a provider is being built: " +
-                            m_node->name());
-  }
-  auto dependency = detail::freshNode(*m_core, provider);
-  m_core->addDependency(*m_node, *dependency);
-  return dependency->get();
-}
-
-template <class P>
-typename P::Value Ref::read(const P& provider) {
-  return m_core->operation([&] {
-    auto node = detail::freshNode(*m_core, provider);
-    m_core->releaseIfUnused(*node);
-    return node->get();
-  });
-}
-
-template <class P>
-void Ref::invalidate(const P& provider) {
-  m_core->operation([&] { provider.invalidateIn(*m_core); });
-}
-
-}  // namespace qm::state

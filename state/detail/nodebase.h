@@ -13,7 +13,7 @@ namespace qm::state::detail {
 
 class ContainerCore;
 
-// The part of a provider's state that the dependency graph works on; Node<V> adds the value.
+// The part of a provider's state that the dependency graph works on; ValueNode adds the value.
 //
 // Freshness follows the usual push-then-pull scheme: a change marks direct dependents dirty and
 // their own dependents "check"; a node is brought up to date only when someone needs it, by
@@ -43,7 +43,7 @@ class NodeBase : public std::enable_shared_from_this<NodeBase> {
   virtual bool hasListeners() const = 0;
 
  protected:
-  // Runs the body and stores its outcome through Node<V>::commit...; never throws.
+  // Runs the body and stores its outcome through ValueNode::commit...; never throws.
   virtual void compute() = 0;
   // Drops what the state holds outside the graph (stream subscriptions), at dispose.
   virtual void release() {}

@@ -26,7 +26,7 @@ struct PlainKind {
 
   static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info,
                                             const Body& body) {
-    return std::make_shared<PlainNode<T>>(core, info, body);
+    return makePlainNode<T>(core, info, body);
   }
   template <class Arg>
   static Body bind(FamilyBody<Arg> body, Arg argument) {
@@ -46,7 +46,7 @@ struct FutureKind {
 
   static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info,
                                             const Body& body) {
-    return std::make_shared<FutureNode<T>>(core, info, body);
+    return makeFutureNode<T>(core, info, body);
   }
   template <class Arg>
   static Body bind(FamilyBody<Arg> body, Arg argument) {
@@ -66,7 +66,7 @@ struct StreamKind {
 
   static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info,
                                             const Body& body) {
-    return std::make_shared<StreamNode<T>>(core, info, body);
+    return makeStreamNode<T>(core, info, body);
   }
   template <class Arg>
   static Body bind(FamilyBody<Arg> body, Arg argument) {
@@ -96,7 +96,7 @@ struct NotifierKind {
   }
   static std::shared_ptr<NodeBase> makeNode(ContainerCore& core, const NodeInfo& info,
                                             const Body& body) {
-    return std::make_shared<NotifierNode<N>>(core, info, body);
+    return makeNotifierNode<N>(core, info, body);
   }
   template <class Arg>
   static Body bind(FamilyBody<Arg> body, Arg argument) {
