@@ -46,15 +46,8 @@ class ProviderContainer {
   model::Subscription listen(const P& provider,
                              std::function<void(const typename P::Value&)> onValue,
                              std::function<void(std::exception_ptr)> onError = {}) {
-    using Value = typename P::Value;
-    std::function<void(const void*)> onBoxed;
-    if (onValue) {
-      onBoxed = [onValue = std::move(onValue)](const void* value) {
-        onValue(*static_cast<const Value*>(value));
-      };
-    }
-    return m_core->listen(provider.key(), detail::makerOf(provider), std::move(onBoxed),
-                          std::move(onError));
+    return m_core->listen(provider.key(), detail::makerOf(provider),
+                          detail::boxedListener(std::move(onValue)), std::move(onError));
   }
 
   // The notifier object of a notifier provider, for calling its methods. It lives as long as the

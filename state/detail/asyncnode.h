@@ -38,20 +38,23 @@ void trackFuture(ValueNode& node, const model::Future<T>& future) {
 }
 
 template <class T>
+void computeFuture(ValueNode& node, const void* body) {
+  model::Future<T> future;
+  try {
+    future = (*static_cast<const std::function<model::Future<T>(Ref&)>*>(body))(node.ref());
+  } catch (...) {
+    node.commitAsyncError(std::current_exception());
+    return;
+  }
+  trackFuture(node, future);
+}
+
+template <class T>
 std::shared_ptr<NodeBase> makeFutureNode(ContainerCore& core, const NodeInfo& info,
                                          std::function<model::Future<T>(Ref&)> body) {
   return makeValueNode(core, info,
-                       NodeRecipe{.compute =
-                                      [body = std::move(body)](ValueNode& node) {
-                                        model::Future<T> future;
-                                        try {
-                                          future = body(node.ref());
-                                        } catch (...) {
-                                          node.commitAsyncError(std::current_exception());
-                                          return;
-                                        }
-                                        trackFuture(node, future);
-                                      },
+                       NodeRecipe{.compute = &computeFuture<T>,
+                                  .body = erase(std::move(body)),
                                   .equal = equalityOf<AsyncValue<T>>(),
                                   .async = &asyncStatesOf<T>});
 }
@@ -59,24 +62,26 @@ std::shared_ptr<NodeBase> makeFutureNode(ContainerCore& core, const NodeInfo& in
 // Follows the stream the body returns: loading until the first event, then the latest value or
 // error. A rebuild drops the old subscription, so nothing from the old stream arrives after it.
 template <class T>
+void computeStream(ValueNode& node, const void* body) {
+  node.cancelSubscription();
+  try {
+    model::Stream<T> stream =
+        (*static_cast<const std::function<model::Stream<T>(Ref&)>*>(body))(node.ref());
+    const AsyncTicket ticket = node.startAsync();
+    node.holdSubscription(stream.subscribe(
+        [ticket](const T& value) { ticket.settle(box(AsyncValue<T>::data(value))); },
+        ticket.onError()));
+  } catch (...) {
+    node.commitAsyncError(std::current_exception());
+  }
+}
+
+template <class T>
 std::shared_ptr<NodeBase> makeStreamNode(ContainerCore& core, const NodeInfo& info,
                                          std::function<model::Stream<T>(Ref&)> body) {
   return makeValueNode(core, info,
-                       NodeRecipe{.compute =
-                                      [body = std::move(body)](ValueNode& node) {
-                                        node.cancelSubscription();
-                                        try {
-                                          model::Stream<T> stream = body(node.ref());
-                                          const AsyncTicket ticket = node.startAsync();
-                                          node.holdSubscription(stream.subscribe(
-                                              [ticket](const T& value) {
-                                                ticket.settle(box(AsyncValue<T>::data(value)));
-                                              },
-                                              ticket.onError()));
-                                        } catch (...) {
-                                          node.commitAsyncError(std::current_exception());
-                                        }
-                                      },
+                       NodeRecipe{.compute = &computeStream<T>,
+                                  .body = erase(std::move(body)),
                                   .equal = equalityOf<AsyncValue<T>>(),
                                   .async = &asyncStatesOf<T>});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -38,6 +39,39 @@ constexpr EqualFunction equalityOf() {
   } else {
     return nullptr;
   }
+}
+
+// A typed object (a provider's body, a listener) held with its type erased, and what deletes it.
+// Cheaper to make per type than a std::function around a lambda: one function, the deleter.
+using Erased = std::unique_ptr<void, void (*)(void*)>;
+
+template <class F>
+void deleteErased(void* object) {
+  delete static_cast<F*>(object);
+}
+
+template <class F>
+Erased erase(F object) {
+  return Erased(new F(std::move(object)), &deleteErased<F>);
+}
+
+// A listener of boxed values: the typed callback and the one function that unboxes for it.
+struct BoxedListener {
+  void (*call)(const void* listener, const void* value) = nullptr;
+  Erased listener{nullptr, nullptr};
+};
+
+template <class V>
+void callTypedListener(const void* listener, const void* value) {
+  (*static_cast<const std::function<void(const V&)>*>(listener))(*static_cast<const V*>(value));
+}
+
+template <class V>
+BoxedListener boxedListener(std::function<void(const V&)> onValue) {
+  if (!onValue) {
+    return BoxedListener{};
+  }
+  return BoxedListener{&callTypedListener<V>, erase(std::move(onValue))};
 }
 
 }  // namespace qm::state::detail

@@ -269,7 +269,7 @@ Boxed ContainerCore::watch(NodeBase& dependent, const ProviderKey& key, const No
 }
 
 model::Subscription ContainerCore::listen(const ProviderKey& key, const NodeMaker& maker,
-                                          std::function<void(const void*)> onValue,
+                                          BoxedListener onValue,
                                           std::function<void(std::exception_ptr)> onError) {
   return operation([&] {
     auto node = fresh(key, maker);

@@ -75,8 +75,7 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   Boxed read(const ProviderKey& key, const NodeMaker& maker);
   // The same, making `dependent` (which is being built) depend on it.
   Boxed watch(NodeBase& dependent, const ProviderKey& key, const NodeMaker& maker);
-  model::Subscription listen(const ProviderKey& key, const NodeMaker& maker,
-                             std::function<void(const void*)> onValue,
+  model::Subscription listen(const ProviderKey& key, const NodeMaker& maker, BoxedListener onValue,
                              std::function<void(std::exception_ptr)> onError);
   // The notifier object of a notifier provider whose notifier has this type, building its state
   // first; StateError for another provider, and what the factory threw when it made none.

@@ -130,7 +130,7 @@ void ValueNode::beginHostChange() {
 
 void ValueNode::compute() {
   try {
-    m_recipe.compute(*this);
+    m_recipe.compute(*this, m_recipe.body.get());
   } catch (...) {
     commitError(std::current_exception());
   }
@@ -157,10 +157,10 @@ void ValueNode::notifyListeners() {
         auto error = m_error;
         listener->onError(error);
       }
-    } else if (m_value && listener->onValue) {
+    } else if (m_value && listener->onValue.call) {
       // Held here: a listener that replaces the state does not pull its value from under it.
       const Boxed held = m_value;
-      listener->onValue(held.get());
+      listener->onValue.call(listener->onValue.listener.get(), held.get());
     }
   }
 }
@@ -170,14 +170,20 @@ std::shared_ptr<NodeBase> makeValueNode(ContainerCore& core, const NodeInfo& inf
   return std::make_shared<ValueNode>(core, info, std::move(recipe));
 }
 
+namespace {
+
+void commitFixed(ValueNode& node, const void* value) {
+  node.commitValue(*static_cast<const Boxed*>(value));
+}
+
+}  // namespace
+
 Override fixedValueOverride(ProviderKey key, Boxed value, EqualFunction equal) {
-  return Override(std::move(key),
-                  [value = std::move(value), equal](ContainerCore& core, const NodeInfo& info) {
-                    return makeValueNode(
-                        core, info,
-                        NodeRecipe{.compute = [value](ValueNode& node) { node.commitValue(value); },
-                                   .equal = equal});
-                  });
+  return Override(
+      std::move(key), [value = std::move(value), equal](ContainerCore& core, const NodeInfo& info) {
+        return makeValueNode(
+            core, info, NodeRecipe{.compute = &commitFixed, .body = erase(value), .equal = equal});
+      });
 }
 
 }  // namespace qm::state::detail

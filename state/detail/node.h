@@ -28,7 +28,9 @@ struct AsyncStates {
 // needs. The typed makers (plainnode.h, asyncnode.h, notifiernode.h) fill it in.
 struct NodeRecipe {
   // Runs the body and commits its outcome; what it throws is committed as the error.
-  std::function<void(ValueNode&)> compute;
+  void (*compute)(ValueNode& node, const void* body) = nullptr;
+  // What compute runs: the provider's body (or its fixed value).
+  Erased body{nullptr, nullptr};
   EqualFunction equal = nullptr;
   // For states that hold an AsyncValue: how loading and failures look.
   const AsyncStates* async = nullptr;
@@ -63,7 +65,7 @@ class AsyncTicket {
 // type; the value is boxed.
 class ValueNode final : public NodeBase {
  public:
-  using ValueListener = std::function<void(const void*)>;
+  using ValueListener = BoxedListener;
   using ErrorListener = std::function<void(std::exception_ptr)>;
   using NotifierObject = std::unique_ptr<void, void (*)(void*)>;
 

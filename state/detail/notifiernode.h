@@ -34,48 +34,49 @@ struct NotifierAccess {
   }
 };
 
+template <class N>
+void computeNotifier(ValueNode& node, const void* factory) {
+  if (!node.notifier()) {
+    std::unique_ptr<N> made;
+    try {
+      made = (*static_cast<const std::function<std::unique_ptr<N>()>*>(factory))();
+      if (!made) {
+        throw model::StateError("No notifier was made for " + node.name());
+      }
+    } catch (...) {
+      node.commitError(std::current_exception());
+      return;
+    }
+    NotifierAccess::attach(*made, node);
+    node.setNotifier(ValueNode::NotifierObject(made.release(), &deleteErased<N>));
+  }
+  N& notifier = *static_cast<N*>(node.notifier());
+  if constexpr (N::isAsynchronous) {
+    model::Future<typename N::Value> future;
+    try {
+      future = notifier.build(node.ref());
+    } catch (...) {
+      node.commitAsyncError(std::current_exception());
+      return;
+    }
+    trackFuture(node, future);
+  } else {
+    try {
+      node.commitValue(box<typename N::State>(notifier.build(node.ref())));
+    } catch (...) {
+      node.commitError(std::current_exception());
+    }
+  }
+}
+
 // The state of a notifier provider: the notifier object, made once, and the state its build and
 // methods give.
 template <class N>
 std::shared_ptr<NodeBase> makeNotifierNode(ContainerCore& core, const NodeInfo& info,
                                            std::function<std::unique_ptr<N>()> factory) {
-  NodeRecipe recipe{
-      .compute =
-          [factory = std::move(factory)](ValueNode& node) {
-            if (!node.notifier()) {
-              std::unique_ptr<N> made;
-              try {
-                made = factory();
-                if (!made) {
-                  throw model::StateError("No notifier was made for " + node.name());
-                }
-              } catch (...) {
-                node.commitError(std::current_exception());
-                return;
-              }
-              NotifierAccess::attach(*made, node);
-              node.setNotifier(ValueNode::NotifierObject(
-                  made.release(), [](void* object) { delete static_cast<N*>(object); }));
-            }
-            N& notifier = *static_cast<N*>(node.notifier());
-            if constexpr (N::isAsynchronous) {
-              model::Future<typename N::Value> future;
-              try {
-                future = notifier.build(node.ref());
-              } catch (...) {
-                node.commitAsyncError(std::current_exception());
-                return;
-              }
-              trackFuture(node, future);
-            } else {
-              try {
-                node.commitValue(box<typename N::State>(notifier.build(node.ref())));
-              } catch (...) {
-                node.commitError(std::current_exception());
-              }
-            }
-          },
-      .notifierType = &typeid(N)};
+  NodeRecipe recipe{.compute = &computeNotifier<N>,
+                    .body = erase(std::move(factory)),
+                    .notifierType = &typeid(N)};
   if constexpr (N::isAsynchronous) {
     recipe.async = &asyncStatesOf<typename N::Value>;
   }
