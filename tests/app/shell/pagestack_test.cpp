@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
