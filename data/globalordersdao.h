@@ -70,8 +70,9 @@ class GlobalOrdersDao {
       uuids.push_back(rows.back().uuid.value());
       orders.push_back({uuids.back(), item.seq});
     }
-    m_database.transaction([&] {
-      m_database.insertRows(table, rows);
+    auto& database = databaseFor<Table>();
+    database.transaction([&] {
+      database.insertRows(table, rows);
       insertOrders(type, orders);
     });
     return uuids;
@@ -93,6 +94,13 @@ class GlobalOrdersDao {
 
  private:
   void respace(const std::vector<std::int64_t>& orderRowids);
+
+  // The database through a call that depends on the template, so that a template member's body
+  // is checked where AppDatabase is complete (this header only declares it).
+  template <class>
+  AppDatabase& databaseFor() {
+    return m_database;
+  }
 
   AppDatabase& m_database;
 };

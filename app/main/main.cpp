@@ -16,6 +16,7 @@
 #include "pages/common/typography.h"
 
 int main(int argc, char** argv) {
+  qm::pages::leaveOutWebFontFiles();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillmor"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quillmor"));

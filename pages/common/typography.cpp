@@ -1,5 +1,7 @@
 #include "pages/common/typography.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -43,6 +45,23 @@ const char* typeName(TypeRole role) {
 }
 
 }  // namespace
+
+void leaveOutWebFontFiles() {
+  static constexpr const char* kRule =
+      "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">"
+      "<fontconfig><selectfont><rejectfont><glob>*.woff</glob><glob>*.woff2</glob>"
+      "</rejectfont></selectfont></fontconfig>";
+  FcConfig* config = FcInitLoadConfig();
+  if (config == nullptr) {
+    return;
+  }
+  // On any failure the default configuration stays: slower, never without fonts.
+  if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kRule), FcFalse) &&
+      FcConfigBuildFonts(config)) {
+    FcConfigSetCurrent(config);
+  }
+  FcConfigDestroy(config);
+}
 
 bool loadApplicationFonts() {
   QFont font(QString::fromUtf8(ui::kFontFamily));

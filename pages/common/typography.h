@@ -51,6 +51,11 @@ enum class Icon : char16_t {
   viewDay = 0xe8ed,
 };
 
+// Leaves the web font files (WOFF, WOFF2) out of the fonts the program can use: the icon font is
+// installed in those forms too, and drawing from a WOFF2 file decompresses it first, which slows
+// the first frame for the same glyphs. Called before the QApplication is made.
+void leaveOutWebFontFiles();
+
 // Loads the icon font and makes the one text family the application's font. Called once at
 // start, before any widget is made; false (with a warning logged) when the icon font is missing.
 bool loadApplicationFonts();

@@ -262,7 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  }},
                       ChangeCase{"Timezone",
                                  [](Plan& p, const UuidBytes&) { p.timezone = "Europe/Paris"; }}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ChangeCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
 
 // ---- Soft delete, restore, purge -------------------------------------------------------------
 

@@ -350,8 +350,8 @@ TEST_P(DayPlanChangesTest, TheServicesChangesLandAndAnEditMeanwhileIsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EditedOrNot, DayPlanChangesTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "EditedMeanwhile" : "Untouched";
+                         [](const testing::TestParamInfo<bool>& testCase) {
+                           return testCase.param ? "EditedMeanwhile" : "Untouched";
                          });
 
 TEST_F(DayGenerationTest, RemindersAreSetForTimedOpenTasksAndTheirFailureKeepsTheDay) {

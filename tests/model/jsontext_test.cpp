@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"KeysAreEscapedAndKeepTheirOrder",
                                Json::parse(R"({"z":1,"a\n":2,"中":[3]})")},
                       TextCase{"Nested", nested()}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TextCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
 
 TEST(CompactText, TextThatIsNotUtf8FailsAsTheSerializerFails) {
   const std::vector<std::string> broken = {

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder(argv[1]);
     std::filesystem::create_directories(folder);
     qtDefault = qInstallMessageHandler(quietHandler);
+    qm::pages::leaveOutWebFontFiles();
     QApplication app(argc, argv);
     if (!qm::pages::loadApplicationFonts()) {
       std::cerr << "warning: the icon font is missing; icons will be blank\n";

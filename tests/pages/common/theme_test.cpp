@@ -1,5 +1,6 @@
 #include "pages/common/theme.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +9,11 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QStyle>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/services/settingsproviders.h"
 #include "model/settingsmodel.h"
@@ -95,6 +100,47 @@ TEST_F(ThemeTest, FontsCoverTheIconsAndChineseText) {
   }
   EXPECT_EQ(typeFont(TypeRole::title).pixelSize(), ui::kTitleSize);
   EXPECT_EQ(typeFont(TypeRole::caption).pixelSize(), ui::kCaptionSize);
+}
+
+// Every font file fontconfig now offers; the icon font package installs TTF, WOFF and WOFF2.
+std::vector<std::string> offeredFontFiles() {
+  std::vector<std::string> files;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+      files.emplace_back(reinterpret_cast<const char*>(file));
+    }
+  }
+  if (fonts != nullptr) {
+    FcFontSetDestroy(fonts);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return files;
+}
+
+TEST(WebFontFiles, AreLeftOutAndTheIconsComeFromTheTrueTypeFile) {
+  leaveOutWebFontFiles();
+  const std::vector<std::string> files = offeredFontFiles();
+  const auto endsWith = [](const std::string& file, std::string_view end) {
+    return file.size() >= end.size() &&
+           file.compare(file.size() - end.size(), end.size(), end) == 0;
+  };
+  EXPECT_FALSE(files.empty());
+  for (const std::string& file : files) {
+    EXPECT_FALSE(endsWith(file, ".woff") || endsWith(file, ".woff2")) << file;
+  }
+  EXPECT_NE(std::find_if(files.begin(), files.end(),
+                         [&](const std::string& file) {
+                           return endsWith(file, "MaterialIcons-Regular.ttf");
+                         }),
+            files.end());
+  test::widgetApplication();
+  ASSERT_TRUE(loadApplicationFonts());
+  EXPECT_TRUE(hasIconGlyph(Icon::add));
 }
 
 TEST_F(ThemeTest, QtsOwnTextsAreChineseWhileTheChineseLocalisationIsActive) {
