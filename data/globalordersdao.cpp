@@ -135,6 +135,10 @@ std::vector<std::int64_t> rowidsOf(AppDatabase& db, const std::string& sql,
 
 }  // namespace
 
+Database& GlobalOrdersDao::rowDatabase() {
+  return m_database;
+}
+
 std::vector<model::TaskWrapper> GlobalOrdersDao::loadTasksOfDate(
     const std::optional<model::DateTime>& date, const std::optional<std::string>& zone,
     bool includeDeleted) {

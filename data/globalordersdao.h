@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/database.h"
 #include "model/datetime.h"
 #include "model/enums.h"
 #include "model/stream.h"
@@ -70,7 +71,7 @@ class GlobalOrdersDao {
       uuids.push_back(rows.back().uuid.value());
       orders.push_back({uuids.back(), item.seq});
     }
-    auto& database = databaseFor<Table>();
+    Database& database = rowDatabase();
     database.transaction([&] {
       database.insertRows(table, rows);
       insertOrders(type, orders);
@@ -93,14 +94,10 @@ class GlobalOrdersDao {
   std::int64_t deleteOrphanOrders();
 
  private:
+  // The database as its base class: the templates above need a complete type, and the header
+  // only declares AppDatabase.
+  Database& rowDatabase();
   void respace(const std::vector<std::int64_t>& orderRowids);
-
-  // The database through a call that depends on the template, so that a template member's body
-  // is checked where AppDatabase is complete (this header only declares it).
-  template <class>
-  AppDatabase& databaseFor() {
-    return m_database;
-  }
 
   AppDatabase& m_database;
 };
