@@ -9,11 +9,15 @@
 
 #include "engine/apifailure.h"
 #include "engine/httptransport.h"
-#include "infer/protocol.h"
+#include "infer/inferplan.h"
 #include "model/future.h"
 #include "model/newscheduleandstate.h"
 #include "model/plan.h"
 #include "model/scheduler.h"
+
+namespace qm::infer {
+struct InferRequest;
+}  // namespace qm::infer
 
 namespace qm::engine {
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <variant>
 
+#include "infer/protocol.h"
 #include "model/errors.h"
 #include "model/logger.h"
 #include "model/timezones.h"
