@@ -6,3 +6,12 @@
 add_library(quillmor_qt_flags INTERFACE)
 target_compile_definitions(quillmor_qt_flags INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT QT_NO_URL_CAST_FROM_STRING)
+
+# The Qt Widgets headers that most widget sources include, parsed once per target instead of
+# once per source: they are most of the compile time of a widget source. Each source still
+# includes what it uses, so this only changes how fast a target builds.
+function(quillmor_qt_precompile target)
+  target_precompile_headers(${target} PRIVATE
+    <QApplication> <QEvent> <QHBoxLayout> <QLabel> <QLineEdit> <QPainter> <QPointer>
+    <QPushButton> <QScrollArea> <QString> <QToolButton> <QVBoxLayout> <QWidget> ${ARGN})
+endfunction()
