@@ -7,6 +7,8 @@
 
 #include "app/services/settingsproviders.h"
 #include "engine/providers.h"
+#include "engine/reminderrearm.h"
+#include "engine/remindersink.h"
 #include "model/logger.h"
 
 namespace qm::engine {
@@ -107,6 +109,25 @@ void runStartupMaintenance(state::ProviderContainer& container) {
                container.notifier(yesterdayUncompletedCountProvider).set(*count);
              }
            });
+  // The reminders of an earlier run died with it; without a reminder service there is nothing
+  // to arm.
+  try {
+    data::AppDatabase* database = container.read(databaseProvider);
+    std::shared_ptr<ReminderScheduler> reminders = container.read(reminderSchedulerProvider);
+    if (database != nullptr && reminders) {
+      container.scheduler().post([database, reminders = std::move(reminders)] {
+        try {
+          const std::int64_t armed = rearmReminders(*database, *reminders);
+          model::logInfo("Start-up maintenance: " + std::to_string(armed) +
+                         " reminders armed again");
+        } catch (...) {
+          logFailure("re-arming the reminders", std::current_exception());
+        }
+      });
+    }
+  } catch (...) {
+    logFailure("re-arming the reminders", std::current_exception());
+  }
 }
 
 }  // namespace qm::engine

@@ -40,11 +40,12 @@ inline const state::NotifierProvider<YesterdayCountNotifier> yesterdayUncomplete
 
 // The start-up maintenance, run once per start after the first frame. Reads the three service
 // providers and posts their runs to the container's scheduler in the order progress logs,
-// trash, yesterday check, then returns: it neither waits for them nor throws. A service that
-// cannot be built or whose run fails is logged and keeps neither the others nor the start from
-// going on. When the yesterday check gives a count, yesterdayUncompletedCountProvider takes it.
-// The container must outlive the scheduler turns that run the posted work (the application's
-// lives for the whole run).
+// trash, yesterday check, and then the re-arming of the stored reminders (when
+// reminderSchedulerProvider gives a scheduler), then returns: it neither waits for them nor throws.
+// A service that cannot be built or whose run fails is logged and keeps neither the others nor the
+// start from going on. When the yesterday check gives a count, yesterdayUncompletedCountProvider
+// takes it. The container must outlive the scheduler turns that run the posted work (the
+// application's lives for the whole run).
 void runStartupMaintenance(state::ProviderContainer& container);
 
 }  // namespace qm::engine

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/remindersink.h"
+#include "model/future.h"
+#include "model/scheduler.h"
+#include "model/uuidbytes.h"
+
+namespace qm::model {
+class DateTime;
+struct Task;
+}  // namespace qm::model
+
+namespace qm::engine {
+
+class NotificationBackend;
+
+// The text of every use of the process-wide service before it is configured.
+inline constexpr std::string_view kNotificationServiceNotConfigured =
+    "NotificationService not configured. Call configure() first.";
+
+// The reminder's id: bytes 12 to 15 of the task's UUID read as a big-endian signed 32-bit
+// integer, so a task always gets the same id. Two UUIDs that end alike share it.
+std::int32_t notificationIdFromUuid(const model::UuidBytes& uuid);
+
+// Turns task reminders into one-shot desktop notifications at the task's start time. The
+// desktop's service shows notifications but keeps no schedule, so the schedule is kept here: one
+// timer aimed at the earliest reminder, never longer than an hour, and on every wake-up the
+// clock decides what is due. A suspended machine or a late timer thus shows a reminder late,
+// never early and never not at all while the program runs. Everything runs on the scheduler's
+// thread.
+class NotificationService final : public ReminderScheduler {
+ public:
+  // The longest the timer waits before it looks at the clock again.
+  static constexpr std::int64_t kLongestWaitMs = 60 * 60 * 1000;
+
+  NotificationService(std::string defaultTimezone, std::shared_ptr<model::Scheduler> scheduler,
+                      std::shared_ptr<NotificationBackend> backend);
+  ~NotificationService() override;
+  NotificationService(const NotificationService&) = delete;
+  NotificationService& operator=(const NotificationService&) = delete;
+
+  // Makes a service with that default zone the process-wide instance, in place of any earlier
+  // one, and gives it.
+  static std::shared_ptr<NotificationService> configure(
+      std::string defaultTimezone, std::shared_ptr<model::Scheduler> scheduler,
+      std::shared_ptr<NotificationBackend> backend);
+  // The configured instance; throws model::StateError kNotificationServiceNotConfigured before
+  // configure.
+  static std::shared_ptr<NotificationService> instance();
+  // Forgets the process-wide instance, so that it goes before the event loop and the bus it
+  // stands on.
+  static void release();
+
+  const std::string& defaultTimezone() const { return m_defaultTimezone; }
+
+  // Readies the desktop's service on the scheduler's next turn and completes then. A call while
+  // one is under way gets the same future; once ready, calls complete at once. A desktop
+  // without a notification service still completes: reminders are kept but not shown.
+  model::Future<std::monostate> initialize();
+  bool initialized() const { return m_initialized; }
+
+  // Schedules the reminder of a stored task at its date and start time in its own zone (the
+  // default zone when it has none) and gives its id. None for a task without a UUID, one that
+  // needs no reminder, or a time already past. Throws model::UnknownZoneError for a zone the zone
+  // database lacks.
+  std::optional<std::int64_t> scheduleTaskReminder(const model::Task& task) override;
+  void cancelReminder(std::int64_t notificationId) override { cancel(notificationId); }
+
+  // Schedules a notification with that title at that instant, in place of a pending one with
+  // the same id, and gives the id; none when the instant is before now.
+  std::optional<std::int64_t> scheduleAt(std::string title, std::int64_t id,
+                                         const model::DateTime& at);
+  // Drops the pending reminder with that id and closes its notification if it is shown.
+  void cancel(std::int64_t id);
+
+  // The instant (UTC microseconds) of the pending reminder with that id.
+  std::optional<std::int64_t> pendingAt(std::int64_t id) const;
+  std::size_t pendingCount() const { return m_pending.size(); }
+
+ private:
+  struct Pending {
+    std::int64_t atMicros = 0;
+    std::string title;
+  };
+
+  void connectBackend();
+  void armTimer();
+  void showDue();
+
+  std::string m_defaultTimezone;
+  std::shared_ptr<model::Scheduler> m_scheduler;
+  std::shared_ptr<NotificationBackend> m_backend;
+  bool m_initialized = false;
+  bool m_backendReady = false;
+  std::optional<model::Promise<std::monostate>> m_initializing;
+  std::optional<model::Scheduler::TaskId> m_initTask;
+  std::map<std::int64_t, Pending> m_pending;
+  std::optional<model::Scheduler::TaskId> m_timer;
+};
+
+}  // namespace qm::engine

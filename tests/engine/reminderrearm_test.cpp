@@ -1,0 +1,148 @@
+#include "engine/reminderrearm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/services/settingsproviders.h"
+#include "app/services/settingsrepository.h"
+#include "data/independenttasksdao.h"
+#include "engine/maintenanceproviders.h"
+#include "engine/notificationbackend.h"
+#include "engine/notificationservice.h"
+#include "engine/providers.h"
+#include "model/datetime.h"
+#include "model/settingsmodel.h"
+#include "model/task.h"
+#include "state/providercontainer.h"
+#include "tests/engine/maintenancefixture.h"
+
+namespace qm::engine {
+namespace {
+
+using model::DateTime;
+using model::Task;
+using model::UuidBytes;
+
+class SilentBackend final : public NotificationBackend {
+ public:
+  bool initialize() override { return true; }
+  void show(std::int64_t, const std::string&, const std::string&) override {}
+  void close(std::int64_t) override {}
+};
+
+// Passes every task on to the service except the ones named "broken", which fail as a task with
+// a zone the zone database lacks would.
+class BreakingOn final : public ReminderScheduler {
+ public:
+  explicit BreakingOn(ReminderScheduler& inner) : m_inner(inner) {}
+  std::optional<std::int64_t> scheduleTaskReminder(const Task& task) override {
+    if (task.content == "broken") {
+      throw std::invalid_argument("Unknown time zone: Mars/Olympus");
+    }
+    return m_inner.scheduleTaskReminder(task);
+  }
+  void cancelReminder(std::int64_t id) override { m_inner.cancelReminder(id); }
+
+ private:
+  ReminderScheduler& m_inner;
+};
+
+// Now is 14 March 2025 12:00 UTC, 20:00 in Shanghai (the local and the default zone): what a
+// previous run stored, and what this run's fresh service arms again.
+class ReminderRearmTest : public test::MaintenanceFixture {
+ protected:
+  // A stored task at that day and clock time in Shanghai, reminder on; with the id a previous
+  // run stored for it unless told otherwise.
+  UuidBytes stored(std::string content, int day, int hour, void (*change)(Task&) = nullptr,
+                   bool withId = true) {
+    Task task = test::TaskDatabase::task(std::move(content), DateTime::local(2025, 3, day),
+                                         test::TaskDatabase::at(hour));
+    task.style = model::StyleModel{.reminder = true};
+    if (change != nullptr) {
+      change(task);
+    }
+    data::IndependentTasksDao tasks(db);
+    const UuidBytes uuid = tasks.insertTask(task);
+    if (withId) {
+      tasks.setNotificationId(uuid, notificationIdFromUuid(uuid));
+    }
+    return uuid;
+  }
+
+  bool armed(const UuidBytes& uuid) const {
+    return service->pendingAt(notificationIdFromUuid(uuid)).has_value();
+  }
+
+  // The fixture's scheduler outlives the service: borrowed, not owned.
+  std::shared_ptr<model::Scheduler> scheduler{std::shared_ptr<void>(), &base.scheduler};
+  std::shared_ptr<NotificationService> service = std::make_shared<NotificationService>(
+      "Asia/Shanghai", scheduler, std::make_shared<SilentBackend>());
+};
+
+TEST_F(ReminderRearmTest, OnlyFutureRemindersOfLiveUndoneTopLevelTasksWithAnIdAreArmedAgain) {
+  const UuidBytes due = stored("due tomorrow", 15, 9);
+  const UuidBytes tonight = stored("due tonight", 14, 21);
+  const UuidBytes past = stored("this morning", 14, 9);
+  const UuidBytes done = stored("done", 15, 9, [](Task& t) { t.done = true; });
+  const UuidBytes deleted = stored("deleted", 15, 9, [](Task& t) { t.deleted = true; });
+  const UuidBytes off = stored("reminder off", 15, 9, [](Task& t) { t.style->reminder = false; });
+  const UuidBytes sub =
+      stored("sub-task", 15, 9, [](Task& t) { t.link.parentId = UuidBytes::random(); });
+  const UuidBytes neverScheduled = stored("no id", 15, 9, nullptr, false);
+  const UuidBytes undated = stored("no date", 15, 9, [](Task& t) { t.date.reset(); });
+
+  EXPECT_EQ(rearmReminders(db, *service), 2);
+
+  EXPECT_EQ(service->pendingAt(notificationIdFromUuid(due)),
+            DateTime::utc(2025, 3, 15, 1).microsSinceEpoch());
+  EXPECT_TRUE(armed(tonight));
+  for (const UuidBytes& uuid : {past, done, deleted, off, sub, neverScheduled, undated}) {
+    EXPECT_FALSE(armed(uuid));
+  }
+  EXPECT_EQ(service->pendingCount(), 2u);
+}
+
+TEST_F(ReminderRearmTest, EveryPageOfFutureTasksIsReadAndAFailingTaskKeepsNoOtherFromBeingArmed) {
+  std::vector<UuidBytes> future;
+  for (int i = 0; i < 45; ++i) {
+    future.push_back(stored("future " + std::to_string(i), 15 + i % 10, 8 + i % 12));
+  }
+  stored("broken", 16, 10);
+  stored("long past", 1, 10);
+
+  BreakingOn scheduling(*service);
+  EXPECT_EQ(rearmReminders(db, scheduling), 45);
+  for (const UuidBytes& uuid : future) {
+    EXPECT_TRUE(armed(uuid));
+  }
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings.front().find("broken"), std::string::npos);
+  EXPECT_NE(warnings.front().find("Mars/Olympus"), std::string::npos);
+}
+
+TEST_F(ReminderRearmTest, TheStartUpMaintenanceArmsThemWithTheRunsReminderService) {
+  const UuidBytes due = stored("due tomorrow", 15, 9);
+  model::SettingsModel settings;
+  settings.timezone = "Asia/Shanghai";
+  services::SettingsRepository(store).save(settings);
+  state::ProviderContainer container(
+      base.scheduler,
+      {services::sharedPreferencesProvider.overrideWithValue(store),
+       databaseProvider.overrideWithValue(&db),
+       reminderSchedulerProvider.overrideWithValue(std::shared_ptr<ReminderScheduler>(service))});
+
+  runStartupMaintenance(container);
+  EXPECT_FALSE(armed(due)) << "the re-arming runs on a later turn";
+  base.scheduler.runPending();
+  EXPECT_TRUE(armed(due));
+  EXPECT_TRUE(warnings.empty());
+}
+
+}  // namespace
+}  // namespace qm::engine
