@@ -1,0 +1,177 @@
+#include "app/qt/dbusnotificationbackend.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
+#include <QVariantMap>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/logger.h"
+#include "tests/app/qt/qtapplication.h"
+
+namespace qm::app {
+namespace {
+
+// One Notify call as the stand-in service received it.
+struct Received {
+  QString appName;
+  std::uint32_t replacesId = 0;
+  QString summary;
+  QString body;
+  QVariantMap hints;
+};
+
+// A stand-in org.freedesktop.Notifications: records Notify and CloseNotification and answers
+// Notify with ids counting from 41.
+class StandInNotifications final : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return QString(); }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() != QStringLiteral("org.freedesktop.Notifications")) {
+      return false;
+    }
+    const QList<QVariant> args = message.arguments();
+    if (message.member() == QStringLiteral("Notify") && args.size() == 8) {
+      notified.push_back(Received{args[0].toString(), args[1].toUInt(), args[3].toString(),
+                                  args[4].toString(), qdbus_cast<QVariantMap>(args[6])});
+      connection.send(message.createReply(QVariant::fromValue(++m_lastId)));
+      return true;
+    }
+    if (message.member() == QStringLiteral("CloseNotification") && args.size() == 1) {
+      closed.push_back(args[0].toUInt());
+      connection.send(message.createReply());
+      return true;
+    }
+    return false;
+  }
+
+  std::vector<Received> notified;
+  std::vector<std::uint32_t> closed;
+
+ private:
+  std::uint32_t m_lastId = 40;
+};
+
+// A bus of the test's own, from Debian's dbus-daemon, and the stand-in registered on it.
+class DBusNotificationBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::qtApplication();
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty()) {
+      GTEST_SKIP() << "dbus-daemon is not installed, so no private bus can be started";
+    }
+    m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                            QStringLiteral("--print-address=1")});
+    if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000)) {
+      GTEST_SKIP() << "the private bus did not start: " << m_daemon.errorString().toStdString();
+    }
+    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    m_serviceBus = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(m_address, QStringLiteral("stand-in")));
+    if (!m_serviceBus->isConnected() ||
+        !m_serviceBus->registerService(QStringLiteral("org.freedesktop.Notifications")) ||
+        !m_serviceBus->registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                             &standIn)) {
+      GTEST_SKIP() << "the stand-in service could not be registered on the private bus";
+    }
+  }
+
+  void TearDown() override {
+    if (m_serviceBus) {
+      m_serviceBus->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+      m_serviceBus.reset();
+      QDBusConnection::disconnectFromBus(QStringLiteral("stand-in"));
+    }
+    if (m_daemon.state() != QProcess::NotRunning) {
+      m_daemon.terminate();
+      m_daemon.waitForFinished(5000);
+    }
+  }
+
+  QString address() const { return m_address; }
+
+  StandInNotifications standIn;
+
+ private:
+  QProcess m_daemon;
+  QString m_address;
+  std::unique_ptr<QDBusConnection> m_serviceBus;
+};
+
+TEST_F(DBusNotificationBackendTest,
+       ARemindersNotificationIsCriticalFromQuillmorWithItsDesktopEntry) {
+  DBusNotificationBackend backend(address());
+  ASSERT_TRUE(backend.initialize());
+  EXPECT_TRUE(backend.initialize()) << "a second initialisation succeeds at once";
+  backend.show(-2147483647, "Stretch 拉伸", "");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.notified.size() == 1; }, 5000));
+
+  const Received& call = standIn.notified.front();
+  EXPECT_EQ(call.appName, QStringLiteral("Quillmor"));
+  EXPECT_EQ(call.replacesId, 0u);
+  EXPECT_EQ(call.summary, QStringLiteral("Stretch 拉伸"));
+  EXPECT_EQ(call.body, QString());
+  ASSERT_TRUE(call.hints.contains(QStringLiteral("urgency")));
+  EXPECT_EQ(call.hints.value(QStringLiteral("urgency")).toInt(), 2);
+  EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(),
+            QStringLiteral("quillmor"));
+}
+
+TEST_F(DBusNotificationBackendTest, ShownRemindersAreClosedAndReplacedUnderTheBussOwnIds) {
+  DBusNotificationBackend backend(address());
+  ASSERT_TRUE(backend.initialize());
+  backend.show(7, "first", "");
+  backend.show(8, "second", "");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.notified.size() == 2; }, 5000));
+  QTest::qWait(50);  // the answers carry the bus's ids back
+
+  backend.show(7, "first again", "");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.notified.size() == 3; }, 5000));
+  EXPECT_EQ(standIn.notified.back().replacesId, 41u) << "shown in place of the earlier one";
+
+  backend.close(8);
+  backend.close(999);  // never shown: nothing is sent
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.closed.empty(); }, 5000));
+  QTest::qWait(50);
+  EXPECT_EQ(standIn.closed, std::vector<std::uint32_t>{42});
+}
+
+TEST_F(DBusNotificationBackendTest, AReminderClosedBeforeTheBusAnsweredIsClosedOnceItsIdArrives) {
+  DBusNotificationBackend backend(address());
+  ASSERT_TRUE(backend.initialize());
+  backend.show(5, "gone soon", "");
+  backend.close(5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.closed.empty(); }, 5000));
+  EXPECT_EQ(standIn.closed, std::vector<std::uint32_t>{41});
+}
+
+TEST(DBusNotificationBackendWithoutBus, NoBusGivesFalseAndAWarningAndShowingDoesNothing) {
+  test::qtApplication();
+  std::vector<std::string> warnings;
+  model::ScopedLogSink sink([&](model::LogLevel level, std::string_view message) {
+    if (level == model::LogLevel::warning) {
+      warnings.emplace_back(message);
+    }
+  });
+  DBusNotificationBackend backend(QStringLiteral("unix:path=/nonexistent/quillmor-test-bus"));
+  EXPECT_FALSE(backend.initialize());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings.front().find("No session bus"), std::string::npos);
+  EXPECT_NO_THROW(backend.show(1, "unseen", ""));
+  EXPECT_NO_THROW(backend.close(1));
+}
+
+}  // namespace
+}  // namespace qm::app
