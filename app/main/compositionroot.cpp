@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/main/approutes.h"
+#include "app/qt/dbusnotificationbackend.h"
 #include "app/qt/qsettingspreferencesstore.h"
 #include "app/qt/qtclipboard.h"
 #include "app/qt/qtfilepicker.h"
@@ -29,6 +30,7 @@
 #include "app/shell/router.h"
 #include "app/shell/routetable.h"
 #include "data/appdatabase.h"
+#include "engine/notificationservice.h"
 #include "engine/providers.h"
 #include "model/clock.h"
 #include "model/logger.h"
@@ -86,6 +88,14 @@ Platform desktopPlatform() {
   platform.clipboard = std::make_shared<QtClipboard>();
   platform.filePicker = [](QWidget& window) { return std::make_unique<QtFilePicker>(&window); };
   platform.registerRoutes = &registerAppRoutes;
+  // The one notification service of the process, over the session bus; the bus is reached on
+  // a later turn, so the first frame does not wait for it.
+  platform.notifications = [scheduler](const std::string& timeZone) {
+    auto service = engine::NotificationService::configure(
+        timeZone, scheduler, std::make_shared<DBusNotificationBackend>());
+    service->initialize();
+    return std::shared_ptr<engine::ReminderScheduler>(service);
+  };
   return platform;
 }
 
@@ -103,6 +113,9 @@ CompositionRoot::~CompositionRoot() {
   m_window.reset();
   m_files.reset();
   m_container.reset();
+  m_reminders.reset();
+  // The process-wide service stands on the event loop's scheduler and the bus: it goes first.
+  engine::NotificationService::release();
   model::setLogSink({});
 }
 
