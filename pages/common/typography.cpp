@@ -74,7 +74,9 @@ bool loadApplicationFonts() {
   const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kIconFontFile));
   const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
   if (families.isEmpty()) {
-    model::logWarning(std::string("The icon font could not be loaded from ") + kIconFontFile);
+    std::string message = "The icon font could not be loaded from ";
+    message.append(kIconFontFile);
+    model::logWarning(message);
     return false;
   }
   iconFamily() = families.front();
