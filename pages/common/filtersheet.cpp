@@ -92,7 +92,10 @@ QRect FilterSheet::panelGeometry(const QSize& contentHint) const {
 }
 
 bool FilterSheet::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_bar && event->type() == QEvent::LayoutRequest && isOpen()) {
+  // The type first: events still reach the bar while its QWidget part is destroyed, and
+  // comparing with the guarded pointer would cast such an object to FilterBar.
+  if (event->type() == QEvent::LayoutRequest && qobject_cast<FilterBar*>(watched) != nullptr &&
+      watched == m_bar && isOpen()) {
     // The area's own hint follows its content, but the panel's layout keeps the one it read.
     content()->updateGeometry();
     relayout();

@@ -155,17 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ReminderGateTest,
     testing::Values(
         GateCase{"a task due tonight with its reminder on", [](Task&) {}, true},
-        GateCase{"a task without uuid", [](Task& t) { t.uuid.reset(); }, false},
-        GateCase{"a task without style", [](Task& t) { t.style.reset(); }, false},
-        GateCase{"a task with its reminder off", [](Task& t) { t.style->reminder = false; }, false},
-        GateCase{"a task without date", [](Task& t) { t.date.reset(); }, false},
-        GateCase{"a task without start time", [](Task& t) { t.startTime.reset(); }, false},
-        GateCase{"a sub-task", [](Task& t) { t.link.parentId = UuidBytes::random(); }, false},
-        GateCase{"a done task", [](Task& t) { t.done = true; }, false},
-        GateCase{"a deleted task", [](Task& t) { t.deleted = true; }, false},
+        GateCase{"a task without uuid", [](Task& task) { task.uuid.reset(); }, false},
+        GateCase{"a task without style", [](Task& task) { task.style.reset(); }, false},
+        GateCase{"a task with its reminder off", [](Task& task) { task.style->reminder = false; },
+                 false},
+        GateCase{"a task without date", [](Task& task) { task.date.reset(); }, false},
+        GateCase{"a task without start time", [](Task& task) { task.startTime.reset(); }, false},
+        GateCase{"a sub-task", [](Task& task) { task.link.parentId = UuidBytes::random(); }, false},
+        GateCase{"a done task", [](Task& task) { task.done = true; }, false},
+        GateCase{"a deleted task", [](Task& task) { task.deleted = true; }, false},
         GateCase{"a task whose time has passed",
-                 [](Task& t) { t.startTime = DateTime::local(0, 1, 1, 19, 59); }, false}),
-    [](const testing::TestParamInfo<GateCase>& info) { return test::caseName(info.param.name); });
+                 [](Task& task) { task.startTime = DateTime::local(0, 1, 1, 19, 59); }, false}),
+    [](const testing::TestParamInfo<GateCase>& testCase) {
+      return test::caseName(testCase.param.name);
+    });
 
 TEST_F(NotificationServiceTest, AZonedTaskIsRemindedInItsOwnZoneAndAFloatingOneInTheDefault) {
   // 10:00 in New York is 14:00 UTC, still to come; 10:00 in Shanghai would be long past.
