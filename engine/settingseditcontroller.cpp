@@ -26,6 +26,15 @@ bool isAsciiDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// A change of one field of the settings.
+template <class Field, class Value>
+SettingsEditController::Transform assigning(Field SettingsModel::*field, Value value) {
+  return [field, value = std::move(value)](SettingsModel settings) {
+    settings.*field = value;
+    return settings;
+  };
+}
+
 }  // namespace
 
 std::optional<std::int64_t> parseDecimalInteger(std::string_view text) {
@@ -143,44 +152,29 @@ void SettingsEditController::setAndStore(const Transform& change) {
 
 void SettingsEditController::setColon(std::string_view text) {
   auto colon = noneWhenEmpty(text);
-  setDraft([&](SettingsModel s) {
-    s.colon = colon;
-    return s;
-  });
+  setDraft(assigning(&SettingsModel::colon, colon));
 }
 
 void SettingsEditController::setSeparator(std::string_view text) {
   auto separator = noneWhenEmpty(text);
-  setDraft([&](SettingsModel s) {
-    s.separator = separator;
-    return s;
-  });
+  setDraft(assigning(&SettingsModel::separator, separator));
 }
 
 void SettingsEditController::setExportTaskMinTimeTakenMinutes(std::string_view text) {
   if (const auto minutes = parseDecimalInteger(text)) {
-    setDraft([&](SettingsModel s) {
-      s.exportTaskMinTimeTakenMinutes = *minutes;
-      return s;
-    });
+    setDraft(assigning(&SettingsModel::exportTaskMinTimeTakenMinutes, *minutes));
   }
 }
 
 void SettingsEditController::setLogCleanupDays(std::string_view text) {
   if (const auto days = parseDecimalInteger(text)) {
-    setDraft([&](SettingsModel s) {
-      s.logCleanupDays = *days;
-      return s;
-    });
+    setDraft(assigning(&SettingsModel::logCleanupDays, *days));
   }
 }
 
 void SettingsEditController::setTrashCleanupDays(std::string_view text) {
   if (const auto days = parseDecimalInteger(text)) {
-    setDraft([&](SettingsModel s) {
-      s.trashCleanupDays = *days;
-      return s;
-    });
+    setDraft(assigning(&SettingsModel::trashCleanupDays, *days));
   }
 }
 
@@ -189,10 +183,7 @@ void SettingsEditController::setLatitude(std::string_view text) {
   if (!text.empty() && !number) {
     return;
   }
-  setDraft([&](SettingsModel s) {
-    s.latitude = number;
-    return s;
-  });
+  setDraft(assigning(&SettingsModel::latitude, number));
 }
 
 void SettingsEditController::setLongitude(std::string_view text) {
@@ -200,10 +191,7 @@ void SettingsEditController::setLongitude(std::string_view text) {
   if (!text.empty() && !number) {
     return;
   }
-  setDraft([&](SettingsModel s) {
-    s.longitude = number;
-    return s;
-  });
+  setDraft(assigning(&SettingsModel::longitude, number));
 }
 
 std::string SettingsEditController::exportTaskMinTimeTakenMinutesText() const {
@@ -227,52 +215,31 @@ std::string SettingsEditController::longitudeText() const {
 }
 
 void SettingsEditController::setLocale(std::string locale) {
-  setAndStore([&](SettingsModel s) {
-    s.locale = locale;
-    return s;
-  });
+  setAndStore(assigning(&SettingsModel::locale, locale));
 }
 
 void SettingsEditController::setTimezone(std::optional<std::string> timezone) {
-  setAndStore([&](SettingsModel s) {
-    s.timezone = timezone;
-    return s;
-  });
+  setAndStore(assigning(&SettingsModel::timezone, timezone));
 }
 
 void SettingsEditController::setDayStartTime(std::optional<model::DateTime> dayStartTime) {
-  setAndStore([&](SettingsModel s) {
-    s.dayStartTime = dayStartTime;
-    return s;
-  });
+  setAndStore(assigning(&SettingsModel::dayStartTime, dayStartTime));
 }
 
 void SettingsEditController::setThemeMode(model::ThemeMode mode) {
-  setAndStore([&](SettingsModel s) {
-    s.themeMode = mode;
-    return s;
-  });
+  setAndStore(assigning(&SettingsModel::themeMode, mode));
 }
 
 void SettingsEditController::setThemeColor(std::uint32_t argb) {
-  setAndStore([&](SettingsModel s) {
-    s.themeColor = argb;
-    return s;
-  });
+  setAndStore(assigning(&SettingsModel::themeColor, argb));
 }
 
 void SettingsEditController::setBackgroundImage(std::optional<std::string> path) {
-  setAndStore([&](SettingsModel s) {
-    s.backgroundImage = path;
-    return s;
-  });
+  setAndStore(assigning(&SettingsModel::backgroundImage, path));
 }
 
 void SettingsEditController::setBackgroundImageDark(std::optional<std::string> path) {
-  setAndStore([&](SettingsModel s) {
-    s.backgroundImageDark = path;
-    return s;
-  });
+  setAndStore(assigning(&SettingsModel::backgroundImageDark, path));
 }
 
 bool SettingsEditController::hasChanges() const {
