@@ -13,10 +13,10 @@
 
 #include "app/main/approutes.h"
 #include "app/qt/dbusnotificationbackend.h"
+#include "app/qt/ondemandhttptransport.h"
 #include "app/qt/qsettingspreferencesstore.h"
 #include "app/qt/qtclipboard.h"
 #include "app/qt/qtfilepicker.h"
-#include "app/qt/qthttptransport.h"
 #include "app/qt/qtscheduler.h"
 #include "app/qt/systemlocale.h"
 #include "app/qt/systemtimezone.h"
@@ -71,7 +71,8 @@ Platform desktopPlatform() {
   platform.scheduler = scheduler;
   data::AppDatabase::configureInstance(*scheduler, data::fileInDocuments(&documentsFolder));
   platform.database = &data::AppDatabase::instance();
-  platform.transport = std::make_shared<QtHttpTransport>(*scheduler);
+  platform.transport =
+      std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleBesideProgram());
   // One store per process: every request after the first gets the same one.
   // Shared by every copy of the access function (the window's, the geometry keeper's, the
   // root's): a store per copy would be several stores over one file.

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/qt/ondemandhttptransport.h"
 #include "app/qt/qtscheduler.h"
 #include "engine/apifailure.h"
 #include "engine/inferclient.h"
@@ -567,6 +568,41 @@ TEST_F(InferOverHttpTest, ARefusedConnectionBecomesAnApiFailureWithoutStatus) {
   EXPECT_STREQ(failure->what(), "ApiFailure: Connection refused (status: null)");
   EXPECT_EQ(failure->status(), std::nullopt);
   EXPECT_EQ(failure->kind(), engine::ApiFailure::Kind::connection);
+}
+
+// The program's transport: the same exchange through the network module, loaded on demand.
+TEST_F(QtHttpTransportTest, TheModuleIsLoadedOnTheFirstRequestAndAnswersAsTheTransportDoes) {
+  OnDemandHttpTransport onDemand(scheduler, QUILLMOR_NETWORK_MODULE,
+                                 QtHttpTransportOptions{.useProxy = false});
+  EXPECT_FALSE(onDemand.isLoaded());
+  stub.script.body = R"({"ok":true})";
+  const auto answered = await(onDemand.send(post(stub.url("/infer/"))));
+  EXPECT_TRUE(onDemand.isLoaded());
+  ASSERT_TRUE(answered.value.has_value());
+  EXPECT_EQ(answered.value->status, 200);
+  EXPECT_EQ(answered.value->body, R"({"ok":true})");
+  // A failure raised inside the module is still a transport error with its kind out here.
+  const auto refused = transportError(
+      await(onDemand.send(post("http://127.0.0.1:" + std::to_string(closedPort()) + "/"))));
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->kind(), Kind::connection);
+}
+
+TEST_F(QtHttpTransportTest, AMissingModuleFailsEveryRequestAsOtherAndIsLoggedOnce) {
+  std::vector<std::string> logged;
+  model::ScopedLogSink sink(
+      [&](model::LogLevel, std::string_view message) { logged.emplace_back(message); });
+  OnDemandHttpTransport onDemand(scheduler, "/nonexistent/quillmor_network.so");
+  for (int i = 0; i < 2; ++i) {
+    const auto error = transportError(await(onDemand.send(post(stub.url("/infer/")))));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind(), Kind::other);
+    EXPECT_EQ(std::string(error->what()).rfind("The network support could not be loaded: ", 0), 0U)
+        << error->what();
+  }
+  EXPECT_EQ(logged.size(), 1U);
+  EXPECT_FALSE(onDemand.isLoaded());
+  EXPECT_TRUE(stub.received.empty());
 }
 
 }  // namespace

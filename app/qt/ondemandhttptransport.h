@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/qt/qthttptransport.h"
+#include "engine/httptransport.h"
+#include "model/scheduler.h"
+
+namespace qm::app {
+
+// The Qt HTTP transport of the network module, loaded from the given file on the first request.
+// When the module cannot be loaded, every request fails as other with the reason, which is also
+// logged once.
+class OnDemandHttpTransport final : public engine::HttpTransport {
+ public:
+  OnDemandHttpTransport(model::Scheduler& scheduler, std::filesystem::path modulePath,
+                        QtHttpTransportOptions options = {});
+  ~OnDemandHttpTransport() override;
+
+  model::Future<engine::HttpResponse> send(const engine::HttpRequest& request) override;
+
+  // Whether the module has been loaded (for the tests: nothing is loaded before a request).
+  bool isLoaded() const { return m_transport != nullptr; }
+
+ private:
+  void load();
+
+  model::Scheduler& m_scheduler;
+  std::filesystem::path m_modulePath;
+  QtHttpTransportOptions m_options;
+  std::unique_ptr<engine::HttpTransport> m_transport;
+  std::optional<std::string> m_loadError;
+};
+
+// The module's file beside the running program.
+std::filesystem::path networkModuleBesideProgram();
+
+}  // namespace qm::app
