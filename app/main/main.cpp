@@ -11,15 +11,18 @@
 #include <memory>
 
 #include "app/main/compositionroot.h"
+#include "app/main/startupprefetch.h"
 #include "app/shell/firstframe.h"
 #include "app/shell/mainwindow.h"
 #include "pages/common/typography.h"
 
 int main(int argc, char** argv) {
-  qm::pages::leaveOutWebFontFiles();
+  // The font configuration and the zone database are read while the toolkit starts.
+  qm::app::StartupPrefetch prefetch(&qm::app::prefetchFontsAndZones);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillmor"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quillmor"));
+  prefetch.join();
   qm::pages::loadApplicationFonts();
   try {
     qm::app::CompositionRoot root(qm::app::desktopPlatform());

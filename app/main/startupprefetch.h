@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <thread>
+
+namespace qm::app {
+
+// Work that only reads files and that nothing needs until later in the start-up runs on a
+// thread of its own while the toolkit starts, and is joined before anything uses its result:
+// the window's first frame does not wait for file reading that can overlap. The work touches
+// nothing the UI thread uses until the join.
+class StartupPrefetch {
+ public:
+  explicit StartupPrefetch(std::function<void()> work);
+  // Joins, so that no path out of the start-up leaves the thread running.
+  ~StartupPrefetch();
+  StartupPrefetch(const StartupPrefetch&) = delete;
+  StartupPrefetch& operator=(const StartupPrefetch&) = delete;
+
+  // Waits for the work; a second call returns at once. A failure of the work is not thrown:
+  // whoever uses the result later does the work itself and meets the failure there.
+  void join();
+
+ private:
+  std::thread m_thread;
+};
+
+// The program's prefetch: the font configuration (without web font files) and the zone
+// database.
+void prefetchFontsAndZones();
+
+}  // namespace qm::app
