@@ -177,6 +177,14 @@ void appendCompactText(std::string& out, const Json& value) {
   }
 }
 
+void appendJsonString(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  if (!appendQuoted(out, text)) {
+    out.resize(start);
+    out += Json(std::string(text)).dump();
+  }
+}
+
 JsonObjectText::JsonObjectText(std::size_t expectedLength) {
   m_text.reserve(expectedLength);
   m_text += '{';

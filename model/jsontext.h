@@ -15,6 +15,10 @@ std::string compactText(const Json& value);
 // The same, added to the end of `out`.
 void appendCompactText(std::string& out, const Json& value);
 
+// `text` as a quoted JSON string, the same as dump() writes it, added to the end of `out`; a text
+// that is not UTF-8 fails as dump() fails.
+void appendJsonString(std::string& out, std::string_view text);
+
 // The compact text of an object written key by key, in order, with the interface of
 // JsonObjectBuilder: the object itself is never built. Keys must be distinct.
 class JsonObjectText {

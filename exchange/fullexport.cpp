@@ -1,0 +1,276 @@
+#include "exchange/fullexport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "app/services/applocalizations.h"
+#include "app/services/clipboard.h"
+#include "data/appdatabase.h"
+#include "model/enums.h"
+#include "model/jsontext.h"
+#include "model/logger.h"
+
+namespace qm::exchange {
+namespace {
+
+template <class Table>
+ExportSection readSection(data::AppDatabase& database, const Table& table, std::string_view key) {
+  // A plain read of the whole table: the rows in the order the table gives them.
+  std::string sql = "SELECT * FROM \"";
+  sql += Table::sqlName;
+  sql += '"';
+  std::vector<typename Table::Row> rows = database.select(table, sql);
+  ExportSection section{key, {}};
+  section.rows.reserve(rows.size());
+  for (const auto& row : rows) {
+    data::RowJson json = row.toJson();
+    toExportRow(json, Table::sqlName);
+    section.rows.push_back(std::move(json));
+  }
+  return section;
+}
+
+void appendInteger(std::string& out, std::int64_t value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void appendValue(std::string& out, const data::RowJsonValue& value) {
+  std::visit(
+      [&](const auto& item) {
+        using V = std::decay_t<decltype(item)>;
+        if constexpr (std::is_same_v<V, std::nullptr_t>) {
+          out += "null";
+        } else if constexpr (std::is_same_v<V, bool>) {
+          out += item ? "true" : "false";
+        } else if constexpr (std::is_same_v<V, std::int64_t>) {
+          appendInteger(out, item);
+        } else if constexpr (std::is_same_v<V, double>) {
+          // Rare; the library's shortest round-trip form keeps the text equal to dump()'s.
+          out += model::Json(item).dump();
+        } else if constexpr (std::is_same_v<V, std::string>) {
+          model::appendJsonString(out, item);
+        } else if constexpr (std::is_same_v<V, model::UuidBytes>) {
+          model::appendJsonString(out, item.toJson());
+        } else {
+          model::appendJsonString(out, model::enumName(item));
+        }
+      },
+      value);
+}
+
+std::string errorLine(const services::AppLocalizations& texts, std::string_view detail) {
+  return texts.pick("错误", "Error") + ": " + std::string(detail);
+}
+
+}  // namespace
+
+const std::vector<ExportKey>& exportKeys() {
+  static const std::vector<ExportKey> keys{
+      {"eventsInDay", data::EventsInDay::sqlName},
+      {"planCategories", data::PlanCategories::sqlName},
+      {"taskProgressSituations", data::TaskProgressSituations::sqlName},
+      {"taskProgressLogs", data::TaskProgressLogs::sqlName},
+      {"planInfos", data::PlanInfos::sqlName},
+      {"independentTasks", data::IndependentTasks::sqlName},
+      {"globalOrders", data::GlobalOrders::sqlName},
+  };
+  return keys;
+}
+
+ExportDocument exportAllData(data::AppDatabase& database) {
+  const std::vector<ExportKey>& keys = exportKeys();
+  return database.transaction([&] {
+    ExportDocument document;
+    document.reserve(keys.size());
+    document.push_back(readSection(database, database.eventsInDay(), keys[0].key));
+    document.push_back(readSection(database, database.planCategories(), keys[1].key));
+    document.push_back(readSection(database, database.taskProgressSituations(), keys[2].key));
+    document.push_back(readSection(database, database.taskProgressLogs(), keys[3].key));
+    document.push_back(readSection(database, database.planInfos(), keys[4].key));
+    document.push_back(readSection(database, database.independentTasks(), keys[5].key));
+    document.push_back(readSection(database, database.globalOrders(), keys[6].key));
+    return document;
+  });
+}
+
+void toExportRow(data::RowJson& row, std::string_view table) {
+  if (table == data::IndependentTasks::sqlName) {
+    // A reminder id belongs to this machine's notification service only.
+    std::erase_if(row, [](const auto& column) { return column.first == "notification_id"; });
+  }
+  for (auto& column : row) {
+    data::RowJsonValue& value = column.second;
+    if (const auto* uuid = std::get_if<model::UuidBytes>(&value)) {
+      value = uuid->toJson();
+    } else if (const auto* status = std::get_if<model::SyncStatus>(&value)) {
+      value = std::string(model::enumName(*status));
+    }
+  }
+}
+
+std::string exportText(const ExportDocument& document) {
+  if (document.empty()) {
+    return "{}";
+  }
+  std::string out;
+  std::size_t rows = 0;
+  for (const ExportSection& section : document) {
+    rows += section.rows.size();
+  }
+  out.reserve(64 + rows * 640);
+  out += "{\n";
+  bool firstSection = true;
+  for (const ExportSection& section : document) {
+    out += firstSection ? "  " : ",\n  ";
+    firstSection = false;
+    model::appendJsonString(out, section.key);
+    if (section.rows.empty()) {
+      out += ": []";
+      continue;
+    }
+    out += ": [\n";
+    bool firstRow = true;
+    for (const data::RowJson& row : section.rows) {
+      out += firstRow ? "    " : ",\n    ";
+      firstRow = false;
+      if (row.empty()) {
+        out += "{}";
+        continue;
+      }
+      out += "{\n";
+      bool firstColumn = true;
+      for (const auto& [name, value] : row) {
+        out += firstColumn ? "      " : ",\n      ";
+        firstColumn = false;
+        model::appendJsonString(out, name);
+        out += ": ";
+        appendValue(out, value);
+      }
+      out += "\n    }";
+    }
+    out += "\n  ]";
+  }
+  out += "\n}";
+  return out;
+}
+
+std::size_t utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    // Every sequence counts once at its lead byte; four-byte ones are surrogate pairs.
+    units += (byte & 0xC0) != 0x80 ? 1 : 0;
+    units += byte >= 0xF0 ? 1 : 0;
+  }
+  return units;
+}
+
+bool exportGoesToFile(std::string_view text) {
+  // No text of fewer bytes than the threshold can have as many code units.
+  return text.size() >= kExportFileThreshold && utf16Length(text) >= kExportFileThreshold;
+}
+
+std::string exportFileName(const model::DateTime& localNow) {
+  std::string stamp = localNow.toIsoString();
+  for (char& c : stamp) {
+    if (c == ':' || c == '.') {
+      c = '-';
+    }
+  }
+  return "quillmor_export_" + stamp + ".json";
+}
+
+std::filesystem::path exportFolder(const char* userProfile) {
+  return std::filesystem::path(std::string(userProfile ? userProfile : ".") + "/Downloads");
+}
+
+std::optional<std::string> writeExportFile(const std::filesystem::path& folder,
+                                           const std::string& name, std::string_view text) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    model::logWarning("Cannot create the export folder " + folder.string() + ": " +
+                      error.message());
+    return std::nullopt;
+  }
+  const std::string path = folder.string() + "/" + name;
+  std::string temporary = folder.string() + "/." + name + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    model::logWarning("Cannot create a file in " + folder.string() + ": " +
+                      std::generic_category().message(errno));
+    return std::nullopt;
+  }
+  bool written = true;
+  const char* at = text.data();
+  std::size_t left = text.size();
+  while (written && left > 0) {
+    const ssize_t count = ::write(fd, at, left);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    written = count > 0;
+    if (written) {
+      at += count;
+      left -= static_cast<std::size_t>(count);
+    }
+  }
+  // The rename must not make a file visible whose content is still only in memory.
+  written = written && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (written) {
+    written = ::rename(temporary.c_str(), path.c_str()) == 0;
+  }
+  if (!written) {
+    model::logWarning("Cannot write the export file " + path + ": " +
+                      std::generic_category().message(errno));
+    ::unlink(temporary.c_str());
+    return std::nullopt;
+  }
+  return path;
+}
+
+std::optional<std::string> saveExportFile(std::string_view text) {
+  try {
+    return writeExportFile(exportFolder(std::getenv("USERPROFILE")),
+                           exportFileName(model::DateTime::nowLocal()), text);
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("Cannot save the export file: ") + e.what());
+    return std::nullopt;
+  }
+}
+
+std::vector<std::string> runFullExport(data::AppDatabase& database, services::Clipboard& clipboard,
+                                       const services::AppLocalizations& texts,
+                                       const SaveExportFile& save) {
+  try {
+    const std::string text = exportText(exportAllData(database));
+    if (exportGoesToFile(text)) {
+      const std::optional<std::string> path = save(text);
+      if (!path) {
+        // The rest stays English in both languages.
+        return {errorLine(texts, "Failed to save file")};
+      }
+      return {texts.pick("导出已保存到文件", "Export saved to file"),
+              texts.pick("文件：", "File: ") + *path};
+    }
+    clipboard.setText(text);
+    return {texts.pick("已复制到剪贴板", "Copied to clipboard")};
+  } catch (const std::exception& e) {
+    return {errorLine(texts, e.what())};
+  }
+}
+
+}  // namespace qm::exchange

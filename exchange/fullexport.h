@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/rowjson.h"
+#include "model/datetime.h"
+
+namespace qm::data {
+class AppDatabase;
+}
+
+namespace qm::services {
+class AppLocalizations;
+class Clipboard;
+}  // namespace qm::services
+
+namespace qm::exchange {
+
+// One key of the export document: a table's rows as row objects, in the order a plain read of
+// the table gives them.
+struct ExportSection {
+  std::string_view key;
+  std::vector<data::RowJson> rows;
+};
+
+// The whole-data export document: the seven keys in their fixed order.
+using ExportDocument = std::vector<ExportSection>;
+
+// The document keys with their tables, in document order.
+struct ExportKey {
+  std::string_view key;
+  std::string_view table;
+};
+const std::vector<ExportKey>& exportKeys();
+
+// Reads the seven tables in document order, every row through toExportRow, all in one
+// transaction so the document is one state of the data (a write between two reads could
+// otherwise leave a task pointing to a plan the document does not hold).
+ExportDocument exportAllData(data::AppDatabase& database);
+
+// A row's column map as the document writes it, changed in place: UUIDs become their base64
+// text, the sync status its name; a task row loses "notification_id".
+void toExportRow(data::RowJson& row, std::string_view table);
+
+// The document as JSON text indented by two spaces, one member or element per line, ": " after
+// each key and "[]" for an empty array: the same text as nlohmann's dump(2) of the document.
+// A stored text that is not UTF-8 fails as dump() fails.
+std::string exportText(const ExportDocument& document);
+
+// Large exports go to a file, smaller ones to the clipboard.
+inline constexpr std::size_t kExportFileThreshold = 102400;
+// The length of UTF-8 text in UTF-16 code units (what the user's clipboard counts).
+std::size_t utf16Length(std::string_view utf8);
+// Whether the text is long enough to go to a file instead of the clipboard.
+bool exportGoesToFile(std::string_view text);
+
+// "quillmor_export_" + the local time in ISO form with ":" and "." as "-" + ".json".
+std::string exportFileName(const model::DateTime& localNow);
+// `userProfile` + "/Downloads", or "./Downloads" without one.
+std::filesystem::path exportFolder(const char* userProfile);
+// Writes the text to folder/name, creating the folder and its parents when missing. The text
+// goes to a temporary file in the same folder first, flushed and then renamed, so the named
+// file is whole or absent. Gives the path, or none on any failure (nothing left behind).
+std::optional<std::string> writeExportFile(const std::filesystem::path& folder,
+                                           const std::string& name, std::string_view text);
+// writeExportFile into exportFolder($USERPROFILE) under exportFileName(now).
+std::optional<std::string> saveExportFile(std::string_view text);
+
+using SaveExportFile = std::function<std::optional<std::string>(std::string_view text)>;
+
+// The "Full Export" action after the busy mark: exports, then saves a large text to a file or
+// puts a smaller one on the clipboard. Gives the snackbar's lines in the active language; a
+// failure is one line "Error: ..." and a failed save never falls back to the clipboard.
+std::vector<std::string> runFullExport(data::AppDatabase& database, services::Clipboard& clipboard,
+                                       const services::AppLocalizations& texts,
+                                       const SaveExportFile& save = saveExportFile);
+
+}  // namespace qm::exchange

@@ -1,0 +1,787 @@
+#include "exchange/fullimport.h"
+
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "app/services/applocalizations.h"
+#include "data/appdatabase.h"
+#include "data/globalordersdao.h"
+#include "data/planinfosdao.h"
+#include "data/recordreaders.h"
+#include "data/taskprogressdao.h"
+#include "engine/remindersink.h"
+#include "model/base64.h"
+#include "model/datefunctions.h"
+#include "model/enums.h"
+#include "model/errors.h"
+#include "model/jsondepth.h"
+#include "model/logger.h"
+#include "model/planmodel.h"
+#include "model/stylemodel.h"
+#include "model/task.h"
+
+namespace qm::exchange {
+namespace {
+
+using model::Json;
+using model::UuidBytes;
+
+// ---- Values of a row object ---------------------------------------------------------------
+
+std::optional<std::int64_t> integerOf(const Json& value, std::string_view key) {
+  if (value.is_number_integer() && !value.is_number_unsigned()) {
+    return value.get<std::int64_t>();
+  }
+  if (value.is_number_unsigned()) {
+    const auto unsignedValue = value.get<std::uint64_t>();
+    if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      throw ImportError("\"" + std::string(key) + "\" does not fit in 64 bits");
+    }
+    return static_cast<std::int64_t>(unsignedValue);
+  }
+  return std::nullopt;
+}
+
+// An integer of at most 64 bits; a fractional number (or one the parser could only hold as a
+// double, which is what an integer beyond 64 bits becomes) is refused.
+std::optional<std::int64_t> optionalInteger(const Json& row, std::string_view key) {
+  const Json* value = model::jsonGiven(row, key);
+  if (!value) {
+    return std::nullopt;
+  }
+  if (auto integer = integerOf(*value, key)) {
+    return integer;
+  }
+  model::throwWrongJsonKind(key, "an integer or null", value);
+}
+
+std::int64_t requireInteger(const Json& row, std::string_view key) {
+  const Json* value = model::jsonGiven(row, key);
+  if (value) {
+    if (auto integer = integerOf(*value, key)) {
+      return *integer;
+    }
+  }
+  model::throwWrongJsonKind(key, "an integer", value);
+}
+
+// A floating-point column takes only a number written as one: 3 instead of 3.0 is refused.
+std::optional<double> optionalFloat(const Json& row, std::string_view key) {
+  const Json* value = model::jsonGiven(row, key);
+  if (!value) {
+    return std::nullopt;
+  }
+  if (!value->is_number_float()) {
+    model::throwWrongJsonKind(key, "a floating-point number or null", value);
+  }
+  return value->get<double>();
+}
+
+// A decimal integer text with an optional leading "-"; none when it is not one, an ImportError
+// when it is one beyond 64 bits.
+std::optional<std::int64_t> parseDecimal(std::string_view text, std::string_view key) {
+  const bool negative = !text.empty() && text.front() == '-';
+  std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty()) {
+    return std::nullopt;
+  }
+  // Accumulated as a negative number, whose range holds the most negative value too.
+  std::int64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    if (__builtin_mul_overflow(value, 10, &value) ||
+        __builtin_sub_overflow(value, c - '0', &value)) {
+      throw ImportError("\"" + std::string(key) + "\" does not fit in 64 bits");
+    }
+  }
+  if (!negative) {
+    if (value == std::numeric_limits<std::int64_t>::min()) {
+      throw ImportError("\"" + std::string(key) + "\" does not fit in 64 bits");
+    }
+    value = -value;
+  }
+  return value;
+}
+
+// A time column: an integer, or its decimal text; none for other kinds, so the column keeps its
+// stored value (or takes the current time on insert).
+std::optional<std::int64_t> importTime(const Json& row, std::string_view key) {
+  const Json* value = model::jsonGiven(row, key);
+  if (!value) {
+    return std::nullopt;
+  }
+  if (auto integer = integerOf(*value, key)) {
+    return integer;
+  }
+  if (value->is_number_float()) {
+    model::throwWrongJsonKind(key, "an integer", value);
+  }
+  if (value->is_string()) {
+    if (auto parsed = parseDecimal(value->get_ref<const std::string&>(), key)) {
+      return parsed;
+    }
+    throw model::FormatException("\"" + std::string(key) + "\" is not a decimal integer");
+  }
+  return std::nullopt;
+}
+
+// A UUID column: base64 text of 16 bytes. "", "null" and the all-zero id are no id, as for every
+// link; any other kind of value is no id too.
+std::optional<UuidBytes> importUuid(const Json& row, std::string_view key) {
+  const Json* value = model::jsonGiven(row, key);
+  if (!value || !value->is_string()) {
+    return std::nullopt;
+  }
+  const auto& text = value->get_ref<const std::string&>();
+  if (text.empty() || text == "null") {
+    return std::nullopt;
+  }
+  const auto bytes = model::base64Decode(text, model::Base64Alphabet::either);
+  if (!bytes) {
+    throw model::FormatException("\"" + std::string(key) + "\" is not base64");
+  }
+  if (bytes->size() != 16) {
+    throw ImportError("\"" + std::string(key) + "\": UUID must be 16 bytes, got " +
+                      std::to_string(bytes->size()));
+  }
+  UuidBytes uuid(*bytes);
+  if (uuid.isZero()) {
+    return std::nullopt;
+  }
+  return uuid;
+}
+
+std::string requireText(const Json& row, std::string_view key) {
+  return model::requireJsonText(row, key);
+}
+
+bool optionalFlag(const Json& row, std::string_view key) {
+  return model::optionalJsonBool(row, key).value_or(false);
+}
+
+// A text that the program reads with one of the model's readers: a failure names the column.
+template <class Check>
+void checkColumn(std::string_view key, Check&& check) {
+  try {
+    check();
+  } catch (const std::exception& e) {
+    throw ImportError("\"" + std::string(key) + "\": " + e.what());
+  }
+}
+
+bool isDateKey(std::string_view text) {
+  std::size_t dashes = 0;
+  for (const char c : text) {
+    dashes += c == '-' ? 1 : 0;
+  }
+  return dashes == 2 && model::parsePartialDate(text).has_value();
+}
+
+void checkDate(std::string_view key, const std::optional<std::string>& text) {
+  if (text && !text->empty() && !isDateKey(*text)) {
+    throw ImportError("\"" + std::string(key) + "\" must be a date (year-month-day), got \"" +
+                      *text + "\"");
+  }
+}
+
+void checkClockTime(std::string_view key, const std::optional<std::string>& text) {
+  if (text && !text->empty() && !model::parseClockTime(*text)) {
+    throw ImportError("\"" + std::string(key) + "\" must be a time of day, got \"" + *text + "\"");
+  }
+}
+
+Json parseColumnJson(std::string_view text) {
+  if (model::jsonNestsDeeperThan(text)) {
+    throw model::FormatException("JSON nests deeper than " + std::to_string(model::kMaxJsonDepth) +
+                                 " levels");
+  }
+  return Json::parse(text);
+}
+
+// ---- Rows ---------------------------------------------------------------------------------
+
+template <class Companion>
+void readSyncColumns(const Json& row, Companion& out) {
+  // A row without an id of its own is a new row.
+  out.uuid = importUuid(row, "uuid").value_or(UuidBytes::random());
+  if (auto time = importTime(row, "updated_at")) {
+    out.updatedAt = *time;
+  }
+  if (auto time = importTime(row, "created_at")) {
+    out.createdAt = *time;
+  }
+  out.version = optionalInteger(row, "version").value_or(0);
+  std::optional<model::SyncStatus> status;
+  if (const Json* value = model::jsonGiven(row, "sync_status"); value && value->is_string()) {
+    status = model::syncStatusByName(value->get_ref<const std::string&>());
+  }
+  out.syncStatus = status.value_or(model::SyncStatus::applied);
+  out.lastModifiedBy = model::optionalJsonText(row, "last_modified_by").value_or("");
+  out.enableSync = optionalFlag(row, "enable_sync");
+}
+
+std::string textOneOf(const Json& row, std::string_view key,
+                      std::initializer_list<std::string_view> names, std::string_view fallback) {
+  if (const Json* value = model::jsonGiven(row, key); value && value->is_string()) {
+    const auto& text = value->get_ref<const std::string&>();
+    for (std::string_view name : names) {
+      if (text == name) {
+        return text;
+      }
+    }
+  }
+  return std::string(fallback);
+}
+
+std::optional<data::EventsInDayCompanion> readDay(const Json& row) {
+  data::EventsInDayCompanion out;
+  readSyncColumns(row, out);
+  std::string date = requireText(row, "date");
+  if (!isDateKey(date)) {
+    throw ImportError("\"date\" must be a date (year-month-day), got \"" + date + "\"");
+  }
+  out.timezone = model::optionalJsonText(row, "timezone");
+  out.date = std::move(date);
+  out.planIsUpdated = model::requireJsonBool(row, "plan_is_updated");
+  return out;
+}
+
+std::optional<data::PlanCategoriesCompanion> readCategory(const Json& row) {
+  data::PlanCategoriesCompanion out;
+  readSyncColumns(row, out);
+  out.name = requireText(row, "name");
+  out.desc = requireText(row, "desc");
+  out.seq = requireInteger(row, "seq");
+  out.closed = model::requireJsonBool(row, "closed");
+  out.deleted = optionalFlag(row, "deleted");
+  return out;
+}
+
+std::optional<data::TaskProgressSituationsCompanion> readAccount(const Json& row) {
+  data::TaskProgressSituationsCompanion out;
+  readSyncColumns(row, out);
+  out.name = requireText(row, "name");
+  out.desc = requireText(row, "desc");
+  out.duration = requireInteger(row, "duration");
+  out.times = requireInteger(row, "times");
+  out.intValue = optionalInteger(row, "int_value");
+  out.floatValue = optionalFloat(row, "float_value");
+  out.unit = model::optionalJsonText(row, "unit");
+  out.mode = textOneOf(row, "mode", {"time", "custom_int", "custom_float", "count"}, "time");
+  out.direction = textOneOf(row, "direction", {"reverse", "forward"}, "reverse");
+  out.seq = requireInteger(row, "seq");
+  out.deleted = optionalFlag(row, "deleted");
+  return out;
+}
+
+std::optional<data::TaskProgressLogsCompanion> readLog(const Json& row) {
+  const std::optional<UuidBytes> account = importUuid(row, "progress_id");
+  if (!account) {
+    // An entry of no account cannot be shown anywhere.
+    return std::nullopt;
+  }
+  data::TaskProgressLogsCompanion out;
+  readSyncColumns(row, out);
+  out.progressId = *account;
+  out.delta4duration = requireInteger(row, "delta4duration");
+  out.delta4int = optionalInteger(row, "delta4int");
+  out.delta4float = optionalFloat(row, "delta4float");
+  out.delta4times = optionalInteger(row, "delta4times").value_or(0);
+  model::ProgressLogReason reason = model::ProgressLogReason::manualAdjust;
+  if (const Json* value = model::jsonGiven(row, "reason"); value && value->is_string()) {
+    reason = model::progressLogReasonByName(value->get_ref<const std::string&>());
+  }
+  out.reason = std::string(model::enumName(reason));
+  out.revertedLogId = importUuid(row, "reverted_log_id");
+  out.relatedTaskId = importUuid(row, "related_task_id");
+  return out;
+}
+
+std::optional<data::PlanInfosCompanion> readPlan(const Json& row) {
+  data::PlanInfosCompanion out;
+  readSyncColumns(row, out);
+  out.timezone = model::optionalJsonText(row, "timezone");
+  out.seq = requireInteger(row, "seq");
+  std::string json = requireText(row, "json");
+  checkColumn("json", [&] {
+    const Json definition = parseColumnJson(json);
+    if (!definition.is_object()) {
+      throw model::TypeError("a plan definition must be a JSON object, got " +
+                             model::jsonKindName(definition));
+    }
+    model::PlanModel::fromJson(definition);
+  });
+  // Stored as written: the definition's own text is what a later export gives back.
+  out.json = std::move(json);
+  out.tagsJoined = requireText(row, "tags_joined");
+  out.category = importUuid(row, "category");
+  out.off = optionalFlag(row, "off");
+  out.deleted = optionalFlag(row, "deleted");
+  out.comment = requireText(row, "comment");
+  out.progressId = importUuid(row, "progress_id");
+  out.parentId = importUuid(row, "parent_id");
+  return out;
+}
+
+struct ImportedTask {
+  data::IndependentTasksCompanion row;
+  // Whether the task may need a reminder once stored (the full check runs on the stored row).
+  bool reminderCandidate = false;
+};
+
+std::optional<ImportedTask> readTask(const Json& row) {
+  ImportedTask task;
+  data::IndependentTasksCompanion& out = task.row;
+  readSyncColumns(row, out);
+  out.timezone = model::optionalJsonText(row, "timezone");
+  std::string timeType = requireText(row, "time_type");
+  if (timeType != "absolute" && timeType != "floating") {
+    throw ImportError("\"time_type\" must be \"absolute\" or \"floating\", got \"" + timeType +
+                      "\"");
+  }
+  out.timeType = std::move(timeType);
+  out.startAtUtc = importTime(row, "start_at_utc").value_or(0);
+  std::optional<std::string> localDate = model::optionalJsonText(row, "local_date");
+  checkDate("local_date", localDate);
+  std::optional<std::string> localTime = model::optionalJsonText(row, "local_time");
+  checkClockTime("local_time", localTime);
+  const bool dated = localDate && !localDate->empty();
+  const bool timed = localTime && !localTime->empty();
+  out.localDate = std::move(localDate);
+  out.localTime = std::move(localTime);
+  out.planPk = importUuid(row, "plan_pk");
+  out.seq = requireInteger(row, "seq");
+  out.content = requireText(row, "content");
+  std::string assign = requireText(row, "assign");
+  checkColumn("assign", [&] { model::assignFromColumn(assign); });
+  out.assign = std::move(assign);
+  std::optional<model::StyleModel> style;
+  if (const Json* value = model::jsonGiven(row, "style");
+      value && value->is_string() && !value->get_ref<const std::string&>().empty()) {
+    const auto& text = value->get_ref<const std::string&>();
+    checkColumn("style", [&] { style = model::styleFromColumn(text); });
+    out.style = text;
+  } else {
+    out.style = std::nullopt;
+  }
+  out.tagsJoined = requireText(row, "tags_joined");
+  const bool done = model::requireJsonBool(row, "done");
+  const bool deleted = optionalFlag(row, "deleted");
+  out.done = done;
+  out.deleted = deleted;
+  out.progressId = importUuid(row, "progress_id");
+  const std::optional<UuidBytes> parent = importUuid(row, "parent_id");
+  out.parentId = parent;
+  // The reminder ids of the machine the data came from mean nothing here; a stored one is
+  // cleared too, and the reminder is scheduled again after the commit.
+  out.notificationId = std::nullopt;
+  out.completedAt = importTime(row, "completed_at");
+  task.reminderCandidate =
+      !done && !deleted && !parent && dated && timed && style && style->reminder.value_or(false);
+  return task;
+}
+
+std::optional<data::GlobalOrdersCompanion> readOrder(const Json& row) {
+  const std::optional<UuidBytes> entity = importUuid(row, "entity_uuid");
+  if (!entity) {
+    // An order row of no item orders nothing.
+    return std::nullopt;
+  }
+  data::GlobalOrdersCompanion out;
+  readSyncColumns(row, out);
+  const std::string type = textOneOf(row, "entity_type", {"pTask", "task"}, "task");
+  out.entityType = model::enumByName<model::TaskType>(type).value_or(model::TaskType::task);
+  out.entityUuid = *entity;
+  out.seq = requireInteger(row, "seq");
+  return out;
+}
+
+// Every element of the key's array through `read`, in order; a failure names the element.
+template <class Read>
+auto readKey(const Json& document, const std::string& key, Read read) {
+  using Row = typename std::invoke_result_t<Read&, const Json&>::value_type;
+  std::vector<Row> rows;
+  const auto it = document.find(key);
+  if (it == document.end() || !it->is_array()) {
+    return rows;
+  }
+  rows.reserve(it->size());
+  std::size_t index = 0;
+  for (const Json& element : *it) {
+    const auto where = [&] { return key + "[" + std::to_string(index) + "]: "; };
+    if (!element.is_object()) {
+      throw ImportError(where() + "must be an object, got " + model::jsonKindName(element));
+    }
+    try {
+      if (auto row = read(element)) {
+        rows.push_back(std::move(*row));
+      }
+    } catch (const model::FormatException&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ImportError(where() + e.what());
+    }
+    ++index;
+  }
+  return rows;
+}
+
+struct ImportBatch {
+  std::vector<data::EventsInDayCompanion> days;
+  std::vector<data::PlanCategoriesCompanion> categories;
+  std::vector<data::TaskProgressSituationsCompanion> accounts;
+  std::vector<data::TaskProgressLogsCompanion> logs;
+  std::vector<data::PlanInfosCompanion> plans;
+  std::vector<ImportedTask> tasks;
+  std::vector<data::GlobalOrdersCompanion> orders;
+};
+
+ImportBatch readDocument(const Json& document) {
+  if (!document.is_object()) {
+    throw ImportError("the document must be a JSON object, got " + model::jsonKindName(document));
+  }
+  ImportBatch batch;
+  batch.days = readKey(document, "eventsInDay", readDay);
+  batch.categories = readKey(document, "planCategories", readCategory);
+  batch.accounts = readKey(document, "taskProgressSituations", readAccount);
+  batch.logs = readKey(document, "taskProgressLogs", readLog);
+  batch.plans = readKey(document, "planInfos", readPlan);
+  batch.tasks = readKey(document, "independentTasks", readTask);
+  batch.orders = readKey(document, "globalOrders", readOrder);
+  return batch;
+}
+
+// ---- Writes -------------------------------------------------------------------------------
+
+template <class Table>
+std::uint64_t columnBit(std::string_view name) {
+  const auto& columns = Table::columnList();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].name == name) {
+      return std::uint64_t{1} << i;
+    }
+  }
+  throw std::logic_error("No column " + std::string(name));
+}
+
+// An insert that, when the row clashes on `target` (a unique key other than the uuid), sets the
+// present columns outside the key on the stored row instead, which keeps its uuid.
+template <class Table>
+void upsertOnKey(data::Database& database, const typename Table::Companion& values,
+                 std::string_view target, std::uint64_t keyMask, std::string_view extraSet) {
+  if (auto failures = Table::checkIntegrity(values, true); !failures.empty()) {
+    throw data::InvalidDataException(Table::text(values), std::move(failures));
+  }
+  const std::uint64_t mask = Table::insertMask(values);
+  const std::uint64_t setMask = Table::presentMask(values) & ~keyMask & ~Table::rowidBit();
+  static std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> texts;
+  auto it = texts.find({mask, setMask});
+  if (it == texts.end()) {
+    std::string sql = Table::insertSql(mask, std::nullopt);
+    sql += " ON CONFLICT (";
+    sql += target;
+    sql += ") DO UPDATE SET ";
+    std::string set;
+    const auto& columns = Table::columnList();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (setMask & (std::uint64_t{1} << i)) {
+        set += (set.empty() ? "\"" : ", \"") + columns[i].name + "\" = excluded.\"" +
+               columns[i].name + "\"";
+      }
+    }
+    if (!extraSet.empty()) {
+      set += (set.empty() ? "" : ", ") + std::string(extraSet);
+    }
+    sql += set;
+    it = texts.emplace(std::make_pair(mask, setMask), std::move(sql)).first;
+  }
+  data::Statement statement = database.prepare(it->second);
+  Table::bindColumns(statement, values, mask);
+  while (statement.step()) {
+  }
+}
+
+void notifyWritten(data::Database& database, std::string_view table) {
+  database.notifyUpdates({{std::string(table), data::UpdateKind::insert},
+                          {std::string(table), data::UpdateKind::update}});
+}
+
+std::int64_t count(data::AppDatabase& database, std::string_view sql) {
+  return database.queryScalar<std::int64_t>(sql).value_or(0);
+}
+
+void importEventsInDay(data::AppDatabase& database, std::vector<data::EventsInDayCompanion>& days) {
+  if (days.empty()) {
+    return;
+  }
+  using Key = std::pair<std::string, std::string>;
+  std::unordered_map<UuidBytes, Key> stored;
+  database.forEach("SELECT uuid, date, timezone FROM events_in_day", [&](const data::RowView& row) {
+    stored.emplace(row.uuid(0), Key(row.text(1), row.text(2)));
+  });
+  const std::uint64_t keyMask =
+      columnBit<data::EventsInDay>("uuid") | columnBit<data::EventsInDay>("date") |
+      columnBit<data::EventsInDay>("timezone") | columnBit<data::EventsInDay>("plan_is_updated");
+  for (data::EventsInDayCompanion& day : days) {
+    Key key(day.date.value(), day.timezone.value().value_or(""));
+    const auto it = stored.find(day.uuid.value());
+    if (it != stored.end() && it->second != key) {
+      // The id names another stored day: moving that day's record would make it generate
+      // again, so this one is recorded under an id of its own.
+      day.uuid = UuidBytes::random();
+    }
+    stored.insert_or_assign(day.uuid.value(), key);
+    // A day that was generated here stays generated: its tasks exist already.
+    upsertOnKey<data::EventsInDay>(database, day, "\"date\", \"timezone\"", keyMask,
+                                   "\"plan_is_updated\" = max(\"plan_is_updated\", "
+                                   "excluded.\"plan_is_updated\")");
+  }
+  notifyWritten(database, data::EventsInDay::sqlName);
+}
+
+template <class Table>
+void importByUuid(data::AppDatabase& database, const Table& table,
+                  const std::vector<typename Table::Companion>& rows) {
+  for (const auto& row : rows) {
+    database.upsert(table, row);
+  }
+}
+
+void importPlanCategories(data::AppDatabase& database,
+                          const std::vector<data::PlanCategoriesCompanion>& rows) {
+  importByUuid(database, database.planCategories(), rows);
+}
+
+void importTaskProgressSituations(data::AppDatabase& database,
+                                  const std::vector<data::TaskProgressSituationsCompanion>& rows) {
+  importByUuid(database, database.taskProgressSituations(), rows);
+}
+
+void importTaskProgressLogs(data::AppDatabase& database,
+                            const std::vector<data::TaskProgressLogsCompanion>& rows) {
+  if (rows.empty()) {
+    return;
+  }
+  // Accounts of the document are stored by now; soft-deleted ones keep their entries.
+  std::unordered_set<UuidBytes> accounts;
+  database.forEach("SELECT uuid FROM task_progress_situations",
+                   [&](const data::RowView& row) { accounts.insert(row.uuid(0)); });
+  for (const auto& row : rows) {
+    if (accounts.contains(row.progressId.value())) {
+      database.upsert(database.taskProgressLogs(), row);
+    }
+  }
+}
+
+void importPlanInfos(data::AppDatabase& database,
+                     const std::vector<data::PlanInfosCompanion>& rows) {
+  importByUuid(database, database.planInfos(), rows);
+}
+
+// Gives the reminder ids of the stored tasks the import overwrites.
+std::vector<std::int64_t> importIndependentTasks(data::AppDatabase& database,
+                                                 const std::vector<ImportedTask>& tasks) {
+  std::vector<std::int64_t> replaced;
+  if (tasks.empty()) {
+    return replaced;
+  }
+  std::unordered_map<UuidBytes, std::int64_t> reminded;
+  database.forEach(
+      "SELECT uuid, notification_id FROM independent_tasks WHERE notification_id IS NOT NULL",
+      [&](const data::RowView& row) { reminded.emplace(row.uuid(0), row.integer(1)); });
+  for (const ImportedTask& task : tasks) {
+    if (const auto it = reminded.find(task.row.uuid.value()); it != reminded.end()) {
+      replaced.push_back(it->second);
+      reminded.erase(it);
+    }
+    database.upsert(database.independentTasks(), task.row);
+  }
+  return replaced;
+}
+
+void importGlobalOrders(data::AppDatabase& database,
+                        std::vector<data::GlobalOrdersCompanion>& orders) {
+  if (orders.empty()) {
+    return;
+  }
+  using Item = std::pair<model::TaskType, UuidBytes>;
+  std::unordered_map<UuidBytes, Item> stored;
+  database.forEach(
+      "SELECT uuid, entity_type, entity_uuid FROM global_orders", [&](const data::RowView& row) {
+        const auto type = model::enumByName<model::TaskType>(row.text(1));
+        stored.emplace(row.uuid(0), Item(type.value_or(model::TaskType::task), row.uuid(2)));
+      });
+  const std::uint64_t keyMask = columnBit<data::GlobalOrders>("uuid") |
+                                columnBit<data::GlobalOrders>("entity_type") |
+                                columnBit<data::GlobalOrders>("entity_uuid");
+  for (data::GlobalOrdersCompanion& order : orders) {
+    Item item(order.entityType.value(), order.entityUuid.value());
+    const auto it = stored.find(order.uuid.value());
+    if (it != stored.end() && it->second != item) {
+      // Repointing the stored row would leave its own item without an order row.
+      order.uuid = UuidBytes::random();
+    }
+    stored.insert_or_assign(order.uuid.value(), item);
+    upsertOnKey<data::GlobalOrders>(database, order, "\"entity_type\", \"entity_uuid\"", keyMask,
+                                    "");
+  }
+  notifyWritten(database, data::GlobalOrders::sqlName);
+}
+
+// An imported task that no order row lists would still be shown, but first and out of its
+// place; it gets an order row under its own seq.
+void orderUnlistedTasks(data::AppDatabase& database, const std::vector<ImportedTask>& tasks) {
+  if (tasks.empty()) {
+    return;
+  }
+  std::unordered_set<UuidBytes> imported;
+  imported.reserve(tasks.size());
+  for (const ImportedTask& task : tasks) {
+    imported.insert(task.row.uuid.value());
+  }
+  std::vector<data::GlobalOrdersDao::Entry> entries;
+  database.forEach(
+      "SELECT t.uuid, t.seq FROM independent_tasks AS t WHERE NOT EXISTS (SELECT 1 FROM "
+      "global_orders AS o WHERE o.entity_type = 'task' AND o.entity_uuid = t.uuid)",
+      [&](const data::RowView& row) {
+        UuidBytes uuid = row.uuid(0);
+        if (imported.contains(uuid)) {
+          entries.push_back({uuid, row.integer(1)});
+        }
+      });
+  if (!entries.empty()) {
+    data::GlobalOrdersDao(database).insertOrders(model::TaskType::task, entries);
+  }
+}
+
+constexpr std::string_view kLivePlans = "SELECT count(*) FROM plan_infos WHERE deleted = 0";
+constexpr std::string_view kLiveAccounts =
+    "SELECT count(*) FROM task_progress_situations WHERE deleted = 0";
+
+// The limits hold for the data as the import leaves it; a store over a limit already (from an
+// older program) may still take an import that does not add to it.
+void checkLimit(std::int64_t before, std::int64_t after, std::int64_t limit,
+                const std::string& what) {
+  if (after > limit && after > before) {
+    throw ImportError("the import would make " + std::to_string(after) + " " + what +
+                      " that are not deleted; at most " + std::to_string(limit) + " are allowed");
+  }
+}
+
+void scheduleReminders(data::AppDatabase& database, engine::ReminderScheduler& reminders,
+                       const std::vector<std::int64_t>& replaced,
+                       const std::vector<ImportedTask>& tasks) {
+  for (const std::int64_t id : replaced) {
+    try {
+      reminders.cancelReminder(id);
+    } catch (const std::exception& e) {
+      model::logWarning(std::string("An overwritten task's reminder could not be cancelled: ") +
+                        e.what());
+    }
+  }
+  std::vector<std::pair<UuidBytes, std::int64_t>> scheduled;
+  for (const ImportedTask& task : tasks) {
+    if (!task.reminderCandidate) {
+      continue;
+    }
+    const auto row = database.selectSingle(database.independentTasks(),
+                                           "SELECT * FROM independent_tasks WHERE uuid = ?",
+                                           task.row.uuid.value());
+    if (!row) {
+      continue;
+    }
+    const model::Task stored = data::taskFromRow(*row);
+    if (!stored.needsReminder() || stored.done || stored.deleted) {
+      continue;
+    }
+    try {
+      if (const auto id = reminders.scheduleTaskReminder(stored)) {
+        scheduled.emplace_back(task.row.uuid.value(), *id);
+      }
+    } catch (const std::exception& e) {
+      // The import is stored already; a reminder that cannot be set must not undo it.
+      model::logWarning("The reminder of the imported task \"" + stored.content +
+                        "\" could not be scheduled: " + e.what());
+    }
+  }
+  if (scheduled.empty()) {
+    return;
+  }
+  // The id is this machine's own: the row's change stamp stays as imported.
+  database.transaction([&] {
+    for (const auto& [uuid, id] : scheduled) {
+      database.execute("UPDATE independent_tasks SET notification_id = ? WHERE uuid = ?", id, uuid);
+    }
+  });
+}
+
+}  // namespace
+
+void importAllData(data::AppDatabase& database, const model::Json& document,
+                   engine::ReminderScheduler* reminders) {
+  ImportBatch batch = readDocument(document);
+  std::vector<std::int64_t> replaced = database.transaction([&] {
+    const std::int64_t plansBefore = count(database, kLivePlans);
+    const std::int64_t accountsBefore = count(database, kLiveAccounts);
+    importEventsInDay(database, batch.days);
+    importPlanCategories(database, batch.categories);
+    importTaskProgressSituations(database, batch.accounts);
+    importTaskProgressLogs(database, batch.logs);
+    importPlanInfos(database, batch.plans);
+    std::vector<std::int64_t> overwritten = importIndependentTasks(database, batch.tasks);
+    importGlobalOrders(database, batch.orders);
+    orderUnlistedTasks(database, batch.tasks);
+    checkLimit(accountsBefore, count(database, kLiveAccounts), data::TaskProgressDao::accountLimit,
+               "progress accounts");
+    checkLimit(plansBefore, count(database, kLivePlans), data::PlanInfosDao::planLimit, "plans");
+    return overwritten;
+  });
+  if (reminders) {
+    scheduleReminders(database, *reminders, replaced, batch.tasks);
+  }
+}
+
+std::string fullImportFromText(data::AppDatabase& database, const services::AppLocalizations& texts,
+                               std::string_view text, engine::ReminderScheduler* reminders) {
+  if (text.empty()) {
+    return "";
+  }
+  const std::string formatError = texts.pick("JSON 格式错误", "Invalid JSON format");
+  const auto failed = [&](std::string_view reason) {
+    return texts.pick("导入失败", "Import failed") + ": " + std::string(reason);
+  };
+  if (text.size() > kMaxImportBytes) {
+    return failed("the text is larger than " + std::to_string(kMaxImportBytes >> 20) + " MiB");
+  }
+  if (model::jsonNestsDeeperThan(text)) {
+    return failed("the JSON nests deeper than " + std::to_string(model::kMaxJsonDepth) + " levels");
+  }
+  Json document;
+  try {
+    // Text that is not UTF-8 is refused by the parser like any other malformed JSON.
+    document = Json::parse(text);
+  } catch (const Json::exception&) {
+    return formatError;
+  }
+  try {
+    importAllData(database, document, reminders);
+    return "success";
+  } catch (const model::FormatException&) {
+    return formatError;
+  } catch (const std::exception& e) {
+    return failed(e.what());
+  }
+}
+
+}  // namespace qm::exchange

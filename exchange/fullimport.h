@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "model/jsonread.h"
+
+namespace qm::data {
+class AppDatabase;
+}
+
+namespace qm::engine {
+class ReminderScheduler;
+}
+
+namespace qm::services {
+class AppLocalizations;
+}
+
+namespace qm::exchange {
+
+// Pasted or loaded text larger than this is refused before it is parsed.
+inline constexpr std::size_t kMaxImportBytes = std::size_t{64} << 20;
+
+// A document that cannot be imported, with the reason ("planInfos[3]: ..."); shown after
+// "Import failed: ".
+class ImportError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes a whole-data export document. Every row of every key is read and checked first; then
+// all of them are written in one transaction, so the import lands whole or changes nothing.
+// Rows are inserted, or overwrite the stored row of the same uuid; day records merge on their
+// date and zone (a day already generated stays generated) and order rows on their item, and an
+// imported task left without an order row gets one under its own seq. The plan and account
+// limits hold for the data as it stands after the import. After the commit the reminders of
+// overwritten tasks are cancelled and the imported tasks' reminders scheduled, when `reminders`
+// is given. Throws model::FormatException for a time text that is not a decimal integer or a
+// UUID text that is not base64, ImportError for any other fault of the document, and what the
+// database throws.
+void importAllData(data::AppDatabase& database, const model::Json& document,
+                   engine::ReminderScheduler* reminders = nullptr);
+
+// The import page's callback: "" for an empty text, "success" once the document is imported,
+// else "Invalid JSON format" for text that is not JSON (or a format error inside it) and
+// "Import failed: " + the reason for anything else, in the active language.
+std::string fullImportFromText(data::AppDatabase& database, const services::AppLocalizations& texts,
+                               std::string_view text,
+                               engine::ReminderScheduler* reminders = nullptr);
+
+}  // namespace qm::exchange
