@@ -1,0 +1,140 @@
+#include "exchange/importedtext.h"
+
+#include <cstdint>
+
+#include "model/jsondepth.h"
+
+namespace qm::exchange {
+namespace {
+
+bool isContinuation(unsigned char byte) {
+  return (byte & 0xC0U) == 0x80U;
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether the digits (no sign, no leading zeros but "0" itself) name a value above the bound,
+// given as its decimal digits.
+bool digitsAbove(std::string_view digits, std::string_view bound) {
+  if (digits.size() != bound.size()) {
+    return digits.size() > bound.size();
+  }
+  return digits > bound;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = at + text.size();
+  while (at != end) {
+    const unsigned char lead = *at;
+    if (lead < 0x80U) {
+      ++at;
+      continue;
+    }
+    std::size_t length = 0;
+    std::uint32_t codePoint = 0;
+    std::uint32_t smallest = 0;
+    if ((lead & 0xE0U) == 0xC0U) {
+      length = 2;
+      codePoint = lead & 0x1FU;
+      smallest = 0x80;
+    } else if ((lead & 0xF0U) == 0xE0U) {
+      length = 3;
+      codePoint = lead & 0x0FU;
+      smallest = 0x800;
+    } else if ((lead & 0xF8U) == 0xF0U) {
+      length = 4;
+      codePoint = lead & 0x07U;
+      smallest = 0x10000;
+    } else {
+      return false;
+    }
+    if (static_cast<std::size_t>(end - at) < length) {
+      return false;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+      if (!isContinuation(at[i])) {
+        return false;
+      }
+      codePoint = (codePoint << 6U) | (at[i] & 0x3FU);
+    }
+    if (codePoint < smallest || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+      return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+std::optional<std::string> importTextProblem(std::string_view text) {
+  if (text.size() > kMaxImportTextBytes) {
+    return "The text is larger than 64 MiB";
+  }
+  if (!isValidUtf8(text)) {
+    return "The text is not valid UTF-8";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> importJsonProblem(std::string_view text) {
+  if (auto problem = importTextProblem(text)) {
+    return problem;
+  }
+  if (model::jsonNestsDeeperThan(text)) {
+    return "The JSON nests deeper than " + std::to_string(model::kMaxJsonDepth) + " levels";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> integerBeyond64Bits(std::string_view json) {
+  std::size_t at = 0;
+  while (at < json.size()) {
+    const char c = json[at];
+    if (c == '"') {
+      // To the closing quote; a backslash takes the character after it along.
+      ++at;
+      while (at < json.size() && json[at] != '"') {
+        at += json[at] == '\\' ? 2 : 1;
+      }
+      ++at;
+      continue;
+    }
+    if (c != '-' && !isDigit(c)) {
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    const bool negative = c == '-';
+    at += negative ? 1 : 0;
+    const std::size_t digitsStart = at;
+    while (at < json.size() && isDigit(json[at])) {
+      ++at;
+    }
+    const std::string_view digits = json.substr(digitsStart, at - digitsStart);
+    const bool fraction =
+        at < json.size() && (json[at] == '.' || json[at] == 'e' || json[at] == 'E');
+    // The rest of a number with a fraction or exponent is read as a double anyway.
+    while (at < json.size() && (isDigit(json[at]) || json[at] == '.' || json[at] == 'e' ||
+                                json[at] == 'E' || json[at] == '+' || json[at] == '-')) {
+      ++at;
+    }
+    if (fraction) {
+      continue;
+    }
+    if (negative ? digitsAbove(digits, "9223372036854775808")
+                 : digitsAbove(digits, "18446744073709551615")) {
+      constexpr std::size_t kShown = 40;
+      const std::string_view literal = json.substr(start, at - start);
+      return literal.size() > kShown ? std::string(literal.substr(0, kShown)) + "…"
+                                     : std::string(literal);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace qm::exchange

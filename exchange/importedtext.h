@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm::exchange {
+
+// Text handed to an import comes from the user's clipboard or from any file, so it is checked
+// before it is parsed or stored.
+
+// The most an import reads: far above any real export, and small enough that the parsed value
+// (several times the text) fits in memory.
+inline constexpr std::size_t kMaxImportTextBytes = std::size_t{64} * 1024 * 1024;
+
+// Whether every byte sequence is a well-formed UTF-8 character (no overlong forms, surrogates or
+// code points beyond U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
+// Why the text must not be imported at all, or none: larger than kMaxImportTextBytes or not
+// UTF-8.
+std::optional<std::string> importTextProblem(std::string_view text);
+// The same, and nesting arrays and objects deeper than the JSON readers allow, for a text that
+// is read as JSON.
+std::optional<std::string> importJsonProblem(std::string_view text);
+
+// The first integer literal outside strings that does not fit 64 bits (below -2^63 or above
+// 2^64 - 1), which the JSON parser would silently turn into a rounded floating-point number; none
+// when there is none. The text is JSON that has already parsed.
+std::optional<std::string> integerBeyond64Bits(std::string_view json);
+
+}  // namespace qm::exchange

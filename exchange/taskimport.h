@@ -1,0 +1,55 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/datetime.h"
+
+namespace qm::data {
+class AppDatabase;
+}
+namespace qm::engine {
+class ReminderScheduler;
+}
+namespace qm::model {
+class Scheduler;
+}
+
+namespace qm::exchange {
+
+// Tasks pasted into a day: plain text, one task per line, or task JSON (one object or a list).
+// Every task is stored under a new uuid with the order key a new task of its date gets, the
+// following ones of the same date right after it; a parent link to another task of the same
+// paste follows it to its new uuid, any other parent link is dropped. Reminder ids of the source
+// are dropped and the reminders are scheduled anew once the tasks are stored.
+//
+// Returns none on success or the message the import page shows: "Empty input",
+// "Invalid task format: ...", "Task <n>: ..." per bad element joined by "; ", "Invalid format:
+// expected string, map, or list", or why the text was refused (too large, not UTF-8, nested too
+// deep, an integer beyond 64 bits). Nothing is stored when a message is returned. A database
+// failure of the line or list forms is thrown. `reminders` may be null: then none are scheduled.
+std::optional<std::string> importTasksFromText(data::AppDatabase& database,
+                                               engine::ReminderScheduler* reminders,
+                                               const std::string& text,
+                                               const std::optional<model::DateTime>& date,
+                                               const std::optional<std::string>& zone);
+
+// How an import answers the import page: the message ("success" closes the page), or a failure
+// (non-null), which the page shows as its error.
+using ImportCompletion =
+    std::function<void(const std::string& message, std::exception_ptr failure)>;
+using ImportCallback = std::function<void(const std::string& text, ImportCompletion done)>;
+
+// The import page's callback for the day's task import, over the date and zone read when the
+// page opened. The empty text answers the empty text; any other text is imported on a later
+// scheduler turn (so the page shows that it is busy first) and answers "success" or the
+// message; a thrown failure is handed on as the failure. The database, the scheduler and the
+// reminders must outlive the callback.
+ImportCallback taskImportCallback(data::AppDatabase& database, model::Scheduler& scheduler,
+                                  engine::ReminderScheduler* reminders,
+                                  std::optional<model::DateTime> date,
+                                  std::optional<std::string> zone);
+
+}  // namespace qm::exchange
