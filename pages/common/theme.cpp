@@ -152,6 +152,7 @@ QPlainTextEdit { padding: {gap4}px {gap8}px; border: {border}px solid {outline};
   selection-background-color: {primary}; selection-color: {onPrimary}; font-size: {body}px; }
 QPlainTextEdit:focus { border: {ring}px solid {primary};
   padding: {textPaddingFocusedV}px {textPaddingFocusedH}px; }
+QPlainTextEdit[qmBusy="true"] { background: {surfaceVariant/busy}; }
 
 QListView { background: {surface}; border: none; outline: none; }
 QDialog QListView { background: transparent; }
@@ -233,10 +234,9 @@ QString styleSheetFor(const ColorScheme& s) {
       {"onErrorContainer", s.onErrorContainer},
   };
   const std::pair<const char*, int> states[] = {
-      {"hover", ui::kHoverPercent},
-      {"pressed", ui::kPressedPercent},
-      {"disabled", ui::kDisabledPercent},
-      {"handle", ui::kHandleOpacityPercent},
+      {"hover", ui::kHoverPercent},       {"pressed", ui::kPressedPercent},
+      {"disabled", ui::kDisabledPercent}, {"handle", ui::kHandleOpacityPercent},
+      {"busy", ui::kBusyTintPercent},
   };
   // Opacities first: "{primary/hover}" must not be taken for "{primary}".
   for (const auto& [name, argb] : roles) {

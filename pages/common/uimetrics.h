@@ -76,6 +76,12 @@ inline constexpr int kDisabledPercent = 38;
 inline constexpr int kSelectedTintPercent = 10;
 inline constexpr int kHandleOpacityPercent = 40;
 inline constexpr int kSheetMaxHeightPercent = 90;
+// A field that cannot be edited while its page works.
+inline constexpr int kBusyTintPercent = 50;
+
+// The small progress bar of a page's busy row.
+inline constexpr int kProgressBarWidth = 160;
+inline constexpr int kProgressBarHeight = 4;
 
 // The size the screenshot tool renders a window at.
 inline constexpr int kShotWidth = 1150;

@@ -1,0 +1,67 @@
+#include "tools/shots/importshots.h"
+
+#include <memory>
+#include <string>
+
+#include "app/services/applocalizations.h"
+#include "app/services/filepicker.h"
+#include "pages/common/importdialog.h"
+
+namespace qm::shots {
+namespace {
+
+// A picker nobody answers: the shots never open it.
+class IdlePicker final : public services::FilePicker {
+ public:
+  void pickFileToOpen(const services::FilePickRequest&, Answer) override {}
+  void pickFileToSave(const services::FilePickRequest&, Answer) override {}
+};
+
+constexpr const char* kPasted =
+    "Buy milk\nCall the plumber about the kitchen tap\n买菜\n"
+    "{\"content\": \"Water the plants\", \"seq\": 0}\n";
+
+pages::ImportDialog* importPage(Stage& stage, bool allowFile, std::string answer) {
+  const auto& texts = stage.texts;
+  auto& picker = stage.hold(std::make_shared<IdlePicker>());
+  auto* page =
+      new pages::ImportDialog(stage.context, &picker,
+                              pages::ImportDialogInput{
+                                  .title = allowFile ? texts.pick("导入数据", "Import Data")
+                                                     : texts.pick("导入任务", "Import Tasks"),
+                                  .hint = texts.pick("粘贴任务 JSON 或每行一个任务",
+                                                     "Paste task JSON or one task per line"),
+                                  .confirmLabel = texts.pick("导入", "Import"),
+                                  .initialText = kPasted,
+                                  // An empty answer is never given: the busy shot waits for ever.
+                                  .onImport =
+                                      [answer](const std::string&, pages::ImportCompletion done) {
+                                        if (!answer.empty()) {
+                                          done(answer, nullptr);
+                                        }
+                                      },
+                                  .textStyle = pages::TypeRole::monospace,
+                                  .allowFile = allowFile,
+                                  .onClose = {},
+                              });
+  stage.show(page);
+  page->importText();
+  return page;
+}
+
+}  // namespace
+
+std::vector<Shot> importShots() {
+  std::vector<Shot> shots;
+  shots.push_back({"import-tasks-message",
+                   [](Stage& s) {
+                     importPage(s, false,
+                                "Task 4: content: expected a text, found an integer; "
+                                "Task 5: Not a valid object");
+                   },
+                   true});
+  shots.push_back({"import-data-busy", [](Stage& s) { importPage(s, true, ""); }, false});
+  return shots;
+}
+
+}  // namespace qm::shots
