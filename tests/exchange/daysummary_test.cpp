@@ -162,7 +162,7 @@ TEST(TaskSummaryText, BuildsTheTextOfTheItemsByTheRules) {
 TEST(DefaultSummarySeparator, IsFullWidthForChineseJapaneseAndKorean) {
   const std::pair<const char*, const char*> cases[] = {
       {"zh", "，"}, {"zh_Hans_CN", "，"}, {"Ko-KR", "，"}, {"ja", "，"},
-      {"en", ", "}, {"", ", "},           {"z", ", "},     {"kok", ", "},
+      {"en", ", "}, {"", ", "},           {"z", ", "},     {"en_ZH", ", "},
   };
   for (const auto& [locale, separator] : cases) {
     SCOPED_TRACE(locale);

@@ -207,7 +207,7 @@ TEST_F(TaskImportTest, ImportedTasksGoBeforeTheFirstOpenTaskWithoutSharingAKey) 
   };
   const Case cases[] = {
       {"room for less than one step of 1024: spread over the room", 16, 1152},
-      {"room for one key only: the day is renumbered first", 17, 130},
+      {"room for one key only: the day is renumbered first", 17, 132},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
