@@ -108,6 +108,7 @@ QPushButton[qmRole="onPrimaryText"] { background: transparent; color: {onPrimary
 QPushButton[qmRole="onPrimaryText"]:hover { background: {onPrimary/hover}; }
 QPushButton[qmRole="onPrimaryText"]:pressed { background: {onPrimary/pressed}; }
 QPushButton[qmRole="onPrimaryText"]:focus { border: {ring}px solid {onPrimary}; }
+QPushButton[qmRole="onPrimaryText"]:disabled { color: {onPrimary/disabled}; }
 QPushButton[qmRole="chip"] { min-height: {chip}px; max-height: {chip}px; padding: 0px {gap12}px;
   border-radius: {chipRadius}px; border: {border}px solid transparent; background: {chipFill};
   color: {onSurface}; font-family: "{monospaceFamily}"; font-size: {monospace}px; font-weight: {regular}; }
