@@ -19,6 +19,7 @@
 #include "data/recordreaders.h"
 #include "data/taskprogressdao.h"
 #include "engine/remindersink.h"
+#include "exchange/importedtext.h"
 #include "model/base64.h"
 #include "model/datefunctions.h"
 #include "model/enums.h"
@@ -761,15 +762,11 @@ std::string fullImportFromText(data::AppDatabase& database, const services::AppL
   const auto failed = [&](std::string_view reason) {
     return texts.pick("导入失败", "Import failed") + ": " + std::string(reason);
   };
-  if (text.size() > kMaxImportBytes) {
-    return failed("the text is larger than " + std::to_string(kMaxImportBytes >> 20) + " MiB");
-  }
-  if (model::jsonNestsDeeperThan(text)) {
-    return failed("the JSON nests deeper than " + std::to_string(model::kMaxJsonDepth) + " levels");
+  if (const auto problem = importJsonProblem(text)) {
+    return failed(*problem);
   }
   Json document;
   try {
-    // Text that is not UTF-8 is refused by the parser like any other malformed JSON.
     document = Json::parse(text);
   } catch (const Json::exception&) {
     return formatError;

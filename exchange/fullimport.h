@@ -21,9 +21,6 @@ class AppLocalizations;
 
 namespace qm::exchange {
 
-// Pasted or loaded text larger than this is refused before it is parsed.
-inline constexpr std::size_t kMaxImportBytes = std::size_t{64} << 20;
-
 // A document that cannot be imported, with the reason ("planInfos[3]: ..."); shown after
 // "Import failed: ".
 class ImportError : public std::runtime_error {

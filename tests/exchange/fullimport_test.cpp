@@ -10,6 +10,7 @@
 #include "app/services/applocalizations.h"
 #include "data/appdatabase.h"
 #include "exchange/fullexport.h"
+#include "exchange/importedtext.h"
 #include "tests/data/taskdatabase.h"
 #include "tests/engine/taskfixtures.h"
 #include "tests/exchange/exchangefixture.h"
@@ -307,7 +308,8 @@ std::vector<BadDocument> badDocuments() {
   const std::string format = "Invalid JSON format";
   std::vector<BadDocument> cases{
       {"not JSON", "{\"planCategories\": [", format},
-      {"invalid UTF-8 in a text", "{\"planCategories\": [{\"name\": \"\xC3\x28\"}]}", format},
+      {"invalid UTF-8 in a text", "{\"planCategories\": [{\"name\": \"\xC3\x28\"}]}",
+       failed + "The text is not valid UTF-8"},
       {"a list at the top", "[{}]", failed + "the document must be a JSON object, got list"},
       {"an element that is no object",
        "{\"planCategories\": [{\"name\": \"a\", \"desc\": \"\", "
@@ -395,7 +397,7 @@ std::vector<BadDocument> badDocuments() {
        failed + "globalOrders[0]: \"seq\" must be an integer, got nothing"},
       {"nesting deeper than the limit",
        "{\"x\": " + std::string(70, '[') + std::string(70, ']') + "}",
-       failed + "the JSON nests deeper than 64 levels"},
+       failed + "The JSON nests deeper than 64 levels"},
   };
   cases.push_back({"a fractional integer",
                    oneRow("taskProgressSituations",
@@ -444,8 +446,8 @@ TEST(FullImport, ABadDocumentIsRefusedWithItsMessageAndChangesNothing) {
 
 TEST(FullImport, TextOverTheSizeCapIsRefusedUnread) {
   test::TaskDatabase fixture;
-  std::string text = "{" + std::string(kMaxImportBytes, ' ') + "}";
-  EXPECT_EQ(importText(fixture.db, text), "Import failed: the text is larger than 64 MiB");
+  std::string text = "{" + std::string(kMaxImportTextBytes, ' ') + "}";
+  EXPECT_EQ(importText(fixture.db, text), "Import failed: The text is larger than 64 MiB");
 }
 
 }  // namespace
