@@ -73,23 +73,15 @@ EntityEditor::EntityEditor(PageContext context, EntityEditorInput input, QWidget
   column->setSpacing(0);
 
   // 1. The title bar.
-  auto* header = new QWidget(this);
-  header->setObjectName(QStringLiteral("editorTitleBar"));
-  header->setAttribute(Qt::WA_StyledBackground);
-  header->setFixedHeight(ui::kHeaderHeight);
-  setStyleRole(header, "headerBar");
-  auto* bar = new QHBoxLayout(header);
-  bar->setContentsMargins(ui::kGap8, 0, ui::kGap8, 0);
-  bar->setSpacing(ui::kGap4);
-  m_back = makeIconButton(Icon::arrowBack, qs(texts.pick("返回", "Back")), "editorBackButton",
-                          "onPrimaryIcon", ui::kBarIconSize, header);
-  m_title = makeElidingLabel(QString(), TypeRole::title, "editorTitle", header);
+  const BackTitleBar titleBar =
+      makeBackTitleBar(qs(texts.pick("返回", "Back")), QString(), "editor", this);
+  QWidget* header = titleBar.bar;
+  QHBoxLayout* bar = titleBar.row;
+  m_back = titleBar.back;
+  m_title = titleBar.title;
   m_cancel =
       makeButton(qs(texts.pick("取消", "Cancel")), "onPrimaryText", "editorCancelButton", header);
   m_save = makeButton(qs(texts.pick("保存", "Save")), "onPrimaryText", "editorSaveButton", header);
-  bar->addWidget(m_back);
-  bar->addSpacing(ui::kGap8);
-  bar->addWidget(m_title, 1);
   bar->addWidget(m_cancel);
   bar->addWidget(m_save);
   if (!m_input.menuEntries.empty()) {

@@ -51,20 +51,12 @@ ImportDialog::ImportDialog(PageContext context, services::FilePicker* files,
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  auto* header = new QWidget(this);
-  header->setObjectName(QStringLiteral("importTitleBar"));
-  header->setAttribute(Qt::WA_StyledBackground);
-  header->setFixedHeight(ui::kHeaderHeight);
-  setStyleRole(header, "headerBar");
-  auto* bar = new QHBoxLayout(header);
-  bar->setContentsMargins(ui::kGap8, 0, ui::kGap8, 0);
-  bar->setSpacing(ui::kGap4);
-  m_back = makeIconButton(Icon::arrowBack, qs(texts.pick("返回", "Back")), "importBackButton",
-                          "onPrimaryIcon", ui::kBarIconSize, header);
-  m_title = makeElidingLabel(qs(m_input.title), TypeRole::title, "importTitle", header);
-  bar->addWidget(m_back);
-  bar->addSpacing(ui::kGap8);
-  bar->addWidget(m_title, 1);
+  const BackTitleBar titleBar =
+      makeBackTitleBar(qs(texts.pick("返回", "Back")), qs(m_input.title), "import", this);
+  QWidget* header = titleBar.bar;
+  QHBoxLayout* bar = titleBar.row;
+  m_back = titleBar.back;
+  m_title = titleBar.title;
   if (m_input.allowFile) {
     m_file = makeButton(qs(texts.pick("从文件", "From File")), "onPrimaryText", "importFileButton",
                         header);

@@ -1,5 +1,6 @@
 #include "pages/common/widgets.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -116,6 +117,30 @@ QLabel* makeElidingLabel(const QString& text, TypeRole type, std::string_view ob
   }
   setTypeRole(label, type);
   return label;
+}
+
+}  // namespace qm::pages
+
+namespace qm::pages {
+
+BackTitleBar makeBackTitleBar(const QString& backText, const QString& title,
+                              std::string_view prefix, QWidget* parent) {
+  const std::string name(prefix);
+  auto* bar = new QWidget(parent);
+  bar->setObjectName(qs(name + "TitleBar"));
+  bar->setAttribute(Qt::WA_StyledBackground);
+  bar->setFixedHeight(ui::kHeaderHeight);
+  setStyleRole(bar, "headerBar");
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(ui::kGap8, 0, ui::kGap8, 0);
+  row->setSpacing(ui::kGap4);
+  QToolButton* back = makeIconButton(Icon::arrowBack, backText, name + "BackButton",
+                                     "onPrimaryIcon", ui::kBarIconSize, bar);
+  QLabel* label = makeElidingLabel(title, TypeRole::title, name + "Title", bar);
+  row->addWidget(back);
+  row->addSpacing(ui::kGap8);
+  row->addWidget(label, 1);
+  return BackTitleBar{bar, row, back, label};
 }
 
 }  // namespace qm::pages

@@ -5,6 +5,7 @@
 
 #include "pages/common/typography.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -41,5 +42,21 @@ namespace qm::pages {
 // of pushing its neighbours away or clipping. The whole text stays in the tooltip.
 QLabel* makeElidingLabel(const QString& text, TypeRole type, std::string_view objectName,
                          QWidget* parent = nullptr);
+
+}  // namespace qm::pages
+
+namespace qm::pages {
+
+// The title bar of a pushed page, in the primary colour: the back button ("Back" / "返回") and
+// the eliding title; the page adds its actions to `row` after the title. Named prefix +
+// "TitleBar", prefix + "BackButton" and prefix + "Title".
+struct BackTitleBar {
+  QWidget* bar;
+  QHBoxLayout* row;
+  QToolButton* back;
+  QLabel* title;
+};
+BackTitleBar makeBackTitleBar(const QString& backText, const QString& title,
+                              std::string_view prefix, QWidget* parent);
 
 }  // namespace qm::pages
