@@ -1,5 +1,11 @@
 include(GoogleTest)
 
+# Test files compile in unity batches: one batch parses GoogleTest, the standard library and the
+# project's headers once for several test files, which is most of what a test file costs to
+# compile. A batch stays small, so a change to one test file recompiles only a few others.
+set(QUILLMOR_TEST_UNITY_BATCH 8 CACHE STRING
+  "Test files compiled together in one unit; 0 compiles each file on its own")
+
 # Registers a GoogleTest executable with the pinned test environment:
 #   quillmor_add_test(NAME model_tests SOURCES a.cpp b.cpp LIBS quillmor_model [QT])
 # Every test case becomes its own ctest entry, run with LC_ALL=C.UTF-8 and TZ=UTC (and the
@@ -12,6 +18,10 @@ function(quillmor_add_test)
   # most of their compile time and buys nothing for code that runs once per case. Coming after
   # the build type's flags, -O0 wins; the libraries under test keep their optimisation.
   target_compile_options(${ARG_NAME} PRIVATE -O0)
+  if(QUILLMOR_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${ARG_NAME} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLMOR_TEST_UNITY_BATCH})
+  endif()
   set(env "LC_ALL=C.UTF-8;TZ=UTC;QUILLMOR_TEST=1")
   if(ARG_QT)
     string(APPEND env ";QT_QPA_PLATFORM=offscreen")

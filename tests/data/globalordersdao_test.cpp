@@ -12,6 +12,7 @@
 #include "data/independenttasksdao.h"
 #include "data/potentialtasksdao.h"
 #include "tests/data/taskdatabase.h"
+#include "tests/support/taskcontents.h"
 
 namespace qm::data {
 namespace {
@@ -24,14 +25,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-std::vector<std::pair<std::string, std::int64_t>> keyed(
-    const std::vector<model::TaskWrapper>& items) {
-  std::vector<std::pair<std::string, std::int64_t>> out;
-  for (const model::TaskWrapper& item : items) {
-    out.emplace_back(item.content(), item.seq());
-  }
-  return out;
-}
+using test::keyed;
 
 class GlobalOrdersDaoTest : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "data/potentialtasksdao.h"
 #include "model/errors.h"
 #include "tests/data/taskdatabase.h"
+#include "tests/support/taskcontents.h"
 
 namespace qm::data {
 namespace {
@@ -24,29 +25,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-std::vector<std::string> contents(const std::vector<model::Task>& tasks) {
-  std::vector<std::string> out;
-  for (const model::Task& task : tasks) {
-    out.push_back(task.content);
-  }
-  return out;
-}
-
-std::vector<std::string> contents(const std::vector<model::TaskWrapper>& items) {
-  std::vector<std::string> out;
-  for (const model::TaskWrapper& item : items) {
-    out.push_back(item.content());
-  }
-  return out;
-}
-
-std::vector<std::string> contents(const std::vector<model::PTask>& pTasks) {
-  std::vector<std::string> out;
-  for (const model::PTask& pTask : pTasks) {
-    out.push_back(pTask.content);
-  }
-  return out;
-}
+using test::contents;
 
 class IndependentTasksDaoTest : public ::testing::Test {
  protected:
@@ -313,7 +292,7 @@ struct MoveCase {
   bool written = true;
 };
 
-const DateTime march14 = DateTime::local(2025, 3, 14);
+using test::march14;
 const DateTime march20 = DateTime::local(2025, 3, 20);
 
 const MoveCase moveCases[] = {

@@ -9,6 +9,7 @@
 
 #include "data/globalordersdao.h"
 #include "tests/data/taskdatabase.h"
+#include "tests/support/taskcontents.h"
 
 namespace qm::data {
 namespace {
@@ -19,13 +20,7 @@ using test::TaskDatabase;
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
-std::vector<std::pair<std::string, std::int64_t>> keyed(const std::vector<model::PTask>& pTasks) {
-  std::vector<std::pair<std::string, std::int64_t>> out;
-  for (const model::PTask& pTask : pTasks) {
-    out.emplace_back(pTask.content, pTask.seq);
-  }
-  return out;
-}
+using test::keyed;
 
 class PotentialTasksDaoTest : public ::testing::Test {
  protected:

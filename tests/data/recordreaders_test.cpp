@@ -11,6 +11,7 @@
 #include "model/logger.h"
 #include "model/planmodel.h"
 #include "tests/support/deepjson.h"
+#include "tests/support/uuids.h"
 
 namespace qm::data {
 namespace {
@@ -18,11 +19,7 @@ namespace {
 using model::DateTime;
 using model::UuidBytes;
 
-UuidBytes uuidOf(std::uint8_t last) {
-  std::vector<std::uint8_t> bytes(16, 0);
-  bytes[15] = last;
-  return UuidBytes(bytes);
-}
+using test::uuidOf;
 
 // Collects the warnings logged while it lives.
 class WarningLog {

@@ -10,6 +10,7 @@
 #include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/uuids.h"
 
 namespace qm::data {
 namespace {
@@ -21,11 +22,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-UuidBytes uuidOf(std::uint8_t last) {
-  std::vector<std::uint8_t> bytes(16, 0);
-  bytes[15] = last;
-  return UuidBytes(bytes);
-}
+using test::uuidOf;
 
 std::vector<std::string> keysOf(const ColumnValues& columns) {
   std::vector<std::string> keys;

@@ -29,7 +29,7 @@ struct ScheduleCase {
   const char* localTime;
 };
 
-const DateTime march14 = DateTime::local(2025, 3, 14);
+using test::march14;
 
 const ScheduleCase scheduleCases[] = {
     {"FloatingWithTimeStoresTheLocalInstant", march14, TaskDatabase::at(8, 30), std::nullopt,

@@ -18,6 +18,9 @@
 
 namespace qm::test {
 
+// The day the fixture's clock stands on, as a floating date.
+inline const model::DateTime march14 = model::DateTime::local(2025, 3, 14);
+
 // A fresh database file per test, a clock that stands still at 2025-03-14 12:00 UTC and local
 // time in Shanghai (no daylight saving), with small builders of tasks and raw rows.
 struct TaskDatabase {

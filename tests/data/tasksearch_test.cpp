@@ -16,6 +16,7 @@
 #include "model/errors.h"
 #include "tests/data/daotestdatabase.h"
 #include "tests/data/taskdatabase.h"
+#include "tests/support/taskcontents.h"
 
 namespace qm::data {
 namespace {
@@ -30,13 +31,7 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using Cursor = IndependentTasksDao::SearchCursor;
 
-std::vector<std::string> contents(const std::vector<TaskWrapper>& items) {
-  std::vector<std::string> out;
-  for (const TaskWrapper& item : items) {
-    out.push_back(item.content());
-  }
-  return out;
-}
+using test::contents;
 
 struct TaskSpec {
   std::string content;
@@ -231,7 +226,8 @@ TEST_F(SearchFixture, APageStartsRightAfterTheCursorsTask) {
   ASSERT_EQ(all.size(), 4u);
   const bool firstIsLower = first < second;
   EXPECT_EQ(all[0].uuid(), firstIsLower ? first : second);
-  EXPECT_THAT(contents({all.begin() + 2, all.end()}), ElementsAre("later seq", "earlier"));
+  EXPECT_THAT(contents(std::vector<TaskWrapper>(all.begin() + 2, all.end())),
+              ElementsAre("later seq", "earlier"));
 
   // The task that shares the cursor task's start and seq comes next: it was not on the page.
   const std::vector<TaskWrapper> rest = search(SearchModel{}, Cursor::after(all[0]));

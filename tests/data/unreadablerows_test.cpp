@@ -25,6 +25,7 @@
 #include "model/planstate.h"
 #include "tests/data/daotestdatabase.h"
 #include "tests/data/taskdatabase.h"
+#include "tests/support/taskcontents.h"
 
 namespace qm::data {
 namespace {
@@ -49,13 +50,7 @@ struct DamageCase {
   std::vector<Reader> readers;
 };
 
-Names contents(const std::vector<TaskWrapper>& items) {
-  Names out;
-  for (const TaskWrapper& item : items) {
-    out.push_back(item.content());
-  }
-  return out;
-}
+using test::contents;
 
 template <class T, class F>
 Names namesOf(const std::vector<T>& values, F name) {

@@ -18,6 +18,7 @@
 #include "model/errors.h"
 #include "tests/data/daotestdatabase.h"
 #include "tests/data/taskdatabase.h"
+#include "tests/support/taskcontents.h"
 
 namespace qm::data {
 namespace {
@@ -30,15 +31,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-using Keyed = std::vector<std::pair<std::string, std::int64_t>>;
-
-Keyed keyed(const std::vector<TaskWrapper>& items) {
-  Keyed out;
-  for (const TaskWrapper& item : items) {
-    out.emplace_back(item.content(), item.seq());
-  }
-  return out;
-}
+using test::keyed;
 
 class WatchedListsTest : public test::DaoTest {
  protected:

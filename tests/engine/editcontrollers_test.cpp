@@ -19,17 +19,14 @@
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "model/triggermodel.h"
+#include "tests/support/uuids.h"
 
 namespace qm::engine {
 namespace {
 
 using model::DraftType;
 
-model::UuidBytes uuidOf(std::uint8_t last) {
-  std::vector<std::uint8_t> bytes(16, 0);
-  bytes[15] = last;
-  return model::UuidBytes(bytes);
-}
+using test::uuidOf;
 
 model::Plan samplePlan() {
   model::Plan plan =

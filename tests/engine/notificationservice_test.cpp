@@ -28,7 +28,7 @@ using model::DateTime;
 using model::Task;
 using model::UuidBytes;
 
-constexpr std::int64_t kMinuteMs = 60 * 1000;
+using test::kMinuteMs;
 
 // Records what the service asks of the desktop, in order.
 class FakeBackend final : public NotificationBackend {

@@ -48,16 +48,16 @@ TEST(OrderKeys, KeyBetweenNeighbours) {
 }
 
 TEST(OrderKeys, KeyAtIndexUsesTheNeighboursAroundTheIndex) {
-  struct Item {
+  struct Sequenced {
     std::int64_t seq;
   };
-  const std::vector<Item> items{{100}, {200}, {202}};
-  const std::span<const Item> view(items);
+  const std::vector<Sequenced> items{{100}, {200}, {202}};
+  const std::span<const Sequenced> view(items);
   EXPECT_EQ(orderKeyAtIndex(view, 0), (OrderKey{50, false}));
   EXPECT_EQ(orderKeyAtIndex(view, 1), (OrderKey{150, false}));
   EXPECT_EQ(orderKeyAtIndex(view, 2), (OrderKey{201, true}));
   EXPECT_EQ(orderKeyAtIndex(view, 3), (OrderKey{1226, false}));
-  EXPECT_THROW(orderKeyAtIndex(std::span<const Item>(), 0), std::invalid_argument);
+  EXPECT_THROW(orderKeyAtIndex(std::span<const Sequenced>(), 0), std::invalid_argument);
 }
 
 }  // namespace

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "model/jsonread.h"
+#include "tests/support/uuids.h"
 
 namespace qm::engine {
 namespace {
 
-model::UuidBytes uuidOf(std::uint8_t last) {
-  std::vector<std::uint8_t> bytes(16, 0);
-  bytes[15] = last;
-  return model::UuidBytes(bytes);
-}
+using test::uuidOf;
 
 model::PlanCatg category(std::uint8_t last) {
   model::PlanCatg value;

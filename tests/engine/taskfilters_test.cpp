@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "model/nestsubitems.h"
+#include "tests/support/uuids.h"
 
 namespace qm::engine {
 namespace {
 
 using namespace qm::model;
 
-UuidBytes idOf(std::uint8_t n) {
-  std::vector<std::uint8_t> bytes(16, 0);
-  bytes[15] = n;
-  return UuidBytes(bytes);
-}
+using test::uuidOf;
 
 struct Row {
   std::uint8_t id;
@@ -30,30 +27,30 @@ struct Row {
 
 TaskWrapper task(const Row& row) {
   Task t;
-  t.uuid = idOf(row.id);
+  t.uuid = uuidOf(row.id);
   t.content = row.content;
   t.tag = row.tags;
   if (row.parent) {
-    t.link.parentId = idOf(*row.parent);
+    t.link.parentId = uuidOf(*row.parent);
   }
   if (row.plan) {
-    t.planPk = idOf(*row.plan);
+    t.planPk = uuidOf(*row.plan);
   }
   if (row.account) {
-    t.link.progressId = idOf(*row.account);
+    t.link.progressId = uuidOf(*row.account);
   }
   return TaskWrapper::task(row.id, t);
 }
 
 // A potential task reads its tags and its account from its plan.
 TaskWrapper pTask(const Row& row) {
-  Plan plan = Plan::create(PlanModel::create(Json(row.content), row.tags), idOf(*row.plan));
+  Plan plan = Plan::create(PlanModel::create(Json(row.content), row.tags), uuidOf(*row.plan));
   if (row.account) {
-    plan.link.progressId = idOf(*row.account);
+    plan.link.progressId = uuidOf(*row.account);
   }
   PTask p;
-  p.uuid = idOf(row.id);
-  p.planPk = idOf(*row.plan);
+  p.uuid = uuidOf(row.id);
+  p.planPk = uuidOf(*row.plan);
   p.content = row.content;
   return TaskWrapper::pTask(row.id, p, plan);
 }
@@ -97,15 +94,15 @@ TEST(FilterTaskWrappers, EveryCriterionThatIsSetMustHoldAndTheOrderIsKept) {
       {"a tag that is part of another does not match it",
        SearchModel{.tags = std::vector<std::string>{"work"}},
        {}},
-      {"made from the plan", SearchModel{.planPk = idOf(90)}, {"Buy bread", "Plan milk buy"}},
+      {"made from the plan", SearchModel{.planPk = uuidOf(90)}, {"Buy bread", "Plan milk buy"}},
       {"linked to the account, a potential task through its plan",
-       SearchModel{.pgrId = idOf(80)},
+       SearchModel{.pgrId = uuidOf(80)},
        {"buy oat MILK", "Plan milk buy"}},
       {"children at the top level too, an orphan included",
        SearchModel{.keyword = "buy", .includeChildren = true},
        {"Milk", "buy", "Buy bread", "buy oat MILK", "Plan milk buy"}},
       {"criteria combine",
-       SearchModel{.keyword = "milk", .planPk = idOf(90), .pgrId = idOf(80)},
+       SearchModel{.keyword = "milk", .planPk = uuidOf(90), .pgrId = uuidOf(80)},
        {"Plan milk buy"}},
       {"includeDeleted is the query's, not the filter's",
        SearchModel{.includeDeleted = true},

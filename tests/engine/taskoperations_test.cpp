@@ -19,6 +19,7 @@
 #include "model/progressdebtmodel.h"
 #include "tests/data/taskdatabase.h"
 #include "tests/engine/taskfixtures.h"
+#include "tests/support/manualclock.h"
 
 namespace qm::engine {
 namespace {
@@ -555,7 +556,7 @@ TEST_P(ProgressEntriesOfAnEdit, FollowTheAccountAndTheTimeTaken) {
   EXPECT_EQ(stored(uuid).content, "read more");
 }
 
-constexpr std::int64_t kMinuteMs = 60 * 1000;
+using test::kMinuteMs;
 
 INSTANTIATE_TEST_SUITE_P(
     TaskOperations, ProgressEntriesOfAnEdit,

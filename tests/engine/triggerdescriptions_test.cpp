@@ -10,6 +10,7 @@
 #include "app/services/applocalizations.h"
 #include "app/services/datelocalenamesbuilder.h"
 #include "engine/triggereditcontroller.h"
+#include "tests/engine/weeklyview.h"
 
 namespace qm::engine {
 namespace {
@@ -25,13 +26,7 @@ const services::AppLocalizations& enL10n() {
   return services::lookupAppLocalizations("en");
 }
 
-WeeklyTriggerView weekly(int interval, std::vector<int> days) {
-  WeeklyTriggerView view{.interval = interval, .days = {}};
-  for (const int day : days) {
-    view.days[static_cast<std::size_t>(day)] = true;
-  }
-  return view;
-}
+using test::weekly;
 
 // A form's view with its sentence in both languages, each with its locale's names.
 struct ViewSentenceCase {

@@ -9,6 +9,7 @@
 
 #include "model/clock.h"
 #include "model/datetime.h"
+#include "tests/engine/weeklyview.h"
 #include "tests/support/manualclock.h"
 
 namespace qm::engine {
@@ -28,13 +29,7 @@ struct DailyExpectation {
 using AnyView = std::variant<DailyExpectation, WeeklyTriggerView, MonthlyTriggerView,
                              YearlyTriggerView, WhatIfTriggerView>;
 
-WeeklyTriggerView weekly(int interval, std::vector<int> days) {
-  WeeklyTriggerView view{.interval = interval, .days = {}};
-  for (const int day : days) {
-    view.days[static_cast<std::size_t>(day)] = true;
-  }
-  return view;
-}
+using test::weekly;
 
 // A stored trigger, the easy form it fits and what one of the form readers makes of it.
 struct EasyFormCase {

@@ -13,6 +13,7 @@ namespace {
 
 using model::PeriodAttr;
 using model::TriggerModel;
+using V = std::vector<std::string>;
 
 TEST(ParsePeriodUnit, ReadsCountsUnitsInAnyCaseAndMonthNames) {
   struct Case {
@@ -141,7 +142,6 @@ TEST(TriggerPeriod, ComesFromEveryOfPeriodAndDateRulesOnly) {
     TriggerModel trigger;
     TriggerPeriod expected;
   };
-  using V = std::vector<std::string>;
   const Case cases[] = {
       {"advanced 3day", TriggerModel::advancedRP("3day"), {3, PeriodAttr::day}},
       {"advanced March", TriggerModel::advancedRP("March"), {1, PeriodAttr::month}},

@@ -10,7 +10,7 @@
 namespace qm::infer {
 namespace {
 
-using namespace testing;
+using namespace requests;
 using model::PlanState;
 using model::PlanStatus;
 

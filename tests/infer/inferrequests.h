@@ -13,7 +13,7 @@
 #include "model/jsonread.h"
 #include "model/newscheduleandstate.h"
 
-namespace qm::infer::testing {
+namespace qm::infer::requests {
 
 using model::Json;
 
@@ -79,4 +79,4 @@ inline std::string dayText(const model::NewScheduleAndState& day) {
   return day.date.substr(0, 10);
 }
 
-}  // namespace qm::infer::testing
+}  // namespace qm::infer::requests

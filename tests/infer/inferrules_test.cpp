@@ -14,12 +14,26 @@
 namespace qm::infer {
 namespace {
 
-using namespace testing;
-using namespace std::chrono;
+using namespace requests;
+// chrono by name: a directive would bring its weekday in beside the evaluator's.
+using std::chrono::day;
+using std::chrono::Friday;
+using std::chrono::Monday;
+using std::chrono::month;
+using std::chrono::month_day_last;
+using std::chrono::Saturday;
+using std::chrono::Sunday;
+using std::chrono::sys_days;
+using std::chrono::Thursday;
+using std::chrono::Tuesday;
+using std::chrono::Wednesday;
+using std::chrono::year;
+using std::chrono::year_month_day;
+using std::chrono::year_month_day_last;
 
 struct Day {
   year_month_day ymd;
-  weekday wd;
+  std::chrono::weekday wd;
   std::int64_t days;  // since 1970-01-01
   int y() const { return static_cast<int>(ymd.year()); }
   unsigned m() const { return static_cast<unsigned>(ymd.month()); }
@@ -67,7 +81,7 @@ std::vector<std::string> expectedDays(const std::function<bool(const Day&)>& hol
   std::vector<std::string> days;
   for (std::int64_t n = kFirst; n < kFirst + kCount; ++n) {
     const sys_days sd{std::chrono::days(n)};
-    const Day day{year_month_day(sd), weekday(sd), n};
+    const Day day{year_month_day(sd), std::chrono::weekday(sd), n};
     if (holds(day)) {
       days.push_back(textOf(day));
     }
@@ -226,7 +240,7 @@ TEST(RuleDays, LunarDayOfEveryMonthIncludesLeapMonths) {
         daysOf(std::stoi(day.substr(0, 4)), static_cast<unsigned>(std::stoi(day.substr(5, 2))),
                static_cast<unsigned>(std::stoi(day.substr(8, 2))));
     const sys_days next{std::chrono::days(n + 1)};
-    const Day following{year_month_day(next), weekday(next), n + 1};
+    const Day following{year_month_day(next), std::chrono::weekday(next), n + 1};
     if (n + 1 < kFirst + kCount) {
       EXPECT_NE(std::find(firsts.begin(), firsts.end(), textOf(following)), firsts.end()) << day;
     }

@@ -28,7 +28,7 @@ extern char** environ;
 namespace qm::infer {
 namespace {
 
-using namespace testing;
+using namespace requests;
 
 #ifdef QUILLMOR_INFER_EXE
 constexpr const char* kProgram = QUILLMOR_INFER_EXE;
@@ -198,8 +198,8 @@ Json mixedRequest() {
       plan(Json::array({onceRule({"3-20"})}), {{"del_if", {"3-21"}}}),
       plan(Json::array({periodRule("0day")})),
   });
-  return testing::request(plans, "2026-03-14T00:00:00+08:00", 10, "Asia/Shanghai",
-                          Json::array({31.23, 121.47}));
+  return requests::request(plans, "2026-03-14T00:00:00+08:00", 10, "Asia/Shanghai",
+                           Json::array({31.23, 121.47}));
 }
 
 TEST(ThreeWaysOfAsking, GiveTheSameAnswerForTheSameRequest) {
@@ -288,8 +288,8 @@ TEST(ThreeWaysOfAsking, TheServerAnswersOnlyPostInferAndCapsTheBody) {
 
 TEST(DayTablesOfTheAnswer, NameTheDayAndItsSunTimes) {
   // 20 March 2026 is 春分 and a Friday; 19 March is lunar 2-1.
-  const auto days = answer(testing::request(Json::array(), "2026-03-19T00:00:00+08:00", 2,
-                                            "Asia/Shanghai", Json::array({31.23, 121.47})));
+  const auto days = answer(requests::request(Json::array(), "2026-03-19T00:00:00+08:00", 2,
+                                             "Asia/Shanghai", Json::array({31.23, 121.47})));
   ASSERT_EQ(days.size(), 2u);
   EXPECT_EQ(days[0].date, "2026-03-19T00:00:00+08:00");
   EXPECT_TRUE(days[0].planStates.empty());
@@ -310,7 +310,7 @@ TEST(DayTablesOfTheAnswer, NameTheDayAndItsSunTimes) {
 }
 
 TEST(DayTablesOfTheAnswer, WithoutALocationTheSunTimesAreFixed) {
-  const auto days = answer(testing::request(Json::array(), "2026-03-19T00:00:00+08:00", 1));
+  const auto days = answer(requests::request(Json::array(), "2026-03-19T00:00:00+08:00", 1));
   const Json& tables = days[0].tables->json();
   for (const char* prefix : {"", "tomorrow_", "yesterday_"}) {
     EXPECT_EQ(tables[std::string(prefix) + "dawn"], "06:44");
@@ -322,8 +322,8 @@ TEST(DayTablesOfTheAnswer, WithoutALocationTheSunTimesAreFixed) {
 
 TEST(DayTablesOfTheAnswer, PolarNightLeavesOutTheEventsThatDoNotHappen) {
   // Tromsø at the winter solstice: twilight but no sunrise.
-  const auto days = answer(testing::request(Json::array(), "2026-12-21T00:00:00+01:00", 1,
-                                            "Europe/Oslo", Json::array({69.65, 18.96})));
+  const auto days = answer(requests::request(Json::array(), "2026-12-21T00:00:00+01:00", 1,
+                                             "Europe/Oslo", Json::array({69.65, 18.96})));
   const Json& tables = days[0].tables->json();
   EXPECT_FALSE(tables.contains("sunrise"));
   EXPECT_FALSE(tables.contains("sunset"));
@@ -333,14 +333,14 @@ TEST(DayTablesOfTheAnswer, PolarNightLeavesOutTheEventsThatDoNotHappen) {
 
 TEST(DaysOfTheRange, AreTheZonesCalendarDaysFromTheStart) {
   // 23:30 in Shanghai is still 15:30 UTC of the same day; the zone decides the day.
-  const auto shanghai = answer(testing::request(Json::array(), "2026-03-05T15:30:00Z", 2));
+  const auto shanghai = answer(requests::request(Json::array(), "2026-03-05T15:30:00Z", 2));
   EXPECT_EQ(shanghai[0].date, "2026-03-05T00:00:00+08:00");
   EXPECT_EQ(shanghai[1].date, "2026-03-06T00:00:00+08:00");
-  const auto late = answer(testing::request(Json::array(), "2026-03-05T16:30:00Z", 1));
+  const auto late = answer(requests::request(Json::array(), "2026-03-05T16:30:00Z", 1));
   EXPECT_EQ(late[0].date, "2026-03-06T00:00:00+08:00");
   // A daylight-saving change inside the range moves the offset of the midnight.
   const auto york =
-      answer(testing::request(Json::array(), "2026-03-07T12:00:00-05:00", 3, "America/New_York"));
+      answer(requests::request(Json::array(), "2026-03-07T12:00:00-05:00", 3, "America/New_York"));
   EXPECT_EQ(york[0].date, "2026-03-07T00:00:00-05:00");
   EXPECT_EQ(york[2].date, "2026-03-09T00:00:00-04:00");
 }
@@ -349,12 +349,12 @@ TEST(DaysOfTheRange, WithoutAZoneTheStartsOwnOffsetKeepsItsDate) {
   // The engine writes a local start with its offset when no zone is set; reading it as UTC
   // would move the range a day back.
   const auto days =
-      answer(testing::request(Json::array(), "2026-03-05T00:00:00+08:00", 2, nullptr));
+      answer(requests::request(Json::array(), "2026-03-05T00:00:00+08:00", 2, nullptr));
   EXPECT_EQ(days[0].date, "2026-03-05T00:00:00+08:00");
   EXPECT_EQ(days[1].date, "2026-03-06T00:00:00+08:00");
-  const auto utc = answer(testing::request(Json::array(), "2026-03-05T23:00:00.000Z", 1, nullptr));
+  const auto utc = answer(requests::request(Json::array(), "2026-03-05T23:00:00.000Z", 1, nullptr));
   EXPECT_EQ(utc[0].date, "2026-03-05T00:00:00+00:00");
-  const auto written = answer(testing::request(Json::array(), "2026-03-05T23:00:00", 1, nullptr));
+  const auto written = answer(requests::request(Json::array(), "2026-03-05T23:00:00", 1, nullptr));
   EXPECT_EQ(written[0].date, "2026-03-05T00:00:00+00:00");
 }
 

@@ -171,8 +171,8 @@ TEST(AnswerJson, MalformedAnswersFail) {
 }
 
 TEST(InferRequestJson, RequestsOutsideTheLimitsAreRefusedWithTheReason) {
-  using testing::dateRule;
-  using testing::plan;
+  using requests::dateRule;
+  using requests::plan;
   const Json onePlan = Json::array({plan(Json::array({dateRule({"day"})}))});
   Json manyPlans = Json::array();
   for (int i = 0; i < 1001; ++i) {
@@ -181,7 +181,7 @@ TEST(InferRequestJson, RequestsOutsideTheLimitsAreRefusedWithTheReason) {
   Json hundredPlans = manyPlans;
   hundredPlans.erase(hundredPlans.begin() + 100, hundredPlans.end());
   const auto with = [&](const char* key, Json value) {
-    Json body = testing::request(onePlan, "2026-03-05T00:00:00+08:00", 1);
+    Json body = requests::request(onePlan, "2026-03-05T00:00:00+08:00", 1);
     body[key] = std::move(value);
     return body;
   };
@@ -189,15 +189,15 @@ TEST(InferRequestJson, RequestsOutsideTheLimitsAreRefusedWithTheReason) {
     Json body;
     const char* message;
   } cases[] = {
-      {testing::request(onePlan, "2026-03-05T00:00:00+08:00", 0),
+      {requests::request(onePlan, "2026-03-05T00:00:00+08:00", 0),
        "\"range.last_for_days\" must be between 1 and 20000, not 0"},
-      {testing::request(onePlan, "2026-03-05T00:00:00+08:00", 20001),
+      {requests::request(onePlan, "2026-03-05T00:00:00+08:00", 20001),
        "\"range.last_for_days\" must be between 1 and 20000, not 20001"},
-      {testing::request(manyPlans, "2026-03-05T00:00:00+08:00", 1),
+      {requests::request(manyPlans, "2026-03-05T00:00:00+08:00", 1),
        "Too many plans: 1001 (at most 1000)"},
-      {testing::request(hundredPlans, "2026-03-05T00:00:00+08:00", 5001),
+      {requests::request(hundredPlans, "2026-03-05T00:00:00+08:00", 5001),
        "Too many plan days: 100 plans x 5001 days is 500100 (at most 500000)"},
-      {testing::request(onePlan, "5 March", 1),
+      {requests::request(onePlan, "5 March", 1),
        "\"range.start_from\" is not a valid date-time: 5 March"},
       {with("range", Json{{"start_from", "2026-03-05"}, {"last_for_days", 1.5}}),
        "\"range.last_for_days\" must be a whole number"},
@@ -220,19 +220,19 @@ TEST(InferRequestJson, RequestsOutsideTheLimitsAreRefusedWithTheReason) {
   EXPECT_THROW(InferRequest::parse("{\"plans\": ["), model::FormatException);
   // Within both limits: 100 plans over 13 years and more.
   EXPECT_EQ(
-      InferRequest::fromJson(testing::request(hundredPlans, "2026-03-05T00:00:00+08:00", 5000))
+      InferRequest::fromJson(requests::request(hundredPlans, "2026-03-05T00:00:00+08:00", 5000))
           .lastForDays,
       5000);
   // The typed entry point keeps the same limit.
   InferRequest typed =
-      InferRequest::fromJson(testing::request(hundredPlans, "2026-03-05T00:00:00+08:00", 1));
+      InferRequest::fromJson(requests::request(hundredPlans, "2026-03-05T00:00:00+08:00", 1));
   typed.lastForDays = 5001;
   EXPECT_THROW(evaluate(typed), model::FormatException);
 }
 
 TEST(InferRequestText, NestingDeeperThanSixtyFourLevelsIsRefusedBeforeTheParse) {
   const auto withRefer = [](const std::string& refer) {
-    Json body = testing::request(Json::array(), "2026-03-05T00:00:00+08:00", 1);
+    Json body = requests::request(Json::array(), "2026-03-05T00:00:00+08:00", 1);
     body["refer"] = nullptr;
     std::string text = body.dump();
     const std::string slot = "\"refer\":null";

@@ -8,17 +8,12 @@
 #include "model/clock.h"
 #include "model/progressdebtmodel.h"
 #include "model/taskpgrlogmodel.h"
+#include "tests/support/uuids.h"
 
 namespace qm::model {
 namespace {
 
-UuidBytes countingUuid(std::uint8_t first = 0) {
-  std::vector<std::uint8_t> bytes(16);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<std::uint8_t>(first + i);
-  }
-  return UuidBytes(bytes);
-}
+using test::countingUuid;
 
 ProgressDebtModel account() {
   ProgressDebtModel model =

@@ -11,17 +11,12 @@
 #include "model/plan.h"
 #include "model/plancatg.h"
 #include "model/syncmodel.h"
+#include "tests/support/uuids.h"
 
 namespace qm::model {
 namespace {
 
-UuidBytes countingUuid(std::uint8_t first = 0) {
-  std::vector<std::uint8_t> bytes(16);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<std::uint8_t>(first + i);
-  }
-  return UuidBytes(bytes);
-}
+using test::countingUuid;
 
 std::vector<std::string> keysOf(const Json& object) {
   std::vector<std::string> keys;

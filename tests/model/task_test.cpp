@@ -14,17 +14,12 @@
 #include "model/partialdatetime.h"
 #include "model/timezones.h"
 #include "tests/support/deepjson.h"
+#include "tests/support/uuids.h"
 
 namespace qm::model {
 namespace {
 
-UuidBytes countingUuid(std::uint8_t first = 0) {
-  std::vector<std::uint8_t> bytes(16);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<std::uint8_t>(first + i);
-  }
-  return UuidBytes(bytes);
-}
+using test::countingUuid;
 
 // A task with every field set, the way the row reader makes a floating one.
 Task fullTask() {

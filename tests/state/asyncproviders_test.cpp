@@ -12,16 +12,13 @@
 #include "state/asyncnotifier.h"
 #include "state/notifier.h"
 #include "state/providercontainer.h"
+#include "tests/state/counternotifier.h"
 #include "tests/support/manualscheduler.h"
 
 namespace qm::state {
 namespace {
 
-class CounterNotifier : public Notifier<int> {
- public:
-  int build(Ref&) override { return 0; }
-  void set(int value) { setState(value); }
-};
+using test::CounterNotifier;
 
 class AsyncProvidersTest : public ::testing::Test {
  protected:

@@ -12,17 +12,13 @@
 #include "model/errors.h"
 #include "state/notifier.h"
 #include "state/providercycleerror.h"
+#include "tests/state/counternotifier.h"
 #include "tests/support/manualscheduler.h"
 
 namespace qm::state {
 namespace {
 
-class CounterNotifier : public Notifier<int> {
- public:
-  int build(Ref&) override { return 0; }
-  void increment() { setState(state() + 1); }
-  void set(int value) { setState(value); }
-};
+using test::CounterNotifier;
 
 class ProviderContainerTest : public ::testing::Test {
  protected:

@@ -7,6 +7,9 @@
 
 namespace qm::test {
 
+// A minute in the milliseconds that advanceMillis and the schedulers count.
+inline constexpr std::int64_t kMinuteMs = 60 * 1000;
+
 // A clock that stands still until the test moves it.
 class ManualClock final : public model::Clock {
  public:

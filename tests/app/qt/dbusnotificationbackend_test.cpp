@@ -23,7 +23,7 @@ namespace qm::app {
 namespace {
 
 // One Notify call as the stand-in service received it.
-struct Received {
+struct ReceivedNotification {
   QString appName;
   std::uint32_t replacesId = 0;
   QString summary;
@@ -43,8 +43,9 @@ class StandInNotifications final : public QDBusVirtualObject {
     }
     const QList<QVariant> args = message.arguments();
     if (message.member() == QStringLiteral("Notify") && args.size() == 8) {
-      notified.push_back(Received{args[0].toString(), args[1].toUInt(), args[3].toString(),
-                                  args[4].toString(), qdbus_cast<QVariantMap>(args[6])});
+      notified.push_back(ReceivedNotification{args[0].toString(), args[1].toUInt(),
+                                              args[3].toString(), args[4].toString(),
+                                              qdbus_cast<QVariantMap>(args[6])});
       connection.send(message.createReply(QVariant::fromValue(++m_lastId)));
       return true;
     }
@@ -56,7 +57,7 @@ class StandInNotifications final : public QDBusVirtualObject {
     return false;
   }
 
-  std::vector<Received> notified;
+  std::vector<ReceivedNotification> notified;
   std::vector<std::uint32_t> closed;
 
  private:
@@ -118,7 +119,7 @@ TEST_F(DBusNotificationBackendTest,
   backend.show(-2147483647, "Stretch 拉伸", "");
   ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.notified.size() == 1; }, 5000));
 
-  const Received& call = standIn.notified.front();
+  const ReceivedNotification& call = standIn.notified.front();
   EXPECT_EQ(call.appName, QStringLiteral("Quillmor"));
   EXPECT_EQ(call.replacesId, 0u);
   EXPECT_EQ(call.summary, QStringLiteral("Stretch 拉伸"));

@@ -42,7 +42,7 @@ using engine::HttpTransportError;
 using Kind = HttpTransportError::Kind;
 
 // What the stub read of one request.
-struct Received {
+struct ReceivedRequest {
   std::string method;
   std::string target;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -82,7 +82,7 @@ class StubServer {
   }
 
   Script script;
-  std::vector<Received> received;
+  std::vector<ReceivedRequest> received;
 
  private:
   void accept() {
@@ -91,7 +91,7 @@ class StubServer {
       auto buffer = std::make_shared<QByteArray>();
       QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
         buffer->append(socket->readAll());
-        if (std::optional<Received> request = take(*buffer)) {
+        if (std::optional<ReceivedRequest> request = take(*buffer)) {
           received.push_back(std::move(*request));
           act(socket);
         }
@@ -100,13 +100,13 @@ class StubServer {
   }
 
   // One complete request from the front of the buffer, if it has arrived.
-  static std::optional<Received> take(QByteArray& buffer) {
+  static std::optional<ReceivedRequest> take(QByteArray& buffer) {
     const qsizetype end = buffer.indexOf("\r\n\r\n");
     if (end < 0) {
       return std::nullopt;
     }
     const QList<QByteArray> lines = buffer.left(end).split('\n');
-    Received request;
+    ReceivedRequest request;
     const QList<QByteArray> first = lines.front().trimmed().split(' ');
     request.method = first.value(0).toStdString();
     request.target = first.value(1).toStdString();
@@ -242,7 +242,7 @@ TEST_F(QtHttpTransportTest, TheRequestArrivesAsSent) {
   const auto result = await(transport.send(request));
   ASSERT_TRUE(result.value.has_value());
   ASSERT_EQ(stub.received.size(), 1U);
-  const Received& got = stub.received.front();
+  const ReceivedRequest& got = stub.received.front();
   EXPECT_EQ(got.method, "POST");
   EXPECT_EQ(got.target, "/infer/?day=1");
   EXPECT_EQ(got.header("Content-Type"), "application/json");
@@ -543,7 +543,7 @@ TEST_F(InferOverHttpTest, AnAnswerIsReadAndMerged) {
   ASSERT_EQ(result.value->size(), 1U);
   EXPECT_EQ(result.value->front().planStates.size(), 2U);
   ASSERT_EQ(stub.received.size(), 1U);
-  const Received& got = stub.received.front();
+  const ReceivedRequest& got = stub.received.front();
   EXPECT_EQ(got.method, "POST");
   EXPECT_EQ(got.target, "/infer/");
   EXPECT_EQ(got.header("Content-Type"), "application/json");
