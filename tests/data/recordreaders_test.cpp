@@ -19,7 +19,7 @@ namespace {
 using model::DateTime;
 using model::UuidBytes;
 
-using test::uuidOf;
+using test::uuidNo;
 
 // Collects the warnings logged while it lives.
 class WarningLog {
@@ -42,7 +42,7 @@ constexpr std::int64_t kShanghaiSevenMs = 1740783600000;
 
 IndependentTask taskRow() {
   IndependentTask row;
-  row.uuid = uuidOf(1);
+  row.uuid = uuidNo(1);
   row.updatedAt = 1740787200000;
   row.createdAt = 1740700800000;
   row.version = 4;
@@ -133,18 +133,18 @@ TEST(RowScheduleParts, AnUnknownZoneIsWarnedAbout) {
 TEST(TaskFromRow, TakesEveryColumn) {
   const model::ScopedLocalZone local("UTC");
   IndependentTask row = taskRow();
-  row.planPk = uuidOf(2);
-  row.parentId = uuidOf(3);
-  row.progressId = uuidOf(4);
+  row.planPk = uuidNo(2);
+  row.parentId = uuidNo(3);
+  row.progressId = uuidNo(4);
   row.style = R"({"reminder":true,"time_taken":"0:30:00.000000"})";
   row.tagsJoined = "home,tea";
   row.done = true;
   row.notificationId = 17;
   row.completedAt = 1740787200000;
   const model::Task task = taskFromRow(row);
-  EXPECT_EQ(task.uuid, uuidOf(1));
-  EXPECT_EQ(task.planPk, uuidOf(2));
-  EXPECT_EQ(task.link, (model::LinkModel{.parentId = uuidOf(3), .progressId = uuidOf(4)}));
+  EXPECT_EQ(task.uuid, uuidNo(1));
+  EXPECT_EQ(task.planPk, uuidNo(2));
+  EXPECT_EQ(task.link, (model::LinkModel{.parentId = uuidNo(3), .progressId = uuidNo(4)}));
   EXPECT_EQ(task.content, "Tea");
   EXPECT_EQ(task.style, (model::StyleModel{.timeTaken = model::Duration(std::chrono::minutes(30)),
                                            .reminder = true}));
@@ -230,7 +230,7 @@ TEST(TaskFromRow, UnreadableAssignOrStyleLoadsWithDefaultsAndAWarning) {
     EXPECT_EQ(task.style, std::nullopt);
     EXPECT_EQ(task.content, "Tea");
     ASSERT_EQ(log.messages().size(), 1U);
-    EXPECT_NE(log.messages()[0].find(uuidOf(1).toString()), std::string::npos);
+    EXPECT_NE(log.messages()[0].find(uuidNo(1).toString()), std::string::npos);
   }
 }
 
@@ -252,7 +252,7 @@ TEST(TaskFromRow, AStoredInstantOutOfRangeReadsAsTheEpochWithAWarning) {
 TEST(WrapTaskRows, WrapsEachRowUnderItsOwnSeqInOrder) {
   IndependentTask first = taskRow();
   IndependentTask second = taskRow();
-  second.uuid = uuidOf(2);
+  second.uuid = uuidNo(2);
   second.seq = 7;
   const auto items = wrapTaskRows({first, second});
   ASSERT_EQ(items.size(), 2U);
@@ -267,8 +267,8 @@ TEST(WrapTaskRows, WrapsEachRowUnderItsOwnSeqInOrder) {
 PotentialTask pTaskRow() {
   PotentialTask row;
   row.timeType = "floating";
-  row.uuid = uuidOf(5);
-  row.planPk = uuidOf(6);
+  row.uuid = uuidNo(5);
+  row.planPk = uuidNo(6);
   row.seq = 33;
   row.content = "Walk";
   return row;
@@ -276,8 +276,8 @@ PotentialTask pTaskRow() {
 
 TEST(PTaskFromRow, WithoutParentOrDateHasNoLinkAndTheEmptyDay) {
   const model::PTask pTask = pTaskFromRow(pTaskRow());
-  EXPECT_EQ(pTask.uuid, uuidOf(5));
-  EXPECT_EQ(pTask.planPk, uuidOf(6));
+  EXPECT_EQ(pTask.uuid, uuidNo(5));
+  EXPECT_EQ(pTask.planPk, uuidNo(6));
   EXPECT_EQ(pTask.link, std::nullopt);
   EXPECT_EQ(pTask.whichDay, model::emptyDate());
   EXPECT_EQ(pTask.seq, 33);
@@ -293,12 +293,12 @@ TEST(PTaskFromRow, WithoutParentOrDateHasNoLinkAndTheEmptyDay) {
 TEST(PTaskFromRow, AParentGivesALinkWithOnlyTheParentAndTheOrderRowGivesTheKey) {
   const model::ScopedLocalZone local("UTC");
   PotentialTask row = pTaskRow();
-  row.parentId = uuidOf(9);
+  row.parentId = uuidNo(9);
   row.localDate = "2025-03-02";
   row.localTime = "08:00:00";
   row.changed = true;
   const model::PTask pTask = pTaskFromRow(row, 4096);
-  EXPECT_EQ(pTask.link, model::LinkModel{.parentId = uuidOf(9)});
+  EXPECT_EQ(pTask.link, model::LinkModel{.parentId = uuidNo(9)});
   EXPECT_EQ(pTask.whichDay, DateTime::local(2025, 3, 2, 8));
   EXPECT_EQ(pTask.startTime, DateTime::local(2025, 3, 2, 8));
   EXPECT_TRUE(pTask.changed);
@@ -317,7 +317,7 @@ TEST(PTaskFromRow, AParentGivesALinkWithOnlyTheParentAndTheOrderRowGivesTheKey) 
 
 PlanInfo planRow() {
   PlanInfo row;
-  row.uuid = uuidOf(10);
+  row.uuid = uuidNo(10);
   row.updatedAt = 1740787200000;
   row.createdAt = 1740700800000;
   row.version = 1;
@@ -332,20 +332,20 @@ PlanInfo planRow() {
 TEST(PlanFromPlanInfo, TakesTheDefinitionAndTheRowsColumns) {
   const model::ScopedLocalZone local("UTC");
   PlanInfo row = planRow();
-  row.category = uuidOf(11);
-  row.parentId = uuidOf(12);
-  row.progressId = uuidOf(13);
+  row.category = uuidNo(11);
+  row.parentId = uuidNo(12);
+  row.progressId = uuidNo(13);
   row.timezone = "Asia/Shanghai";
   row.deleted = true;
   const model::Plan plan = planFromPlanInfo(row);
   EXPECT_EQ(plan.model, model::PlanModel::create(model::Json("Read"), {"a"}));
-  EXPECT_EQ(plan.uuid, uuidOf(10));
+  EXPECT_EQ(plan.uuid, uuidNo(10));
   EXPECT_EQ(plan.seq, 3);
-  EXPECT_EQ(plan.link, (model::LinkModel{.parentId = uuidOf(12), .progressId = uuidOf(13)}));
+  EXPECT_EQ(plan.link, (model::LinkModel{.parentId = uuidNo(12), .progressId = uuidNo(13)}));
   EXPECT_TRUE(plan.deleted);
   EXPECT_EQ(plan.updatedAt, DateTime::local(2025, 3, 1));
   EXPECT_EQ(plan.createdAt, DateTime::local(2025, 2, 28));
-  EXPECT_EQ(plan.category, uuidOf(11));
+  EXPECT_EQ(plan.category, uuidNo(11));
   EXPECT_EQ(plan.timezone, "Asia/Shanghai");
   EXPECT_EQ(plan.sync.syncStatus, model::SyncStatus::conflict);
   EXPECT_EQ(plan.sync.version, 1);
@@ -367,7 +367,7 @@ TEST(PlanFromPlanInfo, AnUnreadableDefinitionIsThePlaceholderWithTheRowsOtherFie
   const model::Plan plan = planFromPlanInfo(row);
   EXPECT_EQ(plan.model.desc.json(), model::Json(std::string(model::kMalformedPlanDesc)));
   EXPECT_EQ(plan.model, model::PlanModel::create(model::Json("格式异常")));
-  EXPECT_EQ(plan.uuid, uuidOf(10));
+  EXPECT_EQ(plan.uuid, uuidNo(10));
   EXPECT_EQ(plan.seq, 3);
   const model::Json json = plan.toJson();
   EXPECT_TRUE(json["timezone"].is_null());
@@ -378,7 +378,7 @@ TEST(PlanFromPlanInfo, AnUnreadableDefinitionIsThePlaceholderWithTheRowsOtherFie
 
 TEST(PlanCatgFromRow, TakesTheColumnsOfTheSameNames) {
   PlanCategory row;
-  row.uuid = uuidOf(20);
+  row.uuid = uuidNo(20);
   row.name = "Work";
   row.desc = "d";
   row.seq = 2;
@@ -387,7 +387,7 @@ TEST(PlanCatgFromRow, TakesTheColumnsOfTheSameNames) {
   row.syncStatus = model::SyncStatus::ignore;
   row.lastModifiedBy = "x";
   EXPECT_EQ(planCatgFromRow(row),
-            (model::PlanCatg{.uuid = uuidOf(20),
+            (model::PlanCatg{.uuid = uuidNo(20),
                              .name = "Work",
                              .desc = "d",
                              .seq = 2,
@@ -433,7 +433,7 @@ TEST(ProgressDebtModelFromRow, ReadsModeAndDirectionTextsWithFallbacks) {
 TEST(ProgressDebtModelFromRow, TakesTheOtherColumns) {
   const model::ScopedLocalZone local("UTC");
   TaskProgressSituation row;
-  row.uuid = uuidOf(30);
+  row.uuid = uuidNo(30);
   row.createdAt = 1740700800000;
   row.updatedAt = 1740787200000;
   row.name = "Reading";
@@ -446,7 +446,7 @@ TEST(ProgressDebtModelFromRow, TakesTheOtherColumns) {
   row.mode = "custom_int";
   row.seq = 9;
   const model::ProgressDebtModel account = progressDebtModelFromRow(row);
-  EXPECT_EQ(account.uuid, uuidOf(30));
+  EXPECT_EQ(account.uuid, uuidNo(30));
   EXPECT_EQ(account.duration, model::Duration(1'500'000));
   EXPECT_EQ(account.toJson()["duration"], 1500);
   EXPECT_EQ(account.times, 3);
@@ -465,21 +465,21 @@ TEST(ProgressDebtModelFromRow, TakesTheOtherColumns) {
 
 TEST(TaskPgrLogModelFromRow, TakesMillisecondsReasonByNameAndTheStoredCreationTime) {
   TaskProgressLog row;
-  row.uuid = uuidOf(40);
-  row.progressId = uuidOf(30);
+  row.uuid = uuidNo(40);
+  row.progressId = uuidNo(30);
   row.createdAt = 1740787200123;
   row.delta4duration = -1500;
   row.delta4times = 1;
   row.reason = "revert";
-  row.revertedLogId = uuidOf(39);
+  row.revertedLogId = uuidNo(39);
   const model::TaskPgrLogModel log = taskPgrLogModelFromRow(row);
-  EXPECT_EQ(log.uuid, uuidOf(40));
-  EXPECT_EQ(log.progressId, uuidOf(30));
+  EXPECT_EQ(log.uuid, uuidNo(40));
+  EXPECT_EQ(log.progressId, uuidNo(30));
   EXPECT_EQ(log.delta4duration, model::Duration(-1'500'000));
   EXPECT_EQ(log.toJson()["delta4duration"], -1'500'000);
   EXPECT_EQ(log.delta4times, 1);
   EXPECT_EQ(log.reason, model::ProgressLogReason::revert);
-  EXPECT_EQ(log.revertedLogId, uuidOf(39));
+  EXPECT_EQ(log.revertedLogId, uuidNo(39));
   EXPECT_EQ(log.relatedTaskId, std::nullopt);
   EXPECT_EQ(log.createdAt, 1740787200123);
   EXPECT_EQ(log.toJson()["createdAt"], "1740787200123");

@@ -22,7 +22,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-using test::uuidOf;
+using test::uuidNo;
 
 std::vector<std::string> keysOf(const ColumnValues& columns) {
   std::vector<std::string> keys;
@@ -44,7 +44,7 @@ TEST(Converters, AUuidBlobMustHoldSixteenBytes) {
       EXPECT_EQ(std::string(error.what()), "UUID must be 16 bytes, got " + std::to_string(length));
     }
   }
-  EXPECT_EQ(UuidBlobConverter::fromSql(uuidOf(9).bytes()), uuidOf(9));
+  EXPECT_EQ(UuidBlobConverter::fromSql(uuidNo(9).bytes()), uuidNo(9));
 }
 
 TEST(Converters, TheBlobHoldsTheBytesInTheOrderOfTheTextForm) {
@@ -59,7 +59,7 @@ TEST(Converters, TheBlobHoldsTheBytesInTheOrderOfTheTextForm) {
 TEST(Converters, NullableFormsPassNone) {
   EXPECT_EQ(NullableUuidBlobConverter::toSql(std::nullopt), std::nullopt);
   EXPECT_EQ(NullableUuidBlobConverter::fromSql(std::nullopt), std::nullopt);
-  EXPECT_EQ(NullableUuidBlobConverter::fromSql(uuidOf(3).toBytes()), uuidOf(3));
+  EXPECT_EQ(NullableUuidBlobConverter::fromSql(uuidNo(3).toBytes()), uuidNo(3));
   EXPECT_EQ(NullableTextConverter::toSql(std::nullopt), "");
   EXPECT_EQ(NullableTextConverter::toSql(std::string()), "");
   EXPECT_EQ(NullableTextConverter::fromSql(""), std::nullopt);
@@ -96,7 +96,7 @@ TEST(Converters, TaskTypeByExactNameElseAnError) {
 
 TEST(WriteCheck, AnOrderRowWithoutSeqFailsWithOneLine) {
   const auto companion = GlobalOrdersCompanion{
-      .uuid = uuidOf(1), .entityType = TaskType::task, .entityUuid = uuidOf(2)};
+      .uuid = uuidNo(1), .entityType = TaskType::task, .entityUuid = uuidNo(2)};
   EXPECT_THAT(GlobalOrders::checkIntegrity(companion, true),
               ElementsAre(Pair("seq", "This value was required, but isn't present")));
 }
@@ -106,8 +106,8 @@ TEST(WriteCheck, FailuresComeInColumnOrder) {
                                           .startAtUtc = 0,
                                           .localDate = std::nullopt,
                                           .localTime = std::nullopt,
-                                          .uuid = uuidOf(1),
-                                          .planPk = uuidOf(2),
+                                          .uuid = uuidNo(1),
+                                          .planPk = uuidNo(2),
                                           .seq = 1,
                                           .content = "c",
                                           .deleted = false};
@@ -181,13 +181,13 @@ TEST_F(TablesTest, AMissingConvertedColumnIsLeftToNotNull) {
 
 TEST_F(TablesTest, UniqueKeysAndChecksAreEnforcedBySqlite) {
   db.insert(db.globalOrders(),
-            GlobalOrdersCompanion::insert(uuidOf(1), TaskType::task, uuidOf(9), 1));
+            GlobalOrdersCompanion::insert(uuidNo(1), TaskType::task, uuidNo(9), 1));
   EXPECT_THROW(db.insert(db.globalOrders(),
-                         GlobalOrdersCompanion::insert(uuidOf(2), TaskType::task, uuidOf(9), 2)),
+                         GlobalOrdersCompanion::insert(uuidNo(2), TaskType::task, uuidNo(9), 2)),
                DatabaseException);
   // The same item as a potential task is another key.
   EXPECT_NO_THROW(db.insert(
-      db.globalOrders(), GlobalOrdersCompanion::insert(uuidOf(3), TaskType::pTask, uuidOf(9), 3)));
+      db.globalOrders(), GlobalOrdersCompanion::insert(uuidNo(3), TaskType::pTask, uuidNo(9), 3)));
   EXPECT_THROW(db.execute("UPDATE global_orders SET enable_sync = 2"), DatabaseException);
 }
 
@@ -199,17 +199,17 @@ TEST_F(TablesTest, AnUpdateWithoutColumnsRunsNothing) {
 }
 
 TEST_F(TablesTest, APresentNoneWritesTheStoredFormAndAnAbsentFieldKeepsTheStoredValue) {
-  const UuidBytes plan = uuidOf(1);
+  const UuidBytes plan = uuidNo(1);
   db.insert(db.planInfos(), PlanInfosCompanion::insert(plan, "Asia/Shanghai", 1, "{}", "a,b", false,
-                                                       false, "", {.category = uuidOf(5)}));
+                                                       false, "", {.category = uuidNo(5)}));
   auto read = [&] { return *db.selectSingle(db.planInfos(), "SELECT * FROM plan_infos"); };
   EXPECT_EQ(read().timezone, "Asia/Shanghai");
-  EXPECT_EQ(read().category, uuidOf(5));
+  EXPECT_EQ(read().category, uuidNo(5));
 
   // Absent: unchanged.
   EXPECT_EQ(db.update(db.planInfos(), PlanInfosCompanion{.seq = 2}, "uuid = ?", plan), 1);
   EXPECT_EQ(read().timezone, "Asia/Shanghai");
-  EXPECT_EQ(read().category, uuidOf(5));
+  EXPECT_EQ(read().category, uuidNo(5));
   // Present none: "" for the optional text, NULL for the reference.
   db.update(db.planInfos(), PlanInfosCompanion{.timezone = std::nullopt, .category = std::nullopt},
             "uuid = ?", plan);
@@ -223,7 +223,7 @@ TEST_F(TablesTest, APresentNoneWritesTheStoredFormAndAnAbsentFieldKeepsTheStored
 }
 
 TEST_F(TablesTest, AnAllZeroLinkIsStoredAsNull) {
-  db.insert(db.planInfos(), PlanInfosCompanion::insert(uuidOf(1), std::nullopt, 1, "{}", "", false,
+  db.insert(db.planInfos(), PlanInfosCompanion::insert(uuidNo(1), std::nullopt, 1, "{}", "", false,
                                                        false, "", {.parentId = UuidBytes::zero()}));
   EXPECT_EQ(db.queryScalar<std::int64_t>("SELECT parent_id IS NULL FROM plan_infos"), 1);
   EXPECT_EQ(NullableUuidBlobConverter::toSql(UuidBytes::zero()), std::nullopt);
@@ -232,7 +232,7 @@ TEST_F(TablesTest, AnAllZeroLinkIsStoredAsNull) {
 }
 
 TEST_F(TablesTest, ARowidGivenIsWritten) {
-  db.insert(db.eventsInDay(), EventsInDayCompanion::insert(uuidOf(1), std::nullopt, "2025-02-03",
+  db.insert(db.eventsInDay(), EventsInDayCompanion::insert(uuidNo(1), std::nullopt, "2025-02-03",
                                                            true, {.rowid = 42}));
   EXPECT_EQ(db.queryScalar<std::int64_t>("SELECT rowid FROM events_in_day"), 42);
   EXPECT_THAT(keysOf(EventsInDayCompanion{.rowid = 42}.toColumns()), ElementsAre("rowid"));
@@ -241,7 +241,7 @@ TEST_F(TablesTest, ARowidGivenIsWritten) {
 TEST_F(TablesTest, TheCurrentTimeIsWrittenIntoLeftOutTimeColumnsOnly) {
   db.insert(db.potentialTasks(), PotentialTasksCompanion::insert(
                                      std::nullopt, "floating", 0, "2025-01-01", std::nullopt,
-                                     uuidOf(1), uuidOf(2), 1, "p", false, false, {.createdAt = 5}));
+                                     uuidNo(1), uuidNo(2), 1, "p", false, false, {.createdAt = 5}));
   const auto row = db.selectSingle(db.potentialTasks(), "SELECT * FROM potential_tasks");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->createdAt, 5);
@@ -249,7 +249,7 @@ TEST_F(TablesTest, TheCurrentTimeIsWrittenIntoLeftOutTimeColumnsOnly) {
 }
 
 TEST_F(TablesTest, UpsertSetsTheGivenColumnsAndKeepsTheOthers) {
-  const UuidBytes id = uuidOf(1);
+  const UuidBytes id = uuidNo(1);
   db.insert(db.planCategories(),
             PlanCategoriesCompanion::insert(id, "old", "desc", 1, false, false));
   clock.clock().advanceMillis(1000);
@@ -279,8 +279,8 @@ std::vector<GlobalOrdersCompanion> orderRows(int count) {
       rest.version = 7000 + i;
     }
     rows.push_back(
-        GlobalOrdersCompanion::insert(uuidOf(static_cast<std::uint8_t>(i)), TaskType::task,
-                                      uuidOf(static_cast<std::uint8_t>(255 - i)), 100 + i, rest));
+        GlobalOrdersCompanion::insert(uuidNo(static_cast<std::uint8_t>(i)), TaskType::task,
+                                      uuidNo(static_cast<std::uint8_t>(255 - i)), 100 + i, rest));
   }
   return rows;
 }
@@ -348,7 +348,7 @@ TEST_F(TablesTest, AConflictInALaterStatementRollsTheTransactionBack) {
 }
 
 TEST_F(TablesTest, AWholeRowWritesAndReadsBackEqual) {
-  const IndependentTask task{uuidOf(1),
+  const IndependentTask task{uuidNo(1),
                              10,
                              11,
                              3,
@@ -360,7 +360,7 @@ TEST_F(TablesTest, AWholeRowWritesAndReadsBackEqual) {
                              1'700'000'000'000,
                              "2023-11-15",
                              "06:13:20",
-                             uuidOf(2),
+                             uuidNo(2),
                              7,
                              "content",
                              "{\"to\":\"myself\"}",
@@ -369,7 +369,7 @@ TEST_F(TablesTest, AWholeRowWritesAndReadsBackEqual) {
                              true,
                              false,
                              std::nullopt,
-                             uuidOf(3),
+                             uuidNo(3),
                              12,
                              1'700'000'000'500};
   db.insert(db.independentTasks(), task);
@@ -385,7 +385,7 @@ TEST_F(TablesTest, StoredFormsReadAsTheColumnKindsSay) {
   db.execute(
       "INSERT INTO global_orders (uuid, updated_at, created_at, sync_status, entity_type, "
       "entity_uuid, seq) VALUES (?, 1, 2, 'bogus', 'pTask', ?, '12')",
-      uuidOf(1), uuidOf(2));
+      uuidNo(1), uuidNo(2));
   const auto row = *db.selectSingle(db.globalOrders(), "SELECT * FROM global_orders");
   EXPECT_EQ(row.syncStatus, SyncStatus::pending);
   EXPECT_EQ(row.entityType, TaskType::pTask);
@@ -415,9 +415,9 @@ TEST_F(TablesTest, AnUnreadableRowFailsItsMappingAndASelectLeavesItOut) {
     db.execute(std::string("INSERT INTO global_orders (uuid, updated_at, created_at, entity_type, "
                            "entity_uuid, seq) VALUES (") +
                    c.uuidSql + ", 1, 2, ?, ?, 1)",
-               std::string(c.entityType), uuidOf(2));
+               std::string(c.entityType), uuidNo(2));
     db.insert(db.globalOrders(),
-              GlobalOrdersCompanion::insert(uuidOf(3), TaskType::task, uuidOf(4), 2));
+              GlobalOrdersCompanion::insert(uuidNo(3), TaskType::task, uuidNo(4), 2));
     db.forEach(
         "SELECT * FROM global_orders WHERE entity_uuid = ?",
         [&](const RowView& row) {
@@ -428,7 +428,7 @@ TEST_F(TablesTest, AnUnreadableRowFailsItsMappingAndASelectLeavesItOut) {
             EXPECT_STREQ(error.what(), c.reason);
           }
         },
-        uuidOf(2));
+        uuidNo(2));
     std::vector<std::string> warnings;
     const model::ScopedLogSink sink([&](model::LogLevel level, std::string_view message) {
       if (level == model::LogLevel::warning) {
@@ -437,12 +437,12 @@ TEST_F(TablesTest, AnUnreadableRowFailsItsMappingAndASelectLeavesItOut) {
     });
     const auto rows = db.select(db.globalOrders(), "SELECT * FROM global_orders ORDER BY seq");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].uuid, uuidOf(3));
+    EXPECT_EQ(rows[0].uuid, uuidNo(3));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_THAT(warnings[0], ::testing::HasSubstr("global_orders"));
     EXPECT_THAT(warnings[0], ::testing::HasSubstr(c.reason));
     EXPECT_FALSE(db.selectSingle(db.globalOrders(),
-                                 "SELECT * FROM global_orders WHERE entity_uuid = ?", uuidOf(2)));
+                                 "SELECT * FROM global_orders WHERE entity_uuid = ?", uuidNo(2)));
   }
 }
 
@@ -450,7 +450,7 @@ TEST_F(TablesTest, ATruthValueOfTwoReadsTrueAndNullInANotNullColumnFails) {
   db.open();
   db.execute("PRAGMA ignore_check_constraints = ON");
   db.insert(db.planCategories(),
-            PlanCategoriesCompanion::insert(uuidOf(1), "n", "", 1, false, false));
+            PlanCategoriesCompanion::insert(uuidNo(1), "n", "", 1, false, false));
   db.execute("UPDATE plan_categories SET closed = 2");
   EXPECT_TRUE(db.selectSingle(db.planCategories(), "SELECT * FROM plan_categories")->closed);
   const char* withoutName =
@@ -463,13 +463,13 @@ TEST_F(TablesTest, ATruthValueOfTwoReadsTrueAndNullInANotNullColumnFails) {
 }
 
 TEST_F(TablesTest, ALeftJoinWithoutAMatchMapsToNone) {
-  const UuidBytes category = uuidOf(9);
+  const UuidBytes category = uuidNo(9);
   db.insert(db.planCategories(),
             PlanCategoriesCompanion::insert(category, "c", "", 1, false, false));
-  db.insert(db.planInfos(), PlanInfosCompanion::insert(uuidOf(1), std::nullopt, 1, "{}", "", false,
+  db.insert(db.planInfos(), PlanInfosCompanion::insert(uuidNo(1), std::nullopt, 1, "{}", "", false,
                                                        false, "", {.category = category}));
   db.insert(db.planInfos(),
-            PlanInfosCompanion::insert(uuidOf(2), std::nullopt, 2, "{}", "", false, false, ""));
+            PlanInfosCompanion::insert(uuidNo(2), std::nullopt, 2, "{}", "", false, false, ""));
   const PlanInfos& plans = db.planInfos();
   const PlanCategories& categories = db.planCategories();
   std::vector<std::pair<PlanInfo, std::optional<PlanCategory>>> rows;
@@ -483,14 +483,14 @@ TEST_F(TablesTest, ALeftJoinWithoutAMatchMapsToNone) {
   ASSERT_EQ(rows.size(), 2u);
   ASSERT_TRUE(rows[0].second);
   EXPECT_EQ(rows[0].second->uuid, category);
-  EXPECT_EQ(rows[1].first.uuid, uuidOf(2));
+  EXPECT_EQ(rows[1].first.uuid, uuidNo(2));
   EXPECT_EQ(rows[1].second, std::nullopt);
 }
 
 // ---- Forms of rows and partial rows -------------------------------------------------------
 
 PlanInfo planWithoutZone() {
-  return PlanInfo{uuidOf(1),
+  return PlanInfo{uuidNo(1),
                   2,
                   1,
                   0,
@@ -520,7 +520,7 @@ TEST(RowForms, ANoneFieldIsLeftOutOfTheColumnMapButIsNullInTheJsonMap) {
   EXPECT_NE(plan.toString().find(", timezone: null, "), std::string::npos);
 
   const TaskProgressSituation account{
-      uuidOf(1), 1,         1, 0,    SyncStatus::pending, "",           false,
+      uuidNo(1), 1,         1, 0,    SyncStatus::pending, "",           false,
       "n",       "",        0, 0,    std::nullopt,        std::nullopt, std::nullopt,
       "count",   "reverse", 1, false};
   EXPECT_THAT(keysOf(account.toColumns()),
@@ -530,18 +530,18 @@ TEST(RowForms, ANoneFieldIsLeftOutOfTheColumnMapButIsNullInTheJsonMap) {
 }
 
 TEST(RowForms, TheOrderJsonHoldsTheEntityTypeNameButTheSyncStatusItself) {
-  const GlobalOrder order{uuidOf(1),       1,         2, 0, SyncStatus::applied, "", false,
-                          TaskType::pTask, uuidOf(2), 5};
+  const GlobalOrder order{uuidNo(1),       1,         2, 0, SyncStatus::applied, "", false,
+                          TaskType::pTask, uuidNo(2), 5};
   const RowJson json = order.toJson();
   EXPECT_EQ(json[4].first, "sync_status");
   EXPECT_EQ(std::get<SyncStatus>(json[4].second), SyncStatus::applied);
   EXPECT_EQ(json[7].first, "entity_type");
   EXPECT_EQ(std::get<std::string>(json[7].second), "pTask");
-  EXPECT_EQ(std::get<UuidBytes>(json[0].second), uuidOf(1));
+  EXPECT_EQ(std::get<UuidBytes>(json[0].second), uuidNo(1));
   const ColumnValues columns = order.toColumns();
   EXPECT_EQ(columns[4].second, SqlValue("applied"));
   EXPECT_EQ(columns[7].second, SqlValue("pTask"));
-  EXPECT_EQ(columns[0].second, SqlValue(uuidOf(1).toBytes()));
+  EXPECT_EQ(columns[0].second, SqlValue(uuidNo(1).toBytes()));
 }
 
 TEST(RowForms, TheDeviceJsonKeysAndTextForm) {
@@ -574,7 +574,7 @@ TEST(RowForms, EqualityAndHashCoverEveryField) {
 }
 
 TEST(RowForms, AnInsertFormShowsWhatItWasGiven) {
-  const auto companion = GlobalOrdersCompanion::insert(uuidOf(1), TaskType::task, uuidOf(2), 7);
+  const auto companion = GlobalOrdersCompanion::insert(uuidNo(1), TaskType::task, uuidNo(2), 7);
   EXPECT_EQ(companion.toString(),
             "GlobalOrdersCompanion(uuid: Value(00000000-0000-0000-0000-000000000001), "
             "updatedAt: Value.absent(), createdAt: Value.absent(), version: Value.absent(), "

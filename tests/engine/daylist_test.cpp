@@ -17,7 +17,7 @@ namespace {
 using namespace qm::model;
 using std::chrono::minutes;
 
-using test::uuidOf;
+using test::uuidNo;
 
 struct Item {
   std::uint8_t id;
@@ -31,14 +31,14 @@ struct Item {
 
 TaskWrapper taskItem(const Item& item, TaskWrapper::Subs subs = std::nullopt) {
   Task task;
-  task.uuid = uuidOf(item.id);
+  task.uuid = uuidNo(item.id);
   task.content = item.content.empty() ? "task " + std::to_string(item.id) : item.content;
   task.date = DateTime::local(2026, 12, 14);
   if (item.startHour) {
     task.startTime = DateTime::local(2026, 12, 14, *item.startHour, item.startMinute.value_or(0));
   }
   if (item.parent) {
-    task.link.parentId = uuidOf(*item.parent);
+    task.link.parentId = uuidNo(*item.parent);
   }
   if (item.timeTaken || item.banner) {
     task.style = StyleModel{.timeTaken = item.timeTaken,
@@ -53,14 +53,14 @@ TaskWrapper pTaskItem(std::uint8_t id, std::optional<Duration> timeTaken, std::s
   PlanModel model = PlanModel::create(Json(content));
   model.style = StyleModel{.timeTaken = timeTaken};
   PTask pTask;
-  pTask.uuid = uuidOf(id);
-  pTask.planPk = uuidOf(200);
+  pTask.uuid = uuidNo(id);
+  pTask.planPk = uuidNo(200);
   pTask.content = std::move(content);
   pTask.whichDay = DateTime::local(2026, 12, 15);
   if (startHour) {
     pTask.startTime = DateTime::local(2026, 12, 15, *startHour);
   }
-  return TaskWrapper::pTask(id * 100, pTask, Plan::create(model, uuidOf(200)));
+  return TaskWrapper::pTask(id * 100, pTask, Plan::create(model, uuidNo(200)));
 }
 
 std::vector<std::string> starts(const std::vector<TaskWrapper>& items) {

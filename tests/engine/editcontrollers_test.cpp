@@ -26,12 +26,12 @@ namespace {
 
 using model::DraftType;
 
-using test::uuidOf;
+using test::uuidNo;
 
 model::Plan samplePlan() {
   model::Plan plan =
-      model::Plan::create(model::PlanModel::create(model::Json("read")), uuidOf(9), 40,
-                          std::nullopt, std::nullopt, model::DateTime(), uuidOf(3));
+      model::Plan::create(model::PlanModel::create(model::Json("read")), uuidNo(9), 40,
+                          std::nullopt, std::nullopt, model::DateTime(), uuidNo(3));
   return plan;
 }
 
@@ -40,7 +40,7 @@ struct CategoryKind {
   using Controller = CategoryEditController;
   static std::unique_ptr<Controller> make() {
     model::PlanCatg category;
-    category.uuid = uuidOf(1);
+    category.uuid = uuidNo(1);
     category.name = "Work";
     return std::make_unique<Controller>(category);
   }
@@ -55,7 +55,7 @@ struct ProgressKind {
   using Controller = ProgressEditController;
   static std::unique_ptr<Controller> make() {
     model::ProgressDebtModel account;
-    account.uuid = uuidOf(2);
+    account.uuid = uuidNo(2);
     account.name = "Reading";
     return std::make_unique<Controller>(account);
   }
@@ -70,7 +70,7 @@ struct TaskKind {
   using Controller = TaskEditController;
   static std::unique_ptr<Controller> make() {
     model::Task task;
-    task.uuid = uuidOf(4);
+    task.uuid = uuidNo(4);
     task.content = "Buy milk";
     task.seq = 10;
     return std::make_unique<Controller>(task);
@@ -86,7 +86,7 @@ struct PTaskKind {
   using Controller = PTaskEditController;
   static std::unique_ptr<Controller> make() {
     model::PTask task;
-    task.uuid = uuidOf(5);
+    task.uuid = uuidNo(5);
     task.content = "Water plants";
     task.seq = 20;
     return std::make_unique<Controller>(task, samplePlan());
@@ -102,7 +102,7 @@ struct PlanKind {
   using Controller = PlanEditController;
   static std::unique_ptr<Controller> make() {
     model::PlanCatg category;
-    category.uuid = uuidOf(3);
+    category.uuid = uuidNo(3);
     return std::make_unique<Controller>(samplePlan(), category);
   }
   static model::PlanModel edited(model::PlanModel value, const std::string& text) {
@@ -292,8 +292,8 @@ TEST(TaskEditController, LinksStylesAndTheCascadeTest) {
   int notified = 0;
   auto listening = controller->addListener([&] { ++notified; });
 
-  controller->setLink(model::LinkModel{.parentId = uuidOf(7), .progressId = uuidOf(8)});
-  EXPECT_EQ(controller->parentId(), uuidOf(7));
+  controller->setLink(model::LinkModel{.parentId = uuidNo(7), .progressId = uuidNo(8)});
+  EXPECT_EQ(controller->parentId(), uuidNo(7));
   controller->setLink(std::nullopt);
   EXPECT_EQ(controller->value().link, model::LinkModel::empty());
   controller->setLink(std::nullopt);
@@ -316,9 +316,9 @@ TEST(PTaskEditController, HasNoParentWithoutALink) {
   auto controller = PTaskKind::make();
   EXPECT_EQ(controller->parentId(), std::nullopt);
   auto linked = controller->value();
-  linked.link = model::LinkModel{.parentId = uuidOf(6), .progressId = std::nullopt};
+  linked.link = model::LinkModel{.parentId = uuidNo(6), .progressId = std::nullopt};
   controller->setValue(linked);
-  EXPECT_EQ(controller->parentId(), uuidOf(6));
+  EXPECT_EQ(controller->parentId(), uuidNo(6));
 }
 
 TEST(TriggerEditController, ValidatesTheEditedTrigger) {

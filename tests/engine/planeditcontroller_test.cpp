@@ -14,19 +14,19 @@
 namespace qm::engine {
 namespace {
 
-using test::uuidOf;
+using test::uuidNo;
 
 model::PlanCatg category(std::uint8_t last) {
   model::PlanCatg value;
-  value.uuid = uuidOf(last);
+  value.uuid = uuidNo(last);
   value.name = "category " + std::to_string(last);
   return value;
 }
 
 // A stored plan in category 3 whose links point at plan 5 and account 6.
 model::Plan storedPlan() {
-  return model::Plan::create(model::PlanModel::create(model::Json("Read a chapter")), uuidOf(9), 40,
-                             uuidOf(5), uuidOf(6), model::DateTime(), uuidOf(3));
+  return model::Plan::create(model::PlanModel::create(model::Json("Read a chapter")), uuidNo(9), 40,
+                             uuidNo(5), uuidNo(6), model::DateTime(), uuidNo(3));
 }
 
 struct ChangeCase {
@@ -67,17 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         ChangeCase{"TheParentLink",
                    [](PlanEditController& c) {
-                     c.setLink(model::LinkModel{.parentId = uuidOf(7), .progressId = uuidOf(6)});
+                     c.setLink(model::LinkModel{.parentId = uuidNo(7), .progressId = uuidNo(6)});
                    },
                    true},
         ChangeCase{"TheProgressLink",
                    [](PlanEditController& c) {
-                     c.setLink(model::LinkModel{.parentId = uuidOf(5), .progressId = std::nullopt});
+                     c.setLink(model::LinkModel{.parentId = uuidNo(5), .progressId = std::nullopt});
                    },
                    true},
         ChangeCase{"TheSameLinksAgain",
                    [](PlanEditController& c) {
-                     c.setLink(model::LinkModel{.parentId = uuidOf(5), .progressId = uuidOf(6)});
+                     c.setLink(model::LinkModel{.parentId = uuidNo(5), .progressId = uuidNo(6)});
                    },
                    false},
         ChangeCase{"TheModelChangedAndBack",
@@ -95,8 +95,8 @@ TEST(PlanEditController, TheChangeTestComparesWithTheReceivedPlanNotTheLoadedMod
   // A controller made from an editor state whose model differs from its plan's starts changed.
   PlanEditorState state{.plan = storedPlan(),
                         .selectedCategory = category(3),
-                        .parentId = uuidOf(5),
-                        .progressId = uuidOf(6),
+                        .parentId = uuidNo(5),
+                        .progressId = uuidNo(6),
                         .model = model::PlanModel::create(model::Json("other"))};
   const PlanEditController controller(state);
   EXPECT_TRUE(controller.hasChanges());
@@ -107,7 +107,7 @@ TEST(PlanEditController, LinksAlwaysNotifyACategoryOnlyWhenItChanges) {
   PlanEditController controller(storedPlan(), category(3));
   int notified = 0;
   auto listening = controller.addListener([&] { ++notified; });
-  controller.setLink(model::LinkModel{.parentId = uuidOf(5), .progressId = uuidOf(6)});
+  controller.setLink(model::LinkModel{.parentId = uuidNo(5), .progressId = uuidNo(6)});
   EXPECT_EQ(notified, 1);
   controller.setLink(std::nullopt);
   EXPECT_EQ(controller.parentId(), std::nullopt);
@@ -140,10 +140,10 @@ TEST(PlanForCopy, ClonesTheReceivedPlanInTheSelectedCategoryNotTheDraft) {
   EXPECT_EQ(copy->initial(), copy->value());
   EXPECT_TRUE(copy->plan().uuid.isZero());
   EXPECT_EQ(copy->plan().seq, 42);
-  EXPECT_EQ(copy->plan().category, uuidOf(4));
+  EXPECT_EQ(copy->plan().category, uuidNo(4));
   EXPECT_EQ(copy->selectedCategory(), category(4));
-  EXPECT_EQ(copy->parentId(), uuidOf(5));
-  EXPECT_EQ(copy->progressId(), uuidOf(6));
+  EXPECT_EQ(copy->parentId(), uuidNo(5));
+  EXPECT_EQ(copy->progressId(), uuidNo(6));
   EXPECT_FALSE(copy->hasChanges());
 }
 
@@ -152,17 +152,17 @@ TEST(PlanForCopy, AfterMarkSavedClonesThePlanAsStored) {
   auto next = controller.value();
   next.desc = model::Json("Read two chapters");
   controller.setValue(next);
-  controller.setLink(model::LinkModel{.parentId = std::nullopt, .progressId = uuidOf(8)});
+  controller.setLink(model::LinkModel{.parentId = std::nullopt, .progressId = uuidNo(8)});
   controller.setSelectedCategory(category(4));
   controller.markSaved();
 
   EXPECT_FALSE(controller.hasChanges());
   EXPECT_EQ(controller.plan().model.behavior(), "Read two chapters");
-  EXPECT_EQ(controller.plan().category, uuidOf(4));
-  EXPECT_EQ(controller.plan().link.progressId, uuidOf(8));
+  EXPECT_EQ(controller.plan().category, uuidNo(4));
+  EXPECT_EQ(controller.plan().link.progressId, uuidNo(8));
   const auto copy = controller.forCopy();
   EXPECT_EQ(copy->value().behavior(), "Clone - Read two chapters");
-  EXPECT_EQ(copy->progressId(), uuidOf(8));
+  EXPECT_EQ(copy->progressId(), uuidNo(8));
   EXPECT_EQ(copy->parentId(), std::nullopt);
 }
 

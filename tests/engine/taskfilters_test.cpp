@@ -14,7 +14,7 @@ namespace {
 
 using namespace qm::model;
 
-using test::uuidOf;
+using test::uuidNo;
 
 struct Row {
   std::uint8_t id;
@@ -27,30 +27,30 @@ struct Row {
 
 TaskWrapper task(const Row& row) {
   Task t;
-  t.uuid = uuidOf(row.id);
+  t.uuid = uuidNo(row.id);
   t.content = row.content;
   t.tag = row.tags;
   if (row.parent) {
-    t.link.parentId = uuidOf(*row.parent);
+    t.link.parentId = uuidNo(*row.parent);
   }
   if (row.plan) {
-    t.planPk = uuidOf(*row.plan);
+    t.planPk = uuidNo(*row.plan);
   }
   if (row.account) {
-    t.link.progressId = uuidOf(*row.account);
+    t.link.progressId = uuidNo(*row.account);
   }
   return TaskWrapper::task(row.id, t);
 }
 
 // A potential task reads its tags and its account from its plan.
 TaskWrapper pTask(const Row& row) {
-  Plan plan = Plan::create(PlanModel::create(Json(row.content), row.tags), uuidOf(*row.plan));
+  Plan plan = Plan::create(PlanModel::create(Json(row.content), row.tags), uuidNo(*row.plan));
   if (row.account) {
-    plan.link.progressId = uuidOf(*row.account);
+    plan.link.progressId = uuidNo(*row.account);
   }
   PTask p;
-  p.uuid = uuidOf(row.id);
-  p.planPk = uuidOf(*row.plan);
+  p.uuid = uuidNo(row.id);
+  p.planPk = uuidNo(*row.plan);
   p.content = row.content;
   return TaskWrapper::pTask(row.id, p, plan);
 }
@@ -94,15 +94,15 @@ TEST(FilterTaskWrappers, EveryCriterionThatIsSetMustHoldAndTheOrderIsKept) {
       {"a tag that is part of another does not match it",
        SearchModel{.tags = std::vector<std::string>{"work"}},
        {}},
-      {"made from the plan", SearchModel{.planPk = uuidOf(90)}, {"Buy bread", "Plan milk buy"}},
+      {"made from the plan", SearchModel{.planPk = uuidNo(90)}, {"Buy bread", "Plan milk buy"}},
       {"linked to the account, a potential task through its plan",
-       SearchModel{.pgrId = uuidOf(80)},
+       SearchModel{.pgrId = uuidNo(80)},
        {"buy oat MILK", "Plan milk buy"}},
       {"children at the top level too, an orphan included",
        SearchModel{.keyword = "buy", .includeChildren = true},
        {"Milk", "buy", "Buy bread", "buy oat MILK", "Plan milk buy"}},
       {"criteria combine",
-       SearchModel{.keyword = "milk", .planPk = uuidOf(90), .pgrId = uuidOf(80)},
+       SearchModel{.keyword = "milk", .planPk = uuidNo(90), .pgrId = uuidNo(80)},
        {"Plan milk buy"}},
       {"includeDeleted is the query's, not the filter's",
        SearchModel{.includeDeleted = true},

@@ -8,8 +8,9 @@
 
 namespace qm::test {
 
-// An id of fifteen zero bytes and `last`: distinct ids that sort by their last byte.
-inline model::UuidBytes uuidOf(std::uint8_t last) {
+// Id number `last`: fifteen zero bytes and `last`, so ids sort by their number. (The section
+// fixture's uuidOf sets a first byte as well; the names keep the two apart.)
+inline model::UuidBytes uuidNo(std::uint8_t last) {
   std::vector<std::uint8_t> bytes(16, 0);
   bytes[15] = last;
   return model::UuidBytes(bytes);
