@@ -15,3 +15,16 @@ function(quillmor_qt_precompile target)
     <QApplication> <QEvent> <QHBoxLayout> <QLabel> <QLineEdit> <QPainter> <QPointer>
     <QPushButton> <QScrollArea> <QString> <QToolButton> <QVBoxLayout> <QWidget> ${ARGN})
 endfunction()
+
+# The Qt libraries compile in unity batches: their sources share the Qt templates they
+# instantiate, which a batch generates once. Batches stay small because these sources are
+# optimised, so a change to one recompiles a few. The core libraries have helpers of the same
+# name in several sources and compile one file at a time.
+set(QUILLMOR_QT_UNITY_BATCH 4 CACHE STRING
+  "Qt library sources compiled together in one unit; 0 compiles each file on its own")
+function(quillmor_qt_unity target)
+  if(QUILLMOR_QT_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLMOR_QT_UNITY_BATCH})
+  endif()
+endfunction()

@@ -23,7 +23,7 @@
 namespace qm::pages {
 namespace {
 
-constexpr const char* kConfirm = "confirm";
+constexpr const char* kTimeWordConfirm = "confirm";
 constexpr int kChipAreaHeight = 120;
 
 }  // namespace
@@ -133,12 +133,12 @@ void TimeWordDialog::open(PageContext context, const model::SettingsModel& setti
                                   .style = ButtonStyle::text,
                                   .objectName = "timeWordCancel"},
                      DialogButton{.label = texts.pick("确认", "Confirm"),
-                                  .value = kConfirm,
+                                  .value = kTimeWordConfirm,
                                   .style = ButtonStyle::text,
                                   .objectName = "timeWordConfirm"}};
   context.dialogs.showContent(request, [typed, onTimeWordSelected = std::move(onTimeWordSelected)](
                                            const std::optional<std::string>& value) {
-    if (value != std::optional<std::string>(kConfirm) || !onTimeWordSelected) {
+    if (value != std::optional<std::string>(kTimeWordConfirm) || !onTimeWordSelected) {
       return;
     }
     onTimeWordSelected(typed->isEmpty() ? std::nullopt : std::optional<std::string>(toStd(*typed)));
