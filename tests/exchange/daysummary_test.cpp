@@ -62,7 +62,7 @@ TaskWrapper planItem(const std::string& content, const std::string& planSeparato
   return TaskWrapper::pTask(0, pTask, plan);
 }
 
-model::SettingsModel english() {
+model::SettingsModel englishSettings() {
   model::SettingsModel settings;
   settings.locale = "en";
   return settings;
@@ -75,37 +75,37 @@ TEST(TaskSummaryText, BuildsTheTextOfTheItemsByTheRules) {
     model::SettingsModel settings;
     std::string text;
   };
-  model::SettingsModel chinese = english();
+  model::SettingsModel chinese = englishSettings();
   chinese.locale = "zh_CN";
-  model::SettingsModel japanese = english();
+  model::SettingsModel japanese = englishSettings();
   japanese.locale = "JA";
-  model::SettingsModel followSystem = english();
+  model::SettingsModel followSystem = englishSettings();
   followSystem.locale = "";
   model::SettingsModel ownSeparator = chinese;
   ownSeparator.separator = " / ";
-  model::SettingsModel minimumFive = english();
+  model::SettingsModel minimumFive = englishSettings();
   minimumFive.exportTaskMinTimeTakenMinutes = 5;
-  model::SettingsModel hugeMinimum = english();
+  model::SettingsModel hugeMinimum = englishSettings();
   hugeMinimum.exportTaskMinTimeTakenMinutes = INT64_MAX;
 
   const Case cases[] = {
-      {"no items: the empty text", {}, english(), ""},
+      {"no items: the empty text", {}, englishSettings(), ""},
       {"open items first, then a blank line and the done ones, every item followed by its "
        "separator",
        {taskItem({"A"}), taskItem({"C", true}), taskItem({"B"})},
-       english(),
+       englishSettings(),
        "A, B, \n\nC, "},
       {"only done items: no leading blank line",
        {taskItem({"C", true}), taskItem({"D", true})},
-       english(),
+       englishSettings(),
        "C, D, "},
       {"a time equal to the minimum is left out",
        {taskItem({"Read", false, minutes(3)})},
-       english(),
+       englishSettings(),
        "Read, "},
       {"a time longer than the minimum follows a blank",
        {taskItem({"Read", false, minutes(4)})},
-       english(),
+       englishSettings(),
        "Read 4min, "},
       {"the settings' minimum counts",
        {taskItem({"Read", false, minutes(5)}), taskItem({"Walk", false, minutes(6)})},
@@ -121,19 +121,19 @@ TEST(TaskSummaryText, BuildsTheTextOfTheItemsByTheRules) {
                   std::nullopt,
                   std::nullopt,
                   {{"bread", false, minutes(2)}, {"milk", false, minutes(3)}}})},
-       english(),
+       englishSettings(),
        "Breakfast: bread, milk 5min, "},
       {"the parent's own time wins over its sub-items'",
        {taskItem({"Lunch", false, minutes(20), std::nullopt, {{"soup", false, minutes(9)}}})},
-       english(),
+       englishSettings(),
        "Lunch: soup 20min, "},
       {"a style separator of backslash and n ends the item with a line break",
        {taskItem({"A", false, std::nullopt, std::string("\\n")}), taskItem({"B"})},
-       english(),
+       englishSettings(),
        "A\nB, "},
       {"an empty style separator takes the default",
        {taskItem({"A", false, std::nullopt, ""})},
-       english(),
+       englishSettings(),
        "A, "},
       {"a Chinese locale gives the full-width comma",
        {taskItem({"买菜"}), taskItem({"做饭"})},
@@ -150,7 +150,7 @@ TEST(TaskSummaryText, BuildsTheTextOfTheItemsByTheRules) {
        "A / B / "},
       {"a potential task takes its plan's separator and counts as open",
        {taskItem({"Done", true}), planItem("Stretch", " | ")},
-       english(),
+       englishSettings(),
        "Stretch | \n\nDone, "},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/services/applocalizations.h"
 #include "data/appdatabase.h"
 #include "exchange/fullexport.h"
 #include "model/assign.h"
@@ -218,6 +219,14 @@ inline void fillEveryTable(data::AppDatabase& db) {
 
 inline std::string exportOf(data::AppDatabase& db) {
   return exchange::exportText(exchange::exportAllData(db));
+}
+
+// The two localisations the exchange texts are chosen from.
+inline const services::AppLocalizations& englishTexts() {
+  return services::lookupAppLocalizations("en");
+}
+inline const services::AppLocalizations& chineseTexts() {
+  return services::lookupAppLocalizations("zh");
 }
 
 }  // namespace qm::test

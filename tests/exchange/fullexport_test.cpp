@@ -41,13 +41,6 @@ std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-const services::AppLocalizations& english() {
-  return services::lookupAppLocalizations("en");
-}
-const services::AppLocalizations& chinese() {
-  return services::lookupAppLocalizations("zh");
-}
-
 TEST(FullExport, AnEmptyDatabaseExportsSevenEmptyArraysInKeyOrder) {
   test::TaskDatabase fixture;
   EXPECT_EQ(exportOf(fixture.db),
@@ -189,10 +182,11 @@ TEST(FullExport, OneUnitBelowTheThresholdGoesToTheClipboard) {
   fillToUnits(fixture.db, kExportFileThreshold - 1);
   test::FakeClipboard clipboard;
   int saves = 0;
-  const auto lines = runFullExport(fixture.db, clipboard, english(), [&](std::string_view) {
-    ++saves;
-    return std::optional<std::string>("unused");
-  });
+  const auto lines =
+      runFullExport(fixture.db, clipboard, test::englishTexts(), [&](std::string_view) {
+        ++saves;
+        return std::optional<std::string>("unused");
+      });
   EXPECT_EQ(lines, std::vector<std::string>{"Copied to clipboard"});
   EXPECT_EQ(saves, 0);
   ASSERT_EQ(clipboard.written.size(), 1u);
@@ -208,9 +202,9 @@ TEST(FullExport, ExactlyTheThresholdGoesToAFile) {
     saved = text;
     return std::optional<std::string>("./Downloads/x.json");
   };
-  EXPECT_EQ(runFullExport(fixture.db, clipboard, english(), save),
+  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::englishTexts(), save),
             (std::vector<std::string>{"Export saved to file", "File: ./Downloads/x.json"}));
-  EXPECT_EQ(runFullExport(fixture.db, clipboard, chinese(), save),
+  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::chineseTexts(), save),
             (std::vector<std::string>{"导出已保存到文件", "文件：./Downloads/x.json"}));
   EXPECT_EQ(saved, exportOf(fixture.db));
   EXPECT_TRUE(clipboard.written.empty());
@@ -221,9 +215,9 @@ TEST(FullExport, AFailedSaveIsReportedAndNeverFallsBackToTheClipboard) {
   fillToUnits(fixture.db, kExportFileThreshold);
   test::FakeClipboard clipboard;
   const auto fail = [](std::string_view) { return std::optional<std::string>(); };
-  EXPECT_EQ(runFullExport(fixture.db, clipboard, english(), fail),
+  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::englishTexts(), fail),
             std::vector<std::string>{"Error: Failed to save file"});
-  EXPECT_EQ(runFullExport(fixture.db, clipboard, chinese(), fail),
+  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::chineseTexts(), fail),
             std::vector<std::string>{"错误: Failed to save file"});
   EXPECT_TRUE(clipboard.written.empty());
 }
@@ -231,7 +225,7 @@ TEST(FullExport, AFailedSaveIsReportedAndNeverFallsBackToTheClipboard) {
 TEST(FullExport, AnEmptyDatabaseGoesToTheClipboardInEitherLanguage) {
   test::TaskDatabase fixture;
   test::FakeClipboard clipboard;
-  EXPECT_EQ(runFullExport(fixture.db, clipboard, chinese()),
+  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::chineseTexts()),
             std::vector<std::string>{"已复制到剪贴板"});
   ASSERT_EQ(clipboard.written.size(), 1u);
   EXPECT_EQ(Json::parse(clipboard.written[0]).size(), 7u);
@@ -241,7 +235,7 @@ TEST(FullExport, AFailingReadIsShownAsAnError) {
   test::TaskDatabase fixture;
   fixture.db.execute("DROP TABLE global_orders");
   test::FakeClipboard clipboard;
-  const auto lines = runFullExport(fixture.db, clipboard, english());
+  const auto lines = runFullExport(fixture.db, clipboard, test::englishTexts());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].starts_with("Error: ")) << lines[0];
   EXPECT_TRUE(clipboard.written.empty());

@@ -23,13 +23,9 @@ using model::UuidBytes;
 using test::exportOf;
 using test::fixedUuid;
 
-const services::AppLocalizations& english() {
-  return services::lookupAppLocalizations("en");
-}
-
 std::string importText(data::AppDatabase& db, const std::string& text,
                        engine::ReminderScheduler* reminders = nullptr) {
-  return fullImportFromText(db, english(), text, reminders);
+  return fullImportFromText(db, test::englishTexts(), text, reminders);
 }
 
 std::string importJson(data::AppDatabase& db, const Json& document,
