@@ -13,6 +13,21 @@
 
 namespace qm::engine {
 
+AddTaskBarLine addTaskBarLine(const model::TempItemState& draft,
+                              const services::AppLocalizations& l10n) {
+  if (draft.content.empty()) {
+    return {.text = l10n.pick("添加任务", "Add a Task"), .typed = false};
+  }
+  return {.text = draft.content, .typed = true};
+}
+
+NewTaskFormTexts newTaskFormTexts(const services::AppLocalizations& l10n) {
+  return {.title = l10n.pick("新任务", "New Task"),
+          .cancel = l10n.pick("取消", "Cancel"),
+          .add = l10n.pick("添加", "Add"),
+          .hint = l10n.pick("需要做什么？", "What needs to be done?")};
+}
+
 model::TempItemState submittedEntry(std::string_view typedText, const model::TempItemState& entry) {
   model::TempItemState submitted = entry;
   submitted.content = std::string(model::trimWhiteSpace(typedText));

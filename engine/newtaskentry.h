@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/services/applocalizations.h"
 #include "engine/remindersink.h"
 #include "engine/tempitemnotifier.h"
 #include "model/datetime.h"
@@ -17,6 +18,31 @@ class AppDatabase;
 
 // The add-task bar's side of a new task: what the form submits, and storing it for the bar's day.
 namespace qm::engine {
+
+// What the add-task bar shows: the draft's content in italics with an edit icon once something
+// is typed, else "Add a Task" with an add icon.
+struct AddTaskBarLine {
+  std::string text;
+  bool typed = false;
+  friend bool operator==(const AddTaskBarLine&, const AddTaskBarLine&) = default;
+};
+AddTaskBarLine addTaskBarLine(const model::TempItemState& draft,
+                              const services::AppLocalizations& l10n);
+
+// The fixed texts of the new-task form.
+struct NewTaskFormTexts {
+  std::string title;
+  std::string cancel;
+  std::string add;
+  std::string hint;
+  friend bool operator==(const NewTaskFormTexts&, const NewTaskFormTexts&) = default;
+};
+NewTaskFormTexts newTaskFormTexts(const services::AppLocalizations& l10n);
+
+// The form takes up to five lines when it adds to the tasks without a date, else one.
+inline bool newTaskFormIsMultiLine(const std::optional<model::DateTime>& barDate) {
+  return !barDate.has_value();
+}
 
 // The entry the form submits: the typed text without white space at its ends (blank text gives
 // an empty content), the entry's time taken, time, date, reminder, category and account, no

@@ -52,6 +52,9 @@ TEST(DaySteps, ADstDayIsNeitherSkippedNorRepeated) {
     EXPECT_EQ(stepped, c.expected) << stepped.toIsoString();
     EXPECT_EQ(model::dateKey(stepped), model::dateKey(c.expected));
   }
+  // 02:30 does not exist on 8 March; the step still lands on that day.
+  EXPECT_EQ(model::dateKey(stepCalendarDays(DateTime::zoned(ny, 2026, 3, 7, 2, 30), 1, ny)),
+            "2026-03-08");
 }
 
 TEST(DaySteps, AValueOfAnotherZoneStepsOnTheCalendarOfTheGivenZone) {

@@ -30,6 +30,22 @@ TempItemState newTaskDraftWith(std::string content) {
   return entry;
 }
 
+TEST(NewTaskForm, TheBarShowsTheTypedDraftAndTheFormItsTextsInBothLanguages) {
+  const services::AppLocalizations& en = services::lookupAppLocalizations("en");
+  const services::AppLocalizations& zh = services::lookupAppLocalizations("zh");
+  EXPECT_EQ(addTaskBarLine(TempItemNotifier::newTaskDraft(), en),
+            (AddTaskBarLine{"Add a Task", false}));
+  EXPECT_EQ(addTaskBarLine(TempItemNotifier::newTaskDraft(), zh),
+            (AddTaskBarLine{"添加任务", false}));
+  EXPECT_EQ(addTaskBarLine(newTaskDraftWith("half typed"), zh),
+            (AddTaskBarLine{"half typed", true}));
+  EXPECT_EQ(newTaskFormTexts(en),
+            (NewTaskFormTexts{"New Task", "Cancel", "Add", "What needs to be done?"}));
+  EXPECT_EQ(newTaskFormTexts(zh), (NewTaskFormTexts{"新任务", "取消", "添加", "需要做什么？"}));
+  EXPECT_TRUE(newTaskFormIsMultiLine(std::nullopt));
+  EXPECT_FALSE(newTaskFormIsMultiLine(DateTime::local(2026, 12, 14)));
+}
+
 TEST(NewTaskForm, TheSubmittedEntryTrimsTheTextAndKeepsTheOptions) {
   TempItemState entry = newTaskDraftWith("typed before");
   entry.timeTaken = minutes(20);
