@@ -36,6 +36,7 @@ DBusNotificationBackend::DBusNotificationBackend(QString busAddress)
     : m_address(std::move(busAddress)), m_connectionName(uniqueConnectionName()) {}
 
 DBusNotificationBackend::~DBusNotificationBackend() {
+  m_watchers.reset();
   if (m_bus) {
     m_bus.reset();
     QDBusConnection::disconnectFromBus(m_connectionName);
@@ -73,7 +74,7 @@ void DBusNotificationBackend::show(std::int64_t id, const std::string& title,
        << QString::fromStdString(body) << QStringList() << hints << kServerDefaultTimeout;
   m_awaitingId.insert(id);
   m_closeWhenKnown.erase(id);
-  auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call));
+  auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), m_watchers.get());
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                    [this, id](QDBusPendingCallWatcher* finished) {
                      finished->deleteLater();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,6 +37,9 @@ class DBusNotificationBackend final : public engine::NotificationBackend {
   QString m_address;
   QString m_connectionName;
   std::optional<QDBusConnection> m_bus;
+  // Parent of the watchers of unanswered calls: they go with the backend, so an answer that
+  // comes later never reaches a backend that is gone.
+  std::unique_ptr<QObject> m_watchers = std::make_unique<QObject>();
   // The bus's id of each shown reminder, and the reminders closed before the bus answered.
   std::map<std::int64_t, std::uint32_t> m_busIds;
   std::set<std::int64_t> m_awaitingId;

@@ -46,7 +46,12 @@ class StandInNotifications final : public QDBusVirtualObject {
       notified.push_back(ReceivedNotification{args[0].toString(), args[1].toUInt(),
                                               args[3].toString(), args[4].toString(),
                                               qdbus_cast<QVariantMap>(args[6])});
-      connection.send(message.createReply(QVariant::fromValue(++m_lastId)));
+      const QDBusMessage reply = message.createReply(QVariant::fromValue(++m_lastId));
+      if (holdAnswers) {
+        held.push_back(reply);
+      } else {
+        connection.send(reply);
+      }
       return true;
     }
     if (message.member() == QStringLiteral("CloseNotification") && args.size() == 1) {
@@ -59,6 +64,9 @@ class StandInNotifications final : public QDBusVirtualObject {
 
   std::vector<ReceivedNotification> notified;
   std::vector<std::uint32_t> closed;
+  // While set, Notify's answers wait in `held` until the test sends them.
+  bool holdAnswers = false;
+  std::vector<QDBusMessage> held;
 
  private:
   std::uint32_t m_lastId = 40;
@@ -102,6 +110,7 @@ class DBusNotificationBackendTest : public ::testing::Test {
   }
 
   QString address() const { return m_address; }
+  QDBusConnection& serviceBus() { return *m_serviceBus; }
 
   StandInNotifications standIn;
 
@@ -156,6 +165,21 @@ TEST_F(DBusNotificationBackendTest, AReminderClosedBeforeTheBusAnsweredIsClosedO
   backend.close(5);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.closed.empty(); }, 5000));
   EXPECT_EQ(standIn.closed, std::vector<std::uint32_t>{41});
+}
+
+// The sanitizer build's leak check shows a call's watcher outliving its backend; an answer coming
+// after the backend is gone must find nothing of it to run.
+TEST_F(DBusNotificationBackendTest, ABackendGoneBeforeTheBusAnsweredLeavesNothingBehind) {
+  standIn.holdAnswers = true;
+  {
+    DBusNotificationBackend backend(address());
+    ASSERT_TRUE(backend.initialize());
+    backend.show(3, "unanswered", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.notified.size() == 1; }, 5000));
+  }
+  ASSERT_EQ(standIn.held.size(), 1u);
+  serviceBus().send(standIn.held.front());
+  QTest::qWait(50);
 }
 
 TEST(DBusNotificationBackendWithoutBus, NoBusGivesFalseAndAWarningAndShowingDoesNothing) {
