@@ -18,11 +18,13 @@
 
 int main(int argc, char** argv) {
   // The font configuration and the zone database are read while the toolkit starts.
-  qm::app::StartupPrefetch prefetch(&qm::app::prefetchFontsAndZones);
+  qm::app::StartupPrefetch fontPrefetch(&qm::app::prefetchFontConfiguration);
+  qm::app::StartupPrefetch zonePrefetch(&qm::app::prefetchZoneDatabase);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillmor"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quillmor"));
-  prefetch.join();
+  fontPrefetch.join();
+  zonePrefetch.join();
   qm::pages::loadApplicationFonts();
   try {
     qm::app::CompositionRoot root(qm::app::desktopPlatform());

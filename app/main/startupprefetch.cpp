@@ -27,10 +27,14 @@ void StartupPrefetch::join() {
   }
 }
 
-void prefetchFontsAndZones() {
+void prefetchFontConfiguration() {
   // Neither the toolkit's start nor anything before the first font use reads the font
-  // configuration; the zone database's loader is safe to run from any thread.
+  // configuration.
   pages::leaveOutWebFontFiles();
+}
+
+void prefetchZoneDatabase() {
+  // The zone database's loader is safe to run from any thread.
   model::utcZone();
 }
 

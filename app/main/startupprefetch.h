@@ -25,8 +25,9 @@ class StartupPrefetch {
   std::thread m_thread;
 };
 
-// The program's prefetch: the font configuration (without web font files) and the zone
-// database.
-void prefetchFontsAndZones();
+// The program's two prefetches, each on a thread of its own so that both end within the
+// toolkit's start: the font configuration (without web font files), and the zone database.
+void prefetchFontConfiguration();
+void prefetchZoneDatabase();
 
 }  // namespace qm::app

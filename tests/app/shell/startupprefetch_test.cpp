@@ -37,7 +37,7 @@ TEST(StartupPrefetch, AFailingWorkStaysInsideAndTheDestructorJoins) {
 }
 
 TEST(StartupPrefetch, TheProgramsPrefetchLeavesTheZoneDatabaseReady) {
-  StartupPrefetch prefetch(&prefetchFontsAndZones);
+  StartupPrefetch prefetch(&prefetchZoneDatabase);
   prefetch.join();
   EXPECT_NE(model::tryFindZone("Asia/Shanghai"), nullptr);
 }
