@@ -13,6 +13,11 @@ if(QUILLMOR_SANITIZE)
   target_link_options(quillmor_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Core sources compiled together in one unit: the standard library, nlohmann JSON and the
+# project's headers are parsed once per batch instead of once per file.
+set(QUILLMOR_CORE_UNITY_BATCH 8 CACHE STRING
+  "Core library sources compiled together in one unit; 0 compiles each file on its own")
+
 # A core library made of every source file in the calling folder.
 #   quillmor_core_library(quillmor_model LINKS ...)
 function(quillmor_core_library name)
@@ -21,4 +26,8 @@ function(quillmor_core_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC quillmor_flags ${ARG_LINKS})
+  if(QUILLMOR_CORE_UNITY_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLMOR_CORE_UNITY_BATCH})
+  endif()
 endfunction()

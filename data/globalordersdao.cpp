@@ -5,24 +5,13 @@
 #include "data/appdatabase.h"
 #include "data/daypredicate.h"
 #include "data/recordreaders.h"
+#include "data/sharedtables.h"
 #include "model/orderkeys.h"
 
 namespace qm::data {
 
 namespace {
 
-const IndependentTasks& tasksTable() {
-  static const IndependentTasks table;
-  return table;
-}
-const PotentialTasks& pTasksTable() {
-  static const PotentialTasks table;
-  return table;
-}
-const GlobalOrders& ordersTable() {
-  static const GlobalOrders table;
-  return table;
-}
 const PlanInfos& plansTable() {
   static const PlanInfos table;
   return table;

@@ -7,6 +7,7 @@
 #include "data/globalordersdao.h"
 #include "data/likepattern.h"
 #include "data/recordreaders.h"
+#include "data/sharedtables.h"
 #include "data/taskcompanions.h"
 #include "model/datefunctions.h"
 #include "model/enums.h"
@@ -18,22 +19,17 @@ namespace qm::data {
 
 namespace {
 
-constexpr const char* table = "independent_tasks";
-
-const IndependentTasks& tasksTable() {
-  static const IndependentTasks instance;
-  return instance;
-}
+constexpr const char* kTasksTableName = "independent_tasks";
 
 const std::string& datedSql() {
-  static const std::string sql =
-      "SELECT * FROM independent_tasks WHERE deleted = 0 AND " + data::dayPredicateSql(table);
+  static const std::string sql = "SELECT * FROM independent_tasks WHERE deleted = 0 AND " +
+                                 data::dayPredicateSql(kTasksTableName);
   return sql;
 }
 
 const std::string& undatedSql() {
-  static const std::string sql =
-      "SELECT * FROM independent_tasks WHERE deleted = 0 AND " + data::noDatePredicate(table);
+  static const std::string sql = "SELECT * FROM independent_tasks WHERE deleted = 0 AND " +
+                                 data::noDatePredicate(kTasksTableName);
   return sql;
 }
 
@@ -84,11 +80,11 @@ IndependentTasksCompanion touched(std::int64_t now) {
 
 DayPredicate IndependentTasksDao::dayPredicate(const model::DateTime& date,
                                                const std::optional<std::string>& zone) {
-  return data::dayPredicate(table, date, zone);
+  return data::dayPredicate(kTasksTableName, date, zone);
 }
 
 std::string IndependentTasksDao::noDatePredicate() {
-  return data::noDatePredicate(table);
+  return data::noDatePredicate(kTasksTableName);
 }
 
 std::vector<model::Task> IndependentTasksDao::getTasksOfDate(

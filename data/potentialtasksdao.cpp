@@ -6,6 +6,7 @@
 #include "data/appdatabase.h"
 #include "data/globalordersdao.h"
 #include "data/recordreaders.h"
+#include "data/sharedtables.h"
 #include "data/taskcompanions.h"
 #include "model/enums.h"
 
@@ -13,17 +14,7 @@ namespace qm::data {
 
 namespace {
 
-constexpr const char* table = "potential_tasks";
-
-const PotentialTasks& pTasksTable() {
-  static const PotentialTasks instance;
-  return instance;
-}
-
-const GlobalOrders& ordersTable() {
-  static const GlobalOrders instance;
-  return instance;
-}
+constexpr const char* kPTasksTableName = "potential_tasks";
 
 // potential_tasks with its order row, when it has one.
 const std::string& joinedSelect() {
@@ -36,7 +27,7 @@ const std::string& joinedSelect() {
 
 const std::string& ofDateSql() {
   static const std::string sql =
-      joinedSelect() + " WHERE " + dayPredicateSql(table) +
+      joinedSelect() + " WHERE " + dayPredicateSql(kPTasksTableName) +
       " ORDER BY global_orders.seq ASC, potential_tasks.seq ASC, potential_tasks.uuid ASC";
   return sql;
 }
@@ -62,8 +53,8 @@ const std::string& subItemsSql() {
 }
 
 const std::string& anyOfDateSql() {
-  static const std::string sql =
-      "SELECT EXISTS (SELECT 1 FROM potential_tasks WHERE " + dayPredicateSql(table) + ")";
+  static const std::string sql = "SELECT EXISTS (SELECT 1 FROM potential_tasks WHERE " +
+                                 dayPredicateSql(kPTasksTableName) + ")";
   return sql;
 }
 
@@ -119,7 +110,7 @@ PotentialTasksCompanion userChange(bool deleted) {
 
 DayPredicate PotentialTasksDao::dayPredicate(const model::DateTime& date,
                                              const std::optional<std::string>& zone) {
-  return data::dayPredicate(table, date, zone);
+  return data::dayPredicate(kPTasksTableName, date, zone);
 }
 
 std::vector<model::PTask> PotentialTasksDao::getPotentialTasksOfDate(
@@ -198,8 +189,9 @@ void PotentialTasksDao::deletePotentialTasksOfDate(const model::DateTime& date,
   static const std::string ordersSql =
       "DELETE FROM global_orders WHERE entity_type = ? AND entity_uuid IN (SELECT uuid FROM "
       "potential_tasks WHERE " +
-      dayPredicateSql(table) + ")";
-  static const std::string tasksSql = "DELETE FROM potential_tasks WHERE " + dayPredicateSql(table);
+      dayPredicateSql(kPTasksTableName) + ")";
+  static const std::string tasksSql =
+      "DELETE FROM potential_tasks WHERE " + dayPredicateSql(kPTasksTableName);
   m_database.transaction([&] {
     if (!m_database.queryScalar<bool>(anyOfDateSql(), day.key, day.startMs, day.endMs)
              .value_or(false)) {

@@ -1,5 +1,7 @@
 #include "engine/orderkeys.h"
 
+#include <limits>
+
 namespace qm::engine {
 namespace {
 
@@ -11,6 +13,13 @@ std::int64_t halfOf(Wide sum) {
 }
 
 }  // namespace
+
+std::int64_t seqPlus(std::int64_t seq, std::int64_t step) {
+  if (seq > std::numeric_limits<std::int64_t>::max() - step) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  return seq + step;
+}
 
 OrderKey generateOrderKeyBetween(std::optional<std::int64_t> prev,
                                  std::optional<std::int64_t> next) {

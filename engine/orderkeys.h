@@ -15,6 +15,10 @@ inline constexpr std::int64_t kOrderKeyAppendStep = 1024;
 // The key of the first item of an empty day and of a new task after a renumbering.
 inline constexpr std::int64_t kFirstTaskKey = 128;
 
+// seq + step, or the largest key when that would pass it: order keys come from stored rows, and
+// one at the very top stays there instead of wrapping round to the front of the list.
+std::int64_t seqPlus(std::int64_t seq, std::int64_t step);
+
 struct OrderKey {
   std::int64_t key;
   // The neighbours are less than 2 apart: the caller renumbers the whole list.

@@ -5,17 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/orderkeys.h"
+
 namespace qm::engine {
 namespace {
-
-// Order keys stay far below the top of the range; should a stored one not, the copy takes the
-// largest key rather than wrapping around to the front of the list.
-std::int64_t seqPlus(std::int64_t seq, std::int64_t step) {
-  if (seq > std::numeric_limits<std::int64_t>::max() - step) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
-  return seq + step;
-}
 
 std::string cloned(const std::string& text) {
   return std::string(kClonePrefix) + text;

@@ -18,11 +18,11 @@ std::optional<std::string> noneWhenEmpty(std::string_view text) {
   return std::string(text);
 }
 
-bool isAsciiLetter(char c) {
+bool isSchemeLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isAsciiDigit(char c) {
+bool isSchemeDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
@@ -91,12 +91,12 @@ std::string decimalText(double number) {
 
 bool hasUrlScheme(std::string_view text) {
   const auto colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0 || !isAsciiLetter(text.front())) {
+  if (colon == std::string_view::npos || colon == 0 || !isSchemeLetter(text.front())) {
     return false;
   }
   for (std::size_t i = 1; i < colon; ++i) {
     const char c = text[i];
-    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '+' && c != '-' && c != '.') {
+    if (!isSchemeLetter(c) && !isSchemeDigit(c) && c != '+' && c != '-' && c != '.') {
       return false;
     }
   }

@@ -8,6 +8,7 @@
 #include "data/globalordersdao.h"
 #include "data/independenttasksdao.h"
 #include "data/potentialtasksdao.h"
+#include "engine/orderkeys.h"
 #include "engine/planoperations.h"
 #include "engine/progresslogwriter.h"
 #include "engine/taskconversion.h"
@@ -19,15 +20,6 @@ namespace {
 using model::ProgressLogReason;
 using model::Task;
 using model::UuidBytes;
-
-// Order keys come from stored rows; one at the very top stays there instead of wrapping round
-// to the front of the list.
-std::int64_t seqPlus(std::int64_t seq, std::int64_t step) {
-  if (seq > std::numeric_limits<std::int64_t>::max() - step) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
-  return seq + step;
-}
 
 bool reminderOn(const Task& task) {
   return task.style && task.style->reminder.value_or(false);

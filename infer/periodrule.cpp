@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "model/civildays.h"
 #include "model/datefunctions.h"
 #include "model/planvalidation.h"
 
 namespace qm::infer {
 namespace {
+
+using model::floorDiv;
 
 // Periods longer than this many units reach past the calendar's bounds either way, so a larger
 // count changes nothing and keeps the arithmetic far from overflow.
@@ -25,11 +28,6 @@ std::string lowerAscii(std::string_view text) {
     }
   }
   return lower;
-}
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
 std::int64_t monthIndex(const CivilDate& date) {

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "infer/sunposition.h"
+#include "model/civildays.h"
 
 namespace qm::infer {
 namespace {
+
+using model::floorDiv;
 
 constexpr std::int64_t kMicrosPerDay = 86'400'000'000;
 constexpr std::int64_t kChinaOffsetMicros = 8 * 3'600'000'000LL;
@@ -20,14 +23,6 @@ void checkIndex(int index) {
   if (index < 0 || index >= kSolarTermCount) {
     throw std::out_of_range("Solar term index out of range: " + std::to_string(index));
   }
-}
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) {
-    --q;
-  }
-  return q;
 }
 
 std::int64_t chinaDays(std::int64_t micros) {

@@ -5,14 +5,14 @@
 #include <span>
 #include <stdexcept>
 
+#include "infer/angles.h"
+
 namespace qm::infer {
 namespace {
 
 constexpr double kJ2000 = 2'451'545.0;
 constexpr double kUnixEpochJulianDay = 2'440'587.5;
-constexpr double kMicrosPerDay = 86'400'000'000.0;
-constexpr double kDegrees = 180.0 / std::numbers::pi;
-constexpr double kRadians = std::numbers::pi / 180.0;
+constexpr double kMicrosPerDayAsDouble = 86'400'000'000.0;
 constexpr double kArcSecond = 1.0 / 3600.0;
 
 double normalizeDegrees(double degrees) {
@@ -318,7 +318,7 @@ double julianDayFromMicros(std::int64_t microsSinceEpoch) {
   const std::int64_t days = microsSinceEpoch / 86'400'000'000;
   const std::int64_t rest = microsSinceEpoch % 86'400'000'000;
   return kUnixEpochJulianDay + static_cast<double>(days) +
-         static_cast<double>(rest) / kMicrosPerDay;
+         static_cast<double>(rest) / kMicrosPerDayAsDouble;
 }
 
 std::int64_t microsFromJulianDay(double julianDay) {
@@ -328,7 +328,7 @@ std::int64_t microsFromJulianDay(double julianDay) {
   }
   const double offset = julianDay - kUnixEpochJulianDay;
   const double wholeDays = std::floor(offset);
-  const double rest = std::round((offset - wholeDays) * kMicrosPerDay);
+  const double rest = std::round((offset - wholeDays) * kMicrosPerDayAsDouble);
   return static_cast<std::int64_t>(wholeDays) * 86'400'000'000 + static_cast<std::int64_t>(rest);
 }
 

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "infer/angles.h"
 #include "infer/sunposition.h"
 #include "model/datetime.h"
 #include "model/timezones.h"
@@ -14,8 +15,6 @@
 namespace qm::infer {
 namespace {
 
-constexpr double kRadians = std::numbers::pi / 180.0;
-constexpr double kDegrees = 180.0 / std::numbers::pi;
 // Degrees of hour angle per day of UT.
 constexpr double kSiderealRate = 360.98564736629;
 constexpr std::int64_t kMicrosPerMinute = 60'000'000;

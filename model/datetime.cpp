@@ -9,12 +9,12 @@
 
 #include "model/civildays.h"
 #include "model/clock.h"
+#include "model/timeunits.h"
 #include "model/timezones.h"
 
 namespace qm::model {
 namespace {
 
-constexpr std::int64_t kMicrosPerSecond = 1'000'000;
 constexpr std::int64_t kMicrosPerDay = 86'400 * kMicrosPerSecond;
 // The range of instants we accept: about 273,790 years either side of 1970.
 constexpr std::int64_t kMaxMicros = 8'640'000'000'000'000'000;

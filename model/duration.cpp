@@ -11,13 +11,13 @@
 
 #include "model/datefunctions.h"
 #include "model/errors.h"
+#include "model/timeunits.h"
 
 namespace qm::model {
 namespace {
 
 __extension__ typedef __int128 Int128;
 
-constexpr std::int64_t kMicrosPerSecond = 1'000'000;
 constexpr std::int64_t kMicrosPerMinute = 60 * kMicrosPerSecond;
 constexpr std::int64_t kMicrosPerHour = 60 * kMicrosPerMinute;
 
