@@ -42,7 +42,7 @@ std::vector<model::TaskPgrLogModel> logsOf(const std::vector<TaskProgressLog>& r
   return out;
 }
 
-TaskProgressSituationsCompanion changeStamp() {
+TaskProgressSituationsCompanion accountChangeStamp() {
   TaskProgressSituationsCompanion row;
   row.updatedAt = nowMillisBigInt();
   row.syncStatus = model::SyncStatus::pending;
@@ -120,7 +120,7 @@ void TaskProgressDao::updateSituation(const model::ProgressDebtModel& account) c
 }
 
 void TaskProgressDao::softDeleteSituation(const model::UuidBytes& uuid) const {
-  TaskProgressSituationsCompanion row = changeStamp();
+  TaskProgressSituationsCompanion row = accountChangeStamp();
   row.deleted = true;
   m_db.update(m_db.taskProgressSituations(), row, "uuid = ?", uuid);
 }
@@ -130,7 +130,7 @@ void TaskProgressDao::restoreSituation(const model::UuidBytes& uuid) const {
     if (countLiveAccounts() >= accountLimit) {
       throw model::ProgressLimitExceededException();
     }
-    TaskProgressSituationsCompanion row = changeStamp();
+    TaskProgressSituationsCompanion row = accountChangeStamp();
     row.deleted = false;
     m_db.update(m_db.taskProgressSituations(), row, "uuid = ?", uuid);
   });
@@ -141,13 +141,13 @@ void TaskProgressDao::purgeSituation(const model::UuidBytes& uuid) const {
 }
 
 void TaskProgressDao::setSituationSeq(const model::UuidBytes& uuid, std::int64_t seq) const {
-  TaskProgressSituationsCompanion row = changeStamp();
+  TaskProgressSituationsCompanion row = accountChangeStamp();
   row.seq = seq;
   m_db.update(m_db.taskProgressSituations(), row, "uuid = ?", uuid);
 }
 
 void TaskProgressDao::respaceSituations() const {
-  respaceByKey(m_db, m_db.taskProgressSituations(), "task_progress_situations", changeStamp);
+  respaceByKey(m_db, m_db.taskProgressSituations(), "task_progress_situations", accountChangeStamp);
 }
 
 model::UuidBytes TaskProgressDao::adjustProgressAccount(const model::UuidBytes& account,
@@ -166,7 +166,7 @@ model::UuidBytes TaskProgressDao::adjustProgressAccount(const model::UuidBytes& 
     const TaskProgressSituation& stored = rows.front();
     const std::int64_t durationMillis = durationToMillis(duration);
 
-    TaskProgressSituationsCompanion balance = changeStamp();
+    TaskProgressSituationsCompanion balance = accountChangeStamp();
     balance.duration = checkedSum(stored.duration, durationMillis);
     balance.times = checkedSum(stored.times, times);
     if (intValue) {

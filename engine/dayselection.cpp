@@ -9,9 +9,7 @@
 namespace qm::engine {
 namespace {
 
-bool hasZone(const std::optional<std::string>& zone) {
-  return zone && !zone->empty();
-}
+using model::hasZone;
 
 }  // namespace
 

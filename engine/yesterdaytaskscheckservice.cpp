@@ -15,9 +15,7 @@ namespace qm::engine {
 
 namespace {
 
-bool hasZone(const std::optional<std::string>& zone) {
-  return zone && !zone->empty();
-}
+using model::hasZone;
 
 // The marker's moment as a value of the settings' zone (local time without one), or none when
 // there is no marker or it cannot be read.

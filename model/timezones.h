@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace date {
@@ -16,5 +18,10 @@ const date::time_zone* findZone(std::string_view name);
 const date::time_zone* tryFindZone(std::string_view name);
 
 const date::time_zone* utcZone();
+
+// Whether a zone is set: present and not the empty name, which means local time.
+inline bool hasZone(const std::optional<std::string>& zone) {
+  return zone && !zone->empty();
+}
 
 }  // namespace qm::model
