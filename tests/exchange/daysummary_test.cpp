@@ -25,28 +25,28 @@ using model::Task;
 using model::TaskWrapper;
 using std::chrono::minutes;
 
-struct ItemSpec {
+struct SummaryItem {
   std::string content;
   bool done = false;
   std::optional<minutes> taken{};
   std::optional<std::string> separator{};
-  std::vector<ItemSpec> subs{};
+  std::vector<SummaryItem> subs{};
 };
 
-TaskWrapper taskItem(const ItemSpec& spec) {
+TaskWrapper taskItem(const SummaryItem& item) {
   Task task;
-  task.content = spec.content;
-  task.done = spec.done;
-  if (spec.taken || spec.separator) {
-    task.style = StyleModel{.separator = spec.separator};
-    if (spec.taken) {
-      task.style->timeTaken = *spec.taken;
+  task.content = item.content;
+  task.done = item.done;
+  if (item.taken || item.separator) {
+    task.style = StyleModel{.separator = item.separator};
+    if (item.taken) {
+      task.style->timeTaken = *item.taken;
     }
   }
   TaskWrapper::Subs subs;
-  if (!spec.subs.empty()) {
+  if (!item.subs.empty()) {
     subs.emplace();
-    for (const ItemSpec& sub : spec.subs) {
+    for (const SummaryItem& sub : item.subs) {
       subs->push_back(taskItem(sub));
     }
   }
