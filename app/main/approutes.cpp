@@ -5,10 +5,18 @@
 #include "app/shell/licensespage.h"
 #include "app/shell/routepaths.h"
 #include "app/shell/routetable.h"
+#include "pages/day/mydaypage.h"
 
 namespace qm::app {
 
 void registerAppRoutes(RouteTable& table) {
+  // "/" and "/my-task" are one page: dateIsUnspecifiedProvider, which the menu sets, tells
+  // which list it shows.
+  const RouteFactory myDay = [](RouteContext& context, const RouteMatch&) -> QWidget* {
+    return new pages::MyDayPage(context);
+  };
+  table.add(std::string(routes::kHomeName), std::string(routes::kHome), myDay);
+  table.add(std::string(routes::kMyTaskName), std::string(routes::kMyTask), myDay);
   table.add(std::string(routes::kLicenseName), std::string(routes::kLicense),
             [](RouteContext& context, const RouteMatch&) { return new LicensesPage(context); });
 }

@@ -64,6 +64,7 @@ QToolTip { background: {onSurface}; color: {surface}; border: none; padding: {ga
 *[qmRole="divider"] { background: {outline}; }
 QLabel[qmRole="error"] { color: {error}; }
 QLabel[qmRole="muted"] { color: {onSurfaceVariant}; }
+QLabel[qmRole="selected"] { color: {primary}; font-weight: {medium}; }
 QLabel[qmRole="snackbar"] { background: {onSurface}; color: {surface}; border-radius: {radiusSmall}px;
   padding: {gap12}px {gap16}px; }
 QLabel[qmRole="snackbarError"] { background: {error}; color: {onError}; border-radius: {radiusSmall}px;

@@ -42,6 +42,18 @@ inline constexpr int kHeaderHeight = 64;
 inline constexpr int kListRowHeight = 56;
 inline constexpr int kDayRowHeight = 80;
 inline constexpr int kDayRowGap = 8;
+// A sub-item's row is indented one step.
+inline constexpr int kIndentStep = 24;
+// The band a task's own colour paints at its row's start.
+inline constexpr int kColorBarWidth = 4;
+// The small icons within a line of text (a row's duration and start).
+inline constexpr int kInlineIconSize = 16;
+// A potential task's row is drawn faded, a done task's own colour at half strength.
+inline constexpr int kFadedPercent = 60;
+inline constexpr int kDoneFillPercent = 50;
+// The shadow under a real task's row: light and dark theme.
+inline constexpr int kShadowPercent = 12;
+inline constexpr int kShadowPercentDark = 40;
 
 // Overlays.
 inline constexpr int kDrawerWidth = 304;

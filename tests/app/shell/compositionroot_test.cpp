@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,6 @@
 #include "app/services/settingsrepository.h"
 #include "app/shell/approot.h"
 #include "app/shell/mainwindow.h"
-#include "app/shell/notfoundpage.h"
 #include "app/shell/pagestack.h"
 #include "app/shell/router.h"
 #include "data/appdatabase.h"
@@ -229,8 +229,12 @@ TEST_F(CompositionRootTest, TheWindowOpensOnTheRoutedApplicationInTheSettingsLan
   CompositionRoot& started = start();
   EXPECT_EQ(started.window().windowTitle(), QString::fromUtf8("墨桐日笺"));
   EXPECT_EQ(started.router().location(), "/");
-  // "/" has no page of its own yet: the window's not-found page, with the menu button.
-  EXPECT_NE(qobject_cast<NotFoundPage*>(started.window().pages()->currentPage()), nullptr);
+  // "/" is the day page, its header in the settings' language.
+  QWidget* page = started.window().pages()->currentPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->objectName(), QStringLiteral("myDayPage"));
+  EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("myDayTitle"))->text(),
+            QString::fromUtf8("我的一天"));
   started.router().push("/settings/license");
   EXPECT_EQ(started.window().pages()->currentPage()->objectName(), QStringLiteral("licensesPage"));
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "model/datetime.h"
+#include "pages/common/pagecontext.h"
+
+namespace qm::state {
+class ProviderContainer;
+}
+
+namespace qm::pages {
+
+class ListRow;
+
+// Asks "Select Date" / "查看 <day key> 的任务？" and, on OK, chooses that day (the next load of
+// the list scrolls once, then the day pages show the date, its time of day included). Cancel and
+// dismissing change nothing.
+void confirmViewDateTasks(const PageContext& context, state::ProviderContainer& container,
+                          const model::DateTime& date);
+
+// The day chooser in the bottom sheet: "Select Date", then Yesterday, Today and Tomorrow (the
+// shown day's row highlighted with a check mark) and "Select other date", which opens the date
+// picker. A choice chooses the day and closes the sheet; a cancelled picker leaves it open.
+class DaySelectorBar final : public QWidget {
+  Q_OBJECT
+
+ public:
+  DaySelectorBar(PageContext context, state::ProviderContainer& container,
+                 std::function<void()> closeSheet, QWidget* parent = nullptr);
+
+  // The rows Yesterday, Today and Tomorrow, then the other-date row.
+  const std::vector<ListRow*>& rows() const { return m_rows; }
+  void pickOtherDate();
+
+ private:
+  PageContext m_context;
+  state::ProviderContainer& m_container;
+  std::function<void()> m_closeSheet;
+  std::vector<ListRow*> m_rows;
+};
+
+}  // namespace qm::pages

@@ -1,0 +1,617 @@
+#include "pages/day/daytasklist.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "app/services/applocalizations.h"
+#include "app/services/settingsproviders.h"
+#include "engine/dayselection.h"
+#include "engine/providers.h"
+#include "engine/taskfilters.h"
+#include "model/datefunctions.h"
+#include "model/settingsmodel.h"
+#include "pages/common/filterbanner.h"
+#include "pages/common/qtext.h"
+#include "pages/common/theme.h"
+#include "pages/common/uiguard.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
+#include "pages/day/busyindicator.h"
+#include "pages/day/daylistmodel.h"
+#include "pages/day/dayservices.h"
+#include "pages/day/listheader.h"
+#include "pages/day/taskrowdelegate.h"
+#include "state/asyncvalue.h"
+#include "state/providercontainer.h"
+
+namespace qm::pages {
+namespace {
+
+// Three notches of the wheel beyond the top, within a second of each other, pull.
+constexpr int kPullDistance = 3 * 120;
+constexpr qint64 kPullWindowMs = 1000;
+// How near the edge a dragged row scrolls the list, and by how much per move.
+constexpr int kDragScrollMargin = ui::kDayRowHeight / 2;
+constexpr int kDragScrollStep = ui::kGap16;
+
+bool isTaskRow(const QModelIndex& index) {
+  return index.isValid() &&
+         static_cast<engine::DayListRowKind>(index.data(DayListModel::KindRole).toInt()) ==
+             engine::DayListRowKind::task;
+}
+
+}  // namespace
+
+// ---- DayListView ------------------------------------------------------------------------------
+
+DayListView::DayListView(DayTaskList& list, QWidget* parent) : QListView(parent), m_list(list) {
+  setObjectName(QStringLiteral("dayTaskListView"));
+  setFrameShape(QFrame::NoFrame);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_Hover);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  setUniformItemSizes(false);
+  setFocusPolicy(Qt::StrongFocus);
+  setSpacing(0);
+}
+
+bool DayListView::showsActions(const QModelIndex& index) const {
+  const bool hovered =
+      index == indexAt(viewport()->mapFromGlobal(QCursor::pos())) && viewport()->underMouse();
+  return hovered || index == currentIndex();
+}
+
+int DayListView::dropRowAt(const QPoint& point) const {
+  const QModelIndex index = indexAt(point);
+  if (!index.isValid()) {
+    // Below the last row: after every task.
+    return point.y() < 0 ? 0 : model()->rowCount();
+  }
+  if (!isTaskRow(index)) {
+    return index.row();
+  }
+  const QRect rect = visualRect(index);
+  return point.y() < rect.center().y() ? index.row() : index.row() + 1;
+}
+
+void DayListView::mousePressEvent(QMouseEvent* event) {
+  m_pressRow = -1;
+  m_dragging = false;
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && isTaskRow(index)) {
+    m_pressRow = index.row();
+    m_pressPoint = event->position().toPoint();
+  }
+  QListView::mousePressEvent(event);
+}
+
+void DayListView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  if (m_pressRow >= 0 && (event->buttons() & Qt::LeftButton) != 0) {
+    if (!m_dragging && m_list.model()->layout().reorderable &&
+        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+      m_dragging = true;
+    }
+    if (m_dragging) {
+      if (point.y() < kDragScrollMargin) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - kDragScrollStep);
+      } else if (point.y() > viewport()->height() - kDragScrollMargin) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + kDragScrollStep);
+      }
+      m_dropRow = dropRowAt(point);
+      viewport()->update();
+      event->accept();
+      return;
+    }
+  }
+  QListView::mouseMoveEvent(event);
+}
+
+void DayListView::mouseReleaseEvent(QMouseEvent* event) {
+  const int pressed = std::exchange(m_pressRow, -1);
+  const QPoint point = event->position().toPoint();
+  if (m_dragging) {
+    m_dragging = false;
+    viewport()->update();
+    const int dropBefore = dropRowAt(point);
+    event->accept();
+    m_list.drop(pressed, dropBefore);
+    return;
+  }
+  QListView::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton || pressed < 0) {
+    return;
+  }
+  const QModelIndex index = indexAt(point);
+  if (!index.isValid() || index.row() != pressed) {
+    return;
+  }
+  const DayListModel::Row& row = m_list.model()->rowAt(pressed);
+  const TaskRowHit hit =
+      TaskRowDelegate::hitTest(visualRect(index), row, showsActions(index), point);
+  switch (hit.kind) {
+    case TaskRowHit::Kind::none:
+      break;
+    case TaskRowHit::Kind::toggle:
+      m_list.toggle(pressed);
+      break;
+    case TaskRowHit::Kind::action:
+      if (hit.action < row.state.swipe.size()) {
+        m_list.runAction(pressed, row.state.swipe[hit.action].action);
+      }
+      break;
+    case TaskRowHit::Kind::card:
+      m_list.open(pressed);
+      break;
+  }
+}
+
+void DayListView::keyPressEvent(QKeyEvent* event) {
+  const int row = currentIndex().isValid() && isTaskRow(currentIndex()) ? currentIndex().row() : -1;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      // The page changes the day.
+      event->ignore();
+      return;
+    case Qt::Key_Space:
+      if (row >= 0 && modifiers == Qt::NoModifier) {
+        m_list.toggle(row);
+        event->accept();
+        return;
+      }
+      break;
+    case Qt::Key_Delete:
+      if (row >= 0 && modifiers == Qt::NoModifier) {
+        const DayListModel::Row& shown = m_list.model()->rowAt(row);
+        if (!shown.state.swipe.empty()) {
+          // The first swipe action is the row's delete: Delete, or Del Forever in the trash.
+          m_list.runAction(row, shown.state.swipe.front().action);
+        }
+        event->accept();
+        return;
+      }
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (row >= 0 && modifiers == Qt::ControlModifier) {
+        m_list.moveBy(row, event->key() == Qt::Key_Up ? -1 : 1);
+        event->accept();
+        return;
+      }
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (row >= 0) {
+        m_list.open(row);
+        event->accept();
+        return;
+      }
+      break;
+    case Qt::Key_Menu:
+      if (row >= 0) {
+        m_list.showContextMenu(row, viewport()->mapToGlobal(visualRect(currentIndex()).center()));
+        event->accept();
+        return;
+      }
+      break;
+    case Qt::Key_F10:
+      if (row >= 0 && modifiers == Qt::ShiftModifier) {
+        m_list.showContextMenu(row, viewport()->mapToGlobal(visualRect(currentIndex()).center()));
+        event->accept();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QListView::keyPressEvent(event);
+}
+
+QModelIndex DayListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+  if (!model() || (cursorAction != MoveUp && cursorAction != MoveDown && cursorAction != MoveHome &&
+                   cursorAction != MoveEnd)) {
+    return QListView::moveCursor(cursorAction, modifiers);
+  }
+  const int count = model()->rowCount();
+  const int step = cursorAction == MoveUp || cursorAction == MoveEnd ? -1 : 1;
+  int row = currentIndex().isValid() ? currentIndex().row() : (step > 0 ? -1 : count);
+  if (cursorAction == MoveHome) {
+    row = -1;
+  } else if (cursorAction == MoveEnd) {
+    row = count;
+  }
+  for (row += step; row >= 0 && row < count; row += step) {
+    const QModelIndex next = model()->index(row, 0);
+    if (isTaskRow(next)) {
+      return next;
+    }
+  }
+  return currentIndex();
+}
+
+void DayListView::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  QScrollBar* bar = verticalScrollBar();
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (delta > 0 && bar->value() == bar->minimum()) {
+    if (now - m_lastPullMs > kPullWindowMs) {
+      m_pull = 0;
+    }
+    m_lastPullMs = now;
+    m_pull += delta;
+    if (m_pull >= kPullDistance) {
+      m_pull = 0;
+      m_list.pullDown();
+    }
+    event->accept();
+    return;
+  }
+  m_pull = 0;
+  QListView::wheelEvent(event);
+}
+
+void DayListView::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex index = indexAt(event->pos());
+  if (isTaskRow(index)) {
+    setCurrentIndex(index);
+    m_list.showContextMenu(index.row(), event->globalPos());
+    event->accept();
+    return;
+  }
+  QListView::contextMenuEvent(event);
+}
+
+void DayListView::paintEvent(QPaintEvent* event) {
+  QListView::paintEvent(event);
+  if (!m_dragging || m_dropRow < 0 || !model()) {
+    return;
+  }
+  // The line where the row would land: the top of the row it goes before, or below the last.
+  const int count = model()->rowCount();
+  int y = 0;
+  if (m_dropRow < count) {
+    const QRect target = visualRect(model()->index(m_dropRow, 0));
+    y = target.top() - ui::kDayRowGap / 2;
+  } else if (count > 0) {
+    y = visualRect(model()->index(count - 1, 0)).bottom();
+  }
+  QPainter painter(viewport());
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(toQColor(activeColorScheme().primary), ui::kFocusRingWidth));
+  painter.drawLine(ui::kPageMargin, y, viewport()->width() - ui::kPageMargin, y);
+}
+
+void DayListView::scrollContentsBy(int dx, int dy) {
+  QListView::scrollContentsBy(dx, dy);
+  // The row under the pointer is another one now.
+  viewport()->update();
+}
+
+// ---- DayTaskList ------------------------------------------------------------------------------
+
+DayTaskList::DayTaskList(PageContext context, state::ProviderContainer& container, Input input,
+                         QWidget* parent)
+    : QWidget(parent), m_context(context), m_container(container), m_input(std::move(input)) {
+  setObjectName(QStringLiteral("dayTaskList"));
+  m_states = new QStackedLayout(this);
+  m_states->setContentsMargins(0, 0, 0, 0);
+
+  auto* loading = new QWidget(this);
+  loading->setObjectName(QStringLiteral("dayTaskListLoading"));
+  auto* loadingLayout = new QVBoxLayout(loading);
+  m_busy = new BusyIndicator(ui::kPlaceholderIconSize, loading);
+  loadingLayout->addWidget(m_busy, 0, Qt::AlignCenter);
+  m_states->addWidget(loading);
+
+  m_error = makeLabel(QString(), TypeRole::body, "dayTaskListError", this);
+  setStyleRole(m_error, "error");
+  m_error->setAlignment(Qt::AlignCenter);
+  m_error->setWordWrap(true);
+  m_error->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
+  m_states->addWidget(m_error);
+
+  m_view = new DayListView(*this, this);
+  m_model = new DayListModel(context.texts, m_input.selectionMode, m_view);
+  m_delegate = new TaskRowDelegate(m_view);
+  m_view->setModel(m_model);
+  m_view->setItemDelegate(m_delegate);
+  m_states->addWidget(m_view);
+  setFocusProxy(m_view);
+  m_states->setCurrentIndex(0);
+}
+
+void DayTaskList::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (m_started) {
+    return;
+  }
+  // After the frame being drawn: the list's query is the first database work of the run.
+  QPointer<DayTaskList> self(this);
+  m_context.scheduler.post([self] {
+    if (self) {
+      self->start();
+    }
+  });
+}
+
+void DayTaskList::start() {
+  if (m_started) {
+    return;
+  }
+  m_started = true;
+  using ListValue = state::AsyncValue<std::vector<model::TaskWrapper>>;
+  const auto follow = [this](const ListValue& value) {
+    if (value.hasData()) {
+      shown(*value.value());
+    } else if (value.hasError()) {
+      m_error->setText(qs(engine::dayListErrorText(value.exception(), m_context.texts)));
+      m_states->setCurrentWidget(m_error);
+    } else {
+      m_states->setCurrentIndex(0);
+    }
+  };
+  runGuarded(
+      "Loading the day's tasks",
+      [&] {
+        m_tasks = m_container.listen(engine::tasksProvider(m_input.selectionMode), follow);
+        if (m_input.selectionMode) {
+          m_selection = m_container.listen(
+              engine::selectedTasksProvider,
+              [this](const std::set<model::UuidBytes>& chosen) { m_model->setChosen(chosen); });
+          m_model->setChosen(m_container.read(engine::selectedTasksProvider));
+        }
+        follow(m_container.read(engine::tasksProvider(m_input.selectionMode)));
+        emit started();
+      },
+      [this](std::exception_ptr error) {
+        m_error->setText(qs(engine::dayListErrorText(error, m_context.texts)));
+        m_states->setCurrentWidget(m_error);
+      });
+}
+
+bool DayTaskList::isLoading() const {
+  return m_states->currentIndex() == 0;
+}
+
+bool DayTaskList::isShowingError() const {
+  return m_states->currentWidget() == m_error;
+}
+
+std::optional<model::DateTime> DayTaskList::shownDate() const {
+  if (m_container.read(engine::dateIsUnspecifiedProvider)) {
+    return std::nullopt;
+  }
+  return m_container.read(engine::selectedDateProvider);
+}
+
+void DayTaskList::shown(const std::vector<model::TaskWrapper>& items) {
+  const bool filterActive = engine::isActive(m_container.read(engine::filterProvider));
+  m_model->setItems(items, filterActive);
+  placeRowWidgets();
+  m_states->setCurrentWidget(m_view);
+  if (!m_input.selectionMode && shownDate()) {
+    scheduleFirstViewScroll();
+  }
+}
+
+void DayTaskList::placeRowWidgets() {
+  if (m_input.selectionMode) {
+    return;
+  }
+  const int footerRow = m_model->rowOfKind(engine::DayListRowKind::footer);
+  const std::optional<model::DateTime> date = shownDate();
+  const std::string& title = m_model->layout().footerText;
+  // A footer of another day is made anew: its generation line follows that day.
+  const bool sameDay = m_footerMade && m_footerDate.has_value() == date.has_value() &&
+                       (!date || model::isSameDay(*m_footerDate, *date));
+  if (m_footer && sameDay && m_view->indexWidget(m_model->index(footerRow)) == m_footer) {
+    m_footer->setTitle(title);
+  } else if (footerRow >= 0) {
+    ListHeader::Input input{.kind = ListHeaderKind::task,
+                            .title = title,
+                            .date = date,
+                            .askViewDate = m_input.askViewDate,
+                            .bottomRoom = m_input.bottomRoom};
+    m_footer = new ListHeader(m_context, m_container, std::move(input));
+    m_footerDate = date;
+    m_footerMade = true;
+    m_view->setIndexWidget(m_model->index(footerRow), m_footer);
+  }
+  const int filterRow = m_model->rowOfKind(engine::DayListRowKind::filterBanner);
+  if (filterRow >= 0 && !m_view->indexWidget(m_model->index(filterRow))) {
+    m_filterBanner = new FilterBanner(m_context.texts, m_container);
+    m_view->setIndexWidget(m_model->index(filterRow), m_filterBanner);
+  }
+  // The rows of widgets take the height their widget asks for.
+  m_view->doItemsLayout();
+}
+
+void DayTaskList::scheduleFirstViewScroll() {
+  QPointer<DayTaskList> self(this);
+  m_context.scheduler.post([self] {
+    if (!self) {
+      return;
+    }
+    runGuarded("The first-view scroll", [&] {
+      state::ProviderContainer& container = self->m_container;
+      const std::optional<model::DateTime> date = self->shownDate();
+      const std::optional<std::string> zone = container.read(services::settingsProvider).timezone;
+      const engine::DayKind kind = engine::dayKindOf(
+          !date.has_value(), date.value_or(model::DateTime()), model::nowInZone(zone));
+      const engine::FirstViewScroll scroll =
+          engine::firstViewScroll(self->m_model->layout().listItems, kind,
+                                  container.read(engine::isFirstViewMyDayProvider));
+      DayListView* view = self->m_view;
+      view->doItemsLayout();
+      switch (scroll.jump) {
+        case engine::FirstViewScroll::Jump::none:
+          break;
+        case engine::FirstViewScroll::Jump::toEnd:
+          view->scrollToBottom();
+          break;
+        case engine::FirstViewScroll::Jump::toOffset:
+          view->verticalScrollBar()->setValue(scroll.offsetPx);
+          break;
+      }
+      if (scroll.clearFlag) {
+        container.notifier(engine::isFirstViewMyDayProvider).set(false);
+      }
+    });
+  });
+}
+
+const model::TaskWrapper* DayTaskList::itemAt(int row) const {
+  if (row < 0 || row >= m_model->rowCount()) {
+    return nullptr;
+  }
+  const DayListModel::Row& shown = m_model->rowAt(row);
+  return shown.kind == engine::DayListRowKind::task && shown.item ? &*shown.item : nullptr;
+}
+
+void DayTaskList::toggle(int row) {
+  const model::TaskWrapper* item = itemAt(row);
+  if (!item) {
+    return;
+  }
+  const model::TaskWrapper chosen = *item;
+  if (m_input.selectionMode) {
+    runDayAction(m_context, "Choosing a task", [&] {
+      std::set<model::UuidBytes> next = m_container.read(engine::selectedTasksProvider);
+      const model::UuidBytes uuid = chosen.uuid();
+      if (next.erase(uuid) == 0) {
+        next.insert(uuid);
+      }
+      m_container.notifier(engine::selectedTasksProvider).set(std::move(next));
+    });
+    return;
+  }
+  runDayAction(m_context, "Ticking a task",
+               [&] { DayServices(m_container).operations().toggleTaskDone(chosen); });
+}
+
+void DayTaskList::runAction(int row, engine::RowAction action) {
+  const model::TaskWrapper* item = itemAt(row);
+  if (!item || m_input.selectionMode) {
+    return;
+  }
+  const bool isPTask = item->isPTask();
+  const model::UuidBytes uuid = item->uuid();
+  runDayAction(m_context, "A task row's action", [&] {
+    engine::TaskOperations operations = DayServices(m_container).operations();
+    switch (action) {
+      case engine::RowAction::purge:
+        operations.purgeTask(isPTask, uuid);
+        break;
+      case engine::RowAction::restore:
+        operations.restoreTask(isPTask, uuid);
+        break;
+      case engine::RowAction::copy:
+        operations.copyTask(uuid);
+        break;
+      case engine::RowAction::remove:
+        operations.deleteTask(isPTask, uuid);
+        break;
+    }
+  });
+}
+
+void DayTaskList::open(int row) {
+  const model::TaskWrapper* item = itemAt(row);
+  if (item && m_input.openItem) {
+    const model::TaskWrapper chosen = *item;
+    runDayAction(m_context, "Opening a task", [&] { m_input.openItem(chosen); });
+  }
+}
+
+void DayTaskList::moveBy(int row, int delta) {
+  if (!itemAt(row) || (delta != -1 && delta != 1) || !itemAt(row + delta)) {
+    return;
+  }
+  // Up: before the task above; down: before the row after the next task.
+  drop(row, delta < 0 ? row - 1 : row + 2);
+}
+
+void DayTaskList::drop(int row, int dropBefore) {
+  if (!itemAt(row) || dropBefore < 0) {
+    return;
+  }
+  const std::optional<engine::ItemMove> move = engine::dragMove(
+      m_model->layout(), static_cast<std::size_t>(row), static_cast<std::size_t>(dropBefore));
+  if (!move) {
+    return;
+  }
+  const std::vector<model::TaskWrapper> items = m_model->layout().listItems;
+  runDayAction(m_context, "Moving a task", [&] {
+    const std::optional<std::string> zone = m_container.read(services::settingsProvider).timezone;
+    DayServices(m_container)
+        .bulkActions()
+        .moveTaskItem(items, move->oldIndex, move->newIndex, zone);
+  });
+}
+
+void DayTaskList::showContextMenu(int row, const QPoint& globalPosition) {
+  const model::TaskWrapper* item = itemAt(row);
+  if (!item || m_input.selectionMode) {
+    return;
+  }
+  const DayListModel::Row& shown = m_model->rowAt(row);
+  if (m_menu) {
+    m_menu->close();
+  }
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("taskRowMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const model::UuidBytes uuid = item->uuid();
+  for (const engine::RowActionEntry& entry : shown.state.menu) {
+    QAction* action = menu->addAction(literalMnemonics(qs(entry.label)));
+    action->setObjectName(QStringLiteral("taskRowMenu-%1").arg(static_cast<int>(entry.action)));
+    const engine::RowAction chosen = entry.action;
+    QPointer<DayTaskList> self(this);
+    connect(action, &QAction::triggered, this, [self, uuid, chosen] {
+      if (!self) {
+        return;
+      }
+      // The row may have moved since the menu opened: act on the item, not the row.
+      const int now = self->m_model->rowOfItem(uuid);
+      if (now >= 0) {
+        self->runAction(now, chosen);
+      }
+    });
+  }
+  m_menu = menu;
+  menu->popup(globalPosition);
+}
+
+void DayTaskList::pullDown() {
+  const std::optional<model::DateTime> date = shownDate();
+  if (!date || m_input.selectionMode || !m_input.askViewDate) {
+    return;
+  }
+  runDayAction(m_context, "The pull-down", [&] {
+    const std::optional<std::string> zone = m_container.read(services::settingsProvider).timezone;
+    m_input.askViewDate(engine::stepCalendarDays(*date, -1, zone));
+  });
+}
+
+}  // namespace qm::pages

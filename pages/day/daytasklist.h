@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/daytaskrows.h"
+#include "model/datetime.h"
+#include "model/subscription.h"
+#include "model/taskwrapper.h"
+#include "pages/common/filterbanner.h"
+#include "pages/common/pagecontext.h"
+
+class QLabel;
+class QStackedLayout;
+
+namespace qm::state {
+class ProviderContainer;
+}
+
+namespace qm::pages {
+
+class BusyIndicator;
+class DayListModel;
+class ListHeader;
+class TaskRowDelegate;
+
+class DayTaskList;
+
+// The list view of the day's rows. A click on a row's toggle or action runs it, a click elsewhere
+// on the card opens the item; pressing a card and moving it drags it, with a line where it will
+// land; the wheel turned further up at the top of the list is the pull-down. Keyboard: Up and
+// Down skip to the next task row, Space toggles, Delete deletes, Ctrl+Up and Ctrl+Down move the
+// task, Enter opens it, the menu key (or Shift+F10) opens its menu. Page Up and Page Down are
+// left to the page, which changes the day.
+class DayListView final : public QListView {
+  Q_OBJECT
+
+ public:
+  explicit DayListView(DayTaskList& list, QWidget* parent = nullptr);
+
+  bool isDragging() const { return m_dragging; }
+  // The layout row a dragged row would be dropped before; -1 while nothing is dragged.
+  int dropRow() const { return m_dragging ? m_dropRow : -1; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  int dropRowAt(const QPoint& point) const;
+  bool showsActions(const QModelIndex& index) const;
+
+  DayTaskList& m_list;
+  // The task row a left press landed on, and where.
+  int m_pressRow = -1;
+  QPoint m_pressPoint;
+  bool m_dragging = false;
+  int m_dropRow = -1;
+  // The wheel turned up while already at the top, in eighths of a degree.
+  int m_pull = 0;
+  qint64 m_lastPullMs = 0;
+};
+
+// The day task list: a progress ring while loading, the failure text in the error colour, or
+// the rows of the day (banner items, the filter banner while a filter is active, the tasks, the
+// footer). Rows are reordered by dragging while no filter is active; after a day was chosen, the
+// first load of today or a past day scrolls once. In selection mode: every item with its
+// selection toggle, nothing else.
+class DayTaskList final : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Input {
+    bool selectionMode = false;
+    // Asks whether to show another day (the footer's next-day button, the pull-down).
+    std::function<void(const model::DateTime&)> askViewDate;
+    // Opens an item's page; none while there is no page to open.
+    std::function<void(const model::TaskWrapper&)> openItem;
+    // Room kept free below the footer (the floating add-task bar).
+    int bottomRoom = 0;
+  };
+
+  DayTaskList(PageContext context, state::ProviderContainer& container, Input input,
+              QWidget* parent = nullptr);
+
+  // Starts listening to the day's list: on its first paint (so that the window's first frame
+  // waits for no database work), or now. Once.
+  void start();
+  bool isStarted() const { return m_started; }
+
+  DayListModel* model() const { return m_model; }
+  DayListView* view() const { return m_view; }
+  QLabel* errorLabel() const { return m_error; }
+  ListHeader* footer() const { return m_footer.data(); }
+  FilterBanner* filterBanner() const { return m_filterBanner.data(); }
+  // The menu opened last while it is open.
+  QMenu* contextMenu() const { return m_menu.data(); }
+  bool isLoading() const;
+  bool isShowingError() const;
+
+  // What the rows offer, by layout row; each does nothing for a row that is not a task row.
+  void toggle(int row);
+  void runAction(int row, engine::RowAction action);
+  void open(int row);
+  // Moves a task one place up (-1) or down (+1).
+  void moveBy(int row, int delta);
+  // Drops the task row before the layout row dropBefore.
+  void drop(int row, int dropBefore);
+  void showContextMenu(int row, const QPoint& globalPosition);
+  // The pull-down: asks about the previous day.
+  void pullDown();
+
+ signals:
+  // The list listens to its day from now on.
+  void started();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void shown(const std::vector<model::TaskWrapper>& items);
+  void placeRowWidgets();
+  void scheduleFirstViewScroll();
+  const model::TaskWrapper* itemAt(int row) const;
+  std::optional<model::DateTime> shownDate() const;
+
+  PageContext m_context;
+  state::ProviderContainer& m_container;
+  Input m_input;
+  bool m_started = false;
+  QStackedLayout* m_states;
+  BusyIndicator* m_busy;
+  QLabel* m_error;
+  DayListView* m_view;
+  DayListModel* m_model;
+  TaskRowDelegate* m_delegate;
+  QPointer<ListHeader> m_footer;
+  std::optional<model::DateTime> m_footerDate;
+  bool m_footerMade = false;
+  QPointer<FilterBanner> m_filterBanner;
+  QPointer<QMenu> m_menu;
+  model::Subscription m_tasks;
+  model::Subscription m_selection;
+};
+
+}  // namespace qm::pages

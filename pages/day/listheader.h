@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/daytaskrows.h"
+#include "model/datetime.h"
+#include "model/subscription.h"
+#include "pages/common/pagecontext.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace qm::state {
+class ProviderContainer;
+}
+
+namespace qm::pages {
+
+class BusyIndicator;
+
+// What a list footer counts.
+enum class ListHeaderKind { task, plan, progress };
+
+// The footer of a list, a centred column: the title ("3 Task"), for a task list with a date the
+// generation line (the link that generates today's tasks or previews a future day's, a small
+// progress ring while that runs, or "No tasks generated" after a run that made none), and for
+// any date the next-day button, which asks before it shows the next calendar day.
+class ListHeader final : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Input {
+    ListHeaderKind kind = ListHeaderKind::task;
+    std::string title;
+    std::optional<model::DateTime> date;
+    // Asks whether to show another day (confirmViewDateTasks).
+    std::function<void(const model::DateTime&)> askViewDate;
+    // Room kept free below the column (the floating add-task bar).
+    int bottomRoom = 0;
+  };
+
+  ListHeader(PageContext context, state::ProviderContainer& container, Input input,
+             QWidget* parent = nullptr);
+
+  void setTitle(const std::string& title);
+  engine::GenerationLine generationLine() const { return m_line; }
+
+  QLabel* titleLabel() const { return m_title; }
+  // The link, shown for generateToday and viewPlanned.
+  QPushButton* generationLink() const { return m_link; }
+  QLabel* generationText() const { return m_noTasks; }
+  QToolButton* nextDayButton() const { return m_nextDay; }
+
+  // The link and the button, for the keyboard and for tests.
+  void runGeneration();
+  void askNextDay();
+
+ private:
+  void listen();
+  void refresh();
+
+  PageContext m_context;
+  state::ProviderContainer& m_container;
+  Input m_input;
+  std::optional<std::string> m_zone;
+  bool m_notGenerated = false;
+  bool m_potentialEmpty = false;
+  bool m_generating = false;
+  // The count of the generator's last run for this date, kept once the run has ended: the
+  // generator hands it out once.
+  std::optional<std::int64_t> m_lastCount;
+  engine::GenerationLine m_line = engine::GenerationLine::none;
+
+  QLabel* m_title;
+  QStackedWidget* m_generation = nullptr;
+  QPushButton* m_link = nullptr;
+  QLabel* m_noTasks = nullptr;
+  BusyIndicator* m_busy = nullptr;
+  QToolButton* m_nextDay = nullptr;
+  model::Subscription m_notGeneratedSub;
+  model::Subscription m_potentialSub;
+  model::Subscription m_generatorSub;
+};
+
+}  // namespace qm::pages

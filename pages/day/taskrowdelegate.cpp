@@ -1,0 +1,320 @@
+#include "pages/day/taskrowdelegate.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+#include "pages/common/colorscheme.h"
+#include "pages/common/qtext.h"
+#include "pages/common/theme.h"
+#include "pages/common/typography.h"
+#include "pages/common/uimetrics.h"
+#include "pages/day/dayicons.h"
+
+namespace qm::pages {
+namespace {
+
+// The hit area of the toggle around its glyph, and the height of an action button.
+constexpr int kToggleArea = ui::kControlHeight;
+constexpr int kActionHeight = ui::kControlHeight - ui::kGap4;
+
+Icon actionIcon(engine::RowAction action) {
+  switch (action) {
+    case engine::RowAction::purge:
+      return Icon::deleteForever;
+    case engine::RowAction::restore:
+      return Icon::restore;
+    case engine::RowAction::copy:
+      return Icon::contentCopy;
+    case engine::RowAction::remove:
+      return Icon::deleteIcon;
+  }
+  return Icon::deleteIcon;
+}
+
+bool isDestructive(engine::RowAction action) {
+  return action == engine::RowAction::purge || action == engine::RowAction::remove;
+}
+
+Argb opaqueOver(model::Color colour, Argb background) {
+  return blend(colour.argb | 0xFF000000U, static_cast<int>(colour.alphaF() * 100 + 0.5),
+               background);
+}
+
+Argb textOn(Argb background) {
+  return engine::textColorOn(model::Color{background}).argb;
+}
+
+void drawIcon(QPainter* painter, Icon icon, const QRect& area, int size, Argb colour) {
+  painter->setFont(iconFont(size));
+  painter->setPen(toQColor(colour));
+  painter->drawText(area, Qt::AlignCenter, iconGlyph(icon));
+}
+
+QFont rowFont(TypeRole role, bool struckThrough) {
+  QFont font = typeFont(role);
+  font.setStrikeOut(struckThrough);
+  return font;
+}
+
+}  // namespace
+
+TaskRowGeometry TaskRowDelegate::geometry(const QRect& rect, const DayListModel::Row& row,
+                                          bool showActions) {
+  TaskRowGeometry g;
+  const int indent = row.state.indented ? ui::kIndentStep : 0;
+  g.card = QRect(rect.left() + ui::kPageMargin + indent, rect.top(),
+                 std::max(0, rect.width() - 2 * ui::kPageMargin - indent), ui::kDayRowHeight);
+  int left = g.card.left() + ui::kGap16;
+  if (row.state.leading != engine::RowLeading::none) {
+    const int inset = (kToggleArea - ui::kRowIconSize) / 2;
+    g.toggle =
+        QRect(left - inset, g.card.center().y() - kToggleArea / 2 + 1, kToggleArea, kToggleArea);
+    left += ui::kRowIconSize + ui::kGap12;
+  }
+  int right = g.card.right() - ui::kGap12;
+  if (showActions) {
+    const QFontMetrics metrics(typeFont(TypeRole::label));
+    // Laid out from the end: the first action stands leftmost.
+    for (auto it = row.state.swipe.rbegin(); it != row.state.swipe.rend(); ++it) {
+      int width = ui::kGap8 + ui::kRowIconSize + ui::kGap8;
+      if (row.state.swipeLabels) {
+        width += metrics.horizontalAdvance(qs(it->label)) + ui::kGap4;
+      }
+      const QRect button(right - width + 1, g.card.center().y() - kActionHeight / 2 + 1, width,
+                         kActionHeight);
+      g.actions.insert(g.actions.begin(), button);
+      right = button.left() - ui::kGap4 - 1;
+    }
+    right -= ui::kGap4;
+  }
+  const int textWidth = std::max(0, right - left + 1);
+  const int titleHeight = QFontMetrics(typeFont(TypeRole::body)).height();
+  const int subtitleHeight =
+      std::max(QFontMetrics(typeFont(TypeRole::caption)).height(), ui::kInlineIconSize);
+  if (row.state.hasSubtitle) {
+    const int top = g.card.top() + (g.card.height() - titleHeight - ui::kGap4 - subtitleHeight) / 2;
+    g.title = QRect(left, top, textWidth, titleHeight);
+    g.subtitle = QRect(left, top + titleHeight + ui::kGap4, textWidth, subtitleHeight);
+  } else {
+    g.title =
+        QRect(left, g.card.top() + (g.card.height() - titleHeight) / 2, textWidth, titleHeight);
+  }
+  return g;
+}
+
+TaskRowHit TaskRowDelegate::hitTest(const QRect& rect, const DayListModel::Row& row,
+                                    bool showActions, const QPoint& point) {
+  if (row.kind != engine::DayListRowKind::task) {
+    return {};
+  }
+  const TaskRowGeometry g = geometry(rect, row, showActions);
+  if (!g.card.contains(point)) {
+    return {};
+  }
+  if (!g.toggle.isEmpty() && g.toggle.contains(point)) {
+    return {TaskRowHit::Kind::toggle, 0};
+  }
+  for (std::size_t i = 0; i < g.actions.size(); ++i) {
+    if (g.actions[i].contains(point)) {
+      return {TaskRowHit::Kind::action, i};
+    }
+  }
+  return {TaskRowHit::Kind::card, 0};
+}
+
+QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  const auto kind = static_cast<engine::DayListRowKind>(index.data(DayListModel::KindRole).toInt());
+  const int width = option.rect.width();
+  switch (kind) {
+    case engine::DayListRowKind::task:
+      return {width, ui::kDayRowHeight + ui::kDayRowGap};
+    case engine::DayListRowKind::banner:
+      return {width, ui::kControlHeight + ui::kGap8};
+    case engine::DayListRowKind::filterBanner:
+    case engine::DayListRowKind::footer:
+      break;
+  }
+  // The rows of widgets are as high as their widget wants.
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
+    if (const QWidget* widget = view->indexWidget(index)) {
+      return {width, widget->sizeHint().height()};
+    }
+  }
+  return {width, ui::kListRowHeight};
+}
+
+void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+  const auto* model = qobject_cast<const DayListModel*>(index.model());
+  if (!model) {
+    return;
+  }
+  const DayListModel::Row& row = model->rowAt(index.row());
+  switch (row.kind) {
+    case engine::DayListRowKind::task:
+      paintTask(painter, option, row);
+      break;
+    case engine::DayListRowKind::banner:
+      paintBanner(painter, option, row);
+      break;
+    case engine::DayListRowKind::filterBanner:
+    case engine::DayListRowKind::footer:
+      break;
+  }
+}
+
+void TaskRowDelegate::paintBanner(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const DayListModel::Row& row) const {
+  const ColorScheme& s = activeColorScheme();
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  const QRect line(option.rect.left() + ui::kPageMargin, option.rect.top(),
+                   std::max(0, option.rect.width() - 2 * ui::kPageMargin), ui::kControlHeight);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(line), ui::kRadiusSmall, ui::kRadiusSmall);
+  painter->fillPath(shape, toQColor(s.primaryContainer));
+  const QRect icon(line.left() + ui::kGap12, line.top(), ui::kRowIconSize, line.height());
+  drawIcon(painter, dayicons::kBanner, icon, ui::kRowIconSize, s.onPrimaryContainer);
+  const QRect text(icon.right() + 1 + ui::kGap8, line.top(),
+                   std::max(0, line.right() - ui::kGap12 - icon.right() - ui::kGap8),
+                   line.height());
+  const QFont font = rowFont(TypeRole::body, row.state.struckThrough);
+  painter->setFont(font);
+  painter->setPen(toQColor(s.onPrimaryContainer));
+  painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                    QFontMetrics(font).elidedText(row.title, Qt::ElideRight, text.width()));
+  painter->restore();
+}
+
+void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& option,
+                                const DayListModel::Row& row) const {
+  const ColorScheme& s = activeColorScheme();
+  const engine::TaskRowState& state = row.state;
+  const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
+  const bool current = (option.state & QStyle::State_HasFocus) != 0;
+  const bool showActions = (hovered || current) && !state.swipe.empty();
+  const TaskRowGeometry g = geometry(option.rect, row, showActions);
+
+  Argb background = s.surfaceContainer;
+  Argb text = s.onSurface;
+  Argb secondary = s.onSurfaceVariant;
+  if (state.fill) {
+    background = opaqueOver(*state.fill, s.surface);
+    if (row.item && row.item->isDone()) {
+      background = blend(background, ui::kDoneFillPercent, s.surface);
+    }
+    text = textOn(background);
+    secondary = text;
+  } else if (state.muted) {
+    background = s.surfaceVariant;
+    text = s.onSurfaceVariant;
+  }
+
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  if (state.faded) {
+    painter->setOpacity(ui::kFadedPercent / 100.0);
+  }
+  QPainterPath card;
+  card.addRoundedRect(QRectF(g.card), ui::kRadiusLarge, ui::kRadiusLarge);
+  if (!state.faded) {
+    painter->fillPath(
+        card.translated(0, 1),
+        withOpacity(0xFF000000U, s.dark ? ui::kShadowPercentDark : ui::kShadowPercent));
+  }
+  painter->fillPath(card, toQColor(background));
+  if (state.fill) {
+    painter->save();
+    painter->setClipPath(card);
+    painter->fillRect(QRect(g.card.left(), g.card.top(), ui::kColorBarWidth, g.card.height()),
+                      toQColor(opaqueOver(*state.fill, s.surface)));
+    painter->restore();
+  }
+  if ((option.state & QStyle::State_Sunken) != 0) {
+    painter->fillPath(card, withOpacity(text, ui::kPressedPercent));
+  } else if (hovered) {
+    painter->fillPath(card, withOpacity(text, ui::kHoverPercent));
+  }
+  if (current && option.widget && option.widget->hasFocus()) {
+    const qreal inset = ui::kFocusRingWidth / 2.0;
+    painter->setPen(QPen(toQColor(s.primary), ui::kFocusRingWidth));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(g.card).adjusted(inset, inset, -inset, -inset),
+                             ui::kRadiusLarge - inset, ui::kRadiusLarge - inset);
+  }
+
+  if (!g.toggle.isEmpty()) {
+    const bool on = state.checked;
+    const Argb colour = state.fill ? text : (on ? s.primary : secondary);
+    drawIcon(painter, on ? dayicons::kChecked : dayicons::kUnchecked, g.toggle, ui::kRowIconSize,
+             colour);
+  }
+
+  const QFont titleFont = rowFont(TypeRole::body, state.struckThrough);
+  painter->setFont(titleFont);
+  painter->setPen(toQColor(text));
+  painter->drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                    QFontMetrics(titleFont).elidedText(row.title, Qt::ElideRight, g.title.width()));
+
+  if (state.hasSubtitle) {
+    const QFont captionFont = rowFont(TypeRole::caption, state.struckThrough);
+    const QFontMetrics metrics(captionFont);
+    int x = g.subtitle.left();
+    const auto span = [&](Icon icon, const std::string& value) {
+      const QRect iconArea(x, g.subtitle.top(), ui::kInlineIconSize, g.subtitle.height());
+      if (iconArea.right() > g.subtitle.right()) {
+        return;
+      }
+      drawIcon(painter, icon, iconArea, ui::kInlineIconSize, secondary);
+      x = iconArea.right() + 1 + ui::kGap4;
+      const QString shown =
+          metrics.elidedText(qs(value), Qt::ElideRight, std::max(0, g.subtitle.right() - x + 1));
+      painter->setFont(captionFont);
+      painter->setPen(toQColor(secondary));
+      const QRect textArea(x, g.subtitle.top(), std::max(0, g.subtitle.right() - x + 1),
+                           g.subtitle.height());
+      painter->drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+      x += metrics.horizontalAdvance(shown) + ui::kGap12;
+    };
+    if (state.durationText) {
+      span(Icon::timer, *state.durationText);
+    }
+    if (state.startText) {
+      span(state.reminderClock ? Icon::alarmOn : Icon::schedule, *state.startText);
+    }
+  }
+
+  painter->setOpacity(1.0);
+  for (std::size_t i = 0; i < g.actions.size() && i < state.swipe.size(); ++i) {
+    const engine::RowActionEntry& action = state.swipe[i];
+    const QRect& button = g.actions[i];
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(button), ui::kRadiusSmall, ui::kRadiusSmall);
+    Argb content = s.onPrimaryContainer;
+    if (isDestructive(action.action)) {
+      painter->fillPath(shape, toQColor(s.surface));
+      painter->setPen(QPen(toQColor(s.error), ui::kBorderWidth));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawPath(shape);
+      content = s.error;
+    } else {
+      painter->fillPath(shape, toQColor(s.primaryContainer));
+    }
+    const QRect icon(button.left() + ui::kGap8, button.top(), ui::kRowIconSize, button.height());
+    drawIcon(painter, actionIcon(action.action), icon, ui::kRowIconSize, content);
+    if (state.swipeLabels) {
+      painter->setFont(typeFont(TypeRole::label));
+      painter->setPen(toQColor(content));
+      painter->drawText(QRect(icon.right() + 1 + ui::kGap4, button.top(),
+                              button.right() - icon.right() - ui::kGap4, button.height()),
+                        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, qs(action.label));
+    }
+  }
+  painter->restore();
+}
+
+}  // namespace qm::pages
