@@ -89,7 +89,7 @@ DaySelectorBar::DaySelectorBar(PageContext context, state::ProviderContainer& co
       auto* check = makeIconLabel(Icon::check, ui::kRowIconSize, "daySelectorCheck", row);
       setStyleRole(check, "selected");
       row->addTrailing(check);
-      row->setProperty("qmSelected", true);
+      m_selected = row;
     }
     const model::DateTime date = choice.date;
     row->setAction([this, date] {
@@ -105,6 +105,12 @@ DaySelectorBar::DaySelectorBar(PageContext context, state::ProviderContainer& co
   other->setAction([this] { pickOtherDate(); });
   column->addWidget(other);
   m_rows.push_back(other);
+}
+
+void DaySelectorBar::focusSelected() {
+  if (m_selected) {
+    m_selected->setFocus(Qt::TabFocusReason);
+  }
 }
 
 void DaySelectorBar::pickOtherDate() {

@@ -34,12 +34,15 @@ class DaySelectorBar final : public QWidget {
   // The rows Yesterday, Today and Tomorrow, then the other-date row.
   const std::vector<ListRow*>& rows() const { return m_rows; }
   void pickOtherDate();
+  // Gives the keyboard focus to the shown day's row, when one of the three is the shown day.
+  void focusSelected();
 
  private:
   PageContext m_context;
   state::ProviderContainer& m_container;
   std::function<void()> m_closeSheet;
   std::vector<ListRow*> m_rows;
+  ListRow* m_selected = nullptr;
 };
 
 }  // namespace qm::pages

@@ -14,6 +14,7 @@
 #include "model/taskwrapper.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/pagecontext.h"
+#include "pages/day/listheader.h"
 
 class QLabel;
 class QStackedLayout;
@@ -26,7 +27,6 @@ namespace qm::pages {
 
 class BusyIndicator;
 class DayListModel;
-class ListHeader;
 class TaskRowDelegate;
 
 class DayTaskList;

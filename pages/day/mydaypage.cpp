@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <cmath>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -46,13 +47,16 @@ DayLineButton::DayLineButton(QWidget* parent) : QAbstractButton(parent) {
   setObjectName(QStringLiteral("myDayDayLine"));
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
-  setFont(typeFont(TypeRole::subtitle));
+  // Through the style sheet's type role: a font set by hand is replaced when the sheet polishes.
+  setTypeRole(this, TypeRole::subtitle);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 QSize DayLineButton::sizeHint() const {
   const QFontMetrics metrics(font());
-  return {metrics.horizontalAdvance(text()) + ui::kGap4 + ui::kRowIconSize + 2 * ui::kGap4,
+  // Rounded up: a width rounded down would cut the text it was measured for.
+  const int advance = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+  return {advance + ui::kGap4 + ui::kRowIconSize + 2 * ui::kGap4,
           std::max(metrics.height(), ui::kRowIconSize) + ui::kGap4};
 }
 
@@ -349,6 +353,7 @@ void MyDayPage::openDaySelector() {
   auto* selector =
       new DaySelectorBar(m_context.page, m_context.container, [sheet] { sheet->dismiss(); });
   sheet->open(selector);
+  selector->focusSelected();
 }
 
 void MyDayPage::askStep(int days) {

@@ -72,6 +72,9 @@ TaskRowGeometry TaskRowDelegate::geometry(const QRect& rect, const DayListModel:
     const int inset = (kToggleArea - ui::kRowIconSize) / 2;
     g.toggle =
         QRect(left - inset, g.card.center().y() - kToggleArea / 2 + 1, kToggleArea, kToggleArea);
+  }
+  // A potential task has no toggle; its text still lines up with the real tasks' text.
+  if (row.state.leading != engine::RowLeading::none || row.state.faded) {
     left += ui::kRowIconSize + ui::kGap12;
   }
   int right = g.card.right() - ui::kGap12;
@@ -196,7 +199,9 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
   const engine::TaskRowState& state = row.state;
   const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
   const bool current = (option.state & QStyle::State_HasFocus) != 0;
-  const bool showActions = (hovered || current) && !state.swipe.empty();
+  // The keyboard reaches the actions through Delete and the row's menu; the buttons are the
+  // pointer's.
+  const bool showActions = hovered && !state.swipe.empty();
   const TaskRowGeometry g = geometry(option.rect, row, showActions);
 
   Argb background = s.surfaceContainer;
@@ -227,6 +232,14 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
         withOpacity(0xFF000000U, s.dark ? ui::kShadowPercentDark : ui::kShadowPercent));
   }
   painter->fillPath(card, toQColor(background));
+  if (state.faded) {
+    // Without its shadow a preview would melt into the page, the dark one most.
+    painter->setPen(QPen(toQColor(s.outline), ui::kBorderWidth));
+    painter->setBrush(Qt::NoBrush);
+    const qreal inset = ui::kBorderWidth / 2.0;
+    painter->drawRoundedRect(QRectF(g.card).adjusted(inset, inset, -inset, -inset),
+                             ui::kRadiusLarge - inset, ui::kRadiusLarge - inset);
+  }
   if (state.fill) {
     painter->save();
     painter->setClipPath(card);

@@ -14,6 +14,7 @@
 #include "app/qt/qtscheduler.h"
 #include "pages/common/typography.h"
 #include "tools/shots/commonshots.h"
+#include "tools/shots/dayshots.h"
 #include "tools/shots/importshots.h"
 #include "tools/shots/sectionshots.h"
 #include "tools/shots/shellshots.h"
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::importShots()) {
+      shots.push_back(std::move(shot));
+    }
+    for (qm::shots::Shot& shot : qm::shots::dayShots()) {
       shots.push_back(std::move(shot));
     }
 

@@ -14,6 +14,9 @@
 #include "app/shell/routepaths.h"
 #include "app/shell/router.h"
 #include "app/shell/routetable.h"
+#include "app/services/applocalizations.h"
+#include "app/services/datelocalenamesprovider.h"
+#include "engine/httptransport.h"
 #include "engine/providers.h"
 #include "state/providercontainer.h"
 #include "tests/support/memorypreferences.h"
@@ -22,8 +25,14 @@
 namespace qm::shots {
 namespace {
 
-// The window of the program in the shot's window, over the seeded database and preferences in
-// memory, at the location given.
+// The shots ask the built-in service only; a request to a server is a fault of the shot.
+class NoNetwork final : public engine::HttpTransport {
+ public:
+  model::Future<engine::HttpResponse> send(const engine::HttpRequest&) override {
+    throw std::logic_error("The shots send no request");
+  }
+};
+
 struct Shell {
   std::shared_ptr<test::MemoryPreferences> store = std::make_shared<test::MemoryPreferences>();
   std::unique_ptr<state::ProviderContainer> container;
@@ -33,18 +42,22 @@ struct Shell {
   app::MainWindow* window = nullptr;
 };
 
-Shell& showShell(Stage& stage, const std::string& location, bool everyDestination) {
+Shell& makeShell(Stage& stage, const std::string& location, bool everyDestination) {
   auto& shell = stage.hold(std::make_shared<Shell>());
   shell.container = std::make_unique<state::ProviderContainer>(
       stage.context.scheduler,
       std::vector<state::Override>{
           services::sharedPreferencesProvider.overrideWithValue(
               std::shared_ptr<services::PreferencesStore>(shell.store)),
+          services::systemLocaleProvider.overrideWithValue(
+              std::string(stage.texts.isChinese() ? "zh-CN" : "en-US")),
+          engine::httpTransportProvider.overrideWithValue(
+              std::shared_ptr<engine::HttpTransport>(std::make_shared<NoNetwork>())),
           engine::databaseProvider.overrideWithValue(&stage.database.database())});
   app::registerAppRoutes(shell.routes);
   if (everyDestination) {
     // How the menu looks once every destination has its page. Only the current location's page
-    // is made, and that is the licences page.
+    // is made, and that is the licences page; the routes that have a page keep it.
     const auto none = [](app::RouteContext&, const app::RouteMatch&) -> QWidget* {
       throw std::logic_error("This shot shows the menu only");
     };
@@ -56,7 +69,12 @@ Shell& showShell(Stage& stage, const std::string& location, bool everyDestinatio
           std::pair{app::routes::kCategoryName, app::routes::kCategory},
           std::pair{app::routes::kSearchName, app::routes::kSearch},
           std::pair{app::routes::kSettingsName, app::routes::kSettings}}) {
-      shell.routes.add(std::string(name), std::string(pattern), none);
+      const std::string example =
+          name == app::routes::kCategoryName ? app::routes::categoryLocation(model::UuidBytes())
+                                             : std::string(pattern);
+      if (!shell.routes.hasPage(example)) {
+        shell.routes.add(std::string(name), std::string(pattern), none);
+      }
     }
   }
   shell.router = std::make_unique<app::Router>(location);
@@ -69,30 +87,32 @@ Shell& showShell(Stage& stage, const std::string& location, bool everyDestinatio
 
 }  // namespace
 
+ShellStage showShell(Stage& stage, const std::string& location) {
+  Shell& shell = makeShell(stage, location, false);
+  return {*shell.window, *shell.container, *shell.router};
+}
+
 std::vector<Shot> shellShots() {
   std::vector<Shot> shots;
-  shots.push_back({"shell-not-found",
-                   [](Stage& stage) { showShell(stage, std::string(app::routes::kHome), false); },
-                   true});
   shots.push_back({"shell-menu",
                    [](Stage& stage) {
-                     showShell(stage, std::string(app::routes::kHome), false).window->openMenu();
+                     makeShell(stage, std::string(app::routes::kHome), false).window->openMenu();
                    },
                    false});
   shots.push_back({"shell-menu-every-destination",
                    [](Stage& stage) {
-                     Shell& shell = showShell(stage, std::string(app::routes::kLicense), true);
+                     Shell& shell = makeShell(stage, std::string(app::routes::kLicense), true);
                      // The seeded categories arrive on the event loop before the picture.
                      shell.window->openMenu();
                    },
                    true});
   shots.push_back(
       {"shell-licenses",
-       [](Stage& stage) { showShell(stage, std::string(app::routes::kLicense), false); }, true});
+       [](Stage& stage) { makeShell(stage, std::string(app::routes::kLicense), false); }, true});
   shots.push_back(
       {"shell-license-detail",
        [](Stage& stage) {
-         Shell& shell = showShell(stage, std::string(app::routes::kLicense), false);
+         Shell& shell = makeShell(stage, std::string(app::routes::kLicense), false);
          if (auto* page = qobject_cast<app::LicensesPage*>(shell.window->pages()->currentPage())) {
            page->open(0);
          }

@@ -1,0 +1,255 @@
+#include "tools/shots/dayshots.h"
+
+#include <QApplication>
+#include <QListView>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/shell/mainwindow.h"
+#include "app/shell/pagestack.h"
+#include "app/shell/routepaths.h"
+#include "app/shell/router.h"
+#include "data/appdatabase.h"
+#include "data/independenttasksdao.h"
+#include "data/planinfosdao.h"
+#include "data/potentialtasksdao.h"
+#include "engine/dayselection.h"
+#include "engine/providers.h"
+#include "model/color.h"
+#include "model/datefunctions.h"
+#include "model/duration.h"
+#include "model/plan.h"
+#include "model/planmodel.h"
+#include "model/ptask.h"
+#include "model/searchmodel.h"
+#include "model/stylemodel.h"
+#include "model/task.h"
+#include "pages/day/daylistmodel.h"
+#include "pages/day/daytasklist.h"
+#include "pages/day/mydaypage.h"
+#include "state/providercontainer.h"
+#include "tools/shots/shellshots.h"
+#include "tools/shots/shotdatabase.h"
+
+namespace qm::shots {
+namespace {
+
+// The day the future shot shows, counted from today.
+constexpr int kFutureDays = 3;
+
+model::DateTime today() {
+  return model::nowInZone(std::nullopt);
+}
+
+model::DateTime clock(int hour, int minute) {
+  return model::DateTime::local(0, 1, 1, hour, minute);
+}
+
+struct DayTask {
+  const char* content;
+  bool done = false;
+  std::optional<std::pair<int, int>> start{};
+  std::optional<int> minutes{};
+  std::optional<std::uint32_t> colour{};
+  bool banner = false;
+  bool reminder = false;
+  std::vector<const char*> subs{};
+};
+
+// Today's tasks and a future day's, once per database: the shots of both languages share it.
+void seedDays(ShotDatabase& shots) {
+  static std::set<const ShotDatabase*> seeded;
+  if (!seeded.insert(&shots).second) {
+    return;
+  }
+  data::AppDatabase& database = shots.database();
+  data::IndependentTasksDao tasks(database);
+  const model::DateTime day = today();
+  const DayTask kToday[] = {
+      {.content = "Morning run 晨跑", .done = true, .start = {{6, 30}}, .minutes = 30},
+      {.content = "Stand-up meeting 站会", .done = true, .start = {{9, 0}}, .minutes = 15},
+      {.content = "Write the weekly report 写周报",
+       .start = {{10, 0}},
+       .minutes = 90,
+       .reminder = true},
+      {.content = "Lunch with Lin 和林一起午餐",
+       .start = {{12, 30}},
+       .minutes = 60,
+       .colour = 0xFFFFCC80U},
+      {.content = "Review pull requests 审查代码",
+       .minutes = 45,
+       .colour = 0xFF3949ABU,
+       .subs = {"API docs 接口文档", "Tests 测试"}},
+      {.content = "Buy groceries 买菜"},
+      {.content = "Mum's birthday 妈妈生日", .banner = true},
+  };
+  std::int64_t seq = 1024;
+  for (const DayTask& entry : kToday) {
+    model::Task task;
+    task.content = entry.content;
+    task.date = day;
+    task.seq = seq;
+    task.done = entry.done;
+    task.createdAt = model::DateTime::nowUtc();
+    if (entry.start) {
+      task.startTime = clock(entry.start->first, entry.start->second);
+    }
+    model::StyleModel style;
+    if (entry.minutes) {
+      style.timeTaken = std::chrono::minutes(*entry.minutes);
+    }
+    if (entry.colour) {
+      style.color = model::Color{*entry.colour};
+    }
+    if (entry.banner) {
+      style.showInBanner = true;
+    }
+    if (entry.reminder) {
+      style.reminder = true;
+      task.notificationId = 7;
+    }
+    task.style = style;
+    const model::UuidBytes parent = tasks.insertTask(task);
+    std::int64_t subSeq = seq + 1;
+    for (const char* sub : entry.subs) {
+      model::Task child;
+      child.content = sub;
+      child.date = day;
+      child.seq = subSeq++;
+      child.link.parentId = parent;
+      child.createdAt = model::DateTime::nowUtc();
+      tasks.insertTask(child);
+    }
+    seq += 1024;
+  }
+
+  // The future day: a task of its own and the previews of two plans.
+  const model::DateTime future = day.plusDays(kFutureDays);
+  model::Task own;
+  own.content = "Dentist 看牙医";
+  own.date = future;
+  own.startTime = clock(15, 0);
+  own.seq = 3000;
+  own.createdAt = model::DateTime::nowUtc();
+  tasks.insertTask(own);
+  data::PlanInfosDao plans(database);
+  std::vector<model::PTask> previews;
+  const char* kPlans[] = {"Practise piano 练琴", "Read a chapter 读一章"};
+  std::int64_t planSeq = 1000;
+  for (const char* description : kPlans) {
+    model::PlanModel definition = model::PlanModel::create(model::Json(description));
+    const model::UuidBytes plan = plans.insertPlan(
+        model::Plan::create(definition, model::UuidBytes::zero(), planSeq, std::nullopt,
+                            std::nullopt, model::DateTime::nowUtc(), std::nullopt));
+    model::PTask preview;
+    preview.planPk = plan;
+    preview.content = description;
+    preview.whichDay = future;
+    preview.seq = planSeq;
+    previews.push_back(preview);
+    planSeq += 4000;
+  }
+  data::PotentialTasksDao(database).insertPotentialTasks(previews);
+}
+
+// Runs the event loop until the day list shows its rows (or a failure), at most a few hundred
+// turns.
+pages::MyDayPage* settledDayPage(const ShellStage& shell) {
+  for (int i = 0; i < 400; ++i) {
+    QApplication::processEvents();
+    auto* page = qobject_cast<pages::MyDayPage*>(shell.window.pages()->currentPage());
+    if (page && page->list()->isStarted() && !page->list()->isLoading()) {
+      for (int j = 0; j < 5; ++j) {
+        QApplication::processEvents();
+      }
+      return page;
+    }
+    if (page) {
+      page->list()->start();
+    }
+  }
+  return qobject_cast<pages::MyDayPage*>(shell.window.pages()->currentPage());
+}
+
+// The day page at the location, on the day chosen, after `prepare` set what it reads.
+pages::MyDayPage* dayPage(Stage& stage, const std::string& location,
+                          const std::function<void(state::ProviderContainer&)>& prepare = {}) {
+  seedDays(stage.database);
+  ShellStage shell = showShell(stage, location);
+  if (prepare) {
+    prepare(shell.container);
+  }
+  return settledDayPage(shell);
+}
+
+void focusRow(pages::MyDayPage* page, int row) {
+  if (!page) {
+    return;
+  }
+  QListView* view = page->list()->view();
+  view->setFocus();
+  view->setCurrentIndex(view->model()->index(row, 0));
+}
+
+}  // namespace
+
+std::vector<Shot> dayShots() {
+  std::vector<Shot> shots;
+  shots.push_back({"day-today",
+                   [](Stage& stage) {
+                     pages::MyDayPage* page = dayPage(stage, std::string(app::routes::kHome));
+                     // The third task row shows its actions, as under the pointer.
+                     focusRow(page, 3);
+                   },
+                   true});
+  shots.push_back({"day-future",
+                   [](Stage& stage) {
+                     dayPage(stage, std::string(app::routes::kHome),
+                             [](state::ProviderContainer& container) {
+                               engine::chooseDay(container, today().plusDays(kFutureDays));
+                             });
+                   },
+                   true});
+  shots.push_back({"day-empty",
+                   [](Stage& stage) {
+                     dayPage(stage, std::string(app::routes::kHome),
+                             [](state::ProviderContainer& container) {
+                               engine::chooseDay(container, today().plusDays(40));
+                             });
+                   },
+                   false});
+  shots.push_back({"day-unscheduled",
+                   [](Stage& stage) {
+                     dayPage(stage, std::string(app::routes::kMyTask),
+                             [](state::ProviderContainer& container) {
+                               container.notifier(engine::dateIsUnspecifiedProvider).set(true);
+                             });
+                   },
+                   false});
+  shots.push_back({"day-filtered",
+                   [](Stage& stage) {
+                     dayPage(stage, std::string(app::routes::kHome),
+                             [](state::ProviderContainer& container) {
+                               model::SearchModel query;
+                               query.keyword = "report";
+                               container.notifier(engine::filterProvider).set(query);
+                             });
+                   },
+                   false});
+  shots.push_back({"day-selector",
+                   [](Stage& stage) {
+                     if (pages::MyDayPage* page =
+                             dayPage(stage, std::string(app::routes::kHome))) {
+                       page->openDaySelector();
+                     }
+                   },
+                   true});
+  return shots;
+}
+
+}  // namespace qm::shots
