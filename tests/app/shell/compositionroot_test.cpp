@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,17 +24,26 @@
 #include "app/shell/pagestack.h"
 #include "app/shell/router.h"
 #include "data/appdatabase.h"
+#include "data/planinfosdao.h"
 #include "engine/httptransport.h"
 #include "engine/providers.h"
 #include "engine/remindersink.h"
 #include "model/clock.h"
+#include "model/datefunctions.h"
+#include "model/plan.h"
+#include "model/planmodel.h"
 #include "model/settingsmodel.h"
 #include "model/timezones.h"
+#include "pages/day/daylistmodel.h"
+#include "pages/day/daytasklist.h"
+#include "pages/day/listheader.h"
+#include "pages/day/mydaypage.h"
 #include "state/providercontainer.h"
 #include "tests/data/tempdir.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/fakefilepicker.h"
+#include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/memorypreferences.h"
 
@@ -250,6 +260,41 @@ TEST(DesktopPlatform, EveryCopyOfThePreferencesAccessGivesTheOneStore) {
   EXPECT_EQ(desktop.preferences(), first);
   EXPECT_EQ(StoreAccess(desktop.preferences)(), first);
   qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(CompositionRootTest, MyDayGeneratesTodayFromTheStoredPlansAndListsItsTasksInOrder) {
+  // Monday 14 December 2026, noon in Shanghai, the zone the system names.
+  test::ScopedManualClock clock(model::DateTime::utc(2026, 12, 14, 4));
+  data::PlanInfosDao plans(*database);
+  const auto dailyPlan = [&plans](const std::string& description, const std::string& extra,
+                                  std::int64_t seq) {
+    model::Plan plan = model::Plan::create(model::PlanModel::fromJson(model::Json::parse(
+        R"({"desc":")" + description +
+        R"(","trigger":[{"pattern":"DateRP","every":"day"}],"tag":[],"off":false,"comment":"")" +
+        extra + "}")));
+    plan.seq = seq;
+    plans.insertPlan(plan);
+  };
+  dailyPlan("Stretch", R"(,"at":"08:30")", 1000);
+  dailyPlan("Read a chapter", "", 2000);
+  dailyPlan("Weekly review", "", 3000);
+
+  CompositionRoot& started = start();
+  showFirstFrame();
+  auto* page = qobject_cast<pages::MyDayPage*>(started.window().pages()->currentPage());
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->list()->isLoading());
+  std::vector<std::string> shown;
+  std::vector<std::string> starts;
+  for (const model::TaskWrapper& item : page->list()->model()->layout().listItems) {
+    shown.push_back(item.content());
+    starts.push_back(item.startTime() ? model::formatHm(*item.startTime()) : "");
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Stretch", "Read a chapter", "Weekly review"}));
+  EXPECT_EQ(starts.front(), "08:30");
+  // The day is marked generated: a second look generates nothing more.
+  EXPECT_EQ(page->list()->footer()->generationLine(), engine::GenerationLine::none);
+  EXPECT_EQ(page->dayLine()->text(), QStringLiteral("Monday, December 14"));
 }
 
 TEST_F(CompositionRootTest, StartsOnceAndNeedsEveryPart) {

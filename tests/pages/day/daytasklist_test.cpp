@@ -1,0 +1,369 @@
+#include "pages/day/daytasklist.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "data/globalordersdao.h"
+#include "engine/dayselection.h"
+#include "engine/providers.h"
+#include "model/searchmodel.h"
+#include "pages/common/filterbanner.h"
+#include "pages/day/daylistmodel.h"
+#include "pages/day/listheader.h"
+#include "pages/day/taskrowdelegate.h"
+#include "tests/pages/day/dayfixture.h"
+
+namespace qm::pages {
+namespace {
+
+using test::day::clockTime;
+using test::day::DayPageFixture;
+using test::day::monday;
+
+// A day task list of the fixture's container in the host widget, shown at the window's size.
+struct DayTaskListTest : testing::Test {
+  explicit DayTaskListTest(std::string_view locale = "en") : f(locale) {}
+
+  DayTaskList& makeList(bool selectionMode = false) {
+    DayTaskList::Input input{
+        .selectionMode = selectionMode,
+        .askViewDate =
+            [this](const model::DateTime& date) { asked.push_back(model::dateKey(date)); },
+        .openItem = [this](const model::TaskWrapper& item) { opened.push_back(item.content()); }};
+    list = new DayTaskList(f.pageContext(), f.container, std::move(input), &f.host);
+    list->resize(f.host.size());
+    f.host.show();
+    list->show();
+    list->start();
+    f.settle();
+    return *list;
+  }
+
+  std::vector<std::string> rowTitles() const {
+    std::vector<std::string> titles;
+    const DayListModel& model = *list->model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+      if (model.rowAt(row).kind == engine::DayListRowKind::task) {
+        titles.push_back(model.rowAt(row).title.toStdString());
+      }
+    }
+    return titles;
+  }
+
+  std::vector<std::string> storedOrder() {
+    std::vector<std::string> contents;
+    for (const auto& item : data::GlobalOrdersDao(*f.database).loadTasksOfDate(monday(), {})) {
+      contents.push_back(item.content());
+    }
+    return contents;
+  }
+
+  QPoint rowPoint(int row, double fraction = 0.5) const {
+    const QRect rect = list->view()->visualRect(list->model()->index(row));
+    return {rect.center().x(), rect.top() + static_cast<int>(rect.height() * fraction)};
+  }
+
+  void sendMouse(QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+    QWidget* viewport = list->view()->viewport();
+    QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  }
+
+  void drag(int fromRow, const QPoint& to) {
+    const QPoint start = rowPoint(fromRow, 0.3);
+    sendMouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, start + QPoint(0, 20), Qt::LeftButton);
+    sendMouse(QEvent::MouseMove, to, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    f.settle();
+  }
+
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(list->view(), static_cast<Qt::Key>(key), modifiers);
+    f.settle();
+  }
+
+  void makeCurrent(int row) {
+    list->view()->setFocus();
+    list->view()->setCurrentIndex(list->model()->index(row));
+  }
+
+  DayPageFixture f;
+  DayTaskList* list = nullptr;
+  std::vector<std::string> asked;
+  std::vector<std::string> opened;
+};
+
+TEST_F(DayTaskListTest, ShowsTheDaysTasksInTheirOrderAfterItsFirstLoad) {
+  f.addTask({.content = "second", .seq = 2048});
+  f.addTask({.content = "first", .seq = 1024});
+  f.addTask({.content = "another day", .date = monday().plusDays(1), .seq = 1});
+  DayTaskList::Input input;
+  list = new DayTaskList(f.pageContext(), f.container, input, &f.host);
+  EXPECT_FALSE(list->isStarted()) << "no query before the list is first drawn";
+  EXPECT_TRUE(list->isLoading());
+  list->start();
+  f.settle();
+  EXPECT_FALSE(list->isLoading());
+  EXPECT_EQ(rowTitles(), (std::vector<std::string>{"first", "second"}));
+  ASSERT_NE(list->footer(), nullptr);
+  EXPECT_EQ(list->footer()->titleLabel()->text(), QStringLiteral("2 Task"));
+}
+
+TEST_F(DayTaskListTest, TheToggleAndSpaceTickATaskAndTickItBack) {
+  const model::UuidBytes uuid = f.addTask({.content = "tick me", .seq = 1024});
+  makeList();
+  const int row = list->model()->rowOfItem(uuid);
+  const TaskRowGeometry shown = TaskRowDelegate::geometry(
+      list->view()->visualRect(list->model()->index(row)), list->model()->rowAt(row), false);
+  sendMouse(QEvent::MouseButtonPress, shown.toggle.center(), Qt::LeftButton);
+  sendMouse(QEvent::MouseButtonRelease, shown.toggle.center(), Qt::NoButton);
+  f.settle();
+  EXPECT_TRUE(f.storedTask(uuid)->done);
+  EXPECT_TRUE(list->model()->index(row).data(DayListModel::DoneRole).toBool());
+
+  makeCurrent(list->model()->rowOfItem(uuid));
+  press(Qt::Key_Space);
+  EXPECT_FALSE(f.storedTask(uuid)->done);
+  EXPECT_TRUE(opened.empty()) << "the toggle does not open the task";
+}
+
+TEST_F(DayTaskListTest, AClickOnTheCardOrEnterOpensTheTask) {
+  const model::UuidBytes uuid = f.addTask({.content = "open me", .seq = 1024});
+  makeList();
+  const int row = list->model()->rowOfItem(uuid);
+  const TaskRowGeometry shown = TaskRowDelegate::geometry(
+      list->view()->visualRect(list->model()->index(row)), list->model()->rowAt(row), false);
+  sendMouse(QEvent::MouseButtonPress, shown.title.center(), Qt::LeftButton);
+  sendMouse(QEvent::MouseButtonRelease, shown.title.center(), Qt::NoButton);
+  makeCurrent(row);
+  press(Qt::Key_Return);
+  EXPECT_EQ(opened, (std::vector<std::string>{"open me", "open me"}));
+}
+
+TEST_F(DayTaskListTest, DeleteSendsALiveTaskToTheTrashAndTheMenuCopiesIt) {
+  const model::UuidBytes keep = f.addTask({.content = "keep", .seq = 1024});
+  const model::UuidBytes drop = f.addTask({.content = "drop", .seq = 2048});
+  makeList();
+  makeCurrent(list->model()->rowOfItem(drop));
+  press(Qt::Key_Delete);
+  EXPECT_TRUE(f.storedTask(drop)->deleted);
+  EXPECT_EQ(rowTitles(), (std::vector<std::string>{"keep"}));
+
+  list->showContextMenu(list->model()->rowOfItem(keep), QPoint(10, 10));
+  QMenu* menu = list->contextMenu();
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> entries;
+  for (QAction* action : menu->actions()) {
+    entries.push_back(action->text().toStdString());
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"Copy", "Delete"}));
+  menu->actions().front()->trigger();
+  f.settle();
+  EXPECT_EQ(rowTitles(), (std::vector<std::string>{"keep", "Clone - keep"}));
+}
+
+TEST_F(DayTaskListTest, ATrashedTaskIsRestoredOrDeletedForEverFromItsMenu) {
+  f.container.notifier(engine::filterProvider).set(model::SearchModel{.includeDeleted = true});
+  const model::UuidBytes gone = f.addTask({.content = "gone", .seq = 1024, .deleted = true});
+  makeList();
+  const int row = list->model()->rowOfItem(gone);
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(list->model()->rowAt(row).state.struckThrough);
+  list->showContextMenu(row, QPoint(10, 10));
+  ASSERT_NE(list->contextMenu(), nullptr);
+  ASSERT_EQ(list->contextMenu()->actions().size(), 2);
+  EXPECT_EQ(list->contextMenu()->actions().at(0)->text(), QStringLiteral("Del Forever"));
+  list->contextMenu()->actions().at(1)->trigger();
+  f.settle();
+  EXPECT_FALSE(f.storedTask(gone)->deleted);
+}
+
+TEST_F(DayTaskListTest, DraggingARowDownStoresTheNewOrder) {
+  f.addTask({.content = "a", .seq = 1024});
+  f.addTask({.content = "b", .seq = 2048});
+  f.addTask({.content = "c", .seq = 3072});
+  makeList();
+  // Dropped on the lower half of c: after it.
+  drag(list->model()->rowOfItem(list->model()->layout().listItems[0].uuid()), rowPoint(2, 0.75));
+  EXPECT_EQ(storedOrder(), (std::vector<std::string>{"b", "c", "a"}));
+  EXPECT_EQ(rowTitles(), (std::vector<std::string>{"b", "c", "a"}));
+  EXPECT_FALSE(list->view()->isDragging());
+}
+
+TEST_F(DayTaskListTest, CtrlUpAndDownMoveTheCurrentTaskOnePlace) {
+  f.addTask({.content = "a", .seq = 1024});
+  const model::UuidBytes b = f.addTask({.content = "b", .seq = 2048});
+  f.addTask({.content = "c", .seq = 3072});
+  makeList();
+  makeCurrent(list->model()->rowOfItem(b));
+  press(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(storedOrder(), (std::vector<std::string>{"a", "c", "b"}));
+  makeCurrent(list->model()->rowOfItem(b));
+  press(Qt::Key_Up, Qt::ControlModifier);
+  press(Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(storedOrder(), (std::vector<std::string>{"b", "a", "c"}));
+  // The first task goes no higher.
+  makeCurrent(list->model()->rowOfItem(b));
+  press(Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(storedOrder(), (std::vector<std::string>{"b", "a", "c"}));
+}
+
+TEST_F(DayTaskListTest, WhileAFilterIsActiveTheFilterBannerShowsAndRowsDoNotMove) {
+  f.addTask({.content = "report one", .seq = 1024});
+  f.addTask({.content = "report two", .seq = 2048});
+  f.container.notifier(engine::filterProvider).set(model::SearchModel{.keyword = "report"});
+  makeList();
+  EXPECT_NE(list->filterBanner(), nullptr);
+  EXPECT_FALSE(list->model()->layout().reorderable);
+  drag(list->model()->rowOfItem(list->model()->layout().listItems[0].uuid()), rowPoint(3, 0.75));
+  makeCurrent(list->model()->rowOfItem(list->model()->layout().listItems[0].uuid()));
+  press(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(storedOrder(), (std::vector<std::string>{"report one", "report two"}));
+}
+
+TEST_F(DayTaskListTest, TheArrowKeysSkipTheRowsThatAreNoTasks) {
+  f.addTask({.content = "task a", .seq = 1024});
+  f.addTask({.content = "task b", .seq = 2048});
+  // The filter banner is the first row.
+  f.container.notifier(engine::filterProvider).set(model::SearchModel{.keyword = "task"});
+  makeList();
+  list->view()->setFocus();
+  list->view()->setCurrentIndex(QModelIndex());
+  press(Qt::Key_Down);
+  const QModelIndex current = list->view()->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(list->model()->rowAt(current.row()).kind, engine::DayListRowKind::task);
+  press(Qt::Key_End);
+  EXPECT_EQ(list->model()->rowAt(list->view()->currentIndex().row()).title,
+            QStringLiteral("task b"))
+      << "not the footer";
+}
+
+TEST_F(DayTaskListTest, TheFirstLoadOfTodayJumpsPastItsLeadingDoneTasksOnce) {
+  // Fourteen tasks, the first five done: all but the last eight are examined, so the fifth
+  // (index 4) is the last done one found.
+  for (int i = 0; i < 14; ++i) {
+    f.addTask({.content = "task " + std::to_string(i), .done = i < 5, .seq = (i + 1) * 1024});
+  }
+  makeList();
+  f.settle();
+  EXPECT_EQ(list->view()->verticalScrollBar()->value(), 4 * 88 - 44);
+  EXPECT_FALSE(f.container.read(engine::isFirstViewMyDayProvider));
+
+  // Stream updates leave a hand-made scroll alone.
+  list->view()->verticalScrollBar()->setValue(0);
+  f.addTask({.content = "late", .seq = 20000});
+  f.settle();
+  EXPECT_EQ(list->view()->verticalScrollBar()->value(), 0);
+
+  // Choosing the same day again jumps again.
+  engine::chooseDay(f.container, monday());
+  f.settle();
+  EXPECT_EQ(list->view()->verticalScrollBar()->value(), 4 * 88 - 44);
+}
+
+TEST_F(DayTaskListTest, APastDayOpensAtItsEndAndAFutureDayKeepsTheFlag) {
+  const model::DateTime past = monday().plusDays(-3);
+  for (int i = 0; i < 12; ++i) {
+    f.addTask({.content = "old " + std::to_string(i), .date = past, .seq = (i + 1) * 1024});
+  }
+  engine::chooseDay(f.container, past);
+  makeList();
+  f.settle();
+  QScrollBar* bar = list->view()->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_FALSE(f.container.read(engine::isFirstViewMyDayProvider));
+
+  engine::chooseDay(f.container, monday().plusDays(5));
+  f.settle();
+  EXPECT_TRUE(f.container.read(engine::isFirstViewMyDayProvider));
+}
+
+TEST_F(DayTaskListTest, TheFooterOffersTodaysGenerationAndTheNextDay) {
+  makeList();
+  ListHeader* footer = list->footer();
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(footer->titleLabel()->text(), QStringLiteral("No tasks for today"));
+  // Without plans the load generated nothing, so today is still to be generated.
+  EXPECT_EQ(footer->generationLine(), engine::GenerationLine::generateToday);
+  EXPECT_EQ(footer->generationLink()->text(), QStringLiteral("Generate today's tasks from plans"));
+  footer->runGeneration();
+  f.settle();
+  EXPECT_EQ(list->footer()->generationLine(), engine::GenerationLine::noTasksGenerated);
+  footer->askNextDay();
+  EXPECT_EQ(asked, (std::vector<std::string>{"2026-12-15"}));
+}
+
+TEST_F(DayTaskListTest, AFutureDayWithoutPreviewsOffersThemUntilARunMadeNone) {
+  engine::chooseDay(f.container, monday().plusDays(10));
+  makeList();
+  ListHeader* footer = list->footer();
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(footer->generationLine(), engine::GenerationLine::viewPlanned);
+  EXPECT_EQ(footer->generationLink()->text(), QStringLiteral("View planned tasks for this day"));
+  footer->runGeneration();
+  f.settle();
+  // No plan fires: the line says so instead of offering the link again.
+  EXPECT_EQ(list->footer()->generationLine(), engine::GenerationLine::noTasksGenerated);
+  EXPECT_EQ(list->footer()->generationText()->text(), QStringLiteral("No tasks generated"));
+}
+
+TEST_F(DayTaskListTest, TheWheelPulledAtTheTopAsksAboutThePreviousCalendarDay) {
+  f.addTask({.content = "a", .seq = 1024});
+  makeList();
+  QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  for (int i = 0; i < 3; ++i) {
+    QApplication::sendEvent(list->view()->viewport(), &wheel);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"2026-12-13"}));
+}
+
+// Today's list asks the server of the settings about a plan, and the server does not answer.
+struct DayTaskListFailure : DayTaskListTest {
+  DayTaskListFailure() {
+    f.store->setString("settings_server_url", "http://127.0.0.1:9");
+    f.addDailyPlan("a plan");
+  }
+};
+
+TEST_F(DayTaskListFailure, AnUnreachableServerShowsTheNetworkText) {
+  makeList();
+  for (int i = 0; i < 4; ++i) {
+    f.scheduler.advance(2500);
+    f.settle();
+  }
+  EXPECT_TRUE(list->isShowingError());
+  EXPECT_EQ(list->errorLabel()->text(),
+            QStringLiteral("Network error. Please check your connection."));
+  // The inference client's failure is not asked again by the list.
+  EXPECT_EQ(f.network->requests, 1);
+}
+
+TEST_F(DayTaskListFailure, ATimeOutShowsTheTimeOutText) {
+  f.network->failure = engine::HttpTransportError::Kind::timeout;
+  makeList();
+  for (int i = 0; i < 4; ++i) {
+    f.scheduler.advance(2500);
+    f.settle();
+  }
+  EXPECT_EQ(list->errorLabel()->text(), QStringLiteral("Connection timeout. Please try again."));
+}
+
+}  // namespace
+}  // namespace qm::pages

@@ -1,0 +1,294 @@
+#include "pages/day/mydaypage.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/services/settingsnotifier.h"
+#include "app/shell/pagestack.h"
+#include "app/shell/routetable.h"
+#include "data/potentialtasksdao.h"
+#include "engine/maintenanceproviders.h"
+#include "engine/providers.h"
+#include "model/datefunctions.h"
+#include "model/ptask.h"
+#include "model/settingsmodel.h"
+#include "pages/common/importdialog.h"
+#include "pages/common/listrow.h"
+#include "pages/day/addtaskbar.h"
+#include "pages/day/daylistmodel.h"
+#include "pages/day/dayselector.h"
+#include "pages/day/daytasklist.h"
+#include "tests/pages/day/dayfixture.h"
+
+namespace qm::pages {
+namespace {
+
+using Scripted = ScriptedDialogPresenter::Scripted;
+using test::day::DayPageFixture;
+using test::day::monday;
+
+struct MyDayPageTest : testing::Test {
+  explicit MyDayPageTest(std::string_view locale = "en") : f(locale) {}
+
+  MyDayPage& makePage(MyDayPageLinks links = {}) {
+    page = new MyDayPage(f.context, std::move(links), &f.host);
+    page->resize(f.host.size());
+    f.host.show();
+    page->show();
+    page->list()->start();
+    f.settle();
+    return *page;
+  }
+
+  std::vector<std::string> entryValues() const {
+    std::vector<std::string> values;
+    for (const engine::DayMenuEntry& entry : page->menuEntries()) {
+      values.push_back(entry.value);
+    }
+    return values;
+  }
+
+  void addPreview(const model::DateTime& day) {
+    const model::UuidBytes plan = f.addDailyPlan("practise");
+    model::PTask preview;
+    preview.planPk = plan;
+    preview.content = "practise";
+    preview.whichDay = day;
+    preview.seq = 1024;
+    data::PotentialTasksDao(*f.database).insertPotentialTasks({preview});
+  }
+
+  DayPageFixture f;
+  MyDayPage* page = nullptr;
+};
+
+struct Header {
+  const char* locale;
+  bool unspecified;
+  const char* title;
+  const char* subtitle;
+};
+
+class MyDayHeader : public testing::TestWithParam<Header> {};
+
+TEST_P(MyDayHeader, NamesTheDayOrTheTasksWithoutADate) {
+  const Header& header = GetParam();
+  DayPageFixture f(header.locale);
+  f.container.notifier(engine::dateIsUnspecifiedProvider).set(header.unspecified);
+  auto* page = new MyDayPage(f.context, {}, &f.host);
+  EXPECT_EQ(page->titleLabel()->text(), QString::fromUtf8(header.title));
+  EXPECT_EQ(header.unspecified ? page->unscheduledLabel()->text() : page->dayLine()->text(),
+            QString::fromUtf8(header.subtitle));
+  EXPECT_EQ(page->dayLine()->isVisibleTo(page), !header.unspecified);
+  EXPECT_EQ(page->unscheduledLabel()->isVisibleTo(page), header.unspecified);
+  // The add-task bar adds to the shown day; there is none for the tasks without a date.
+  EXPECT_EQ(page->addTaskBar()->isVisibleTo(page), !header.unspecified);
+  EXPECT_EQ(page->addTaskBar()->date().has_value(), !header.unspecified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MyDayHeader,
+                         testing::Values(Header{"en", false, "My Day", "Monday, December 14"},
+                                         Header{"zh", false, "我的一天", "星期一, 十二月 14"},
+                                         Header{"en", true, "My Task", "Unscheduled Tasks"},
+                                         Header{"zh", true, "我的任务", "未指定日期任务"}),
+                         [](const testing::TestParamInfo<Header>& info) {
+                           return std::string(info.param.locale) +
+                                  (info.param.unspecified ? "Unscheduled" : "Day");
+                         });
+
+TEST_F(MyDayPageTest, TheHeaderFollowsTheChosenDayAndAnyChangeOfTheSettingsBringsBackToday) {
+  makePage();
+  engine::chooseDay(f.container, model::DateTime::local(2026, 12, 20, 9));
+  f.settle();
+  EXPECT_EQ(page->dayLine()->text(), QStringLiteral("Sunday, December 20"));
+  f.container.notifier(services::settingsProvider).update([](const model::SettingsModel& s) {
+    model::SettingsModel next = s;
+    next.themeColor = 0xFF4CAF50U;
+    return next;
+  });
+  f.settle();
+  EXPECT_EQ(page->dayLine()->text(), QStringLiteral("Monday, December 14"));
+}
+
+TEST_F(MyDayPageTest, TheMenuOffersWhatTheShownDayHolds) {
+  makePage();
+  EXPECT_EQ(entryValues(), (std::vector<std::string>{"import"})) << "an empty day";
+  f.addTask({.content = "a", .seq = 1024});
+  f.settle();
+  EXPECT_EQ(entryValues(), (std::vector<std::string>{"import", "export"}))
+      << "multi-select waits for its page";
+  page->openMenu();
+  ASSERT_NE(page->menu(), nullptr);
+  std::vector<std::string> labels;
+  for (QAction* action : page->menu()->actions()) {
+    labels.push_back(action->text().toStdString());
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Import tasks", "Today's Summary"}));
+}
+
+TEST_F(MyDayPageTest, MultiSelectIsOfferedOnceItsPageIsThere) {
+  int opened = 0;
+  makePage({.openItem = {}, .openMultiSelect = [&opened] { ++opened; }});
+  f.addTask({.content = "a", .seq = 1024});
+  f.settle();
+  EXPECT_EQ(entryValues(), (std::vector<std::string>{"import", "export", "multi-select"}));
+  page->chooseMenuEntry("multi-select");
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(MyDayPageTest, TheTasksWithoutADateOfferOnlyImportAndMultiSelect) {
+  f.container.notifier(engine::dateIsUnspecifiedProvider).set(true);
+  f.addTask({.content = "someday", .date = std::nullopt, .seq = 1024});
+  makePage({.openItem = {}, .openMultiSelect = [] {}});
+  EXPECT_EQ(entryValues(), (std::vector<std::string>{"import", "multi-select"}));
+  // Summary and clearing need a day: nothing happens without one.
+  page->chooseMenuEntry("export");
+  f.settle();
+  EXPECT_FALSE(f.clipboard.text().has_value());
+}
+
+TEST_F(MyDayPageTest, ClearVirtualTasksIsOfferedWhileTheDayHasPreviewsAndClearsThem) {
+  const model::DateTime future = monday().plusDays(3);
+  addPreview(future);
+  engine::chooseDay(f.container, future);
+  makePage();
+  ASSERT_EQ(page->list()->model()->layout().listItems.size(), 1U);
+  const std::vector<std::string> values = entryValues();
+  EXPECT_NE(std::find(values.begin(), values.end(), "delete_ptasks"), values.end());
+  page->chooseMenuEntry("delete_ptasks");
+  f.settle();
+  EXPECT_TRUE(page->list()->model()->layout().listItems.empty());
+  EXPECT_TRUE(f.dialogs.records().empty()) << "cleared without a question";
+}
+
+TEST_F(MyDayPageTest, TodaysSummaryGoesToTheClipboardWithItsSnackbar) {
+  makePage();
+  page->chooseMenuEntry("export");
+  f.settle();
+  EXPECT_EQ(f.snackbars.shown, (std::vector<std::string>{"No tasks to export"}));
+  f.addTask({.content = "write", .seq = 1024});
+  f.addTask({.content = "read", .done = true, .seq = 2048});
+  f.settle();
+  page->chooseMenuEntry("export");
+  f.settle();
+  ASSERT_TRUE(f.clipboard.text().has_value());
+  EXPECT_NE(f.clipboard.text()->find("write"), std::string::npos);
+  EXPECT_NE(f.clipboard.text()->find("read"), std::string::npos);
+  EXPECT_EQ(f.snackbars.shown.back(), "Tasks copied to clipboard");
+}
+
+TEST_F(MyDayPageTest, ImportTasksOpensTheImportPageForTheShownDay) {
+  app::RouteTable routes;
+  app::PageStack stack(
+      routes, f.router,
+      [this](bool isRoot) {
+        app::RouteContext context = f.context;
+        context.isRoot = isRoot;
+        return context;
+      },
+      &f.host);
+  makePage();
+  page->chooseMenuEntry("import");
+  ASSERT_EQ(f.router.entries().size(), 2U);
+  auto* import = qobject_cast<ImportDialog*>(stack.currentPage());
+  ASSERT_NE(import, nullptr);
+  import->field()->setPlainText(QStringLiteral("first\nsecond"));
+  import->importText();
+  f.settle();
+  EXPECT_EQ(f.router.entries().size(), 1U) << "the page closed on success";
+  std::vector<std::string> titles;
+  for (const auto& item : page->list()->model()->layout().listItems) {
+    titles.push_back(item.content());
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(MyDayPageTest, YesterdaysUnfinishedTasksAreAnnouncedOnce) {
+  makePage();
+  f.container.notifier(engine::yesterdayUncompletedCountProvider).set(0);
+  f.settle();
+  EXPECT_TRUE(f.snackbars.shown.empty());
+  f.container.notifier(engine::yesterdayUncompletedCountProvider).set(1);
+  f.settle();
+  EXPECT_EQ(f.snackbars.shown,
+            (std::vector<std::string>{"You have 1 uncompleted task from yesterday"}));
+  EXPECT_FALSE(f.container.read(engine::yesterdayUncompletedCountProvider).has_value());
+}
+
+struct Step {
+  int key;
+  const char* answer;
+  const char* question;
+  const char* shownAfter;
+};
+
+class MyDayStep : public MyDayPageTest, public testing::WithParamInterface<Step> {};
+
+TEST_P(MyDayStep, PageUpAndPageDownAskBeforeTheyShowTheDayBeforeOrAfter) {
+  const Step& step = GetParam();
+  makePage();
+  f.dialogs.queue(Scripted::button(step.answer));
+  QTest::keyClick(page->list()->view(), static_cast<Qt::Key>(step.key));
+  f.settle();
+  ASSERT_EQ(f.dialogs.records().size(), 1U);
+  EXPECT_EQ(f.dialogs.last().title, "Select Date");
+  EXPECT_EQ(f.dialogs.last().message, step.question);
+  EXPECT_EQ(model::dateKey(f.container.read(engine::selectedDateProvider)), step.shownAfter);
+  EXPECT_EQ(page->dayLine()->text().contains(QString::number(std::stoi(step.shownAfter + 8))),
+            true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MyDayStep,
+    testing::Values(Step{Qt::Key_PageUp, "true", "查看 2026-12-13 的任务？", "2026-12-13"},
+                    Step{Qt::Key_PageDown, "true", "查看 2026-12-15 的任务？", "2026-12-15"},
+                    Step{Qt::Key_PageDown, "false", "查看 2026-12-15 的任务？", "2026-12-14"}),
+    [](const testing::TestParamInfo<Step>& info) {
+      return std::string(info.param.key == Qt::Key_PageUp ? "Up" : "Down") +
+             (std::string(info.param.answer) == "true" ? "Confirmed" : "Cancelled");
+    });
+
+TEST_F(MyDayPageTest, TheDaySelectorChoosesADayAndClosesItsSheet) {
+  makePage();
+  f.container.notifier(engine::isFirstViewMyDayProvider).set(false);
+  page->openDaySelector();
+  ASSERT_TRUE(f.sheet.isOpen());
+  auto* selector = qobject_cast<DaySelectorBar*>(f.sheet.content());
+  ASSERT_NE(selector, nullptr);
+  ASSERT_EQ(selector->rows().size(), 4U);
+  // Today is the shown day, and has the keyboard first.
+  EXPECT_EQ(f.host.focusWidget(), selector->rows()[1]);
+  // Choosing today again still scrolls the list again.
+  selector->rows()[1]->activate();
+  EXPECT_TRUE(f.container.read(engine::isFirstViewMyDayProvider));
+  f.settle();
+  EXPECT_FALSE(f.sheet.isOpen());
+
+  page->openDaySelector();
+  qobject_cast<DaySelectorBar*>(f.sheet.content())->rows()[2]->activate();
+  f.settle();
+  EXPECT_EQ(model::dateKey(f.container.read(engine::selectedDateProvider)), "2026-12-15");
+}
+
+TEST_F(MyDayPageTest, AnotherDateFromThePickerStartsAtMidnightAndACancelKeepsTheSheet) {
+  makePage();
+  page->openDaySelector();
+  auto* selector = qobject_cast<DaySelectorBar*>(f.sheet.content());
+  f.dialogs.queue(Scripted::dismiss());
+  selector->pickOtherDate();
+  f.settle();
+  EXPECT_TRUE(f.sheet.isOpen());
+  EXPECT_EQ(f.dialogs.last().objectName, "datePickerDialog");
+  EXPECT_EQ(model::dateKey(f.container.read(engine::selectedDateProvider)), "2026-12-14");
+}
+
+}  // namespace
+}  // namespace qm::pages
