@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <cmath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <utility>
 
 #include "app/services/applocalizations.h"

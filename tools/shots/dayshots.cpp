@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QListView>
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -243,8 +243,7 @@ std::vector<Shot> dayShots() {
                    false});
   shots.push_back({"day-selector",
                    [](Stage& stage) {
-                     if (pages::MyDayPage* page =
-                             dayPage(stage, std::string(app::routes::kHome))) {
+                     if (pages::MyDayPage* page = dayPage(stage, std::string(app::routes::kHome))) {
                        page->openDaySelector();
                      }
                    },

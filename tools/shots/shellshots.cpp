@@ -7,6 +7,8 @@
 
 #include "app/main/approutes.h"
 #include "app/qt/qtfilepicker.h"
+#include "app/services/applocalizations.h"
+#include "app/services/datelocalenamesprovider.h"
 #include "app/services/settingsproviders.h"
 #include "app/shell/licensespage.h"
 #include "app/shell/mainwindow.h"
@@ -14,8 +16,6 @@
 #include "app/shell/routepaths.h"
 #include "app/shell/router.h"
 #include "app/shell/routetable.h"
-#include "app/services/applocalizations.h"
-#include "app/services/datelocalenamesprovider.h"
 #include "engine/httptransport.h"
 #include "engine/providers.h"
 #include "state/providercontainer.h"
@@ -69,9 +69,9 @@ Shell& makeShell(Stage& stage, const std::string& location, bool everyDestinatio
           std::pair{app::routes::kCategoryName, app::routes::kCategory},
           std::pair{app::routes::kSearchName, app::routes::kSearch},
           std::pair{app::routes::kSettingsName, app::routes::kSettings}}) {
-      const std::string example =
-          name == app::routes::kCategoryName ? app::routes::categoryLocation(model::UuidBytes())
-                                             : std::string(pattern);
+      const std::string example = name == app::routes::kCategoryName
+                                      ? app::routes::categoryLocation(model::UuidBytes())
+                                      : std::string(pattern);
       if (!shell.routes.hasPage(example)) {
         shell.routes.add(std::string(name), std::string(pattern), none);
       }
