@@ -87,6 +87,10 @@ void AddTaskBar::paintEvent(QPaintEvent*) {
   const qreal ring = ui::kFocusRingWidth;
   const QRectF box = QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2);
   painter.setPen(Qt::NoPen);
+  // The cards' shadow, one pixel down, so the bar reads as lying over the list.
+  painter.setBrush(
+      withOpacity(0xFF000000U, scheme.dark ? ui::kShadowPercentDark : ui::kShadowPercent));
+  painter.drawRoundedRect(box.translated(0, ring / 2), ui::kRadiusLarge, ui::kRadiusLarge);
   painter.setBrush(toQColor(scheme.primaryContainer));
   painter.drawRoundedRect(box, ui::kRadiusLarge, ui::kRadiusLarge);
   if (m_pressed || m_hovered) {
