@@ -23,7 +23,9 @@
 #include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
+#include "data/plancategoriesdao.h"
 #include "data/taskprogressdao.h"
+#include "engine/planproviders.h"
 #include "engine/providers.h"
 #include "engine/tempitemnotifier.h"
 #include "model/clock.h"
@@ -478,6 +480,67 @@ TEST(NewItemOptions, TheFormFillsFourFifthsOfTheWindow) {
   EXPECT_EQ(stage.form()->sizeHint().height(), 400);
   EXPECT_LE(stage.form()->height(), 400);
   EXPECT_GT(stage.form()->height(), 350);
+}
+
+// ---- The plan form --------------------------------------------------------------------------
+
+TEST(NewPlanForm, OffersTheCategoryInsteadOfTheTaskFieldsAndKeepsTheDraftUntilThePlanIsStored) {
+  BarStage stage;
+  data::PlanCategoriesDao categories(*stage.database);
+  model::PlanCatg work;
+  work.name = "Work";
+  work.seq = 1;
+  work.uuid = categories.insertCategory(work);
+  model::PlanCatg home;
+  home.name = "Home";
+  home.seq = 2;
+  home.uuid = categories.insertCategory(home);
+  stage.container.notifier(engine::selectedCatgProvider).set(home);
+
+  std::vector<model::TempItemState> submitted;
+  bool refuse = true;
+  auto* form = new NewItemPage(stage.context, "New Plan", NewItemKind::plan, std::nullopt);
+  form->setPlanSubmit([&](const model::TempItemState& entry) {
+    if (refuse) {
+      throw std::runtime_error("PlanLimitExceededException: exceeded limit");
+    }
+    submitted.push_back(entry);
+  });
+  stage.sheet->open(form);
+  EXPECT_FALSE(form->isMultiLine()) << "a plan's form has one line";
+  EXPECT_EQ(form->startTimeField(), nullptr);
+  EXPECT_EQ(form->dateField(), nullptr);
+  EXPECT_NE(form->reminderSwitch(), nullptr);
+  EXPECT_NE(form->durationField(), nullptr);
+  ASSERT_NE(form->categoryField(), nullptr);
+  EXPECT_EQ(form->categoryField()->titleLabel()->text(), QStringLiteral("Category"));
+  EXPECT_EQ(form->categoryField()->subtitle(), QStringLiteral("Home"))
+      << "the category the plans page shows";
+  form->categoryField()->activate();
+  EXPECT_EQ(stage.page.dialogs.last().rows.size(), 3U) << "Uncategorized, Work, Home";
+  stage.page.dialogs.answerOpen(Scripted::pick(1));
+  EXPECT_EQ(form->categoryField()->subtitle(), QStringLiteral("Work"));
+  auto& planDraft = stage.container.notifier(engine::tempPlanProvider);
+  EXPECT_EQ(planDraft.state().categoryUuid, work.uuid);
+  EXPECT_EQ(stage.draft().state(), engine::TempItemNotifier::newTaskDraft())
+      << "the task draft is not touched";
+
+  QTest::keyClicks(form->lineField(), QStringLiteral(" Read more "));
+  QTest::keyClick(form->lineField(), Qt::Key_Return);
+  stage.settle();
+  ASSERT_TRUE(stage.sheet->isOpen()) << "refused: the form stays";
+  EXPECT_EQ(stage.page.snackbars.shown,
+            (std::vector<std::string>{"Error: PlanLimitExceededException: exceeded limit"}));
+  EXPECT_EQ(planDraft.state().content, " Read more ");
+
+  refuse = false;
+  form->submit();
+  stage.settle();
+  EXPECT_FALSE(stage.sheet->isOpen());
+  ASSERT_EQ(submitted.size(), 1U);
+  EXPECT_EQ(submitted[0].content, "Read more");
+  EXPECT_EQ(submitted[0].categoryUuid, work.uuid);
+  EXPECT_EQ(planDraft.state(), engine::TempItemNotifier::newPlanDraft());
 }
 
 }  // namespace
