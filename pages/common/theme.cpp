@@ -148,6 +148,11 @@ QLineEdit:focus { border: {ring}px solid {primary}; padding: 0px {fieldPaddingFo
 QLineEdit[qmRole="outlined"] { border-radius: {radiusField}px; }
 QLineEdit[qmInvalid="true"] { border: {border}px solid {error}; }
 QLineEdit[qmInvalid="true"]:focus { border: {ring}px solid {error}; }
+QLineEdit[qmRole="borderless"], QPlainTextEdit[qmRole="borderless"] { border: none;
+  border-bottom: {ring}px solid transparent; border-radius: 0px; background: transparent;
+  padding: 0px {gap8}px; }
+QLineEdit[qmRole="borderless"]:focus, QPlainTextEdit[qmRole="borderless"]:focus { border: none;
+  border-bottom: {ring}px solid {primary}; padding: 0px {gap8}px; }
 
 QPlainTextEdit { padding: {gap4}px {gap8}px; border: {border}px solid {outline};
   border-radius: {radiusField}px; background: {surface}; color: {onSurface};

@@ -88,6 +88,10 @@ inline constexpr int kDisabledPercent = 38;
 inline constexpr int kSelectedTintPercent = 10;
 inline constexpr int kHandleOpacityPercent = 40;
 inline constexpr int kSheetMaxHeightPercent = 90;
+// The new-item form fills this much of the window's height; its text field, when it takes
+// several lines, grows up to this many before it scrolls.
+inline constexpr int kNewItemSheetPercent = 80;
+inline constexpr int kNewItemMaxLines = 5;
 // A field that cannot be edited while its page works.
 inline constexpr int kBusyTintPercent = 50;
 

@@ -179,12 +179,7 @@ pages::MyDayPage* settledDayPage(const ShellStage& shell) {
 // The day page at the location, on the day chosen, after `prepare` set what it reads.
 pages::MyDayPage* dayPage(Stage& stage, const std::string& location,
                           const std::function<void(state::ProviderContainer&)>& prepare = {}) {
-  seedDays(stage.database);
-  ShellStage shell = showShell(stage, location);
-  if (prepare) {
-    prepare(shell.container);
-  }
-  return settledDayPage(shell);
+  return showDayPage(stage, location, prepare).page;
 }
 
 void focusRow(pages::MyDayPage* page, int row) {
@@ -197,6 +192,17 @@ void focusRow(pages::MyDayPage* page, int row) {
 }
 
 }  // namespace
+
+DayStage showDayPage(Stage& stage, const std::string& location,
+                     const std::function<void(state::ProviderContainer&)>& prepare) {
+  seedDays(stage.database);
+  ShellStage shell = showShell(stage, location);
+  if (prepare) {
+    prepare(shell.container);
+  }
+  pages::MyDayPage* page = settledDayPage(shell);
+  return DayStage{shell, page};
+}
 
 std::vector<Shot> dayShots() {
   std::vector<Shot> shots;

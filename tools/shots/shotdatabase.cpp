@@ -10,10 +10,12 @@
 #include "data/independenttasksdao.h"
 #include "data/plancategoriesdao.h"
 #include "data/planinfosdao.h"
+#include "data/taskprogressdao.h"
 #include "model/jsonread.h"
 #include "model/plan.h"
 #include "model/plancatg.h"
 #include "model/planmodel.h"
+#include "model/progressdebtmodel.h"
 #include "model/task.h"
 
 namespace qm::shots {
@@ -66,6 +68,10 @@ ShotDatabase::ShotDatabase(model::Scheduler& scheduler)
     m_tasks.push_back(tasks.insertTask(task).bytes());
     ++seq;
   }
+  // One progress account, so that the forms offer their account field.
+  model::ProgressDebtModel account;
+  account.name = "Reading 阅读";
+  data::TaskProgressDao(*m_database).insertSituation(account);
 }
 
 model::Task ShotDatabase::firstTask() const {
