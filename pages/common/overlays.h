@@ -94,7 +94,7 @@ class SnackbarHost final : public QWidget, public SnackbarSink {
   std::optional<std::string> currentText() const;
   std::size_t waitingCount() const { return m_waiting.size(); }
   // Room kept free below the message (the add-task bar).
-  void setBottomOffset(int pixels);
+  void setBottomOffset(int pixels) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

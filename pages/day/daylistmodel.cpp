@@ -22,8 +22,9 @@ std::string rowKey(engine::DayListRowKind kind, const model::TaskWrapper* item) 
     case engine::DayListRowKind::task:
       break;
   }
-  const std::optional<model::UuidBytes> uuid = item ? item->uuidOrNone() : std::nullopt;
-  const auto& bytes = uuid ? uuid->bytes() : model::UuidBytes().bytes();
+  const model::UuidBytes uuid =
+      item ? item->uuidOrNone().value_or(model::UuidBytes()) : model::UuidBytes();
+  const auto& bytes = uuid.bytes();
   std::string key(kind == engine::DayListRowKind::banner ? "b" : "t");
   key.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return key;

@@ -174,6 +174,7 @@ MyDayPage::MyDayPage(app::RouteContext& context, MyDayPageLinks links, QWidget* 
   column->addWidget(m_body, 1);
   m_addBar = new AddTaskBar(context, std::nullopt, m_body);
   setFocusProxy(m_list);
+  m_list->view()->viewport()->installEventFilter(this);
   // The potential-task check is a query too: it starts with the list, after the first frame.
   connect(m_list, &DayTaskList::started, this,
           [this] { runGuarded("The potential-task check", [this] { listenToPotentialTasks(); }); });
@@ -209,7 +210,6 @@ void MyDayPage::follow() {
   m_dayLine->setVisible(!m_unspecified);
   m_unscheduled->setVisible(m_unspecified);
   m_addBar->setDate(m_unspecified ? std::nullopt : std::optional<model::DateTime>(m_date));
-  m_addBar->setVisible(!m_unspecified);
   listenToPotentialTasks();
   placeAddTaskBar();
 }
@@ -380,16 +380,36 @@ void MyDayPage::resizeEvent(QResizeEvent* event) {
   placeAddTaskBar();
 }
 
-void MyDayPage::placeAddTaskBar() {
-  if (!m_addBar->isVisible() && m_unspecified) {
-    return;
+bool MyDayPage::eventFilter(QObject* watched, QEvent* event) {
+  // The viewport narrows when the scroll bar comes, and takes its size once the rows show.
+  if (watched == m_list->view()->viewport() && event->type() == QEvent::Resize) {
+    placeAddTaskBar();
   }
-  const int width = m_body->width() - 2 * ui::kPageMargin;
-  const int height =
-      m_addBar->sizeHint().height() > 0 ? m_addBar->sizeHint().height() : m_addBar->height();
-  m_addBar->setGeometry((m_body->width() - width) / 2, m_body->height() - height - ui::kGap16,
-                        std::max(0, width), height);
+  return QWidget::eventFilter(watched, event);
+}
+
+void MyDayPage::placeAddTaskBar() {
+  // Over the cards: as wide as they are in the list's viewport, whatever its scroll bar takes.
+  const QWidget* viewport = m_list->view()->viewport();
+  const int room = m_list->view()->isVisible() ? viewport->width() : m_body->width();
+  const int width = std::max(0, room - 2 * ui::kPageMargin);
+  const int height = m_addBar->sizeHint().height();
+  m_addBar->setGeometry(ui::kPageMargin, m_body->height() - height - ui::kGap16, width, height);
   m_addBar->raise();
+  if (isVisible()) {
+    m_context.page.snackbars.setBottomOffset(height + ui::kGap16);
+  }
+}
+
+void MyDayPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  placeAddTaskBar();
+}
+
+void MyDayPage::hideEvent(QHideEvent* event) {
+  // The snackbars of other pages have the window's bottom to themselves again.
+  m_context.page.snackbars.setBottomOffset(0);
+  QWidget::hideEvent(event);
 }
 
 }  // namespace qm::pages

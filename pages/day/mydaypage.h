@@ -53,9 +53,9 @@ struct MyDayPageLinks {
 // "/" and "/my-task": the chosen day's tasks (or the tasks without a date, as
 // dateIsUnspecifiedProvider says) under a header with the titles, the day line that opens the
 // day selector, the filter button and the page's menu; the add-task bar floats over the bottom
-// of the list when a day is shown. The wheel pulled down at the top of the list, Page Up and the
-// footer's next-day button (Page Down) ask before they show the day before or after. The page
-// announces yesterday's unfinished tasks once the start-up check has counted them.
+// of the list (adding to the shown day, or to no day). The wheel pulled down at the top of the
+// list, Page Up and the footer's next-day button (Page Down) ask before they show the day before or
+// after. The page announces yesterday's unfinished tasks once the start-up check has counted them.
 class MyDayPage final : public QWidget {
   Q_OBJECT
 
@@ -82,6 +82,9 @@ class MyDayPage final : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

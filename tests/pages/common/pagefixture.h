@@ -23,8 +23,10 @@ class RecordingSnackbars final : public pages::SnackbarSink {
     shown.push_back(text);
     kinds.push_back(kind);
   }
+  void setBottomOffset(int pixels) override { bottomOffset = pixels; }
   std::vector<std::string> shown;
   std::vector<pages::SnackbarKind> kinds;
+  int bottomOffset = 0;
 };
 
 // What a component of the pages is handed, with scripted dialogs and fakes, in English or in

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                0,
                0},
         Change{"TheFirstTaskOfTheDay", {}, {listTask(1, "a")}, 1, 0, 0, 1}),
-    [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Change>& param) { return std::string(param.param.name); });
 
 // ---- Geometry and hits of a task row ----------------------------------------------------------
 

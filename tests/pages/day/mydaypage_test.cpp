@@ -89,8 +89,8 @@ TEST_P(MyDayHeader, NamesTheDayOrTheTasksWithoutADate) {
             QString::fromUtf8(header.subtitle));
   EXPECT_EQ(page->dayLine()->isVisibleTo(page), !header.unspecified);
   EXPECT_EQ(page->unscheduledLabel()->isVisibleTo(page), header.unspecified);
-  // The add-task bar adds to the shown day; there is none for the tasks without a date.
-  EXPECT_EQ(page->addTaskBar()->isVisibleTo(page), !header.unspecified);
+  // The add-task bar adds to the shown day, or to no day for the tasks without a date.
+  EXPECT_TRUE(page->addTaskBar()->isVisibleTo(page));
   EXPECT_EQ(page->addTaskBar()->date().has_value(), !header.unspecified);
 }
 
@@ -99,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, MyDayHeader,
                                          Header{"zh", false, "我的一天", "星期一, 十二月 14"},
                                          Header{"en", true, "My Task", "Unscheduled Tasks"},
                                          Header{"zh", true, "我的任务", "未指定日期任务"}),
-                         [](const testing::TestParamInfo<Header>& info) {
-                           return std::string(info.param.locale) +
-                                  (info.param.unspecified ? "Unscheduled" : "Day");
+                         [](const testing::TestParamInfo<Header>& param) {
+                           return std::string(param.param.locale) +
+                                  (param.param.unspecified ? "Unscheduled" : "Day");
                          });
 
 TEST_F(MyDayPageTest, TheHeaderFollowsTheChosenDayAndAnyChangeOfTheSettingsBringsBackToday) {
@@ -211,8 +211,9 @@ TEST_F(MyDayPageTest, ImportTasksOpensTheImportPageForTheShownDay) {
   EXPECT_EQ(titles, (std::vector<std::string>{"first", "second"}));
 }
 
-TEST_F(MyDayPageTest, YesterdaysUnfinishedTasksAreAnnouncedOnce) {
+TEST_F(MyDayPageTest, YesterdaysUnfinishedTasksAreAnnouncedOnceAboveTheAddTaskBar) {
   makePage();
+  EXPECT_GE(f.snackbars.bottomOffset, page->addTaskBar()->height());
   f.container.notifier(engine::yesterdayUncompletedCountProvider).set(0);
   f.settle();
   EXPECT_TRUE(f.snackbars.shown.empty());
@@ -221,6 +222,8 @@ TEST_F(MyDayPageTest, YesterdaysUnfinishedTasksAreAnnouncedOnce) {
   EXPECT_EQ(f.snackbars.shown,
             (std::vector<std::string>{"You have 1 uncompleted task from yesterday"}));
   EXPECT_FALSE(f.container.read(engine::yesterdayUncompletedCountProvider).has_value());
+  page->hide();
+  EXPECT_EQ(f.snackbars.bottomOffset, 0) << "other pages have the bottom to themselves";
 }
 
 struct Step {
@@ -251,9 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Step{Qt::Key_PageUp, "true", "查看 2026-12-13 的任务？", "2026-12-13"},
                     Step{Qt::Key_PageDown, "true", "查看 2026-12-15 的任务？", "2026-12-15"},
                     Step{Qt::Key_PageDown, "false", "查看 2026-12-15 的任务？", "2026-12-14"}),
-    [](const testing::TestParamInfo<Step>& info) {
-      return std::string(info.param.key == Qt::Key_PageUp ? "Up" : "Down") +
-             (std::string(info.param.answer) == "true" ? "Confirmed" : "Cancelled");
+    [](const testing::TestParamInfo<Step>& param) {
+      return std::string(param.param.key == Qt::Key_PageUp ? "Up" : "Down") +
+             (std::string(param.param.answer) == "true" ? "Confirmed" : "Cancelled");
     });
 
 TEST_F(MyDayPageTest, TheDaySelectorChoosesADayAndClosesItsSheet) {
