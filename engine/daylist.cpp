@@ -98,33 +98,27 @@ std::optional<Duration> effectiveDuration(const TaskWrapper& item) {
   return Duration(total);
 }
 
-std::vector<TaskWrapper> chainStartTimes(const std::vector<TaskWrapper>& items) {
-  std::vector<TaskWrapper> out;
-  out.reserve(items.size());
+std::vector<TaskWrapper> chainStartTimes(std::vector<TaskWrapper> items) {
   std::optional<DateTime> clock;
-  for (const TaskWrapper& item : items) {
+  for (TaskWrapper& item : items) {
     if (item.parentId() || isBanner(item)) {
-      out.push_back(item);
       continue;
     }
     const std::optional<Duration> duration = effectiveDuration(item);
     if (const std::optional<DateTime> start = item.startTime()) {
-      out.push_back(item);
       clock = duration ? endOf(*start, *duration) : start;
     } else if (clock) {
-      out.push_back(withStartTime(item, *clock));
+      item = withStartTime(item, *clock);
       clock = duration ? endOf(*clock, *duration) : std::nullopt;
-    } else {
-      out.push_back(item);
     }
   }
-  return out;
+  return items;
 }
 
 TaskWrapper renderTaskText(const TaskWrapper& item) {
   TaskWrapper::Subs subs = item.subs();
   if (subs) {
-    subs = renderTaskTexts(*subs);
+    subs = renderTaskTexts(std::move(*subs));
   }
   const std::string& content = item.content();
   const std::optional<DateTime> start = item.startTime();
@@ -139,13 +133,15 @@ TaskWrapper renderTaskText(const TaskWrapper& item) {
   return item;
 }
 
-std::vector<TaskWrapper> renderTaskTexts(const std::vector<TaskWrapper>& items) {
-  std::vector<TaskWrapper> out;
-  out.reserve(items.size());
-  for (const TaskWrapper& item : items) {
-    out.push_back(renderTaskText(item));
+std::vector<TaskWrapper> renderTaskTexts(std::vector<TaskWrapper> items) {
+  for (TaskWrapper& item : items) {
+    // Most items have neither sub-items nor a template: they stay as they are.
+    const bool hasSubs = item.subs() && !item.subs()->empty();
+    if (hasSubs || item.content().find("{{") != std::string::npos) {
+      item = renderTaskText(item);
+    }
   }
-  return out;
+  return items;
 }
 
 std::string displayText(const TaskWrapper& item) {

@@ -25,12 +25,12 @@ std::optional<model::Duration> effectiveDuration(const model::TaskWrapper& item)
 // duration (an untimed item without duration stops the clock until the next timed item).
 // Sub-items and banner items neither take a start nor move the clock. A clock that would leave
 // the range of date-times stops, like a missing duration.
-std::vector<model::TaskWrapper> chainStartTimes(const std::vector<model::TaskWrapper>& items);
+std::vector<model::TaskWrapper> chainStartTimes(std::vector<model::TaskWrapper> items);
 
 // An item with a start time whose content holds "{{" and "}}" gets its content rendered with
 // "at" as the start's "HH:MM"; sub-items are rendered first, the same way.
 model::TaskWrapper renderTaskText(const model::TaskWrapper& item);
-std::vector<model::TaskWrapper> renderTaskTexts(const std::vector<model::TaskWrapper>& items);
+std::vector<model::TaskWrapper> renderTaskTexts(std::vector<model::TaskWrapper> items);
 
 // What the keyword filter reads of an item: its content, and when it carries sub-items its
 // content as a label followed by the sub-items' display texts.

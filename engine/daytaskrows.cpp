@@ -120,6 +120,8 @@ DayListLayout layoutDayList(const std::vector<model::TaskWrapper>& items, bool s
   if (selectionMode) {
     layout.listItems = items;
   } else {
+    // Room for all of them at once: the items of a long day are large.
+    layout.listItems.reserve(items.size());
     for (const model::TaskWrapper& item : items) {
       (isBannerItem(item) ? layout.bannerItems : layout.listItems).push_back(item);
     }

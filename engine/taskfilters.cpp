@@ -12,21 +12,19 @@ bool isActive(const model::SearchModel& model) {
          model.planPk || model.pgrId || model.includeChildren || model.includeDeleted;
 }
 
-std::vector<model::TaskWrapper> filterTaskWrappers(const std::vector<model::TaskWrapper>& items,
+std::vector<model::TaskWrapper> filterTaskWrappers(std::vector<model::TaskWrapper> items,
                                                    const model::SearchModel& filter) {
   const bool byKeyword = filter.keyword && !filter.keyword->empty();
   const bool byTags = filter.tags && !filter.tags->empty();
-  std::vector<model::TaskWrapper> out;
-  out.reserve(items.size());
-  for (const model::TaskWrapper& item : items) {
+  const auto passes = [&](const model::TaskWrapper& item) {
     if (filter.planPk && item.planPk() != filter.planPk) {
-      continue;
+      return false;
     }
     if (filter.pgrId && item.progressId() != filter.pgrId) {
-      continue;
+      return false;
     }
     if (byKeyword && !model::containsAllWords(displayText(item), *filter.keyword)) {
-      continue;
+      return false;
     }
     if (byTags) {
       const auto& tags = item.tags();
@@ -34,15 +32,14 @@ std::vector<model::TaskWrapper> filterTaskWrappers(const std::vector<model::Task
           filter.tags->begin(), filter.tags->end(),
           [&](const auto& tag) { return std::find(tags.begin(), tags.end(), tag) != tags.end(); });
       if (!carriesOne) {
-        continue;
+        return false;
       }
     }
-    if (!filter.includeChildren && item.parentId()) {
-      continue;
-    }
-    out.push_back(item);
-  }
-  return out;
+    return filter.includeChildren || !item.parentId();
+  };
+  // In place: the list of a long day is moved through, not copied.
+  std::erase_if(items, [&](const model::TaskWrapper& item) { return !passes(item); });
+  return items;
 }
 
 }  // namespace qm::engine

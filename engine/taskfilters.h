@@ -19,7 +19,7 @@ bool isActive(const model::SearchModel& model);
 //   - tags, when not empty: the item carries at least one of them (a potential task its plan's);
 //   - includeChildren false: only items without a parent; a sub-item stays inside its parent.
 // includeDeleted is not looked at: it goes to the queries that load the items.
-std::vector<model::TaskWrapper> filterTaskWrappers(const std::vector<model::TaskWrapper>& items,
+std::vector<model::TaskWrapper> filterTaskWrappers(std::vector<model::TaskWrapper> items,
                                                    const model::SearchModel& filter);
 
 }  // namespace qm::engine

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace qm::model {
 
@@ -27,8 +28,9 @@ TaskWrapper withSubs(const TaskWrapper& item, std::vector<TaskWrapper> subs) {
   return item.copyWithSubs(std::move(subs));
 }
 
+// The items as they came, in place: the list of a long day is moved through, not copied.
 template <typename Item>
-std::vector<Item> nest(const std::vector<Item>& items) {
+std::vector<Item> nest(std::vector<Item> items) {
   std::unordered_map<UuidBytes, std::vector<Item>> childrenOf;
   for (const Item& item : items) {
     if (const auto parent = parentOf(item)) {
@@ -38,28 +40,24 @@ std::vector<Item> nest(const std::vector<Item>& items) {
   if (childrenOf.empty()) {
     return items;
   }
-  std::vector<Item> nested;
-  nested.reserve(items.size());
-  for (const Item& item : items) {
+  for (Item& item : items) {
     const auto id = idOf(item);
     const auto children = id && !parentOf(item) ? childrenOf.find(*id) : childrenOf.end();
-    if (children == childrenOf.end()) {
-      nested.push_back(item);
-    } else {
-      nested.push_back(withSubs(item, children->second));
+    if (children != childrenOf.end()) {
+      item = withSubs(item, children->second);
     }
   }
-  return nested;
+  return items;
 }
 
 }  // namespace
 
-std::vector<Plan> nestSubItems(const std::vector<Plan>& plans) {
-  return nest(plans);
+std::vector<Plan> nestSubItems(std::vector<Plan> plans) {
+  return nest(std::move(plans));
 }
 
-std::vector<TaskWrapper> nestSubItems(const std::vector<TaskWrapper>& items) {
-  return nest(items);
+std::vector<TaskWrapper> nestSubItems(std::vector<TaskWrapper> items) {
+  return nest(std::move(items));
 }
 
 }  // namespace qm::model

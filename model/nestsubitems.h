@@ -11,7 +11,7 @@ namespace qm::model {
 // list (items whose parent id is that id) is replaced by a copy carrying them, in list order, as
 // its sub-items. Children stay in the list as well, unchanged; an item with a parent never gets
 // sub-items; an item without an id gets none either. Same length and order as the input.
-std::vector<Plan> nestSubItems(const std::vector<Plan>& plans);
-std::vector<TaskWrapper> nestSubItems(const std::vector<TaskWrapper>& items);
+std::vector<Plan> nestSubItems(std::vector<Plan> plans);
+std::vector<TaskWrapper> nestSubItems(std::vector<TaskWrapper> items);
 
 }  // namespace qm::model

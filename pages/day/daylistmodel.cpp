@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "app/services/applocalizations.h"
@@ -30,10 +33,6 @@ std::string rowKey(engine::DayListRowKind kind, const model::TaskWrapper* item) 
   return key;
 }
 
-bool sameShown(const DayListModel::Row& a, const DayListModel::Row& b) {
-  return a.item == b.item && a.title == b.title && a.state.checked == b.state.checked;
-}
-
 }  // namespace
 
 DayListModel::DayListModel(const services::AppLocalizations& texts, bool selectionMode,
@@ -41,8 +40,10 @@ DayListModel::DayListModel(const services::AppLocalizations& texts, bool selecti
     : QAbstractListModel(parent), m_texts(texts), m_selectionMode(selectionMode) {}
 
 void DayListModel::setItems(const std::vector<model::TaskWrapper>& items, bool filterActive) {
-  m_layout = engine::layoutDayList(items, m_selectionMode, filterActive, m_texts);
-  replaceRows(rowsFor(m_layout));
+  // The rows point into the layout: the old one stays until the rows point into the new one.
+  engine::DayListLayout next = engine::layoutDayList(items, m_selectionMode, filterActive, m_texts);
+  replaceRows(rowsFor(next));
+  m_layout = std::move(next);
 }
 
 void DayListModel::setChosen(std::set<model::UuidBytes> chosen) {
@@ -74,49 +75,79 @@ DayListModel::Row DayListModel::taskRow(const model::TaskWrapper& item,
   Row row;
   row.kind = kind;
   row.key = rowKey(kind, &item);
-  row.item = item;
+  row.item = &item;
   row.title = qs(engine::displayText(item));
   const engine::TaskRowSpec spec{.item = item, .selectionMode = m_selectionMode};
-  const std::optional<model::UuidBytes> uuid = item.uuidOrNone();
-  row.state = engine::taskRowState(spec, uuid && m_chosen.count(*uuid) > 0, m_texts);
+  row.state = engine::taskRowState(spec, isChosen(item), m_texts);
   return row;
 }
 
-std::vector<DayListModel::Row> DayListModel::rowsFor(const engine::DayListLayout& layout) const {
-  std::vector<Row> rows;
-  rows.reserve(layout.rows.size());
+bool DayListModel::isChosen(const model::TaskWrapper& item) const {
+  const std::optional<model::UuidBytes> uuid = item.uuidOrNone();
+  return uuid && m_chosen.count(*uuid) > 0;
+}
+
+DayListModel::NextRows DayListModel::rowsFor(const engine::DayListLayout& layout) const {
+  std::unordered_map<std::string_view, std::size_t> shown;
+  shown.reserve(m_rows.size());
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    shown.emplace(m_rows[i].key, i);
+  }
+  NextRows next;
+  next.rows.reserve(layout.rows.size());
+  next.changed.reserve(layout.rows.size());
+  std::unordered_set<std::string> keys;
+  keys.reserve(layout.rows.size());
   for (const engine::DayListRow& at : layout.rows) {
+    Row row;
+    bool changed = true;
     switch (at.kind) {
       case engine::DayListRowKind::banner:
-        rows.push_back(taskRow(layout.bannerItems.at(at.index), at.kind));
+      case engine::DayListRowKind::task: {
+        const model::TaskWrapper& item = at.kind == engine::DayListRowKind::banner
+                                             ? layout.bannerItems.at(at.index)
+                                             : layout.listItems.at(at.index);
+        // A row whose item is as it was keeps what was worked out for it: a change of one task
+        // of a long day costs one row, not the day.
+        const auto old = shown.find(rowKey(at.kind, &item));
+        if (old != shown.end() && *m_rows[old->second].item == item &&
+            m_rows[old->second].state.checked == (m_selectionMode && isChosen(item))) {
+          row = m_rows[old->second];
+          row.item = &item;
+          changed = false;
+        } else {
+          row = taskRow(item, at.kind);
+        }
         break;
-      case engine::DayListRowKind::task:
-        rows.push_back(taskRow(layout.listItems.at(at.index), at.kind));
-        break;
+      }
       case engine::DayListRowKind::filterBanner:
-      case engine::DayListRowKind::footer: {
-        Row row;
+      case engine::DayListRowKind::footer:
         row.kind = at.kind;
         row.key = rowKey(at.kind, nullptr);
         if (at.kind == engine::DayListRowKind::footer) {
           row.title = qs(layout.footerText);
         }
-        rows.push_back(std::move(row));
         break;
-      }
     }
-  }
-  // Two rows of one item would share a key; the later one is told apart by its place, which
-  // is enough to keep the changes below well formed.
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    if (rows[i].key == rows[i - 1].key) {
-      rows[i].key += std::to_string(i);
+    // One item listed twice would give two rows one key; the later one is told apart by its
+    // place, which is enough to keep the changes below well formed.
+    if (!keys.insert(row.key).second) {
+      row.key += std::to_string(next.rows.size());
+      keys.insert(row.key);
     }
+    const auto old = shown.find(row.key);
+    if (at.kind == engine::DayListRowKind::footer ||
+        at.kind == engine::DayListRowKind::filterBanner) {
+      changed = old == shown.end() || m_rows[old->second].title != row.title;
+    }
+    next.rows.push_back(std::move(row));
+    next.changed.push_back(changed);
   }
-  return rows;
+  return next;
 }
 
-void DayListModel::replaceRows(std::vector<Row> next) {
+void DayListModel::replaceRows(NextRows incoming) {
+  std::vector<Row>& next = incoming.rows;
   const std::size_t oldCount = m_rows.size();
   const std::size_t newCount = next.size();
   std::size_t head = 0;
@@ -175,7 +206,7 @@ void DayListModel::replaceRows(std::vector<Row> next) {
   int runStart = -1;
   for (std::size_t i = 0; i <= newCount; ++i) {
     const bool fresh = i >= head && i < freshEnd;
-    const bool changed = i < newCount && !fresh && !sameShown(m_rows[i], next[i]);
+    const bool changed = i < newCount && !fresh && incoming.changed[i];
     if (i < newCount) {
       m_rows[i] = std::move(next[i]);
     }

@@ -44,7 +44,8 @@ class DayListModel final : public QAbstractListModel {
     engine::DayListRowKind kind = engine::DayListRowKind::task;
     // What tells one row from another across lists: the kind and the item's uuid.
     std::string key;
-    std::optional<model::TaskWrapper> item;
+    // Into the layout; none for the filter banner and the footer.
+    const model::TaskWrapper* item = nullptr;
     // The item's display content (its own, then its sub-items').
     QString title;
     engine::TaskRowState state;
@@ -72,9 +73,16 @@ class DayListModel final : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
  private:
-  std::vector<Row> rowsFor(const engine::DayListLayout& layout) const;
+  struct NextRows {
+    std::vector<Row> rows;
+    // Whether each row shows differently from the row of its key before.
+    std::vector<bool> changed;
+  };
+  // The rows of a layout; an item as it was keeps its row.
+  NextRows rowsFor(const engine::DayListLayout& layout) const;
   Row taskRow(const model::TaskWrapper& item, engine::DayListRowKind kind) const;
-  void replaceRows(std::vector<Row> next);
+  bool isChosen(const model::TaskWrapper& item) const;
+  void replaceRows(NextRows incoming);
 
   const services::AppLocalizations& m_texts;
   bool m_selectionMode;

@@ -419,13 +419,13 @@ void DayTaskList::placeRowWidgets() {
   if (m_input.selectionMode) {
     return;
   }
+  bool made = false;
   const int footerRow = m_model->rowOfKind(engine::DayListRowKind::footer);
   const std::optional<model::DateTime> date = shownDate();
   const std::string& title = m_model->layout().footerText;
-  // A footer of another day is made anew: its generation line follows that day.
-  const bool sameDay = m_footerMade && m_footerDate.has_value() == date.has_value() &&
-                       (!date || model::isSameDay(*m_footerDate, *date));
-  if (m_footer && sameDay && m_view->indexWidget(m_model->index(footerRow)) == m_footer) {
+  // The footer of the row stays and follows the day; one of another form is made anew.
+  if (m_footer && m_view->indexWidget(m_model->index(footerRow)) == m_footer &&
+      m_footer->showDate(date)) {
     m_footer->setTitle(title);
   } else if (footerRow >= 0) {
     ListHeader::Input input{.kind = ListHeaderKind::task,
@@ -434,17 +434,20 @@ void DayTaskList::placeRowWidgets() {
                             .askViewDate = m_input.askViewDate,
                             .bottomRoom = m_input.bottomRoom};
     m_footer = new ListHeader(m_context, m_container, std::move(input));
-    m_footerDate = date;
-    m_footerMade = true;
     m_view->setIndexWidget(m_model->index(footerRow), m_footer);
+    made = true;
   }
   const int filterRow = m_model->rowOfKind(engine::DayListRowKind::filterBanner);
   if (filterRow >= 0 && !m_view->indexWidget(m_model->index(filterRow))) {
     m_filterBanner = new FilterBanner(m_context.texts, m_container);
     m_view->setIndexWidget(m_model->index(filterRow), m_filterBanner);
+    made = true;
   }
-  // The rows of widgets take the height their widget asks for.
-  m_view->doItemsLayout();
+  // A row of a new widget takes the height the widget asks for; the other rows' changes are
+  // laid out by the view itself.
+  if (made) {
+    m_view->doItemsLayout();
+  }
 }
 
 void DayTaskList::scheduleFirstViewScroll() {
@@ -463,7 +466,10 @@ void DayTaskList::scheduleFirstViewScroll() {
           engine::firstViewScroll(self->m_model->layout().listItems, kind,
                                   container.read(engine::isFirstViewMyDayProvider));
       DayListView* view = self->m_view;
-      view->doItemsLayout();
+      if (scroll.jump != engine::FirstViewScroll::Jump::none) {
+        // The range to jump within: the rows as they are now.
+        view->doItemsLayout();
+      }
       switch (scroll.jump) {
         case engine::FirstViewScroll::Jump::none:
           break;
@@ -486,7 +492,7 @@ const model::TaskWrapper* DayTaskList::itemAt(int row) const {
     return nullptr;
   }
   const DayListModel::Row& shown = m_model->rowAt(row);
-  return shown.kind == engine::DayListRowKind::task && shown.item ? &*shown.item : nullptr;
+  return shown.kind == engine::DayListRowKind::task ? shown.item : nullptr;
 }
 
 void DayTaskList::toggle(int row) {

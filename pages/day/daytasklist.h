@@ -147,8 +147,6 @@ class DayTaskList final : public QWidget {
   DayListModel* m_model;
   TaskRowDelegate* m_delegate;
   QPointer<ListHeader> m_footer;
-  std::optional<model::DateTime> m_footerDate;
-  bool m_footerMade = false;
   QPointer<FilterBanner> m_filterBanner;
   QPointer<QMenu> m_menu;
   model::Subscription m_tasks;

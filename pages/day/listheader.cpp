@@ -79,6 +79,21 @@ void ListHeader::setTitle(const std::string& title) {
   m_title->setText(qs(title));
 }
 
+bool ListHeader::showDate(const std::optional<model::DateTime>& date) {
+  if (date.has_value() != m_input.date.has_value()) {
+    return false;
+  }
+  if (!date || model::isSameDay(*date, *m_input.date)) {
+    return true;
+  }
+  m_input.date = date;
+  m_lastCount.reset();
+  if (m_generation) {
+    listen();
+  }
+  return true;
+}
+
 void ListHeader::listen() {
   m_zone = m_container.read(services::settingsProvider).timezone;
   const engine::DayZoneArgument day{*m_input.date, m_zone};

@@ -49,6 +49,9 @@ class ListHeader final : public QWidget {
              QWidget* parent = nullptr);
 
   void setTitle(const std::string& title);
+  // Shows another day: the generation line follows it. False when the footer would need other
+  // parts (a date where there was none, or none where there was one); it is then left as it is.
+  bool showDate(const std::optional<model::DateTime>& date);
   engine::GenerationLine generationLine() const { return m_line; }
 
   QLabel* titleLabel() const { return m_title; }

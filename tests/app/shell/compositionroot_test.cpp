@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -97,12 +98,13 @@ class CompositionRootTest : public testing::Test {
     return *root;
   }
 
-  // The window's first frame and what runs after it.
-  void showFirstFrame() {
+  // The window's first frame and what runs after it: half a second of the event loop, and on a
+  // busy machine longer, until `after` holds (at most five seconds).
+  void showFirstFrame(const std::function<bool()>& after = {}) {
     scheduler->runPending();
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 500) {
+    while (timer.elapsed() < 500 || (after && !after() && timer.elapsed() < 5000)) {
       QApplication::processEvents();
       scheduler->runPending();
     }
@@ -159,7 +161,7 @@ TEST_F(CompositionRootTest, ADetectedZoneIsStoredWithTheWholeSettings) {
 TEST_F(CompositionRootTest, StartUpWritesReachTheDiskOnlyAfterTheFirstFrame) {
   start();
   EXPECT_TRUE(store->holdingWrites()) << "the zone is in the store's view, its file write waits";
-  showFirstFrame();
+  showFirstFrame([this] { return !store->holdingWrites(); });
   EXPECT_FALSE(store->holdingWrites());
   EXPECT_EQ(store->releaseCount(), 1);
 }
@@ -227,7 +229,7 @@ TEST_F(CompositionRootTest, NoDatabaseWorkBeforeTheFirstFrameAndTheMaintenanceAf
   EXPECT_EQ(fileLookups, 0);
   EXPECT_TRUE(started.root().maintenanceScheduled());
 
-  showFirstFrame();
+  showFirstFrame([this] { return fileLookups >= 1; });
   EXPECT_TRUE(started.window().isVisible());
   EXPECT_EQ(started.window().size(), QSize(1150, 750));
   EXPECT_GE(fileLookups, 1);
@@ -280,8 +282,11 @@ TEST_F(CompositionRootTest, MyDayGeneratesTodayFromTheStoredPlansAndListsItsTask
   dailyPlan("Weekly review", "", 3000);
 
   CompositionRoot& started = start();
-  showFirstFrame();
-  auto* page = qobject_cast<pages::MyDayPage*>(started.window().pages()->currentPage());
+  const auto myDay = [&started] {
+    return qobject_cast<pages::MyDayPage*>(started.window().pages()->currentPage());
+  };
+  showFirstFrame([&myDay] { return myDay() && !myDay()->list()->isLoading(); });
+  pages::MyDayPage* page = myDay();
   ASSERT_NE(page, nullptr);
   ASSERT_FALSE(page->list()->isLoading());
   std::vector<std::string> shown;
