@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "model/timezones.h"
 
@@ -34,6 +36,18 @@ TEST(StartupPrefetch, AFailingWorkStaysInsideAndTheDestructorJoins) {
     });
   }
   EXPECT_TRUE(reached.load());
+}
+
+TEST(StartupPrefetch, TheHeapPrefaultWritesItsBlockAndHandsItBackInParts) {
+  // Not a multiple of the parts, nothing at all, and less than one part.
+  for (const std::size_t bytes :
+       {(std::size_t{5} << 20) + 12345, std::size_t{0}, std::size_t{4096}}) {
+    StartupPrefetch prefetch(prefaultHeap(bytes));
+    prefetch.join();
+  }
+  // The heap serves a back-buffer-sized block afterwards.
+  std::vector<char> buffer(std::size_t{3} << 20, 'x');
+  EXPECT_EQ(buffer.back(), 'x');
 }
 
 TEST(StartupPrefetch, TheProgramsPrefetchLeavesTheZoneDatabaseReady) {
