@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Quillmor"));
   fontPrefetch.join();
   zonePrefetch.join();
+  // While the window and the theme are made.
+  qm::app::StartupPrefetch fontListPrefetch(&qm::app::prefetchFontDatabase);
   qm::pages::loadApplicationFonts();
   try {
     qm::app::CompositionRoot root(qm::app::desktopPlatform());

@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <QFontDatabase>
+#include <QStringList>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -42,6 +44,10 @@ void prefetchFontConfiguration() {
 void prefetchZoneDatabase() {
   // The zone database's loader is safe to run from any thread.
   model::utcZone();
+}
+
+void prefetchFontDatabase() {
+  QFontDatabase::families();
 }
 
 std::function<void()> prefaultHeap(std::size_t bytes) {

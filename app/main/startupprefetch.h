@@ -30,6 +30,10 @@ class StartupPrefetch {
 // toolkit's start: the font configuration (without web font files), and the zone database.
 void prefetchFontConfiguration();
 void prefetchZoneDatabase();
+// The toolkit's list of the system's fonts (the families and faces it chooses from), built from
+// the font configuration: safe on any thread once the QApplication exists, under the toolkit's
+// own lock, which the UI thread's first text waits on if the list is not done by then.
+void prefetchFontDatabase();
 
 // The first write to a page of memory traps into the kernel (on a virtual machine into the
 // hypervisor too, at several microseconds a page), and the first frame writes thousands: the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QString>
 #include <atomic>
 #include <cstddef>
 #include <stdexcept>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "model/timezones.h"
+#include "pages/common/uimetrics.h"
+#include "tests/pages/common/widgetapplication.h"
 
 namespace qm::app {
 namespace {
@@ -48,6 +52,13 @@ TEST(StartupPrefetch, TheHeapPrefaultWritesItsBlockAndHandsItBackInParts) {
   // The heap serves a back-buffer-sized block afterwards.
   std::vector<char> buffer(std::size_t{3} << 20, 'x');
   EXPECT_EQ(buffer.back(), 'x');
+}
+
+TEST(StartupPrefetch, TheFontListIsBuiltOnAThreadOnceTheApplicationExists) {
+  test::widgetApplication();
+  StartupPrefetch prefetch(&prefetchFontDatabase);
+  prefetch.join();
+  EXPECT_TRUE(QFontDatabase::families().contains(QString::fromUtf8(pages::ui::kFontFamily)));
 }
 
 TEST(StartupPrefetch, TheProgramsPrefetchLeavesTheZoneDatabaseReady) {
