@@ -26,13 +26,14 @@ class StartupPrefetch {
   std::thread m_thread;
 };
 
-// The program's two prefetches, each on a thread of its own so that both end within the
-// toolkit's start: the font configuration (without web font files), and the zone database.
+// The two prefetches run while the toolkit starts, each on a thread of its own so that both end
+// within it: the font configuration (without web font files), and the zone database.
 void prefetchFontConfiguration();
 void prefetchZoneDatabase();
-// The toolkit's list of the system's fonts (the families and faces it chooses from), built from
-// the font configuration: safe on any thread once the QApplication exists, under the toolkit's
-// own lock, which the UI thread's first text waits on if the list is not done by then.
+// The prefetch run once the QApplication exists: the toolkit's list of the system's fonts (the
+// families and faces it chooses from), built from the font configuration. Safe on any thread,
+// under the toolkit's own lock, which the UI thread's first text waits on if the list is not done
+// by then.
 void prefetchFontDatabase();
 
 // The first write to a page of memory traps into the kernel (on a virtual machine into the
