@@ -89,13 +89,20 @@ Platform desktopPlatform() {
   platform.clipboard = std::make_shared<QtClipboard>();
   platform.filePicker = [](QWidget& window) { return std::make_unique<QtFilePicker>(&window); };
   platform.registerRoutes = &registerAppRoutes;
-  // The one notification service of the process, over the session bus; the bus is reached on
-  // a later turn, so the first frame does not wait for it.
-  platform.notifications = [scheduler](const std::string& timeZone) {
+  // The one notification service of the process, over the session bus. The bus is reached on
+  // the turn after the first frame: reached at start, it came before the first paint (both on
+  // the event loop's first turn), and without a session bus its attempt takes milliseconds.
+  auto configured = std::make_shared<std::weak_ptr<engine::NotificationService>>();
+  platform.notifications = [scheduler, configured](const std::string& timeZone) {
     auto service = engine::NotificationService::configure(
         timeZone, scheduler, std::make_shared<DBusNotificationBackend>());
-    service->initialize();
+    *configured = service;
     return std::shared_ptr<engine::ReminderScheduler>(service);
+  };
+  platform.readyNotifications = [configured] {
+    if (const auto service = configured->lock()) {
+      service->initialize();
+    }
   };
   return platform;
 }
@@ -109,6 +116,7 @@ CompositionRoot::CompositionRoot(Platform platform) : m_platform(std::move(platf
 
 CompositionRoot::~CompositionRoot() {
   releaseHeldWrites();
+  m_notificationsReady.reset();
   // What listens to the container goes before it: the root, then the window and its pages.
   m_root.reset();
   m_window.reset();
@@ -148,10 +156,15 @@ void CompositionRoot::start() {
   detectTimeZone();
   loadTimeZones();
 
-  // 4. The notification service, configured with this run's zone and not waited for.
+  // 4. The notification service, configured with this run's zone and readied after the first
+  //    frame.
   m_notificationZone = m_settings->timezone.value_or(std::string(kFallbackTimeZone));
   if (m_platform.notifications) {
     m_reminders = m_platform.notifications(m_notificationZone);
+  }
+  if (m_platform.readyNotifications) {
+    m_notificationsReady =
+        std::make_unique<FirstFrameWatcher>(*m_window, m_platform.readyNotifications);
   }
 
   // 5. The logger and the state container with what only start-up can give.

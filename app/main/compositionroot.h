@@ -43,8 +43,8 @@ class WindowGeometryKeeper;
 // stored.
 inline constexpr std::string_view kFallbackTimeZone = "Pacific/Honolulu";
 
-// Configures the desktop notification service with the time zone of this run and starts its
-// initialisation without waiting for it; gives what schedules the reminders of generated tasks.
+// Configures the desktop notification service with the time zone of this run, without reaching
+// the desktop's service yet; gives what schedules the reminders of generated tasks.
 using NotificationsStart =
     std::function<std::shared_ptr<engine::ReminderScheduler>(const std::string& timeZone)>;
 
@@ -66,6 +66,9 @@ struct Platform {
   // Empty while the program has no notification service: generated tasks then schedule no
   // reminders.
   NotificationsStart notifications;
+  // Readies the service notifications configured (reaches the session bus, which may take a
+  // while); called once the window's first frame is drawn, so that the frame never waits for it.
+  std::function<void()> readyNotifications;
   // Puts the application's routes into the table.
   std::function<void(RouteTable&)> registerRoutes;
 };
@@ -120,6 +123,8 @@ class CompositionRoot {
   std::unique_ptr<AppRoot> m_root;
   // Keeps the writes start-up makes (the detected zone) off the disk until the first frame.
   std::unique_ptr<FirstFrameWatcher> m_heldWrites;
+  // Readies the notifications once the first frame is drawn.
+  std::unique_ptr<FirstFrameWatcher> m_notificationsReady;
 };
 
 }  // namespace qm::app

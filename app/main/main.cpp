@@ -5,6 +5,7 @@
 // once its window has drawn its first frame, and quit: the start-time benchmark runs it so.
 #include <QApplication>
 #include <QString>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,7 +17,17 @@
 #include "app/shell/mainwindow.h"
 #include "pages/common/typography.h"
 
+namespace {
+
+// The memory written before the first frame, with room for a larger first page: the back buffer
+// of the window (3.5 MB at its first size), the text face and the style.
+constexpr std::size_t kStartupHeapBytes = std::size_t{12} << 20;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // First: the written memory is ready the sooner, for the toolkit's start already.
+  qm::app::StartupPrefetch heapPrefetch(qm::app::prefaultHeap(kStartupHeapBytes));
   // The font configuration and the zone database are read while the toolkit starts.
   qm::app::StartupPrefetch fontPrefetch(&qm::app::prefetchFontConfiguration);
   qm::app::StartupPrefetch zonePrefetch(&qm::app::prefetchZoneDatabase);
@@ -25,6 +36,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Quillmor"));
   fontPrefetch.join();
   zonePrefetch.join();
+  // While the window and the theme are made.
+  qm::app::StartupPrefetch fontListPrefetch(&qm::app::prefetchFontDatabase);
   qm::pages::loadApplicationFonts();
   try {
     qm::app::CompositionRoot root(qm::app::desktopPlatform());

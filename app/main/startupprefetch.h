@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <thread>
 
@@ -25,9 +26,24 @@ class StartupPrefetch {
   std::thread m_thread;
 };
 
-// The program's two prefetches, each on a thread of its own so that both end within the
-// toolkit's start: the font configuration (without web font files), and the zone database.
+// The two prefetches run while the toolkit starts, each on a thread of its own so that both end
+// within it: the font configuration (without web font files), and the zone database.
 void prefetchFontConfiguration();
 void prefetchZoneDatabase();
+// The prefetch run once the QApplication exists: the toolkit's list of the system's fonts (the
+// families and faces it chooses from), built from the font configuration. Safe on any thread,
+// under the toolkit's own lock, which the UI thread's first text waits on if the list is not done
+// by then.
+void prefetchFontDatabase();
+
+// The first write to a page of memory traps into the kernel (on a virtual machine into the
+// hypervisor too, at several microseconds a page), and the first frame writes thousands: the
+// window's back buffer, the text face's tables, the style's rules. Takes the given bytes from the
+// heap of the calling thread (the UI thread) as one block and gives the work for a prefetch
+// thread: writing the block's pages and handing each written part back to the heap, so that the
+// UI thread's later allocations land on pages that are already in place. Blocks of several
+// megabytes come from that heap too from now on (the back buffer among them), and the heap keeps
+// freed memory longer.
+std::function<void()> prefaultHeap(std::size_t bytes);
 
 }  // namespace qm::app

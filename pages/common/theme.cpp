@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/services/settingsproviders.h"
@@ -34,13 +37,6 @@ std::string hex(Argb argb) {
 std::string rgba(Argb argb, int percent) {
   return "rgba(" + std::to_string((argb >> 16) & 0xFF) + ", " + std::to_string((argb >> 8) & 0xFF) +
          ", " + std::to_string(argb & 0xFF) + ", " + std::to_string(percent) + "%)";
-}
-
-void replaceAll(std::string& text, const std::string& token, const std::string& value) {
-  for (std::size_t at = text.find(token); at != std::string::npos;
-       at = text.find(token, at + value.size())) {
-    text.replace(at, token.size(), value);
-  }
 }
 
 // The sheet with {role} for a colour, {role/state} for it at the state's opacity, and {name}
@@ -223,7 +219,9 @@ QPalette paletteFor(const ColorScheme& s) {
 }
 
 QString styleSheetFor(const ColorScheme& s) {
-  std::string sheet = kSheet;
+  // Each placeholder's text, looked up while the template is copied once: one pass instead of a
+  // search through the whole sheet per placeholder (the sheet is made before the first frame).
+  std::map<std::string, std::string, std::less<>> values;
   const std::pair<const char*, Argb> roles[] = {
       {"primary", s.primary},
       {"onPrimary", s.onPrimary},
@@ -245,20 +243,17 @@ QString styleSheetFor(const ColorScheme& s) {
       {"disabled", ui::kDisabledPercent}, {"handle", ui::kHandleOpacityPercent},
       {"busy", ui::kBusyTintPercent},
   };
-  // Opacities first: "{primary/hover}" must not be taken for "{primary}".
   for (const auto& [name, argb] : roles) {
+    values.emplace(name, hex(argb));
     for (const auto& [state, percent] : states) {
-      replaceAll(sheet, "{" + std::string(name) + "/" + state + "}", rgba(argb, percent));
+      values.emplace(std::string(name) + "/" + state, rgba(argb, percent));
     }
   }
-  replaceAll(sheet, "{primaryContainerHover}",
-             hex(blend(s.onPrimaryContainer, ui::kHoverPercent, s.primaryContainer)));
-  replaceAll(sheet, "{chipFill}", hex(blend(s.primary, ui::kSelectedTintPercent, s.surface)));
-  replaceAll(sheet, "{chipHover}",
-             hex(blend(s.primary, ui::kSelectedTintPercent + ui::kHoverPercent, s.surface)));
-  for (const auto& [name, argb] : roles) {
-    replaceAll(sheet, "{" + std::string(name) + "}", hex(argb));
-  }
+  values.emplace("primaryContainerHover",
+                 hex(blend(s.onPrimaryContainer, ui::kHoverPercent, s.primaryContainer)));
+  values.emplace("chipFill", hex(blend(s.primary, ui::kSelectedTintPercent, s.surface)));
+  values.emplace("chipHover",
+                 hex(blend(s.primary, ui::kSelectedTintPercent + ui::kHoverPercent, s.surface)));
   const std::pair<const char*, int> sizes[] = {
       {"title", ui::kTitleSize},
       {"subtitle", ui::kSubtitleSize},
@@ -292,10 +287,35 @@ QString styleSheetFor(const ColorScheme& s) {
       {"bold", ui::kWeightBold},
   };
   for (const auto& [name, value] : sizes) {
-    replaceAll(sheet, "{" + std::string(name) + "}", std::to_string(value));
+    values.emplace(name, std::to_string(value));
   }
-  replaceAll(sheet, "{monospaceFamily}", ui::kMonospaceFamily);
-  return QString::fromStdString(sheet);
+  values.emplace("monospaceFamily", ui::kMonospaceFamily);
+
+  // A brace that does not close over a known name right away opens a rule and is copied.
+  const std::string_view sheet = kSheet;
+  std::string out;
+  out.reserve(sheet.size() + sheet.size() / 4);
+  std::size_t at = 0;
+  while (at < sheet.size()) {
+    const std::size_t open = sheet.find('{', at);
+    if (open == std::string_view::npos) {
+      out.append(sheet.substr(at));
+      break;
+    }
+    out.append(sheet.substr(at, open - at));
+    const std::size_t close = sheet.find_first_of("{} \n", open + 1);
+    if (close != std::string_view::npos && sheet[close] == '}') {
+      if (const auto found = values.find(sheet.substr(open + 1, close - open - 1));
+          found != values.end()) {
+        out.append(found->second);
+        at = close + 1;
+        continue;
+      }
+    }
+    out.push_back('{');
+    at = open + 1;
+  }
+  return QString::fromStdString(out);
 }
 
 void applyTheme(const ColorScheme& scheme) {

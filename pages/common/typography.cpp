@@ -10,6 +10,8 @@
 #include <QRawFont>
 #include <QStyle>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "model/logger.h"
 #include "pages/common/uimetrics.h"
@@ -24,6 +26,54 @@ constexpr const char* kIconFontFile =
 QString& iconFamily() {
   static QString family;
   return family;
+}
+
+// The fonts of the configuration that match the pattern, with the given property of each.
+std::vector<std::string> listFonts(FcPattern* pattern, const char* property) {
+  std::vector<std::string> values;
+  FcObjectSet* objects = FcObjectSetBuild(property, nullptr);
+  if (objects == nullptr) {
+    return values;
+  }
+  if (FcFontSet* fonts = FcFontList(nullptr, pattern, objects)) {
+    for (int i = 0; i < fonts->nfont; ++i) {
+      FcChar8* value = nullptr;
+      if (FcPatternGetString(fonts->fonts[i], property, 0, &value) == FcResultMatch) {
+        values.emplace_back(reinterpret_cast<const char*>(value));
+      }
+    }
+    FcFontSetDestroy(fonts);
+  }
+  FcObjectSetDestroy(objects);
+  return values;
+}
+
+// The family of the font file when the font configuration offers that file already (the icon
+// font's package installs it among the system's fonts) and no other file of that family, else
+// empty.
+QString offeredFamilyOf(const char* file) {
+  std::string family;
+  if (FcPattern* byFile = FcPatternCreate()) {
+    if (FcPatternAddString(byFile, FC_FILE, reinterpret_cast<const FcChar8*>(file))) {
+      const std::vector<std::string> families = listFonts(byFile, FC_FAMILY);
+      family = families.size() == 1 ? families.front() : std::string();
+    }
+    FcPatternDestroy(byFile);
+  }
+  if (family.empty()) {
+    return {};
+  }
+  std::vector<std::string> files;
+  if (FcPattern* byFamily = FcPatternCreate()) {
+    if (FcPatternAddString(byFamily, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()))) {
+      files = listFonts(byFamily, FC_FILE);
+    }
+    FcPatternDestroy(byFamily);
+  }
+  if (files.size() != 1 || files.front() != file) {
+    return {};
+  }
+  return QString::fromStdString(family);
 }
 
 const char* typeName(TypeRole role) {
@@ -68,6 +118,12 @@ bool loadApplicationFonts() {
   font.setPixelSize(ui::kBodySize);
   font.setStyleHint(QFont::SansSerif);
   QGuiApplication::setFont(font);
+  if (!iconFamily().isEmpty()) {
+    return true;
+  }
+  // The system's own entry for the file draws the same glyphs; registering the file again would
+  // read it and build its character map before the first frame.
+  iconFamily() = offeredFamilyOf(kIconFontFile);
   if (!iconFamily().isEmpty()) {
     return true;
   }

@@ -223,6 +223,19 @@ TEST_F(CompositionRootTest, TheNotificationServiceIsConfiguredWithThisRunsZone) 
   EXPECT_EQ(root->container().read(engine::reminderSchedulerProvider), reminders);
 }
 
+TEST_F(CompositionRootTest, TheNotificationsAreReadiedOnlyAfterTheFirstFrame) {
+  int readied = 0;
+  Platform p = platform();
+  p.notifications = [](const std::string&) { return std::make_shared<RecordingReminders>(); };
+  p.readyNotifications = [&] { ++readied; };
+  root = std::make_unique<CompositionRoot>(std::move(p));
+  root->start();
+  scheduler->runPending();
+  EXPECT_EQ(readied, 0);
+  showFirstFrame();
+  EXPECT_EQ(readied, 1);
+}
+
 TEST_F(CompositionRootTest, NoDatabaseWorkBeforeTheFirstFrameAndTheMaintenanceAfterIt) {
   CompositionRoot& started = start();
   EXPECT_FALSE(started.window().isVisible());

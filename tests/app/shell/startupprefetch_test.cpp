@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QString>
 #include <atomic>
+#include <cstddef>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "model/timezones.h"
+#include "pages/common/uimetrics.h"
+#include "tests/pages/common/widgetapplication.h"
 
 namespace qm::app {
 namespace {
@@ -34,6 +40,25 @@ TEST(StartupPrefetch, AFailingWorkStaysInsideAndTheDestructorJoins) {
     });
   }
   EXPECT_TRUE(reached.load());
+}
+
+TEST(StartupPrefetch, TheHeapPrefaultWritesItsBlockAndHandsItBackInParts) {
+  // Not a multiple of the parts, nothing at all, and less than one part.
+  for (const std::size_t bytes :
+       {(std::size_t{5} << 20) + 12345, std::size_t{0}, std::size_t{4096}}) {
+    StartupPrefetch prefetch(prefaultHeap(bytes));
+    prefetch.join();
+  }
+  // The heap serves a back-buffer-sized block afterwards.
+  std::vector<char> buffer(std::size_t{3} << 20, 'x');
+  EXPECT_EQ(buffer.back(), 'x');
+}
+
+TEST(StartupPrefetch, TheFontListIsBuiltOnAThreadOnceTheApplicationExists) {
+  test::widgetApplication();
+  StartupPrefetch prefetch(&prefetchFontDatabase);
+  prefetch.join();
+  EXPECT_TRUE(QFontDatabase::families().contains(QString::fromUtf8(pages::ui::kFontFamily)));
 }
 
 TEST(StartupPrefetch, TheProgramsPrefetchLeavesTheZoneDatabaseReady) {
