@@ -168,7 +168,6 @@ void ChooseDayToLaidOut(benchmark::State& state) {
   int which = 0;
   for (auto _ : state) {
     which = 1 - which;
-    const std::string firstTitle = "Task 0 of the day 当天的任务";
     qm::engine::chooseDay(shown.container, dayOf(which));
     shown.settle([&shown, which] {
       return shown.rows() == kTasksPerDay + 1 &&
