@@ -77,8 +77,8 @@ DayListModel::Row DayListModel::taskRow(const model::TaskWrapper& item,
   row.key = rowKey(kind, &item);
   row.item = &item;
   row.title = qs(engine::displayText(item));
-  const engine::TaskRowSpec spec{.item = item, .selectionMode = m_selectionMode};
-  row.state = engine::taskRowState(spec, isChosen(item), m_texts);
+  const engine::TaskRowSpec shown{.item = item, .selectionMode = m_selectionMode};
+  row.state = engine::taskRowState(shown, isChosen(item), m_texts);
   return row;
 }
 

@@ -116,7 +116,7 @@ struct DayPageFixture {
     }
   }
 
-  struct TaskSpec {
+  struct TaskFields {
     std::string content;
     std::optional<model::DateTime> date = monday();
     bool done = false;
@@ -125,15 +125,15 @@ struct DayPageFixture {
     std::optional<model::UuidBytes> parent{};
     bool deleted = false;
   };
-  model::UuidBytes addTask(const TaskSpec& spec) {
+  model::UuidBytes addTask(const TaskFields& fields) {
     model::Task task;
-    task.content = spec.content;
-    task.date = spec.date;
-    task.done = spec.done;
-    task.seq = spec.seq;
-    task.startTime = spec.start;
-    task.link.parentId = spec.parent;
-    task.deleted = spec.deleted;
+    task.content = fields.content;
+    task.date = fields.date;
+    task.done = fields.done;
+    task.seq = fields.seq;
+    task.startTime = fields.start;
+    task.link.parentId = fields.parent;
+    task.deleted = fields.deleted;
     task.createdAt = model::DateTime::nowUtc();
     return data::IndependentTasksDao(*database).insertTask(task);
   }
