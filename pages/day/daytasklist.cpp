@@ -343,10 +343,11 @@ DayTaskList::DayTaskList(PageContext context, state::ProviderContainer& containe
 
 void DayTaskList::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
-  if (m_started) {
+  if (m_started || m_startPosted) {
     return;
   }
   // After the frame being drawn: the list's query is the first database work of the run.
+  m_startPosted = true;
   QPointer<DayTaskList> self(this);
   m_context.scheduler.post([self] {
     if (self) {
@@ -365,8 +366,7 @@ void DayTaskList::start() {
     if (value.hasData()) {
       shown(*value.value());
     } else if (value.hasError()) {
-      m_error->setText(qs(engine::dayListErrorText(value.exception(), m_context.texts)));
-      m_states->setCurrentWidget(m_error);
+      showFailure(value.exception());
     } else {
       m_states->setCurrentIndex(0);
     }
@@ -384,10 +384,12 @@ void DayTaskList::start() {
         follow(m_container.read(engine::tasksProvider(m_input.selectionMode)));
         emit started();
       },
-      [this](std::exception_ptr error) {
-        m_error->setText(qs(engine::dayListErrorText(error, m_context.texts)));
-        m_states->setCurrentWidget(m_error);
-      });
+      [this](std::exception_ptr error) { showFailure(error); });
+}
+
+void DayTaskList::showFailure(const std::exception_ptr& error) {
+  m_error->setText(qs(engine::dayListErrorText(error, m_context.texts)));
+  m_states->setCurrentWidget(m_error);
 }
 
 bool DayTaskList::isLoading() const {
@@ -410,7 +412,8 @@ void DayTaskList::shown(const std::vector<model::TaskWrapper>& items) {
   m_model->setItems(items, filterActive);
   placeRowWidgets();
   m_states->setCurrentWidget(m_view);
-  if (!m_input.selectionMode && shownDate()) {
+  // The scroll waits for the frame of these rows, and only a chosen day asks for it.
+  if (!m_input.selectionMode && shownDate() && m_container.read(engine::isFirstViewMyDayProvider)) {
     scheduleFirstViewScroll();
   }
 }

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -131,6 +132,7 @@ class DayTaskList final : public QWidget {
 
  private:
   void shown(const std::vector<model::TaskWrapper>& items);
+  void showFailure(const std::exception_ptr& error);
   void placeRowWidgets();
   void scheduleFirstViewScroll();
   const model::TaskWrapper* itemAt(int row) const;
@@ -140,6 +142,7 @@ class DayTaskList final : public QWidget {
   state::ProviderContainer& m_container;
   Input m_input;
   bool m_started = false;
+  bool m_startPosted = false;
   QStackedLayout* m_states;
   BusyIndicator* m_busy;
   QLabel* m_error;

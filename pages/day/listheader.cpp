@@ -14,11 +14,12 @@
 #include "model/datefunctions.h"
 #include "model/settingsmodel.h"
 #include "pages/common/qtext.h"
-#include "pages/common/uiguard.h"
+#include "pages/common/snackbarsink.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/day/busyindicator.h"
 #include "pages/day/dayicons.h"
+#include "pages/day/dayservices.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
 
@@ -42,8 +43,9 @@ ListHeader::ListHeader(PageContext context, state::ProviderContainer& container,
     m_generation = new QStackedWidget(this);
     m_generation->setObjectName(QStringLiteral("listHeaderGeneration"));
     m_link = makeButton(QString(), "link", "listHeaderGenerate", m_generation);
-    connect(m_link, &QPushButton::clicked, this,
-            [this] { runGuarded("The generation link", [this] { runGeneration(); }); });
+    connect(m_link, &QPushButton::clicked, this, [this] {
+      runDayAction(m_context, "The generation link", [this] { runGeneration(); });
+    });
     m_noTasks =
         makeLabel(qs(engine::generationLineText(engine::GenerationLine::noTasksGenerated, texts)),
                   TypeRole::caption, "listHeaderNoTasks", m_generation);
@@ -66,7 +68,7 @@ ListHeader::ListHeader(PageContext context, state::ProviderContainer& container,
     m_nextDay = makeIconButton(dayicons::kNextDay, qs(texts.pick("下一天", "Next day")),
                                "listHeaderNextDay", "", ui::kBarIconSize, this);
     connect(m_nextDay, &QToolButton::clicked, this,
-            [this] { runGuarded("The next-day button", [this] { askNextDay(); }); });
+            [this] { runDayAction(m_context, "The next-day button", [this] { askNextDay(); }); });
     column->addWidget(m_nextDay, 0, Qt::AlignHCenter);
   }
   if (taskDay) {
@@ -117,6 +119,11 @@ void ListHeader::listen() {
         if (wasGenerating && !m_generating) {
           m_lastCount =
               m_container.notifier(engine::todayTaskGenerateProvider).lastCountFor(*m_input.date);
+          // A run that failed says why; the link is offered again for another try.
+          if (value.hasError()) {
+            m_context.snackbars.showSnackbar(
+                engine::dayListErrorText(value.exception(), m_context.texts), SnackbarKind::error);
+          }
         }
         refresh();
       });

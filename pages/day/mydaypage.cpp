@@ -135,7 +135,7 @@ MyDayPage::MyDayPage(app::RouteContext& context, MyDayPageLinks links, QWidget* 
   titles->addWidget(m_title);
   m_dayLine = new DayLineButton(header);
   connect(m_dayLine, &QAbstractButton::clicked, this,
-          [this] { runGuarded("The day line", [this] { openDaySelector(); }); });
+          [this] { runDayAction(m_context.page, "The day line", [this] { openDaySelector(); }); });
   titles->addWidget(m_dayLine, 0, Qt::AlignLeft);
   m_unscheduled = makeElidingLabel(QString(), TypeRole::subtitle, "myDayUnscheduled", header);
   m_unscheduled->setContentsMargins(ui::kGap4, 0, 0, 0);
@@ -153,7 +153,7 @@ MyDayPage::MyDayPage(app::RouteContext& context, MyDayPageLinks links, QWidget* 
   m_menuButton = makeIconButton(Icon::moreVert, qs(texts.pick("更多", "More")), "myDayMenuButton",
                                 "onPrimaryIcon", ui::kBarIconSize, header);
   connect(m_menuButton, &QToolButton::clicked, this,
-          [this] { runGuarded("The My Day menu", [this] { openMenu(); }); });
+          [this] { runDayAction(m_context.page, "The My Day menu", [this] { openMenu(); }); });
   bar->addWidget(m_menuButton);
   column->addWidget(header);
 
@@ -260,8 +260,9 @@ void MyDayPage::openMenu() {
     QAction* action = menu->addAction(literalMnemonics(qs(entry.label)));
     action->setObjectName(qs("myDayMenu-" + entry.value));
     const std::string value = entry.value;
-    connect(action, &QAction::triggered, this,
-            [this, value] { runGuarded("The My Day menu", [&] { chooseMenuEntry(value); }); });
+    connect(action, &QAction::triggered, this, [this, value] {
+      runDayAction(m_context.page, "The My Day menu", [&] { chooseMenuEntry(value); });
+    });
   }
   m_menu = menu;
   menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
@@ -369,7 +370,8 @@ void MyDayPage::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
       modifiers == Qt::NoModifier && !m_unspecified) {
     event->accept();
-    runGuarded("Stepping a day", [&] { askStep(event->key() == Qt::Key_PageUp ? -1 : 1); });
+    runDayAction(m_context.page, "Stepping a day",
+                 [&] { askStep(event->key() == Qt::Key_PageUp ? -1 : 1); });
     return;
   }
   QWidget::keyPressEvent(event);

@@ -355,6 +355,17 @@ TEST_F(DayTaskListFailure, AnUnreachableServerShowsTheNetworkText) {
   EXPECT_EQ(f.network->requests, 1);
 }
 
+TEST_F(DayTaskListFailure, AFailedPreviewIsShownAndOfferedAgain) {
+  engine::chooseDay(f.container, monday().plusDays(10));
+  makeList();
+  ASSERT_EQ(list->footer()->generationLine(), engine::GenerationLine::viewPlanned);
+  list->footer()->runGeneration();
+  f.settle();
+  EXPECT_EQ(f.snackbars.shown,
+            (std::vector<std::string>{"Network error. Please check your connection."}));
+  EXPECT_EQ(list->footer()->generationLine(), engine::GenerationLine::viewPlanned);
+}
+
 TEST_F(DayTaskListFailure, ATimeOutShowsTheTimeOutText) {
   f.network->failure = engine::HttpTransportError::Kind::timeout;
   makeList();
