@@ -11,6 +11,7 @@
 #include "app/shell/navigationmenu.h"
 #include "app/shell/pagestack.h"
 #include "app/shell/router.h"
+#include "pages/common/entityeditor.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/qtext.h"
@@ -43,9 +44,17 @@ MainWindow::MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboa
   backKey->setContext(Qt::WindowShortcut);
   connect(backKey, &QShortcut::activated, this, [this] {
     pages::runGuarded("The back shortcut", [this] {
-      if (m_router && !m_drawer->isOpen() && !m_sheet->isOpen()) {
-        m_router->pop();
+      if (!m_router || m_drawer->isOpen() || m_sheet->isOpen()) {
+        return;
       }
+      // An editor with unsaved changes asks first and closes itself.
+      if (QWidget* page = m_pages ? m_pages->currentPage() : nullptr) {
+        if (auto* editor = page->findChild<pages::EntityEditor*>();
+            editor && !editor->requestClose()) {
+          return;
+        }
+      }
+      m_router->pop();
     });
   });
 }

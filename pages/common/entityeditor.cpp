@@ -421,6 +421,53 @@ void EntityEditor::back() {
   });
 }
 
+void EntityEditor::runAndClose(const char* what, std::function<Done()> action,
+                               std::optional<bool> result) {
+  if (m_busy || m_closed) {
+    return;
+  }
+  m_busy = true;
+  await(what, action, [this, result] { closeWith(result); });
+}
+
+void EntityEditor::leaveThen(std::function<void()> next) {
+  if (m_busy || m_closed || !next) {
+    return;
+  }
+  if (!m_input.controller->hasChanges()) {
+    next();
+    return;
+  }
+  m_busy = true;
+  QPointer<EntityEditor> self(this);
+  showUnsavedChangesDialog(m_context.dialogs, m_context.texts,
+                           [self, next = std::move(next)](std::optional<bool> answer) {
+                             if (!self) {
+                               return;
+                             }
+                             if (self->m_closed || !answer) {
+                               self->m_busy = false;
+                               return;
+                             }
+                             if (!*answer) {
+                               // The page goes with deleteLater, so going on from here is safe.
+                               self->closeWith(std::nullopt);
+                               next();
+                               return;
+                             }
+                             if (!self->validateDraft()) {
+                               self->m_busy = false;
+                               return;
+                             }
+                             self->await("Saving", self->m_input.onSave,
+                                         [editor = self.data(), next] {
+                                           editor->m_input.controller->markSaved();
+                                           editor->m_busy = false;
+                                           next();
+                                         });
+                           });
+}
+
 void EntityEditor::copy() {
   if (m_busy || m_closed || !m_input.controller->canCopy()) {
     return;

@@ -87,6 +87,18 @@ class EntityEditor final : public QWidget {
   // window). True when the page may close at once; with unsaved changes it refuses and asks.
   bool requestClose();
 
+  // Leaves the editor for a related page: at once without unsaved changes (the editor stays
+  // below that page); with changes, the unsaved-changes question first: Save stores the draft
+  // and goes on, Discard closes the editor and goes on, Escape stays.
+  void leaveThen(std::function<void()> next);
+
+  // Runs an action of the form itself as the frame runs its buttons' actions: the buttons wait
+  // meanwhile; success closes the page with the result, a failure stays with "Error: …".
+  void runAndClose(const char* what, std::function<Done()> action, std::optional<bool> result);
+
+  // The message of the delete, restore and "Del Forever" questions, as the draft reads now.
+  void setDeleteMessage(std::string message) { m_input.deleteMessage = std::move(message); }
+
   bool isBusy() const { return m_busy; }
   bool isClosed() const { return m_closed; }
   // The messages or failure shown under the body, none when nothing is shown.

@@ -58,6 +58,7 @@ QToolTip { background: {onSurface}; color: {surface}; border: none; padding: {ga
 *[qmRole="headerBar"] QLabel { color: {onPrimary}; background: transparent; }
 *[qmRole="bottomBar"] { background: {surface}; border-top: {border}px solid {outline}; }
 *[qmRole="divider"] { background: {outline}; }
+*[qmRole="outlinedBox"] { border: {border}px solid {outline}; border-radius: {radiusSmall}px; }
 QLabel[qmRole="error"] { color: {error}; }
 QLabel[qmRole="muted"] { color: {onSurfaceVariant}; }
 QLabel[qmRole="selected"] { color: {primary}; font-weight: {medium}; }

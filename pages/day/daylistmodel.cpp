@@ -41,7 +41,16 @@ DayListModel::DayListModel(const services::AppLocalizations& texts, bool selecti
 
 void DayListModel::setItems(const std::vector<model::TaskWrapper>& items, bool filterActive) {
   // The rows point into the layout: the old one stays until the rows point into the new one.
-  engine::DayListLayout next = engine::layoutDayList(items, m_selectionMode, filterActive, m_texts);
+  engine::DayListLayout next;
+  if (m_compact) {
+    next.listItems = items;
+    next.rows.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      next.rows.push_back({engine::DayListRowKind::task, i});
+    }
+  } else {
+    next = engine::layoutDayList(items, m_selectionMode, filterActive, m_texts);
+  }
   replaceRows(rowsFor(next));
   m_layout = std::move(next);
 }
@@ -77,7 +86,8 @@ DayListModel::Row DayListModel::taskRow(const model::TaskWrapper& item,
   row.key = rowKey(kind, &item);
   row.item = &item;
   row.title = qs(engine::displayText(item));
-  const engine::TaskRowSpec shown{.item = item, .selectionMode = m_selectionMode};
+  const engine::TaskRowSpec shown{
+      .item = item, .selectionMode = m_selectionMode, .compact = m_compact};
   row.state = engine::taskRowState(shown, isChosen(item), m_texts);
   return row;
 }

@@ -59,6 +59,11 @@ class DayListModel final : public QAbstractListModel {
   // The uuids chosen in selection mode.
   void setChosen(std::set<model::UuidBytes> chosen);
 
+  // Compact rows of a sub-item list: the task rows only, never dragged. Set before the first
+  // list arrives.
+  void setCompact(bool compact) { m_compact = compact; }
+  bool compact() const { return m_compact; }
+
   bool selectionMode() const { return m_selectionMode; }
   const engine::DayListLayout& layout() const { return m_layout; }
   const Row& rowAt(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
@@ -86,6 +91,7 @@ class DayListModel final : public QAbstractListModel {
 
   const services::AppLocalizations& m_texts;
   bool m_selectionMode;
+  bool m_compact = false;
   std::set<model::UuidBytes> m_chosen;
   engine::DayListLayout m_layout;
   std::vector<Row> m_rows;

@@ -356,6 +356,16 @@ void DayTaskList::paintEvent(QPaintEvent* event) {
   });
 }
 
+void DayTaskList::listSubItemsOf(bool potential, const model::UuidBytes& parent) {
+  if (m_started) {
+    return;
+  }
+  m_subItemsOf = std::make_pair(potential, parent);
+  m_model->setCompact(true);
+  m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
 void DayTaskList::start() {
   if (m_started) {
     return;
@@ -369,11 +379,19 @@ void DayTaskList::start() {
       showFailure(value.exception());
     } else {
       m_states->setCurrentIndex(0);
+      emit listed(-1);
     }
   };
   runGuarded(
       "Loading the day's tasks",
       [&] {
+        if (m_subItemsOf) {
+          const auto provider = engine::subTasksProvider(*m_subItemsOf);
+          m_tasks = m_container.listen(provider, follow);
+          follow(m_container.read(provider));
+          emit started();
+          return;
+        }
         m_tasks = m_container.listen(engine::tasksProvider(m_input.selectionMode), follow);
         if (m_input.selectionMode) {
           m_selection = m_container.listen(
@@ -390,6 +408,7 @@ void DayTaskList::start() {
 void DayTaskList::showFailure(const std::exception_ptr& error) {
   m_error->setText(qs(engine::dayListErrorText(error, m_context.texts)));
   m_states->setCurrentWidget(m_error);
+  emit listed(-1);
 }
 
 bool DayTaskList::isLoading() const {
@@ -412,14 +431,27 @@ void DayTaskList::shown(const std::vector<model::TaskWrapper>& items) {
   m_model->setItems(items, filterActive);
   placeRowWidgets();
   m_states->setCurrentWidget(m_view);
+  if (m_subItemsOf) {
+    fitToRows();
+  }
+  emit listed(static_cast<int>(m_model->layout().listItems.size()));
   // The scroll waits for the frame of these rows, and only a chosen day asks for it.
-  if (!m_input.selectionMode && shownDate() && m_container.read(engine::isFirstViewMyDayProvider)) {
+  if (!m_input.selectionMode && !m_subItemsOf && shownDate() &&
+      m_container.read(engine::isFirstViewMyDayProvider)) {
     scheduleFirstViewScroll();
   }
 }
 
+void DayTaskList::fitToRows() {
+  int height = 2 * m_view->frameWidth();
+  for (int row = 0; row < m_model->rowCount(); ++row) {
+    height += m_view->sizeHintForRow(row);
+  }
+  m_view->setFixedHeight(height);
+}
+
 void DayTaskList::placeRowWidgets() {
-  if (m_input.selectionMode) {
+  if (m_input.selectionMode || m_subItemsOf) {
     return;
   }
   bool made = false;
@@ -614,7 +646,7 @@ void DayTaskList::showContextMenu(int row, const QPoint& globalPosition) {
 
 void DayTaskList::pullDown() {
   const std::optional<model::DateTime> date = shownDate();
-  if (!date || m_input.selectionMode || !m_input.askViewDate) {
+  if (!date || m_input.selectionMode || m_subItemsOf || !m_input.askViewDate) {
     return;
   }
   runDayAction(m_context, "The pull-down", [&] {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/daytaskrows.h"
@@ -96,6 +97,11 @@ class DayTaskList final : public QWidget {
   DayTaskList(PageContext context, state::ProviderContainer& container, Input input,
               QWidget* parent = nullptr);
 
+  // Lists the sub-items of a parent (potential or real ones) instead of the day: compact task
+  // rows and nothing else, never dragged, as high as its rows (the page around it scrolls).
+  // Before start().
+  void listSubItemsOf(bool potential, const model::UuidBytes& parent);
+
   // Starts listening to the day's list: on its first paint (so that the window's first frame
   // waits for no database work), or now. Once.
   void start();
@@ -126,6 +132,8 @@ class DayTaskList final : public QWidget {
  signals:
   // The list listens to its day from now on.
   void started();
+  // The rows shown now: the number of task rows, or -1 while loading and after a failure.
+  void listed(int taskRows);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -134,6 +142,8 @@ class DayTaskList final : public QWidget {
   void shown(const std::vector<model::TaskWrapper>& items);
   void showFailure(const std::exception_ptr& error);
   void placeRowWidgets();
+  // A sub-item list takes the height of its rows.
+  void fitToRows();
   void scheduleFirstViewScroll();
   const model::TaskWrapper* itemAt(int row) const;
   std::optional<model::DateTime> shownDate() const;
@@ -141,6 +151,7 @@ class DayTaskList final : public QWidget {
   PageContext m_context;
   state::ProviderContainer& m_container;
   Input m_input;
+  std::optional<std::pair<bool, model::UuidBytes>> m_subItemsOf;
   bool m_started = false;
   bool m_startPosted = false;
   QStackedLayout* m_states;

@@ -1,0 +1,47 @@
+#include "pages/day/taskitemdetail.h"
+
+#include <optional>
+#include <utility>
+
+#include "app/shell/routecontext.h"
+#include "app/shell/router.h"
+#include "data/potentialtasksdao.h"
+#include "model/plan.h"
+#include "model/ptask.h"
+#include "model/task.h"
+#include "pages/day/dayservices.h"
+#include "pages/day/ptaskdetailpage.h"
+#include "pages/day/taskdetailpage.h"
+
+namespace qm::pages {
+
+void showTaskItemDetail(app::RouteContext& context, const model::TaskWrapper& item) {
+  const DayServices services(context.container);
+  const model::UuidBytes uuid = item.uuid();
+  if (item.isPTask()) {
+    std::optional<model::PTask> pTask =
+        data::PotentialTasksDao(services.database()).getPotentialTaskWithOrder(uuid);
+    if (!pTask) {
+      return;
+    }
+    model::Plan plan = item.when([](std::int64_t, const model::PTask&, const model::Plan& owner,
+                                    const model::TaskWrapper::Subs&) { return owner; },
+                                 [](std::int64_t, const model::Task&,
+                                    const model::TaskWrapper::Subs&) { return model::Plan(); });
+    context.router.pushPage([pTask = std::move(*pTask), plan = std::move(plan)](
+                                app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
+      return new PTaskDetailPage(page, pTask, plan);
+    });
+    return;
+  }
+  std::optional<model::Task> task = services.operations().getTaskByUuid(uuid);
+  if (!task) {
+    return;
+  }
+  context.router.pushPage(
+      [task = std::move(*task)](app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
+        return new TaskDetailPage(page, task);
+      });
+}
+
+}  // namespace qm::pages

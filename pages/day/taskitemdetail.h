@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/taskwrapper.h"
+
+namespace qm::app {
+struct RouteContext;
+}
+
+namespace qm::pages {
+
+// Opens the page of a list item over the current page: the potential-task page with the item's
+// plan, or the task page, each with the item as stored now (order key included). Nothing for an
+// item no longer stored.
+void showTaskItemDetail(app::RouteContext& context, const model::TaskWrapper& item);
+
+}  // namespace qm::pages
