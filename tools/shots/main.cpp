@@ -21,6 +21,7 @@
 #include "tools/shots/shellshots.h"
 #include "tools/shots/shotdatabase.h"
 #include "tools/shots/shotrunner.h"
+#include "tools/shots/taskdetailshots.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::newItemShots()) {
+      shots.push_back(std::move(shot));
+    }
+    for (qm::shots::Shot& shot : qm::shots::taskDetailShots()) {
       shots.push_back(std::move(shot));
     }
 
