@@ -49,8 +49,11 @@ MainWindow::MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboa
       }
       // An editor with unsaved changes asks first and closes itself.
       if (QWidget* page = m_pages ? m_pages->currentPage() : nullptr) {
-        if (auto* editor = page->findChild<pages::EntityEditor*>();
-            editor && !editor->requestClose()) {
+        auto* editor = qobject_cast<pages::EntityEditor*>(page);
+        if (!editor) {
+          editor = page->findChild<pages::EntityEditor*>();
+        }
+        if (editor && !editor->requestClose()) {
           return;
         }
       }

@@ -1,6 +1,5 @@
 #include "pages/day/detailform.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -10,19 +9,12 @@
 namespace qm::pages {
 
 DetailForm makeDetailForm(std::string_view objectName) {
-  auto* scroll = new QScrollArea();
-  scroll->setObjectName(QString::fromUtf8(objectName.data(), static_cast<int>(objectName.size())));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFocusPolicy(Qt::NoFocus);
-  auto* rows = new QWidget(scroll);
-  rows->setObjectName(scroll->objectName() + QStringLiteral("Rows"));
+  auto* rows = new QWidget();
+  rows->setObjectName(QString::fromUtf8(objectName.data(), static_cast<int>(objectName.size())));
   auto* column = new QVBoxLayout(rows);
   column->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin, ui::kPageMargin);
   column->setSpacing(0);
-  scroll->setWidget(rows);
-  return {scroll, rows, column};
+  return {rows, column};
 }
 
 void addFormDivider(const DetailForm& form) {

@@ -2,16 +2,14 @@
 
 #include <string_view>
 
-class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
 // The pieces the task and potential-task forms are laid out with.
 namespace qm::pages {
 
-// A scrolling form: the rows widget with its column, inside the scroll area the frame shows.
+// A form: the rows widget the editor frame shows (and scrolls) with its column.
 struct DetailForm {
-  QScrollArea* scroll;
   QWidget* rows;
   QVBoxLayout* column;
 };

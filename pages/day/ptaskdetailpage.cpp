@@ -1,6 +1,5 @@
 #include "pages/day/ptaskdetailpage.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <optional>
 #include <utility>
@@ -137,7 +136,7 @@ QWidget* PTaskDetailPage::buildBody() {
       [this](std::function<void()> next) { m_editor->leaveThen(std::move(next)); }, rows);
   form.column->addWidget(m_panel);
   form.column->addStretch(1);
-  return form.scroll;
+  return form.rows;
 }
 
 void PTaskDetailPage::refresh() {

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <optional>
 #include <utility>
@@ -219,7 +218,7 @@ QWidget* TaskDetailPage::buildBody() {
       [this](std::function<void()> next) { m_editor->leaveThen(std::move(next)); }, rows);
   form.column->addWidget(m_panel);
   form.column->addStretch(1);
-  return form.scroll;
+  return form.rows;
 }
 
 void TaskDetailPage::refresh() {

@@ -171,7 +171,7 @@ std::vector<Shot> taskDetailShots() {
          for (int i = 0; i < 10; ++i) {
            QApplication::processEvents();
          }
-         if (auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("taskDetailForm"))) {
+         if (auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("editorBodyArea"))) {
            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
          }
        },

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -16,10 +17,12 @@
 #include "app/shell/routepaths.h"
 #include "data/planinfosdao.h"
 #include "data/taskprogressdao.h"
+#include "engine/editcontroller.h"
 #include "model/enums.h"
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "model/progressdebtmodel.h"
+#include "pages/common/entityeditor.h"
 #include "tests/app/shell/shellfixture.h"
 
 namespace qm::app {
@@ -38,6 +41,22 @@ std::string messageOf(QWidget* page) {
   auto* message = page->findChild<QLabel*>(QStringLiteral("notFoundMessage"));
   return message ? message->text().toStdString() : std::string();
 }
+
+// The draft of one text, for an editor page.
+class NoteController final
+    : public engine::DraftController<std::string, engine::EntityEditController> {
+ public:
+  NoteController() : DraftController("note") {}
+  bool hasChanges() const override { return draftDiffers(); }
+  std::vector<std::string> validate() const override { return {}; }
+  model::DraftType draftType() const override { return model::DraftType::task; }
+  bool isDeleted() const override { return false; }
+  bool canCopy() const override { return false; }
+  std::unique_ptr<engine::EntityEditController> copyController() const override {
+    return std::make_unique<NoteController>();
+  }
+  void markSaved() override {}
+};
 
 class PageStackTest : public ::testing::Test {
  protected:
@@ -101,6 +120,35 @@ TEST_F(PageStackTest, APushedPageHasTheBackButtonAndAltLeftGoesBackToo) {
   shell.router.push("/nowhere");
   QTest::keyClick(&shell.window, Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(shell.router.location(), "/plans");
+}
+
+TEST_F(PageStackTest, AltLeftAsksAnEditorWithUnsavedChangesInsteadOfLeaving) {
+  shell.addTestRoute("plans", "/plans");
+  shell.router.go("/plans");
+  NoteController note;
+  shell.routes.add("edit", "/edit", [&note](RouteContext& context, const RouteMatch&) -> QWidget* {
+    Router* router = &context.router;
+    pages::EntityEditorInput input;
+    input.title = "Edit";
+    input.controller = &note;
+    input.onClose = [router](std::optional<bool>) { router->pop(); };
+    return new pages::EntityEditor(context.page, std::move(input));
+  });
+  shell.attach();
+  shell.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.window));
+
+  shell.router.push("/edit");
+  QTest::keyClick(&shell.window, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(shell.router.location(), "/plans") << "nothing to lose: it leaves at once";
+
+  shell.router.push("/edit");
+  note.setValue("changed note");
+  QTest::keyClick(&shell.window, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(shell.router.location(), "/edit");
+  EXPECT_NE(shell.window.findChild<QWidget*>(QStringLiteral("unsavedChangesDialog")), nullptr);
+  shell.router.pop();
+  dropDeletedPages();
 }
 
 TEST_F(PageStackTest, AFactoryThatFailsShowsItsFailureInsteadOfThePage) {
