@@ -236,6 +236,7 @@ model::Future<RegisterResponse> SyncApiClient::registerClient(const RegisterRequ
   post.url = joinServerPath(m_syncServerUrl, "/v1/clients");
   post.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
   post.body = request.toJsonText();
+  post.maxAnswerBytes = kMaxSyncAnswerBytes;
   return send(std::move(post)).then([](const HttpResponse& response) {
     return RegisterResponse::fromJsonText(response.body);
   });

@@ -146,6 +146,7 @@ model::Future<TokenPair> refreshTokens(HttpTransport& transport, model::Schedule
   request.url = joinServerPath(accountServerUrl, "/api/token/refresh/");
   request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
   request.body = Json{{"refresh", refreshToken}}.dump();
+  request.maxAnswerBytes = kMaxSyncAnswerBytes;
   return transport.send(request).then([](const HttpResponse& response) {
     if (response.status < 200 || response.status > 299) {
       // The answer is not repeated: it may echo the token.

@@ -755,5 +755,27 @@ TEST_F(SyncTest, TheServerConfigurationAndTheKnownClientsComeFromTheDevicesRows)
   EXPECT_EQ(names.value()->count("pvrydnurb7"), 0u);
 }
 
+TEST_F(SyncTest, TheConnectivityStreamPassesOnThePlatformsChanges) {
+  struct Source final : ConnectivitySource {
+    model::Stream<std::vector<ConnectivityResult>> changes() override {
+      return controller.stream();
+    }
+    model::StreamController<std::vector<ConnectivityResult>> controller;
+  };
+  auto source = std::make_shared<Source>();
+  state::ProviderContainer container(scheduler,
+                                     {connectivitySourceProvider.overrideWithValue(
+                                         std::static_pointer_cast<ConnectivitySource>(source))});
+  held = container.listen(connectivityProvider, [](const auto&) {});
+  scheduler.runPending();
+  EXPECT_TRUE(container.read(connectivityProvider).isLoading());
+  source->controller.add({ConnectivityResult::wifi, ConnectivityResult::vpn});
+  scheduler.runPending();
+  const auto value = container.read(connectivityProvider);
+  ASSERT_TRUE(value.hasData());
+  EXPECT_EQ(*value.value(),
+            (std::vector<ConnectivityResult>{ConnectivityResult::wifi, ConnectivityResult::vpn}));
+}
+
 }  // namespace
 }  // namespace qm::engine::synctest

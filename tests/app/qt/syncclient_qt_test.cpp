@@ -56,6 +56,10 @@ class StubServers {
     m_server.Post("/v1/clients", [this](const httplib::Request& request,
                                         httplib::Response& response) {
       record(request);
+      if (request.get_header_value("Client-Id") == "huge") {
+        response.set_content(std::string(1024 * 1024, ' ') + "{}", "application/json");
+        return;
+      }
       if (request.get_header_value("Authorization") != "Bearer renewed-access") {
         response.status = 401;
         response.set_content(R"({"detail":"stale-access is not valid"})", "application/json");
@@ -231,6 +235,16 @@ TEST_F(SyncClientQtTest, ARefusedConnectionFailsTheRegistrationQuietly) {
   }
 }
 
+TEST_F(SyncClientQtTest, ARegistrationAnswerBeyondItsLimitIsCutOff) {
+  StubServers servers;
+  const auto client = std::make_shared<SyncApiClient>(servers.url(), servers.url(), "huge",
+                                                      TokenPair{}, transport, scheduler);
+  const auto outcome = watch(client->registerClient(engine::RegisterRequest{}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 10000));
+  ASSERT_TRUE(outcome->error.has_value());
+  EXPECT_EQ(*outcome->error, "The answer is too large");
+}
+
 // Without a session bus the desktop has no Secret Service: every call fails as unavailable, and
 // the tokens stay in memory. The environment is changed before anything reaches the bus, so the
 // test never touches a real keyring of the machine it runs on.
@@ -240,7 +254,8 @@ TEST_F(SyncClientQtTest, WithoutASecretServiceTheCredentialStoreIsUnavailable) {
   const ScopedEnvironment display("DISPLAY", nullptr);
   const ScopedEnvironment desktop("XDG_CURRENT_DESKTOP", nullptr);
   const ScopedEnvironment session("DESKTOP_SESSION", nullptr);
-  auto store = std::make_shared<KeychainCredentialStore>(scheduler, QStringLiteral("Quillmor test"));
+  auto store =
+      std::make_shared<KeychainCredentialStore>(scheduler, QStringLiteral("Quillmor test"));
   const auto read = watch(store->read("accessToken4Sync"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return read->done; }, 10000));
   ASSERT_TRUE(read->error.has_value());
