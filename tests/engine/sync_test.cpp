@@ -526,6 +526,15 @@ TEST_F(SyncTest, WithAnOwnRowTheDeviceDoesNotRegisterAgain) {
   ASSERT_EQ(network->sent.size(), 1u);
   EXPECT_EQ(headerOf(network->sent[0], "Authorization"), std::nullopt);
   EXPECT_EQ(headerOf(network->sent[0], "Client-Id"), "client-1");
+  // A 401 then has only the empty refresh token: nothing is sent to the account server, and the
+  // tokens are dropped.
+  network->script = [](const HttpRequest&) { return HttpResponse{401, ""}; };
+  const auto refused =
+      watch(client->send(HttpRequest{.method = "GET", .url = "http://localhost:25842/v1/y"}));
+  scheduler.runPending();
+  EXPECT_TRUE(refused->error.has_value());
+  EXPECT_TRUE(network->sentTo("/api/token/refresh/").empty());
+  EXPECT_EQ(client->tokens(), TokenPair{});
 }
 
 TEST_F(SyncTest, ARegistrationRefused401RenewsWithTheConfiguredAccountServer) {
