@@ -13,6 +13,8 @@
 
 #include "app/main/approutes.h"
 #include "app/qt/dbusnotificationbackend.h"
+#include "app/qt/ondemandconnectivitysource.h"
+#include "app/qt/ondemandcredentialstore.h"
 #include "app/qt/ondemandhttptransport.h"
 #include "app/qt/qsettingspreferencesstore.h"
 #include "app/qt/qtclipboard.h"
@@ -32,6 +34,7 @@
 #include "data/appdatabase.h"
 #include "engine/notificationservice.h"
 #include "engine/providers.h"
+#include "engine/syncproviders.h"
 #include "model/clock.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
@@ -73,6 +76,11 @@ Platform desktopPlatform() {
   platform.database = &data::AppDatabase::instance();
   platform.transport =
       std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleBesideProgram());
+  // The sync client's credential store and connectivity watch, from the same module.
+  platform.credentials =
+      std::make_shared<OnDemandCredentialStore>(*scheduler, networkModuleBesideProgram());
+  platform.connectivity =
+      std::make_shared<OnDemandConnectivitySource>(networkModuleBesideProgram());
   // One store per process: every request after the first gets the same one.
   // Shared by every copy of the access function (the window's, the geometry keeper's, the
   // root's): a store per copy would be several stores over one file.
@@ -181,6 +189,13 @@ void CompositionRoot::start() {
   };
   if (m_reminders) {
     overrides.push_back(engine::reminderSchedulerProvider.overrideWithValue(m_reminders));
+  }
+  if (m_platform.credentials) {
+    overrides.push_back(engine::credentialStoreProvider.overrideWithValue(m_platform.credentials));
+  }
+  if (m_platform.connectivity) {
+    overrides.push_back(
+        engine::connectivitySourceProvider.overrideWithValue(m_platform.connectivity));
   }
   m_container =
       std::make_unique<state::ProviderContainer>(*m_platform.scheduler, std::move(overrides));

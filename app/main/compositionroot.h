@@ -13,6 +13,8 @@ namespace qm::data {
 class AppDatabase;
 }
 namespace qm::engine {
+class ConnectivitySource;
+class CredentialStore;
 class HttpTransport;
 class ReminderScheduler;
 }  // namespace qm::engine
@@ -69,6 +71,10 @@ struct Platform {
   // Readies the service notifications configured (reaches the session bus, which may take a
   // while); called once the window's first frame is drawn, so that the frame never waits for it.
   std::function<void()> readyNotifications;
+  // The sync tokens' credential store; none keeps them in memory for the run.
+  std::shared_ptr<engine::CredentialStore> credentials;
+  // The operating system's connectivity changes; none gives a stream that never emits.
+  std::shared_ptr<engine::ConnectivitySource> connectivity;
   // Puts the application's routes into the table.
   std::function<void(RouteTable&)> registerRoutes;
 };

@@ -4,6 +4,9 @@
 #include <exception>
 #include <type_traits>
 
+#include "app/qt/keychaincredentialstore.h"
+#include "app/qt/qtconnectivitysource.h"
+
 namespace {
 
 qm::app::NetworkModuleLog programLog = nullptr;
@@ -33,5 +36,29 @@ quillmorCreateHttpTransport(qm::model::Scheduler& scheduler,
   }
 }
 
-// The entry point must keep the type the program looks it up by.
+extern "C" __attribute__((visibility("default"))) qm::engine::CredentialStore*
+quillmorCreateCredentialStore(qm::model::Scheduler& scheduler, qm::app::NetworkModuleLog log) {
+  programLog = log;
+  try {
+    return new qm::app::KeychainCredentialStore(scheduler);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+extern "C" __attribute__((visibility("default"))) qm::engine::ConnectivitySource*
+quillmorCreateConnectivitySource(qm::app::NetworkModuleLog log) {
+  programLog = log;
+  try {
+    return new qm::app::QtConnectivitySource();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// The entry points must keep the types the program looks them up by.
 static_assert(std::is_same_v<decltype(&quillmorCreateHttpTransport), qm::app::NetworkModuleEntry>);
+static_assert(
+    std::is_same_v<decltype(&quillmorCreateCredentialStore), qm::app::CredentialStoreEntry>);
+static_assert(
+    std::is_same_v<decltype(&quillmorCreateConnectivitySource), qm::app::ConnectivityEntry>);

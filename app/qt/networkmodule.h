@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "app/qt/qthttptransport.h"
+#include "engine/connectivity.h"
+#include "engine/credentialstore.h"
 #include "model/logger.h"
 
 namespace qm::app {
@@ -21,5 +23,14 @@ using NetworkModuleLog = void (*)(model::LogLevel level, std::string_view messag
 using NetworkModuleEntry = engine::HttpTransport* (*)(model::Scheduler& scheduler,
                                                       const QtHttpTransportOptions& options,
                                                       NetworkModuleLog log);
+
+// The sync client's platform parts live in the module too: the credential store over the
+// desktop's credential service, and the network information of Qt Network. Each entry gives a
+// new object the caller owns, or null.
+inline constexpr const char* kCredentialStoreEntry = "quillmorCreateCredentialStore";
+using CredentialStoreEntry = engine::CredentialStore* (*)(model::Scheduler& scheduler,
+                                                          NetworkModuleLog log);
+inline constexpr const char* kConnectivityEntry = "quillmorCreateConnectivitySource";
+using ConnectivityEntry = engine::ConnectivitySource* (*)(NetworkModuleLog log);
 
 }  // namespace qm::app

@@ -15,7 +15,8 @@ struct QtHttpTransportOptions {
   // Off: every request goes straight to the server, whatever proxy the environment names (the
   // tests' loopback stubs must not be sent to a proxy).
   bool useProxy = true;
-  // A larger answer is cut off and fails: the server is outside our control.
+  // A larger answer is cut off and fails: the server is outside our control. A request may ask
+  // for a smaller limit.
   std::size_t maxAnswerBytes = 64U * 1024U * 1024U;
 };
 

@@ -8,6 +8,8 @@
 #include "app/shell/localization.h"
 #include "app/shell/mainwindow.h"
 #include "engine/maintenanceproviders.h"
+#include "engine/syncproviders.h"
+#include "model/logger.h"
 #include "model/settingsmodel.h"
 #include "pages/common/uiguard.h"
 #include "state/providercontainer.h"
@@ -52,8 +54,24 @@ void AppRoot::scheduleMaintenance(MainWindow& window) {
     return;
   }
   m_maintenanceScheduled = true;
-  m_firstFrame = std::make_unique<FirstFrameWatcher>(
-      window, [this] { engine::runStartupMaintenance(m_container); });
+  m_firstFrame = std::make_unique<FirstFrameWatcher>(window, [this] {
+    engine::runStartupMaintenance(m_container);
+    keepSyncAlive();
+  });
+}
+
+void AppRoot::keepSyncAlive() {
+  // Nothing is shown of either: a failure is only noted for the developer.
+  const auto note = [](std::exception_ptr error) {
+    model::logDebug("The sync chain failed: " + state::exceptionText(error));
+  };
+  pages::runGuarded("Starting the sync client", [&] {
+    m_syncPipeline = m_container.listen(
+        engine::syncPipelineProvider, [](const std::shared_ptr<engine::SyncPipeline>&) {}, note);
+    m_connectivity = m_container.listen(
+        engine::connectivityProvider,
+        [](const state::AsyncValue<std::vector<engine::ConnectivityResult>>&) {}, note);
+  });
 }
 
 }  // namespace qm::app

@@ -53,7 +53,9 @@ class MainApp {
 
 // The root of the running application: it shows MainApp and, once, after the window's first
 // frame, starts the start-up maintenance (the progress-log and trash clean-ups and the check
-// of yesterday's tasks), which it does not wait for.
+// of yesterday's tasks), which it does not wait for. From then on it keeps the sync chain (the
+// sync client's token renewal and registration) and the connectivity watch alive; they start
+// after the first frame because they read the database and reach the network.
 class AppRoot {
  public:
   AppRoot(state::ProviderContainer& container, MainWindow& window, const RouteTable& routes,
@@ -67,11 +69,14 @@ class AppRoot {
 
  private:
   void scheduleMaintenance(MainWindow& window);
+  void keepSyncAlive();
 
   state::ProviderContainer& m_container;
   MainApp m_app;
   bool m_maintenanceScheduled = false;
   std::unique_ptr<FirstFrameWatcher> m_firstFrame;
+  model::Subscription m_syncPipeline;
+  model::Subscription m_connectivity;
 };
 
 }  // namespace qm::app

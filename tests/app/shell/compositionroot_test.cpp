@@ -25,10 +25,13 @@
 #include "app/shell/pagestack.h"
 #include "app/shell/router.h"
 #include "data/appdatabase.h"
+#include "data/devicesdao.h"
 #include "data/planinfosdao.h"
+#include "engine/credentialstore.h"
 #include "engine/httptransport.h"
 #include "engine/providers.h"
 #include "engine/remindersink.h"
+#include "engine/syncproviders.h"
 #include "model/clock.h"
 #include "model/datefunctions.h"
 #include "model/plan.h"
@@ -56,6 +59,42 @@ class SilentNetwork final : public engine::HttpTransport {
   model::Future<engine::HttpResponse> send(const engine::HttpRequest&) override {
     throw std::logic_error("start-up sends no request");
   }
+};
+
+// Records the requests and refuses the connection, as the seeded servers on this machine do when
+// nothing listens there.
+class RefusingRecordedNetwork final : public engine::HttpTransport {
+ public:
+  explicit RefusingRecordedNetwork(model::Scheduler& scheduler) : m_scheduler(scheduler) {}
+  model::Future<engine::HttpResponse> send(const engine::HttpRequest& request) override {
+    urls.push_back(request.url);
+    return model::Future<engine::HttpResponse>::failed(
+        m_scheduler, std::make_exception_ptr(engine::HttpTransportError(
+                         engine::HttpTransportError::Kind::connection, "Connection refused")));
+  }
+  std::vector<std::string> urls;
+
+ private:
+  model::Scheduler& m_scheduler;
+};
+
+class EmptyCredentials final : public engine::CredentialStore {
+ public:
+  explicit EmptyCredentials(model::Scheduler& scheduler) : m_scheduler(scheduler) {}
+  model::Future<std::optional<std::string>> read(const std::string&) override {
+    ++reads;
+    return model::Future<std::optional<std::string>>::ready(m_scheduler, std::nullopt);
+  }
+  model::Future<std::monostate> write(const std::string&, const std::string&) override {
+    return model::Future<std::monostate>::ready(m_scheduler, {});
+  }
+  model::Future<std::monostate> remove(const std::string&) override {
+    return model::Future<std::monostate>::ready(m_scheduler, {});
+  }
+  int reads = 0;
+
+ private:
+  model::Scheduler& m_scheduler;
 };
 
 class RecordingReminders final : public engine::ReminderScheduler {
@@ -247,6 +286,27 @@ TEST_F(CompositionRootTest, NoDatabaseWorkBeforeTheFirstFrameAndTheMaintenanceAf
   EXPECT_EQ(started.window().size(), QSize(1150, 750));
   EXPECT_GE(fileLookups, 1);
   EXPECT_TRUE(std::filesystem::exists(folder.file("quillmor.db")));
+}
+
+TEST_F(CompositionRootTest, TheSyncClientStartsAfterTheFirstFrameAndARefusedRegistrationIsQuiet) {
+  Platform given = platform();
+  auto network = std::make_shared<RefusingRecordedNetwork>(*scheduler);
+  auto credentials = std::make_shared<EmptyCredentials>(*scheduler);
+  given.transport = network;
+  given.credentials = credentials;
+  root = std::make_unique<CompositionRoot>(std::move(given));
+  root->start();
+  EXPECT_FALSE(root->container().exists(engine::syncPipelineProvider));
+  EXPECT_EQ(credentials->reads, 0);
+  EXPECT_TRUE(network->urls.empty());
+
+  showFirstFrame([&] { return !network->urls.empty(); });
+  EXPECT_TRUE(root->container().exists(engine::syncPipelineProvider));
+  // The seeded servers are on this machine: one registration attempt, refused.
+  EXPECT_EQ(credentials->reads, 2);
+  EXPECT_EQ(network->urls, (std::vector<std::string>{"http://localhost:25842/v1/clients"}));
+  EXPECT_EQ(root->container().read(engine::syncPipelineProvider), nullptr);
+  EXPECT_EQ(data::DevicesDao(*database).getSelf(), std::nullopt);
 }
 
 TEST_F(CompositionRootTest, TheWindowOpensOnTheRoutedApplicationInTheSettingsLanguage) {
