@@ -1,10 +1,12 @@
 #include "app/main/approutes.h"
 
 #include <string>
+#include <utility>
 
 #include "app/shell/licensespage.h"
 #include "app/shell/routepaths.h"
 #include "app/shell/routetable.h"
+#include "pages/day/multiselectbar.h"
 #include "pages/day/mydaypage.h"
 
 namespace qm::app {
@@ -13,7 +15,9 @@ void registerAppRoutes(RouteTable& table) {
   // "/" and "/my-task" are one page: dateIsUnspecifiedProvider, which the menu sets, tells
   // which list it shows.
   const RouteFactory myDay = [](RouteContext& context, const RouteMatch&) -> QWidget* {
-    return new pages::MyDayPage(context);
+    pages::MyDayPageLinks links;
+    links.openMultiSelect = [&context] { pages::openTaskMultiSelect(context); };
+    return new pages::MyDayPage(context, std::move(links));
   };
   table.add(std::string(routes::kHomeName), std::string(routes::kHome), myDay);
   table.add(std::string(routes::kMyTaskName), std::string(routes::kMyTask), myDay);
