@@ -69,6 +69,8 @@ MultiSelectBar::MultiSelectBar(app::RouteContext& context, std::unique_ptr<Multi
   // 2. The list over the window's background, and the bar of the actions below it.
   m_list = m_kind->makeList(context.page, context.container, this);
   column->addWidget(m_list, 1);
+  // The page opens with the focus on its rows.
+  setFocusProxy(m_list);
 
   m_bottom = new QWidget(this);
   m_bottom->setObjectName(QStringLiteral("multiSelectBottomBar"));
@@ -272,10 +274,6 @@ void MultiSelectBar::keyPressEvent(QKeyEvent* event) {
 
 void MultiSelectBar::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!m_focusedOnce) {
-    m_focusedOnce = true;
-    m_list->setFocus(Qt::OtherFocusReason);
-  }
   placeSnackbars();
 }
 

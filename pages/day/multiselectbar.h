@@ -65,7 +65,6 @@ class MultiSelectBar final : public QWidget {
   app::RouteContext& m_context;
   std::unique_ptr<MultiSelectKind> m_kind;
   bool m_allSelected = false;
-  bool m_focusedOnce = false;
   QToolButton* m_back;
   QToolButton* m_selectAll;
   QWidget* m_list;

@@ -153,6 +153,7 @@ TEST_F(MultiSelectTest, TheMyDayMenuOpensItOverTheDaysTasksWithASelectionToggleO
   EXPECT_FALSE(page->showsAllSelected());
   EXPECT_EQ(page->selectAllButton()->text(), iconGlyph(dayicons::kUnchecked));
   EXPECT_TRUE(page->backButton()->isVisibleTo(page));
+  EXPECT_EQ(QApplication::focusWidget(), list()->view()) << "the rows have the focus";
 }
 
 TEST_F(MultiSelectTest, TogglingRowsSelectsThemAndTheBottomBarGoesWithTheLastOne) {
