@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@
 #include "pages/day/daylistmodel.h"
 #include "pages/day/daytasklist.h"
 #include "pages/day/mydaypage.h"
+#include "pages/day/taskrowdelegate.h"
 #include "tests/pages/day/dayfixture.h"
 
 namespace qm::pages {
@@ -108,6 +110,22 @@ struct MultiSelectTest : testing::Test {
     f.settle();
   }
 
+  // A left click in the row of the item, on its selection toggle or elsewhere on its card.
+  void clickRow(const std::string& content, TaskRowHit::Kind where) {
+    const int row = rowOf(content);
+    const QRect rect = list()->view()->visualRect(list()->model()->index(row));
+    std::optional<QPoint> at;
+    for (int x = rect.left(); x < rect.right() && !at; ++x) {
+      const QPoint point(x, rect.center().y());
+      if (TaskRowDelegate::hitTest(rect, list()->model()->rowAt(row), false, point).kind == where) {
+        at = point;
+      }
+    }
+    ASSERT_TRUE(at.has_value());
+    QTest::mouseClick(list()->view()->viewport(), Qt::LeftButton, Qt::NoModifier, *at);
+    f.settle();
+  }
+
   void click(QAbstractButton* button) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisibleTo(page)) << button->objectName().toStdString();
@@ -159,7 +177,9 @@ TEST_F(MultiSelectTest, TheMyDayMenuOpensItOverTheDaysTasksWithASelectionToggleO
 TEST_F(MultiSelectTest, TogglingRowsSelectsThemAndTheBottomBarGoesWithTheLastOne) {
   addThree();
   openSelection();
-  toggle("a");
+  clickRow("a", TaskRowHit::Kind::card);
+  EXPECT_TRUE(selected().empty()) << "only the toggle selects";
+  clickRow("a", TaskRowHit::Kind::toggle);
   EXPECT_EQ(selected(), std::set<UuidBytes>{a});
   EXPECT_TRUE(list()->model()->index(rowOf("a")).data(DayListModel::ChosenRole).toBool());
   ASSERT_TRUE(bottomBarShown());
