@@ -6,6 +6,7 @@
 #include "data/plancategoriesdao.h"
 #include "data/planinfosdao.h"
 #include "engine/providers.h"
+#include "engine/selectall.h"
 #include "model/mapstream.h"
 
 namespace qm::engine {
@@ -62,7 +63,14 @@ bool allPlansSelected(state::Ref& ref) {
       category ? std::optional<model::UuidBytes>(category->uuid) : std::nullopt;
   const auto plans = ref.watch(plansOfCatgProvider(PlansOfCatgArgument{uuid, true}));
   const std::set<model::UuidBytes> selected = ref.watch(selectedPlansProvider);
-  return plans.hasData() && !plans.value()->empty() && selected.size() == plans.value()->size();
+  if (!plans.hasData()) {
+    return false;
+  }
+  std::vector<model::UuidBytes> listed;
+  for (const model::Plan& plan : *plans.value()) {
+    listed.push_back(plan.uuid);
+  }
+  return selectsAll(listed, selected);
 }
 
 model::Future<std::vector<std::string>> planTags(state::Ref& ref) {

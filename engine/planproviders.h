@@ -65,7 +65,7 @@ inline const state::NotifierProvider<SelectedCatgNotifier> selectedCatgProvider{
     "selectedCatgProvider"};
 
 // Whether every plan of the selected category (ignoring the filter) is selected: the list has
-// data, is not empty and the selection holds as many uuids as it has plans.
+// data, is not empty and each of its plans is in the selection.
 bool allPlansSelected(state::Ref& ref);
 inline const state::Provider<bool> isAllPlansSelectedProvider{
     "isAllPlansSelectedProvider", &allPlansSelected, state::Lifetime::autoDispose};

@@ -11,6 +11,7 @@
 #include "data/taskprogressdao.h"
 #include "data/watchsubtaskitems.h"
 #include "engine/networkretry.h"
+#include "engine/selectall.h"
 #include "engine/streams.h"
 #include "engine/tasklistsource.h"
 
@@ -74,7 +75,16 @@ model::Stream<std::vector<model::TaskWrapper>> tasksOfSelectedDay(state::Ref& re
 bool allTasksSelected(state::Ref& ref) {
   const state::AsyncValue<std::vector<model::TaskWrapper>> list = ref.watch(tasksProvider(true));
   const std::set<model::UuidBytes> selected = ref.watch(selectedTasksProvider);
-  return list.hasData() && !list.value()->empty() && selected.size() == list.value()->size();
+  if (!list.hasData()) {
+    return false;
+  }
+  std::vector<model::UuidBytes> listed;
+  for (const model::TaskWrapper& item : *list.value()) {
+    if (const std::optional<model::UuidBytes> uuid = item.uuidOrNone()) {
+      listed.push_back(*uuid);
+    }
+  }
+  return selectsAll(listed, selected);
 }
 
 std::size_t DayZoneArgument::hash() const {

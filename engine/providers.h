@@ -101,7 +101,7 @@ inline const state::NotifierProvider<FlagNotifier> isFirstViewMyDayProvider{
     "isFirstViewMyDayProvider", [] { return std::make_unique<FlagNotifier>(true); }};
 
 // Whether every item of the shown day is selected: the unfiltered list has data, is not empty
-// and the selection holds as many uuids as it has items (only the counts are compared).
+// and each of its items is in the selection, so a change of the list moves the check with it.
 bool allTasksSelected(state::Ref& ref);
 inline const state::Provider<bool> isAllSelectedProvider{"isAllSelectedProvider", &allTasksSelected,
                                                          state::Lifetime::autoDispose};

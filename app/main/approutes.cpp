@@ -6,6 +6,7 @@
 #include "app/shell/licensespage.h"
 #include "app/shell/routepaths.h"
 #include "app/shell/routetable.h"
+#include "pages/day/multiselectbar.h"
 #include "pages/day/mydaypage.h"
 #include "pages/day/taskitemdetail.h"
 
@@ -19,6 +20,9 @@ void registerAppRoutes(RouteTable& table) {
     app::RouteContext* page = &context;
     links.openItem = [page](const model::TaskWrapper& item) {
       pages::showTaskItemDetail(*page, item);
+    };
+    links.openMultiSelect = [page, open = links.openItem] {
+      pages::openTaskMultiSelect(*page, open);
     };
     return new pages::MyDayPage(context, std::move(links));
   };

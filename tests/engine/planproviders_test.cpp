@@ -226,6 +226,8 @@ TEST_F(PlanProvidersTest, AllPlansSelectedLooksAtTheSelectedCategoryIgnoringTheF
   container->notifier(filterProvider).set(SearchModel{.keyword = "Mail"});
   container->notifier(selectedPlansProvider).set({b});
   EXPECT_FALSE(allSelected());
+  container->notifier(selectedPlansProvider).set({b, loose});
+  EXPECT_FALSE(allSelected()) << "as many uuids, but one of another category";
   container->notifier(selectedPlansProvider).set({a, b});
   EXPECT_TRUE(allSelected());
   addPlanIn(work, "Call", 40);

@@ -315,10 +315,18 @@ TEST_F(ProviderCatalogueTest, AllSelectedComparesTheSelectionWithTheUnfilteredDa
   settle();
   EXPECT_TRUE(container->read(isAllSelectedProvider));
 
-  // Only the counts are compared; an empty day is never all selected.
+  // As many uuids as items is not enough: they must be the listed ones. An item that leaves
+  // the list leaves the rest all selected; an empty day is never all selected.
   container->notifier(selectedTasksProvider).set({UuidBytes::random(), UuidBytes::random()});
   settle();
-  EXPECT_TRUE(container->read(isAllSelectedProvider));
+  EXPECT_FALSE(container->read(isAllSelectedProvider));
+  container->notifier(selectedTasksProvider).set({*all.begin(), UuidBytes::random()});
+  settle();
+  EXPECT_FALSE(container->read(isAllSelectedProvider));
+  container->notifier(selectedTasksProvider).set(all);
+  addTask("Post letter", 16, 300);
+  settle();
+  EXPECT_FALSE(container->read(isAllSelectedProvider)) << "a new item is not selected";
   container->notifier(selectedDateProvider).set(day(18));
   container->notifier(selectedTasksProvider).clear();
   settle();

@@ -31,6 +31,7 @@
 #include "model/task.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/daytasklist.h"
+#include "pages/day/multiselectbar.h"
 #include "pages/day/mydaypage.h"
 #include "state/providercontainer.h"
 #include "tools/shots/shellshots.h"
@@ -191,6 +192,34 @@ void focusRow(pages::MyDayPage* page, int row) {
   view->setCurrentIndex(view->model()->index(row, 0));
 }
 
+// The multi-select page opened from My Day's menu at the location, with the task rows given
+// selected, once its list shows them.
+void multiSelectPage(Stage& stage, const std::string& location, const std::vector<int>& rows) {
+  const DayStage day = showDayPage(stage, location);
+  if (!day.page) {
+    return;
+  }
+  day.page->chooseMenuEntry("multi-select");
+  for (int i = 0; i < 400; ++i) {
+    QApplication::processEvents();
+    auto* page = qobject_cast<pages::MultiSelectBar*>(day.shell.window.pages()->currentPage());
+    auto* list = page ? qobject_cast<pages::DayTaskList*>(page->list()) : nullptr;
+    if (!list) {
+      continue;
+    }
+    list->start();
+    if (!list->isLoading()) {
+      for (const int row : rows) {
+        list->toggle(row);
+      }
+      for (int j = 0; j < 5; ++j) {
+        QApplication::processEvents();
+      }
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 DayStage showDayPage(Stage& stage, const std::string& location,
@@ -252,6 +281,14 @@ std::vector<Shot> dayShots() {
                      if (pages::MyDayPage* page = dayPage(stage, std::string(app::routes::kHome))) {
                        page->openDaySelector();
                      }
+                   },
+                   true});
+  shots.push_back(
+      {"multiselect-none",
+       [](Stage& stage) { multiSelectPage(stage, std::string(app::routes::kHome), {}); }, false});
+  shots.push_back({"multiselect-some",
+                   [](Stage& stage) {
+                     multiSelectPage(stage, std::string(app::routes::kHome), {2, 4, 5});
                    },
                    true});
   return shots;
