@@ -154,6 +154,8 @@ void ProgressAccountsPage::openAddSheet() {
       },
       [sheet] { sheet->dismiss(); });
   sheet->open(dialog);
+  // The layer gives its first control the focus when it opens; typing the name comes first.
+  dialog->nameField()->setFocus(Qt::OtherFocusReason);
 }
 
 void ProgressAccountsPage::addAccount(const std::string& name, model::ProgressDebtMode mode,

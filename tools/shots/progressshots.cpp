@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
@@ -44,7 +45,11 @@ model::UuidBytes seedAccounts(ShotDatabase& shots) {
   using Mode = model::ProgressDebtMode;
   using Direction = model::ProgressDebtDirection;
   using Reason = model::ProgressLogReason;
-  const model::UuidBytes reading = add("Reading 阅读", Mode::time, Direction::reverse, 1025);
+  // The seeded database holds one account already; it is the one the editor shows.
+  const std::vector<model::ProgressDebtModel> present = dao.getSituations();
+  const model::UuidBytes reading = present.empty()
+                                       ? add("Reading 阅读", Mode::time, Direction::reverse, 1025)
+                                       : *present.front().uuid;
   dao.adjustProgressAccount(reading, 45min, 0, Reason::manualAdjust);
   dao.adjustProgressAccount(reading, -30min, -1, Reason::taskLink);
   dao.adjustProgressAccount(reading, -90s, 0, Reason::taskDurationChanged);
