@@ -137,6 +137,29 @@ TEST_F(ProgressPagesTest, TheKeyboardMovesAnAccountAndOpensIt) {
             app::routes::progressEditLocation(*dao().getSituations()[1].uuid));
 }
 
+TEST_F(ProgressPagesTest, DraggingATileBelowTheNextMovesIt) {
+  addAccount("a", ProgressDebtMode::count, 1000);
+  addAccount("b", ProgressDebtMode::count, 2000);
+  addAccount("c", ProgressDebtMode::count, 3000);
+  pages::ProgressAccountsPage page(fixture.context);
+  page.resize(1150, 750);
+  page.show();
+  fixture.settle();
+  pages::ProgressAccountView* view = page.list()->view();
+  QWidget* viewport = view->viewport();
+  const QPoint from = view->visualRect(view->model()->index(0, 0)).center();
+  const QRect second = view->visualRect(view->model()->index(1, 0));
+  const QPoint to(from.x(), second.bottom() - 2);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  QTest::mouseMove(viewport, QPoint(from.x(), from.y() + 20));
+  QTest::mouseMove(viewport, to);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+  fixture.settle();
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"b", "a", "c"}));
+  // A drag is no tap: the editor did not open.
+  EXPECT_EQ(fixture.router.location(), "/");
+}
+
 TEST_F(ProgressPagesTest, TheAddSheetIgnoresABlankNameAndAddsATrimmedOne) {
   pages::ProgressAccountsPage page(fixture.context);
   fixture.settle();
