@@ -11,7 +11,6 @@ inline constexpr Icon kCheckCircle = static_cast<Icon>(0xe86c);   // check_circl
 inline constexpr Icon kHistory = static_cast<Icon>(0xe889);       // history
 inline constexpr Icon kArrowForward = static_cast<Icon>(0xe5c8);  // arrow_forward
 inline constexpr Icon kRemove = static_cast<Icon>(0xe15b);        // remove
-inline constexpr Icon kCounter = static_cast<Icon>(0xe800);       // exposure_plus_1
 inline constexpr Icon kLinkOff = static_cast<Icon>(0xe16f);       // link_off
 inline constexpr Icon kUndo = static_cast<Icon>(0xe166);          // undo
 
