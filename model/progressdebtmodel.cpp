@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/compactduration.h"
+#include "model/decimaltext.h"
+
 namespace qm::model {
 
 Json ProgressDebtModel::toJson() const {
@@ -23,6 +26,47 @@ Json ProgressDebtModel::toJson() const {
   json["updatedAt"] = updatedAt ? Json(updatedAt->toIsoString()) : Json(nullptr);
   json["sync"] = sync.toJson();
   return json;
+}
+
+std::string ProgressDebtModel::valueText() const {
+  switch (mode) {
+    case ProgressDebtMode::count:
+      return std::to_string(times);
+    case ProgressDebtMode::time:
+      return formatDurationCompact(duration);
+    case ProgressDebtMode::customInt:
+      return std::to_string(intValue.value_or(0));
+    case ProgressDebtMode::customFloat:
+      return formatOneDecimal(floatValue.value_or(0.0));
+  }
+  return std::string();
+}
+
+std::string ProgressDebtModel::unsignedValueText() const {
+  std::string text = valueText();
+  if (!text.empty() && text.front() == '-') {
+    text.erase(0, 1);
+  }
+  return text;
+}
+
+bool ProgressDebtModel::isNegative() const {
+  switch (mode) {
+    case ProgressDebtMode::count:
+      return times < 0;
+    case ProgressDebtMode::time:
+      // Whole milliseconds, truncated toward zero: -999 microseconds is not negative.
+      return duration.count() / 1000 < 0;
+    case ProgressDebtMode::customInt:
+      return intValue.value_or(0) < 0;
+    case ProgressDebtMode::customFloat:
+      return floatValue.value_or(0.0) < 0;
+  }
+  return false;
+}
+
+bool ProgressDebtModel::balanceFlag() const {
+  return direction == ProgressDebtDirection::reverse ? isNegative() : !isNegative();
 }
 
 std::size_t ProgressDebtModel::hash() const {

@@ -46,6 +46,17 @@ struct ProgressDebtModel {
   friend bool operator==(const ProgressDebtModel&, const ProgressDebtModel&) = default;
   std::size_t hash() const;
   std::string toString() const;
+  // The balance its mode keeps, as the account pages write it: count the times, time the
+  // compact duration, customInt the intValue ("0" without one), customFloat the floatValue to one
+  // decimal place ("0.0" without one). A negative balance starts with "-".
+  std::string valueText() const;
+  // valueText without its leading "-".
+  std::string unsignedValueText() const;
+  // Whether the mode's balance is below zero (an absent value counts as zero, NaN is not).
+  bool isNegative() const;
+  // The balance is in its bad state: behind on a reverse account, not below zero on a forward one.
+  bool balanceFlag() const;
+
   // unit, deleted, createdAt, updatedAt and sync are always carried over.
   ProgressDebtModel copyWith(const ProgressDebtModelChanges& changes) const;
   friend std::ostream& operator<<(std::ostream& out, const ProgressDebtModel& value) {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace qm::model {
+
+// A real number to one decimal place, halves rounded away from zero ("2.0" for 2.04, "-0.5"); a
+// value that rounds to zero reads "0.0" without a sign. NaN reads "NaN", the infinities
+// "Infinity" and "-Infinity".
+std::string formatOneDecimal(double value);
+
+}  // namespace qm::model

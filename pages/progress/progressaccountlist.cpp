@@ -1,0 +1,393 @@
+#include "pages/progress/progressaccountlist.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "data/appdatabase.h"
+#include "engine/progressaccounts.h"
+#include "engine/providers.h"
+#include "pages/common/qtext.h"
+#include "pages/common/snackbarsink.h"
+#include "pages/common/theme.h"
+#include "pages/common/uiguard.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
+#include "pages/day/busyindicator.h"
+#include "pages/day/listheader.h"
+#include "pages/progress/progressicons.h"
+#include "state/asyncvalue.h"
+#include "state/providercontainer.h"
+
+namespace qm::pages {
+
+// ---- ProgressAccountListModel -----------------------------------------------------------------
+
+ProgressAccountListModel::ProgressAccountListModel(const services::AppLocalizations& texts,
+                                                   QObject* parent)
+    : QAbstractListModel(parent), m_texts(texts) {}
+
+void ProgressAccountListModel::setAccounts(std::vector<model::ProgressDebtModel> accounts) {
+  if (accounts == m_accounts) {
+    return;
+  }
+  // At most a few dozen rows (ten live accounts and the trash): a reset is as cheap as row moves.
+  beginResetModel();
+  m_accounts = std::move(accounts);
+  endResetModel();
+}
+
+int ProgressAccountListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_accounts.size());
+}
+
+QVariant ProgressAccountListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) {
+    return {};
+  }
+  const model::ProgressDebtModel& account = m_accounts[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return qs(account.name);
+    case SubtitleRole:
+      return qs(engine::progressBalanceLabel(m_texts, account.direction, account.isNegative()) +
+                " " + account.unsignedValueText());
+    case ValueTextRole:
+      return qs(account.valueText());
+    case FlagRole:
+      return account.balanceFlag();
+    default:
+      return {};
+  }
+}
+
+// ---- ProgressAccountTile ----------------------------------------------------------------------
+
+void ProgressAccountTile::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  const ColorScheme& s = activeColorScheme();
+  const QRect card = option.rect.adjusted(ui::kPageMargin, 0, -ui::kPageMargin, -ui::kGap8);
+  const bool flag = index.data(ProgressAccountListModel::FlagRole).toBool();
+  const Argb accent = flag ? s.error : s.primary;
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(card), ui::kRadiusLarge, ui::kRadiusLarge);
+  painter->fillPath(shape, toQColor(s.surfaceContainer));
+  if ((option.state & QStyle::State_MouseOver) != 0) {
+    painter->fillPath(shape, withOpacity(s.onSurface, ui::kHoverPercent));
+  }
+  if ((option.state & QStyle::State_HasFocus) != 0) {
+    const qreal inset = ui::kFocusRingWidth / 2.0;
+    painter->setPen(QPen(toQColor(s.primary), ui::kFocusRingWidth));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(card).adjusted(inset, inset, -inset, -inset), ui::kRadiusLarge,
+                             ui::kRadiusLarge);
+  }
+
+  const QRect icon(card.left() + ui::kGap16, card.top(), ui::kRowIconSize, card.height());
+  painter->setFont(iconFont(ui::kRowIconSize));
+  painter->setPen(toQColor(accent));
+  painter->drawText(icon, Qt::AlignCenter,
+                    iconGlyph(flag ? progressicons::kWarning : progressicons::kCheckCircle));
+
+  QFont valueFont = typeFont(TypeRole::body);
+  valueFont.setWeight(static_cast<QFont::Weight>(ui::kWeightMedium));
+  const QString value = index.data(ProgressAccountListModel::ValueTextRole).toString();
+  const QFontMetrics valueMetrics(valueFont);
+  const int valueWidth = valueMetrics.horizontalAdvance(value);
+  const QRect valueArea(card.right() - ui::kGap16 - valueWidth, card.top(), valueWidth,
+                        card.height());
+  painter->setFont(valueFont);
+  painter->drawText(valueArea, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, value);
+
+  const int textLeft = icon.right() + 1 + ui::kGap16;
+  const int textWidth = std::max(0, valueArea.left() - ui::kGap16 - textLeft);
+  const QFont titleFont = typeFont(TypeRole::body);
+  const QFont subtitleFont = typeFont(TypeRole::caption);
+  const QFontMetrics titleMetrics(titleFont);
+  const QFontMetrics subtitleMetrics(subtitleFont);
+  const int textHeight = titleMetrics.height() + subtitleMetrics.height();
+  const int top = card.top() + (card.height() - textHeight) / 2;
+  painter->setFont(titleFont);
+  painter->setPen(toQColor(s.onSurface));
+  painter->drawText(
+      QRect(textLeft, top, textWidth, titleMetrics.height()),
+      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+      titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
+  painter->setFont(subtitleFont);
+  painter->setPen(toQColor(s.onSurfaceVariant));
+  painter->drawText(
+      QRect(textLeft, top + titleMetrics.height(), textWidth, subtitleMetrics.height()),
+      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+      subtitleMetrics.elidedText(index.data(ProgressAccountListModel::SubtitleRole).toString(),
+                                 Qt::ElideRight, textWidth));
+  painter->restore();
+}
+
+QSize ProgressAccountTile::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+  return {option.rect.width(), ui::kListRowHeight + ui::kGap8};
+}
+
+// ---- ProgressAccountView ----------------------------------------------------------------------
+
+ProgressAccountView::ProgressAccountView(Actions actions, QWidget* parent)
+    : QListView(parent), m_actions(std::move(actions)) {
+  setObjectName(QStringLiteral("progressAccountView"));
+  setFrameShape(QFrame::NoFrame);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_Hover);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  setFocusPolicy(Qt::StrongFocus);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ProgressAccountView::sizeHint() const {
+  const int rows = model() ? model()->rowCount() : 0;
+  return {QListView::sizeHint().width(), rows * (ui::kListRowHeight + ui::kGap8)};
+}
+
+int ProgressAccountView::dropRowAt(const QPoint& point) const {
+  const QModelIndex index = indexAt(point);
+  if (!index.isValid()) {
+    return point.y() < 0 ? 0 : model()->rowCount();
+  }
+  const QRect rect = visualRect(index);
+  return point.y() < rect.center().y() ? index.row() : index.row() + 1;
+}
+
+void ProgressAccountView::mousePressEvent(QMouseEvent* event) {
+  m_pressRow = -1;
+  m_dragging = false;
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && index.isValid()) {
+    m_pressRow = index.row();
+    m_pressPoint = event->position().toPoint();
+  }
+  QListView::mousePressEvent(event);
+}
+
+void ProgressAccountView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  if (m_pressRow >= 0 && (event->buttons() & Qt::LeftButton) != 0) {
+    if (!m_dragging &&
+        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+      m_dragging = true;
+    }
+    if (m_dragging) {
+      m_dropRow = dropRowAt(point);
+      viewport()->update();
+      event->accept();
+      return;
+    }
+  }
+  QListView::mouseMoveEvent(event);
+}
+
+void ProgressAccountView::mouseReleaseEvent(QMouseEvent* event) {
+  const int pressed = std::exchange(m_pressRow, -1);
+  const QPoint point = event->position().toPoint();
+  if (m_dragging) {
+    m_dragging = false;
+    m_dropRow = -1;
+    viewport()->update();
+    event->accept();
+    if (m_actions.reorder) {
+      m_actions.reorder(pressed, dropRowAt(point));
+    }
+    return;
+  }
+  QListView::mouseReleaseEvent(event);
+  const QModelIndex index = indexAt(point);
+  if (event->button() == Qt::LeftButton && pressed >= 0 && index.row() == pressed &&
+      m_actions.open) {
+    m_actions.open(pressed);
+  }
+}
+
+void ProgressAccountView::keyPressEvent(QKeyEvent* event) {
+  const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+  const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+  if (row >= 0 && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                   event->key() == Qt::Key_Space)) {
+    event->accept();
+    if (m_actions.open) {
+      m_actions.open(row);
+    }
+    return;
+  }
+  if (row >= 0 && control && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    event->accept();
+    const bool up = event->key() == Qt::Key_Up;
+    if ((up && row == 0) || (!up && row + 1 >= model()->rowCount())) {
+      return;
+    }
+    if (m_actions.reorder) {
+      m_actions.reorder(row, up ? row - 1 : row + 2);
+    }
+    return;
+  }
+  QListView::keyPressEvent(event);
+}
+
+void ProgressAccountView::paintEvent(QPaintEvent* event) {
+  QListView::paintEvent(event);
+  if (!m_dragging || m_dropRow < 0 || !model()) {
+    return;
+  }
+  const int count = model()->rowCount();
+  int y = 0;
+  if (m_dropRow < count) {
+    y = visualRect(model()->index(m_dropRow, 0)).top();
+  } else if (count > 0) {
+    y = visualRect(model()->index(count - 1, 0)).bottom() - ui::kGap8 / 2;
+  }
+  QPainter painter(viewport());
+  painter.setPen(QPen(toQColor(activeColorScheme().primary), ui::kFocusRingWidth));
+  painter.drawLine(ui::kPageMargin, y, viewport()->width() - ui::kPageMargin, y);
+}
+
+// ---- ProgressAccountList ----------------------------------------------------------------------
+
+ProgressAccountList::ProgressAccountList(PageContext context, state::ProviderContainer& container,
+                                         Input input, QWidget* parent)
+    : QWidget(parent), m_context(context), m_container(container), m_input(std::move(input)) {
+  setObjectName(QStringLiteral("progressAccountList"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_states = new QStackedWidget(this);
+  layout->addWidget(m_states);
+
+  auto* loading = new QWidget(m_states);
+  loading->setObjectName(QStringLiteral("progressAccountListLoading"));
+  auto* loadingLayout = new QVBoxLayout(loading);
+  m_busy = new BusyIndicator(ui::kPlaceholderIconSize, loading);
+  loadingLayout->addWidget(m_busy, 0, Qt::AlignCenter);
+  m_states->addWidget(loading);
+
+  m_error = makeLabel(QString(), TypeRole::body, "progressAccountListError", m_states);
+  setStyleRole(m_error, "error");
+  m_error->setAlignment(Qt::AlignCenter);
+  m_error->setWordWrap(true);
+  m_error->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
+  m_states->addWidget(m_error);
+
+  auto* scroll = new QScrollArea(m_states);
+  scroll->setObjectName(QStringLiteral("progressAccountScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroll->viewport()->setAutoFillBackground(false);
+  m_content = new QWidget(scroll);
+  m_content->setObjectName(QStringLiteral("progressAccountContent"));
+  m_content->setAutoFillBackground(false);
+  auto* column = new QVBoxLayout(m_content);
+  column->setContentsMargins(0, ui::kGap16, 0, ui::kGap16);
+  column->setSpacing(0);
+  m_view = new ProgressAccountView(
+      {.open =
+           [this](int row) {
+             const auto& accounts = m_model->accounts();
+             if (row >= 0 && row < static_cast<int>(accounts.size()) && m_input.open) {
+               m_input.open(accounts[static_cast<std::size_t>(row)]);
+             }
+           },
+       .reorder = [this](int oldIndex, int newIndex) { reorder(oldIndex, newIndex); }},
+      m_content);
+  m_model = new ProgressAccountListModel(context.texts, m_view);
+  m_view->setModel(m_model);
+  m_view->setItemDelegate(new ProgressAccountTile(m_view));
+  column->addWidget(m_view);
+  m_footer = new ListHeader(context, container,
+                            {.kind = ListHeaderKind::progress,
+                             .title = "0 " + context.texts.pick("进度账户", "Progress Account")},
+                            m_content);
+  column->addWidget(m_footer);
+  column->addStretch(1);
+  scroll->setWidget(m_content);
+  m_states->addWidget(scroll);
+  setFocusProxy(m_view);
+
+  using Value = state::AsyncValue<std::vector<model::ProgressDebtModel>>;
+  const auto onValue = [this](const Value& value) {
+    if (value.hasData()) {
+      follow(value.value(), nullptr);
+    } else if (value.hasError()) {
+      follow(std::nullopt, value.exception());
+    } else {
+      m_states->setCurrentIndex(0);
+    }
+  };
+  runGuarded(
+      "Loading the progress accounts",
+      [&] {
+        m_accounts = container.listen(engine::pgrsProvider, onValue);
+        onValue(container.read(engine::pgrsProvider));
+      },
+      [this](std::exception_ptr error) { follow(std::nullopt, error); });
+}
+
+bool ProgressAccountList::isLoading() const {
+  return m_states->currentIndex() == 0;
+}
+
+bool ProgressAccountList::isShowingError() const {
+  return m_states->currentWidget() == m_error;
+}
+
+void ProgressAccountList::follow(
+    const std::optional<std::vector<model::ProgressDebtModel>>& accounts,
+    const std::exception_ptr& error) {
+  if (!accounts) {
+    m_error->setText(qs(failureText(m_context.texts, error)));
+    m_states->setCurrentWidget(m_error);
+    return;
+  }
+  const int current = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
+  m_model->setAccounts(*accounts);
+  m_view->updateGeometry();
+  m_footer->setTitle(std::to_string(accounts->size()) + " " +
+                     m_context.texts.pick("进度账户", "Progress Account"));
+  if (current >= 0 && current < m_model->rowCount()) {
+    m_view->setCurrentIndex(m_model->index(current, 0));
+  }
+  m_states->setCurrentIndex(2);
+}
+
+void ProgressAccountList::reorder(int oldIndex, int newIndex) {
+  runGuarded(
+      "Moving a progress account",
+      [&] {
+        data::AppDatabase* database = m_container.read(engine::databaseProvider);
+        if (database == nullptr || oldIndex < 0 || newIndex < 0) {
+          return;
+        }
+        const std::vector<model::ProgressDebtModel> shown = m_model->accounts();
+        engine::reorderProgressAccount(*database, shown, static_cast<std::size_t>(oldIndex),
+                                       static_cast<std::size_t>(newIndex));
+        // The moved account keeps the keyboard's place once the list follows the stream.
+        const int landed = newIndex > oldIndex ? newIndex - 1 : newIndex;
+        if (landed >= 0 && landed < m_model->rowCount()) {
+          m_view->setCurrentIndex(m_model->index(landed, 0));
+        }
+      },
+      [this](std::exception_ptr error) {
+        m_context.snackbars.showSnackbar(failureText(m_context.texts, error), SnackbarKind::error);
+      });
+}
+
+}  // namespace qm::pages

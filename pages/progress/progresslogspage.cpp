@@ -1,0 +1,114 @@
+#include "pages/progress/progresslogspage.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <exception>
+#include <vector>
+
+#include "app/services/applocalizations.h"
+#include "app/shell/pageheader.h"
+#include "app/shell/routecontext.h"
+#include "data/appdatabase.h"
+#include "engine/progresslogs.h"
+#include "engine/providers.h"
+#include "model/errors.h"
+#include "pages/common/listrow.h"
+#include "pages/common/qtext.h"
+#include "pages/common/uiguard.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
+#include "pages/progress/progressicons.h"
+#include "state/providercontainer.h"
+
+namespace qm::pages {
+
+// ---- ProgressLogTile --------------------------------------------------------------------------
+
+ProgressLogTile::ProgressLogTile(const services::AppLocalizations& texts,
+                                 const model::TaskPgrLogModel& entry, model::ProgressDebtMode mode,
+                                 const std::optional<std::string>& unit, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("progressLogTile"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_row = new ListRow(progressicons::reasonIcon(entry.reason),
+                      qs(engine::progressLogText(texts, entry, mode, unit)), "progressLogTileRow",
+                      this);
+  m_row->titleLabel()->setWordWrap(true);
+  m_row->setSubtitle(qs(engine::progressLogReasonLabel(texts, entry.reason)));
+  setStyleRole(m_row->iconLabel(), "selected");
+  layout->addWidget(m_row);
+}
+
+// ---- ProgressLogsPage -------------------------------------------------------------------------
+
+ProgressLogsPage::ProgressLogsPage(app::RouteContext& context,
+                                   app::routes::ProgressLogsArguments arguments, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("progressLogsPage"));
+  const services::AppLocalizations& texts = context.page.texts;
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new app::PageHeader(context, texts.pick("变更日志", "Change Log"), this));
+
+  m_message = makeLabel(QString(), TypeRole::body, "progressLogsMessage", this);
+  m_message->setAlignment(Qt::AlignCenter);
+  m_message->setWordWrap(true);
+  m_message->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
+  column->addWidget(m_message, 1);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("progressLogsScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroll->viewport()->setAutoFillBackground(false);
+  m_list = new QWidget(scroll);
+  m_list->setObjectName(QStringLiteral("progressLogsList"));
+  auto* lines = new QVBoxLayout(m_list);
+  lines->setContentsMargins(ui::kGap8, ui::kGap8, ui::kGap8, ui::kGap8);
+  lines->setSpacing(0);
+  scroll->setWidget(m_list);
+  column->addWidget(scroll, 1);
+
+  std::vector<model::TaskPgrLogModel> entries;
+  try {
+    data::AppDatabase* database = context.container.read(engine::databaseProvider);
+    if (database == nullptr) {
+      throw model::StateError("The database is missing");
+    }
+    if (arguments.account) {
+      entries = engine::loadProgressLogs(*database, *arguments.account, arguments.mode);
+    }
+  } catch (...) {
+    m_message->setText(qs(failureText(texts, std::current_exception())));
+    setStyleRole(m_message, "error");
+    scroll->hide();
+    return;
+  }
+  if (entries.empty()) {
+    m_message->setText(qs(texts.pick("暂无变更记录", "No change logs")));
+    scroll->hide();
+    return;
+  }
+  for (const model::TaskPgrLogModel& entry : entries) {
+    lines->addWidget(new ProgressLogTile(texts, entry, arguments.mode, arguments.unit, m_list));
+  }
+  lines->addStretch(1);
+  m_message->hide();
+}
+
+int ProgressLogsPage::tileCount() const {
+  return static_cast<int>(tiles().size());
+}
+
+std::vector<ProgressLogTile*> ProgressLogsPage::tiles() const {
+  const QList<ProgressLogTile*> found =
+      m_list->findChildren<ProgressLogTile*>(QString(), Qt::FindDirectChildrenOnly);
+  return {found.begin(), found.end()};
+}
+
+}  // namespace qm::pages

@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main/approutes.h"
+#include "app/shell/routepaths.h"
+#include "app/shell/routetable.h"
+#include "data/taskprogressdao.h"
+#include "engine/progresseditcontroller.h"
+#include "pages/common/entityeditor.h"
+#include "pages/common/listrow.h"
+#include "pages/day/listheader.h"
+#include "pages/progress/progressaccounteditor.h"
+#include "pages/progress/progressaccountlist.h"
+#include "pages/progress/progressaccountspage.h"
+#include "pages/progress/progresslogspage.h"
+#include "pages/progress/progresssummarysection.h"
+#include "tests/pages/day/dayfixture.h"
+
+namespace qm::test {
+namespace {
+
+using model::ProgressDebtDirection;
+using model::ProgressDebtMode;
+using model::ProgressDebtModel;
+using Scripted = pages::ScriptedDialogPresenter::Scripted;
+using namespace std::chrono_literals;
+
+constexpr const char* kLimitText = "ProgressLimitExceededException: exceeded limit";
+
+class ProgressPagesTest : public ::testing::Test {
+ protected:
+  data::TaskProgressDao& dao() { return fixture.database->taskProgressDao(); }
+
+  model::UuidBytes addAccount(const std::string& name,
+                              ProgressDebtMode mode = ProgressDebtMode::count,
+                              std::int64_t seq = 0) {
+    ProgressDebtModel value;
+    value.name = name;
+    value.mode = mode;
+    value.seq = seq;
+    return dao().insertSituation(value);
+  }
+
+  std::vector<std::string> storedNames() {
+    std::vector<std::string> out;
+    for (const ProgressDebtModel& account : dao().getSituations()) {
+      out.push_back(account.name);
+    }
+    return out;
+  }
+
+  // The editor of the stored account, pushed over the list as the route does.
+  std::unique_ptr<pages::ProgressAccountEditor> openEditor(const model::UuidBytes& uuid) {
+    fixture.router.go("/progress");
+    fixture.router.push(app::routes::progressEditLocation(uuid));
+    fixture.context.isRoot = false;
+    auto editor =
+        std::make_unique<pages::ProgressAccountEditor>(fixture.context, *dao().getSituation(uuid));
+    editor->resize(1150, 750);
+    editor->show();
+    fixture.settle();
+    return editor;
+  }
+
+  day::DayPageFixture fixture;
+};
+
+TEST_F(ProgressPagesTest, AnEmptyListShowsOnlyTheFooter) {
+  pages::ProgressAccountsPage page(fixture.context);
+  fixture.settle();
+  EXPECT_FALSE(page.list()->isLoading());
+  EXPECT_EQ(page.list()->model()->rowCount(), 0);
+  EXPECT_EQ(page.list()->footer()->titleLabel()->text().toStdString(), "0 Progress Account");
+}
+
+TEST_F(ProgressPagesTest, TilesShowTheBalanceAndFollowTheStore) {
+  const model::UuidBytes reading = addAccount("Reading", ProgressDebtMode::time, 1024);
+  dao().adjustProgressAccount(reading, -90s, 0, model::ProgressLogReason::manualAdjust);
+  addAccount("Push-ups", ProgressDebtMode::count, 2048);
+  pages::ProgressAccountsPage page(fixture.context);
+  fixture.settle();
+  pages::ProgressAccountListModel* model = page.list()->model();
+  QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(model->rowCount(), 2);
+  const QModelIndex first = model->index(0, 0);
+  EXPECT_EQ(first.data().toString().toStdString(), "Reading");
+  EXPECT_EQ(first.data(pages::ProgressAccountListModel::SubtitleRole).toString().toStdString(),
+            "Behind 1m30s");
+  EXPECT_EQ(first.data(pages::ProgressAccountListModel::ValueTextRole).toString().toStdString(),
+            "-1m30s");
+  EXPECT_TRUE(first.data(pages::ProgressAccountListModel::FlagRole).toBool());
+  EXPECT_EQ(model->index(1, 0)
+                .data(pages::ProgressAccountListModel::SubtitleRole)
+                .toString()
+                .toStdString(),
+            "Ahead 0");
+  EXPECT_EQ(page.list()->footer()->titleLabel()->text().toStdString(), "2 Progress Account");
+
+  // A balance change written elsewhere reaches the tile through the stream.
+  dao().adjustProgressAccount(reading, 2min, 0, model::ProgressLogReason::taskLink);
+  fixture.settle();
+  EXPECT_EQ(model->index(0, 0)
+                .data(pages::ProgressAccountListModel::ValueTextRole)
+                .toString()
+                .toStdString(),
+            "30s");
+}
+
+TEST_F(ProgressPagesTest, TheKeyboardMovesAnAccountAndOpensIt) {
+  addAccount("a", ProgressDebtMode::count, 1000);
+  addAccount("b", ProgressDebtMode::count, 2000);
+  addAccount("c", ProgressDebtMode::count, 3000);
+  pages::ProgressAccountsPage page(fixture.context);
+  page.resize(1150, 750);
+  page.show();
+  fixture.settle();
+  pages::ProgressAccountView* view = page.list()->view();
+  view->setFocus();
+  view->setCurrentIndex(view->model()->index(0, 0));
+  QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+  fixture.settle();
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(view->currentIndex().row(), 1);
+
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(fixture.router.location(),
+            app::routes::progressEditLocation(*dao().getSituations()[1].uuid));
+}
+
+TEST_F(ProgressPagesTest, DraggingATileBelowTheNextMovesIt) {
+  addAccount("a", ProgressDebtMode::count, 1000);
+  addAccount("b", ProgressDebtMode::count, 2000);
+  addAccount("c", ProgressDebtMode::count, 3000);
+  pages::ProgressAccountsPage page(fixture.context);
+  page.resize(1150, 750);
+  page.show();
+  fixture.settle();
+  pages::ProgressAccountView* view = page.list()->view();
+  QWidget* viewport = view->viewport();
+  const QPoint from = view->visualRect(view->model()->index(0, 0)).center();
+  const QRect second = view->visualRect(view->model()->index(1, 0));
+  const QPoint to(from.x(), second.bottom() - 2);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  QTest::mouseMove(viewport, QPoint(from.x(), from.y() + 20));
+  QTest::mouseMove(viewport, to);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+  fixture.settle();
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"b", "a", "c"}));
+  // A drag is no tap: the editor did not open.
+  EXPECT_EQ(fixture.router.location(), "/");
+}
+
+TEST_F(ProgressPagesTest, TheAddSheetIgnoresABlankNameAndAddsATrimmedOne) {
+  pages::ProgressAccountsPage page(fixture.context);
+  fixture.settle();
+  page.openAddSheet();
+  auto* dialog = qobject_cast<pages::AddProgressAccountDialog*>(fixture.sheet.content());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->mode(), ProgressDebtMode::time);
+  dialog->nameField()->setText(QStringLiteral("   "));
+  dialog->addButton()->click();
+  EXPECT_TRUE(fixture.sheet.isOpen());
+  EXPECT_TRUE(storedNames().empty());
+
+  dialog->nameField()->setText(QStringLiteral("  Reading "));
+  dialog->countSegment()->click();
+  EXPECT_EQ(dialog->mode(), ProgressDebtMode::count);
+  dialog->addButton()->click();
+  fixture.settle();
+  EXPECT_FALSE(fixture.sheet.isOpen());
+  ASSERT_EQ(storedNames(), (std::vector<std::string>{"Reading"}));
+  EXPECT_EQ(dao().getSituations()[0].mode, ProgressDebtMode::count);
+  EXPECT_EQ(dao().getSituations()[0].seq, 1025);
+  EXPECT_EQ(page.list()->model()->rowCount(), 1);
+}
+
+TEST_F(ProgressPagesTest, AddingAtTheLimitSaysSoAndClosesTheSheet) {
+  for (int i = 0; i < 10; ++i) {
+    addAccount("account " + std::to_string(i));
+  }
+  pages::ProgressAccountsPage page(fixture.context);
+  fixture.settle();
+  page.openAddSheet();
+  auto* dialog = qobject_cast<pages::AddProgressAccountDialog*>(fixture.sheet.content());
+  ASSERT_NE(dialog, nullptr);
+  dialog->nameField()->setText(QStringLiteral("eleventh"));
+  dialog->add();
+  EXPECT_FALSE(fixture.sheet.isOpen());
+  EXPECT_EQ(fixture.snackbars.shown, (std::vector<std::string>{kLimitText}));
+  EXPECT_EQ(dao().getSituations().size(), 10u);
+}
+
+TEST_F(ProgressPagesTest, SaveWritesOneEntryForTheNetChange) {
+  const model::UuidBytes uuid = addAccount("Push-ups");
+  auto editor = openEditor(uuid);
+  EXPECT_EQ(editor->valueLabel()->text().toStdString(), "0");
+  fixture.dialogs.queue(Scripted::button("3"));
+  editor->plusButton()->click();
+  fixture.settle();
+  fixture.dialogs.queue(Scripted::button("1"));
+  editor->plusButton()->click();
+  fixture.settle();
+  fixture.dialogs.queue(Scripted::button("1"));
+  editor->minusButton()->click();
+  fixture.settle();
+  EXPECT_EQ(fixture.dialogs.last().objectName, "adjustValueSheet");
+  EXPECT_EQ(editor->valueLabel()->text().toStdString(), "3");
+  EXPECT_EQ(editor->balanceLabel()->text().toStdString(), "Ahead");
+  // Nothing is stored before Save.
+  EXPECT_EQ(dao().getSituation(uuid)->times, 0);
+
+  editor->frame()->save();
+  fixture.settle();
+  const auto logs = dao().getLogs(uuid);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].delta4times, 3);
+  EXPECT_EQ(logs[0].reason, model::ProgressLogReason::manualAdjust);
+  EXPECT_EQ(dao().getSituation(uuid)->times, 3);
+  EXPECT_EQ(fixture.router.location(), "/progress");
+}
+
+TEST_F(ProgressPagesTest, ThereAndBackSavesNoEntry) {
+  const model::UuidBytes uuid = addAccount("Push-ups");
+  auto editor = openEditor(uuid);
+  fixture.dialogs.queue(Scripted::button("2"));
+  editor->plusButton()->click();
+  fixture.settle();
+  fixture.dialogs.queue(Scripted::button("2"));
+  editor->minusButton()->click();
+  fixture.settle();
+  editor->nameField()->setText(QStringLiteral("Sit-ups"));
+  editor->frame()->save();
+  fixture.settle();
+  EXPECT_TRUE(dao().getLogs(uuid).empty());
+  EXPECT_EQ(dao().getSituation(uuid)->name, "Sit-ups");
+}
+
+TEST_F(ProgressPagesTest, SwitchingModeAndDirectionChangeTheBalanceShown) {
+  const model::UuidBytes uuid = addAccount("Push-ups");
+  dao().adjustProgressAccount(uuid, {}, 5, model::ProgressLogReason::manualAdjust);
+  auto editor = openEditor(uuid);
+  EXPECT_EQ(editor->valueLabel()->text().toStdString(), "5");
+  fixture.dialogs.queue(Scripted::pick(0));
+  editor->chooseMenuEntry("switch_mode");
+  fixture.settle();
+  EXPECT_EQ(fixture.dialogs.last().objectName, "progressSwitchMode");
+  EXPECT_FALSE(fixture.dialogs.last().rows[0].selected);
+  EXPECT_TRUE(fixture.dialogs.last().rows[1].selected);
+  EXPECT_EQ(editor->valueLabel()->text().toStdString(), "0s");
+  fixture.dialogs.queue(Scripted::pick(1));
+  editor->chooseMenuEntry("switch_mode");
+  fixture.settle();
+  EXPECT_EQ(editor->valueLabel()->text().toStdString(), "5");
+
+  editor->chooseMenuEntry("switch_direction");
+  EXPECT_EQ(editor->controller().value().direction, ProgressDebtDirection::forward);
+  EXPECT_EQ(editor->balanceLabel()->text().toStdString(), "Over Budget");
+}
+
+TEST_F(ProgressPagesTest, TheModeDialogOfACustomAccountMarksNeitherRow) {
+  const model::UuidBytes uuid = addAccount("Weight", ProgressDebtMode::customInt);
+  auto editor = openEditor(uuid);
+  fixture.dialogs.queue(Scripted::pick(1));
+  editor->switchMode();
+  fixture.settle();
+  EXPECT_FALSE(fixture.dialogs.last().rows[0].selected);
+  EXPECT_FALSE(fixture.dialogs.last().rows[1].selected);
+  EXPECT_EQ(editor->controller().value().mode, ProgressDebtMode::count);
+}
+
+TEST_F(ProgressPagesTest, ADecimalAccountTakesTenths) {
+  const model::UuidBytes uuid = addAccount("Run", ProgressDebtMode::customFloat);
+  auto editor = openEditor(uuid);
+  fixture.dialogs.queue(Scripted::button("25"));
+  editor->adjust(1);
+  fixture.settle();
+  EXPECT_EQ(fixture.dialogs.last().objectName, "adjustDecimalSheet");
+  EXPECT_EQ(editor->controller().value().floatValue, 2.5);
+  editor->frame()->save();
+  fixture.settle();
+  const auto logs = dao().getLogs(uuid);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].delta4float, 2.5);
+  EXPECT_EQ(logs[0].delta4int, std::nullopt);
+}
+
+TEST_F(ProgressPagesTest, RestoreAndCopyAtTheLimitSayWhyAndKeepTheEditorOpen) {
+  const model::UuidBytes trashed = addAccount("trashed");
+  dao().softDeleteSituation(trashed);
+  for (int i = 0; i < 10; ++i) {
+    addAccount("account " + std::to_string(i));
+  }
+  auto editor = openEditor(trashed);
+  fixture.dialogs.queue(Scripted::button("true"));
+  editor->frame()->restore();
+  fixture.settle();
+  EXPECT_FALSE(editor->frame()->isClosed());
+  EXPECT_EQ(editor->frame()->errorText(), std::string("Error: ") + kLimitText);
+  EXPECT_TRUE(dao().getSituation(trashed)->deleted);
+
+  auto live = openEditor(*dao().getSituations().front().uuid);
+  fixture.dialogs.queue(Scripted::button("true"));
+  live->frame()->copy();
+  fixture.settle();
+  EXPECT_FALSE(live->frame()->isClosed());
+  EXPECT_EQ(live->frame()->errorText(), std::string("Error: ") + kLimitText);
+  EXPECT_EQ(dao().getSituations().size(), 10u);
+}
+
+TEST_F(ProgressPagesTest, CopyKeepsTheAccountAndWritesNoEntry) {
+  const model::UuidBytes uuid = addAccount("Push-ups");
+  dao().adjustProgressAccount(uuid, {}, 4, model::ProgressLogReason::manualAdjust);
+  auto editor = openEditor(uuid);
+  fixture.dialogs.queue(Scripted::button("true"));
+  editor->frame()->copy();
+  fixture.settle();
+  const auto accounts = dao().getSituations();
+  ASSERT_EQ(accounts.size(), 2u);
+  EXPECT_EQ(accounts[1].name, "Push-ups");
+  EXPECT_EQ(accounts[1].times, 4);
+  EXPECT_TRUE(dao().getLogs(*accounts[1].uuid).empty());
+}
+
+TEST_F(ProgressPagesTest, TheSummaryShowsTodayAndLinksToTheLog) {
+  const model::UuidBytes uuid = addAccount("Push-ups");
+  fixture.clock.clock().set(model::DateTime::utc(2026, 12, 13, 20));
+  dao().adjustProgressAccount(uuid, {}, 3, model::ProgressLogReason::manualAdjust);
+  fixture.clock.clock().set(model::DateTime::utc(2026, 12, 14, 9));
+  dao().adjustProgressAccount(uuid, {}, 1, model::ProgressLogReason::taskLink);
+  fixture.clock.clock().set(model::DateTime::utc(2026, 12, 14, 10));
+  dao().adjustProgressAccount(uuid, {}, -1, model::ProgressLogReason::taskDeleted);
+  fixture.clock.clock().set(model::DateTime::utc(2026, 12, 14, 12));
+  auto editor = openEditor(uuid);
+  pages::ProgressSummarySection* summary = editor->summary();
+  ASSERT_TRUE(summary->hasEntries());
+  EXPECT_EQ(summary->initialValue()->text().toStdString(), "3");
+  EXPECT_EQ(summary->changeValue()->text().toStdString(), "0");
+  EXPECT_FALSE(summary->divider()->isHidden());
+  const auto lines = summary->lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]->textLabel()->text().toStdString(), "Task Deleted: -1 (2026-12-14 10:00:00)");
+  EXPECT_EQ(lines[2]->textLabel()->text().toStdString(), "Manual Adjust: +3 (2026-12-13 20:00:00)");
+
+  // An unsaved "+3" raises today's initial balance and leaves today's change.
+  fixture.dialogs.queue(Scripted::button("3"));
+  editor->adjust(1);
+  fixture.settle();
+  EXPECT_EQ(summary->initialValue()->text().toStdString(), "6");
+  EXPECT_EQ(summary->changeValue()->text().toStdString(), "0");
+
+  // Switched to time, the summary shows the time entries (there are none) and time figures.
+  fixture.dialogs.queue(Scripted::pick(0));
+  editor->switchMode();
+  fixture.settle();
+  EXPECT_TRUE(summary->lines().empty());
+  EXPECT_TRUE(summary->divider()->isHidden());
+  EXPECT_EQ(summary->changeValue()->text().toStdString(), "0s");
+
+  summary->header()->activate();
+  EXPECT_EQ(fixture.router.location(), "/progress/" + uuid.toRouteId() + "/logs?mode=time");
+}
+
+TEST_F(ProgressPagesTest, TheLinkNamesTheCustomModeAndUnit) {
+  ProgressDebtModel value;
+  value.name = "Run";
+  value.mode = ProgressDebtMode::customFloat;
+  value.unit = "km";
+  const model::UuidBytes uuid = dao().insertSituation(value);
+  auto editor = openEditor(uuid);
+  EXPECT_EQ(editor->summary()->logsLocation(),
+            "/progress/" + uuid.toRouteId() + "/logs?mode=custom_float&unit=km");
+}
+
+class ProgressRoutesTest : public ProgressPagesTest {
+ protected:
+  ProgressRoutesTest() { app::registerAppRoutes(table); }
+
+  QWidget* pageAt(const std::string& location) {
+    const std::optional<app::RouteMatch> match = table.match(location);
+    if (!match) {
+      return nullptr;
+    }
+    return table.factory(*match)(fixture.context, *match);
+  }
+
+  app::RouteTable table;
+};
+
+TEST_F(ProgressRoutesTest, TheLogRouteShowsTheModesEntriesWithTheUnit) {
+  ProgressDebtModel value;
+  value.name = "Weight";
+  value.mode = ProgressDebtMode::customInt;
+  const model::UuidBytes uuid = dao().insertSituation(value);
+  dao().adjustProgressAccount(uuid, {}, 1, model::ProgressLogReason::manualAdjust, 3);
+  dao().adjustProgressAccount(uuid, 5min, 1, model::ProgressLogReason::taskLink);
+
+  std::unique_ptr<QWidget> page(
+      pageAt(app::routes::progressLogsLocation(uuid, ProgressDebtMode::customInt, "kg")));
+  auto* logs = qobject_cast<pages::ProgressLogsPage*>(page.get());
+  ASSERT_NE(logs, nullptr);
+  ASSERT_EQ(logs->tileCount(), 1);
+  EXPECT_TRUE(logs->tiles()[0]->row()->titleLabel()->text().startsWith(
+      QStringLiteral("Manual Adjust: +3kg (")));
+  EXPECT_EQ(logs->tiles()[0]->row()->subtitle(), QStringLiteral("Manual Adjust"));
+
+  std::unique_ptr<QWidget> counted(pageAt("/progress/" + uuid.toRouteId() + "/logs?mode=count"));
+  EXPECT_EQ(qobject_cast<pages::ProgressLogsPage*>(counted.get())->tileCount(), 2);
+  // No mode, or one that is not known, is time.
+  std::unique_ptr<QWidget> timed(pageAt("/progress/" + uuid.toRouteId() + "/logs?mode=days"));
+  auto* timedLogs = qobject_cast<pages::ProgressLogsPage*>(timed.get());
+  ASSERT_EQ(timedLogs->tileCount(), 1);
+  EXPECT_TRUE(timedLogs->tiles()[0]->row()->titleLabel()->text().startsWith(
+      QStringLiteral("Task Linked: +5m (")));
+}
+
+TEST_F(ProgressRoutesTest, AnAccountWithoutEntriesSaysSo) {
+  const model::UuidBytes uuid = addAccount("Empty");
+  std::unique_ptr<QWidget> page(pageAt("/progress/" + uuid.toRouteId() + "/logs"));
+  auto* logs = qobject_cast<pages::ProgressLogsPage*>(page.get());
+  ASSERT_NE(logs, nullptr);
+  EXPECT_EQ(logs->tileCount(), 0);
+  EXPECT_EQ(logs->messageLabel()->text().toStdString(), "No change logs");
+}
+
+TEST_F(ProgressRoutesTest, TheListAndEditorRoutesMakeTheirPages) {
+  const model::UuidBytes uuid = addAccount("Push-ups");
+  std::unique_ptr<QWidget> list(pageAt("/progress"));
+  EXPECT_NE(qobject_cast<pages::ProgressAccountsPage*>(list.get()), nullptr);
+  std::unique_ptr<QWidget> editor(pageAt(app::routes::progressEditLocation(uuid)));
+  auto* typed = qobject_cast<pages::ProgressAccountEditor*>(editor.get());
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->nameField()->text().toStdString(), "Push-ups");
+}
+
+}  // namespace
+}  // namespace qm::test
