@@ -314,7 +314,10 @@ ProgressAccountList::ProgressAccountList(PageContext context, state::ProviderCon
   column->addWidget(m_view);
   m_footer = new ListHeader(context, container,
                             {.kind = ListHeaderKind::progress,
-                             .title = "0 " + context.texts.pick("进度账户", "Progress Account")},
+                             .title = "0 " + context.texts.pick("进度账户", "Progress Account"),
+                             .date = std::nullopt,
+                             .askViewDate = {},
+                             .bottomRoom = 0},
                             m_content);
   column->addWidget(m_footer);
   column->addStretch(1);

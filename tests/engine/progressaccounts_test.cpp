@@ -109,8 +109,8 @@ TEST_P(BalanceTextTest, LabelIconAndValueFollowModeDirectionAndSign) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BalanceTextTest, ::testing::ValuesIn(kBalanceCases),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& testInfo) {
+                           std::string name = testInfo.param.name;
                            for (char& ch : name) {
                              if (!std::isalnum(static_cast<unsigned char>(ch))) {
                                ch = '_';

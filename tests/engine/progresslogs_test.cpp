@@ -81,7 +81,7 @@ TEST_P(DeltaTextTest, WritesTheModesChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeltaTextTest, ::testing::ValuesIn(kDeltaCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ProgressLogTextTest, ReasonDeltaAndLocalTime) {
   const model::ScopedLocalZone local("Asia/Shanghai");
