@@ -48,14 +48,8 @@ MainWindow::MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboa
         return;
       }
       // An editor with unsaved changes asks first and closes itself.
-      if (QWidget* page = m_pages ? m_pages->currentPage() : nullptr) {
-        auto* editor = qobject_cast<pages::EntityEditor*>(page);
-        if (!editor) {
-          editor = page->findChild<pages::EntityEditor*>();
-        }
-        if (editor && !editor->requestClose()) {
-          return;
-        }
+      if (pages::EntityEditor* editor = currentEditor(); editor && !editor->requestClose()) {
+        return;
       }
       m_router->pop();
     });
@@ -123,8 +117,28 @@ void MainWindow::openMenu() {
   if (!m_container || m_drawer->isOpen()) {
     return;
   }
-  m_drawer->open(
-      new NavigationMenu(*m_texts, *m_container, *m_router, *m_routes, [this] { closeMenu(); }));
+  auto* menu =
+      new NavigationMenu(*m_texts, *m_container, *m_router, *m_routes, [this] { closeMenu(); });
+  // Unsaved changes of an editor are asked about before the menu leaves it.
+  menu->setLeaveGuard([this](std::function<void()> proceed) {
+    if (pages::EntityEditor* editor = currentEditor()) {
+      editor->leaveThen(std::move(proceed));
+    } else {
+      proceed();
+    }
+  });
+  m_drawer->open(menu);
+}
+
+pages::EntityEditor* MainWindow::currentEditor() const {
+  QWidget* page = m_pages ? m_pages->currentPage() : nullptr;
+  if (!page) {
+    return nullptr;
+  }
+  if (auto* editor = qobject_cast<pages::EntityEditor*>(page)) {
+    return editor;
+  }
+  return page->findChild<pages::EntityEditor*>();
 }
 
 void MainWindow::closeMenu() {

@@ -19,6 +19,7 @@ class ProviderContainer;
 }
 namespace qm::pages {
 class BottomSheet;
+class EntityEditor;
 class QtDialogPresenter;
 class SideDrawer;
 class SnackbarHost;
@@ -64,6 +65,8 @@ class MainWindow final : public QWidget, public LocalizationScope {
 
  private:
   RouteContext contextFor(bool isRoot);
+  // The editor frame of the page shown, none when it is no editor.
+  pages::EntityEditor* currentEditor() const;
 
   model::Scheduler& m_scheduler;
   services::Clipboard& m_clipboard;

@@ -288,16 +288,24 @@ void NavigationMenu::activate(const Destination& destination) {
   if (here) {
     return;
   }
-  pages::runGuarded("The navigation menu", [&] {
-    if (chosen.prepare) {
-      chosen.prepare();
-    }
-    if (chosen.move == Move::push) {
-      router.push(chosen.location);
-    } else {
-      router.go(chosen.location);
-    }
-  });
+  const auto proceed = [chosen, &router] {
+    pages::runGuarded("The navigation menu", [&] {
+      if (chosen.prepare) {
+        chosen.prepare();
+      }
+      if (chosen.move == Move::push) {
+        router.push(chosen.location);
+      } else {
+        router.go(chosen.location);
+      }
+    });
+  };
+  const LeaveGuard guard = m_leaveGuard;
+  if (!guard) {
+    proceed();
+    return;
+  }
+  pages::runGuarded("Leaving the page", [&] { guard(proceed); });
 }
 
 }  // namespace qm::app

@@ -62,6 +62,11 @@ class NavigationMenu final : public QWidget {
                  Router& router, const RouteTable& routes, std::function<void()> closeDrawer,
                  QWidget* parent = nullptr);
 
+  // Asked before the menu leaves the current page: it runs the step that goes on, or does not
+  // (an editor whose unsaved changes the user keeps).
+  using LeaveGuard = std::function<void(std::function<void()> proceed)>;
+  void setLeaveGuard(LeaveGuard guard) { m_leaveGuard = std::move(guard); }
+
   // The object names of the entries shown, top to bottom.
   std::vector<std::string> entryNames() const;
   // As high as the drawer it lies in, so that the list scrolls only when it is taller.
@@ -92,6 +97,7 @@ class NavigationMenu final : public QWidget {
   Router& m_router;
   const RouteTable& m_routes;
   std::function<void()> m_closeDrawer;
+  LeaveGuard m_leaveGuard;
   QVBoxLayout* m_categoryLayout = nullptr;
   std::vector<MenuEntryButton*> m_entries;
   std::vector<MenuEntryButton*> m_categoryEntries;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -149,6 +150,39 @@ TEST_F(PageStackTest, AltLeftAsksAnEditorWithUnsavedChangesInsteadOfLeaving) {
   EXPECT_NE(shell.window.findChild<QWidget*>(QStringLiteral("unsavedChangesDialog")), nullptr);
   shell.router.pop();
   dropDeletedPages();
+}
+
+TEST_F(PageStackTest, TheMenuAsksAnEditorWithUnsavedChangesBeforeLeavingIt) {
+  shell.addTestRoute("progress", "/progress");
+  shell.addTestRoute("plans", "/plans");
+  shell.router.go("/plans");
+  NoteController note;
+  shell.routes.add("edit", "/edit", [&note](RouteContext& context, const RouteMatch&) -> QWidget* {
+    Router* router = &context.router;
+    pages::EntityEditorInput input;
+    input.title = "Edit";
+    input.controller = &note;
+    input.onClose = [router](std::optional<bool>) { router->pop(); };
+    return new pages::EntityEditor(context.page, std::move(input));
+  });
+  shell.attach();
+  shell.router.push("/edit");
+  note.setValue("changed note");
+  const auto tapProgress = [this] {
+    shell.window.openMenu();
+    auto* entry = shell.window.findChild<QAbstractButton*>(QStringLiteral("menuEntry-progress"));
+    ASSERT_NE(entry, nullptr);
+    entry->click();
+    dropDeletedPages();
+  };
+  tapProgress();
+  EXPECT_EQ(shell.router.location(), "/edit") << "the question comes first";
+  auto* discard = shell.window.findChild<QAbstractButton*>(QStringLiteral("unsavedChangesDiscard"));
+  ASSERT_NE(discard, nullptr);
+  discard->click();
+  dropDeletedPages();
+  EXPECT_EQ(shell.router.location(), "/progress");
+  EXPECT_EQ(shell.router.entries().size(), 1U);
 }
 
 TEST_F(PageStackTest, AFactoryThatFailsShowsItsFailureInsteadOfThePage) {
