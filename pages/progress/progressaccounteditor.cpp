@@ -214,6 +214,8 @@ void ProgressAccountEditor::refresh() {
       qs(engine::progressBalanceLabel(m_context.page.texts, draft.direction, draft.isNegative())));
   setStyleRole(m_balanceLabel, role);
   m_value->setText(qs(draft.valueText()));
+  // The delete and restore questions name the account as edited.
+  m_frame->setDeleteMessage(draft.name);
 }
 
 void ProgressAccountEditor::chooseMenuEntry(const std::string& value) {
