@@ -35,6 +35,8 @@ struct QtHttpTransport::Exchange {
   QTimer* connectTimer = nullptr;
   QTimer* totalTimer = nullptr;
   std::string body;
+  // The smaller of the transport's and the request's limit.
+  std::size_t maxAnswerBytes = 0;
   // Set before this transport aborts the reply, so that the abort reads as what caused it.
   std::optional<HttpTransportError> failure;
 };
@@ -176,6 +178,9 @@ model::Future<HttpResponse> QtHttpTransport::send(const HttpRequest& request) {
   const std::uint64_t id = ++m_lastId;
   auto exchange = std::make_unique<Exchange>(m_scheduler);
   Exchange& ex = *exchange;
+  ex.maxAnswerBytes = request.maxAnswerBytes > 0
+                          ? std::min(request.maxAnswerBytes, m_options.maxAnswerBytes)
+                          : m_options.maxAnswerBytes;
   ex.manager = new QNetworkAccessManager();
   if (!m_options.useProxy) {
     ex.manager->setProxy(QNetworkProxy::NoProxy);
@@ -216,7 +221,7 @@ model::Future<HttpResponse> QtHttpTransport::send(const HttpRequest& request) {
       const qlonglong length =
           it->second->reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
       if (known && length > 0 &&
-          static_cast<unsigned long long>(length) > m_options.maxAnswerBytes) {
+          static_cast<unsigned long long>(length) > it->second->maxAnswerBytes) {
         failAndAbort(id, Kind::other, kTooLarge);
       }
     });
@@ -247,7 +252,7 @@ void QtHttpTransport::readAnswer(std::uint64_t id) {
 bool QtHttpTransport::drain(Exchange& ex) const {
   const QByteArray chunk = ex.reply->readAll();
   const auto size = static_cast<std::size_t>(chunk.size());
-  if (size > m_options.maxAnswerBytes - ex.body.size()) {
+  if (size > ex.maxAnswerBytes - ex.body.size()) {
     return false;
   }
   ex.body.append(chunk.constData(), size);

@@ -11,6 +11,7 @@
 #include "app/shell/navigationmenu.h"
 #include "app/shell/pagestack.h"
 #include "app/shell/router.h"
+#include "pages/common/backaction.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/qtext.h"
@@ -44,6 +45,12 @@ MainWindow::MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboa
   connect(backKey, &QShortcut::activated, this, [this] {
     pages::runGuarded("The back shortcut", [this] {
       if (m_router && !m_drawer->isOpen() && !m_sheet->isOpen()) {
+        if (auto* page =
+                dynamic_cast<pages::BackActionHandler*>(m_pages ? m_pages->currentPage() : nullptr);
+            page && m_router->canPop()) {
+          page->handleBack();
+          return;
+        }
         m_router->pop();
       }
     });
