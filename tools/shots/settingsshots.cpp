@@ -7,9 +7,13 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/services/settingsproviders.h"
@@ -20,9 +24,11 @@
 #include "model/settingsmodel.h"
 #include "pages/common/integerfield.h"
 #include "pages/common/listrow.h"
+#include "pages/common/qtdialogpresenter.h"
 #include "pages/common/uimetrics.h"
 #include "pages/settings/settingspage.h"
 #include "pages/settings/settingssections.h"
+#include "pages/settings/timezonepicker.h"
 #include "state/providercontainer.h"
 #include "tools/shots/shellshots.h"
 
@@ -33,19 +39,39 @@ pages::SettingsPage* settingsPage(const ShellStage& shell) {
   return qobject_cast<pages::SettingsPage*>(shell.window.pages()->currentPage());
 }
 
+// Scrolls the settings so that the widget's top is in view, once the page has its size.
+void scrollTo(pages::SettingsPage* page, QWidget* (*target)(pages::SettingsPage&)) {
+  QPointer<pages::SettingsPage> guard(page);
+  QTimer::singleShot(0, page, [guard, target] {
+    auto* scroll =
+        guard ? guard->findChild<QScrollArea*>(QStringLiteral("settingsScroll")) : nullptr;
+    if (!scroll) {
+      return;
+    }
+    QWidget* widget = target(*guard);
+    const int top = widget->mapTo(scroll->widget(), QPoint(0, 0)).y() - pages::ui::kPageMargin;
+    scroll->verticalScrollBar()->setValue(top);
+  });
+}
+
 // The settings page with the card in view.
 pages::SettingsPage* showSettings(Stage& stage, QWidget* (*card)(pages::SettingsPage&)) {
   ShellStage shell = showShell(stage, std::string(app::routes::kSettings));
   pages::SettingsPage* page = settingsPage(shell);
   if (page && card) {
-    if (auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("settingsScroll"))) {
-      page->layout()->activate();
-      scroll->widget()->adjustSize();
-      QWidget* target = card(*page);
-      scroll->ensureWidgetVisible(target, 0, pages::ui::kPageMargin);
-    }
+    scrollTo(page, card);
   }
   return page;
+}
+
+QWidget* appearanceCard(pages::SettingsPage& page) {
+  return page.appearance();
+}
+QWidget* exportCard(pages::SettingsPage& page) {
+  return page.exportSettings();
+}
+QWidget* aboutCard(pages::SettingsPage& page) {
+  return page.about();
 }
 
 // A picture for the background: a dusk sky over hills, drawn here so no file is shipped.
@@ -75,29 +101,12 @@ std::string backgroundFile(Stage& stage) {
 std::vector<Shot> settingsShots() {
   std::vector<Shot> shots;
   shots.push_back(
-      {"settings-language-region",
-       [](Stage& stage) {
-         showSettings(stage, [](pages::SettingsPage& p) -> QWidget* { return p.languageRegion(); });
-       },
-       true});
-  shots.push_back({"settings-appearance",
-                   [](Stage& stage) {
-                     showSettings(
-                         stage, [](pages::SettingsPage& p) -> QWidget* { return p.appearance(); });
-                   },
-                   false});
+      {"settings-language-region", [](Stage& stage) { showSettings(stage, nullptr); }, true});
   shots.push_back(
-      {"settings-export",
-       [](Stage& stage) {
-         showSettings(stage, [](pages::SettingsPage& p) -> QWidget* { return p.exportSettings(); });
-       },
-       false});
+      {"settings-appearance", [](Stage& stage) { showSettings(stage, &appearanceCard); }, false});
   shots.push_back(
-      {"settings-about",
-       [](Stage& stage) {
-         showSettings(stage, [](pages::SettingsPage& p) -> QWidget* { return p.versionLabel(); });
-       },
-       false});
+      {"settings-export", [](Stage& stage) { showSettings(stage, &exportCard); }, false});
+  shots.push_back({"settings-about", [](Stage& stage) { showSettings(stage, &aboutCard); }, false});
   shots.push_back({"settings-messages",
                    [](Stage& stage) {
                      pages::SettingsPage* page = showSettings(stage, nullptr);
@@ -112,9 +121,11 @@ std::vector<Shot> settingsShots() {
                    false});
   shots.push_back({"settings-timezone-picker",
                    [](Stage& stage) {
-                     if (pages::SettingsPage* page = showSettings(stage, nullptr)) {
-                       page->languageRegion()->openTimezonePicker();
-                     }
+                     // Through the stage's presenter, whose open dialog the picture shows.
+                     showSettings(stage, nullptr);
+                     pages::showTimezonePicker(stage.dialogs, stage.texts,
+                                               std::string("Asia/Shanghai"),
+                                               [](std::optional<std::string>) {});
                    },
                    false});
   shots.push_back({"settings-background",
@@ -128,14 +139,10 @@ std::vector<Shot> settingsShots() {
                            settings.themeMode = model::ThemeMode::dark;
                            return settings;
                          });
+                     // The page as it opens over these settings.
+                     shell.window.pages()->rebuild();
                      if (pages::SettingsPage* page = settingsPage(shell)) {
-                       if (auto* scroll =
-                               page->findChild<QScrollArea*>(QStringLiteral("settingsScroll"))) {
-                         page->layout()->activate();
-                         scroll->widget()->adjustSize();
-                         scroll->ensureWidgetVisible(page->appearance()->lightImage(), 0,
-                                                     pages::ui::kPageMargin);
-                       }
+                       scrollTo(page, &appearanceCard);
                      }
                    },
                    true});
