@@ -19,8 +19,10 @@
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/settings/settingscontrols.h"
+#include "pages/settings/settingsdraftcarry.h"
 #include "pages/settings/settingssections.h"
 #include "pages/settings/timezonepicker.h"
+#include "state/providercontainer.h"
 
 namespace qm::pages {
 namespace {
@@ -59,14 +61,25 @@ LanguageRegionSection::LanguageRegionSection(SettingsSectionInput input, QWidget
       makeLabel(qs(texts.pick("语言", "Language")), TypeRole::label, "languageLabel", card.card);
   card.body->addWidget(languageLabel);
   PageContext page = m_input.context.page;
+  state::ProviderContainer* container = &m_input.context.container;
   m_language = new SegmentedControl(
       {{"", qs(texts.pick("跟随系统", "Follow System"))},
        {"en", QStringLiteral("English")},
        {"zh", QStringLiteral("中文")}},
       "languageSegments",
-      [&controller, page](const std::string& locale) {
-        // The whole window, this page included, is made anew in the new language.
+      [&controller, page, container](const std::string& locale) {
+        // The whole window, this page included, is made anew in the new language: the page that
+        // replaces this one takes the draft over.
+        model::SettingsModel draft = controller.value();
+        draft.locale = locale;
+        container->notifier(settingsDraftCarryProvider)
+            .hold(SettingsDraftCarry{controller.initial(), draft, controller.initialServerConfig(),
+                                     controller.serverConfig()});
         reportSettingFailure(page, "Choosing the language", [&] { controller.setLocale(locale); });
+        // The window follows the settings on a later turn; whatever no page took by then (the
+        // language stayed the same) is dropped after it.
+        page.scheduler.post(
+            [container] { container->notifier(settingsDraftCarryProvider).clear(); });
       },
       card.card);
   card.body->addWidget(m_language);

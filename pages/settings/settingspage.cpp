@@ -27,6 +27,7 @@
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/settings/backgroundimages.h"
+#include "pages/settings/settingsdraftcarry.h"
 #include "pages/settings/settingsmetrics.h"
 #include "pages/settings/settingssections.h"
 #include "state/providercontainer.h"
@@ -48,11 +49,19 @@ SettingsPage::SettingsPage(app::RouteContext& context, SettingsPageInput input, 
     : QWidget(parent), m_context(context) {
   const services::AppLocalizations& texts = context.page.texts;
   state::ProviderContainer* container = &context.container;
+  const std::optional<SettingsDraftCarry> carried = container->read(settingsDraftCarryProvider);
   m_controller = std::make_unique<engine::SettingsEditController>(
-      container->read(services::settingsProvider),
+      carried ? carried->initial : container->read(services::settingsProvider),
       [container](const engine::SettingsEditController::Transform& change) {
         container->notifier(services::settingsProvider).update(change);
       });
+  if (carried) {
+    // Made anew in another language while the draft was open: it goes on.
+    container->notifier(settingsDraftCarryProvider).clear();
+    m_controller->setValue(carried->draft);
+    m_controller->setServerConfig(carried->initialServerConfig);
+    m_controller->updateServerConfig(carried->serverConfig);
+  }
   m_images = std::make_shared<BackgroundImageStore>(container->read(engine::httpTransportProvider),
                                                     context.page.scheduler, input.cacheFolder);
   setObjectName(QStringLiteral("settingsPage"));
@@ -134,7 +143,7 @@ SettingsPage::SettingsPage(app::RouteContext& context, SettingsPageInput input, 
   m_listening = m_controller->addListener([this] { refresh(); });
   refresh();
 
-  if (input.loadServerConfig) {
+  if (input.loadServerConfig && !carried) {
     QPointer<SettingsPage> self(this);
     input.loadServerConfig([self](const model::ServerConfig& config) {
       if (self) {

@@ -22,6 +22,7 @@
 #include "pages/common/integerfield.h"
 #include "pages/common/theme.h"
 #include "pages/settings/settingscontrols.h"
+#include "pages/settings/settingsdraftcarry.h"
 #include "pages/settings/settingspage.h"
 #include "pages/settings/settingssections.h"
 #include "tests/pages/settings/settingsfixture.h"
@@ -123,14 +124,23 @@ TEST_F(SettingsWindowTest, TheBackKeyAsksThePageBeforeUnsavedChangesAreLost) {
   EXPECT_EQ(router.location(), "/settings/license");
 }
 
-TEST_F(SettingsWindowTest, ChoosingTheLanguageRemakesThePageInIt) {
+TEST_F(SettingsWindowTest, ChoosingTheLanguageRemakesThePageInItWithTheDraftKept) {
   ASSERT_NE(page(), nullptr);
+  test::settings::SettingsFixture::type(page()->languageRegion()->latitude(), "12.5");
   QTest::mouseClick(page()->languageRegion()->language()->segment("zh"), Qt::LeftButton);
   f.settle();
-  ASSERT_NE(page(), nullptr);
-  EXPECT_EQ(page()->findChild<QLabel*>(QStringLiteral("settingsTitle"))->text().toStdString(),
+  SettingsPage* remade = page();
+  ASSERT_NE(remade, nullptr);
+  EXPECT_EQ(remade->findChild<QLabel*>(QStringLiteral("settingsTitle"))->text().toStdString(),
             "设置");
   EXPECT_EQ(f.storedString("settings_locale"), "zh");
+  EXPECT_EQ(remade->languageRegion()->language()->selected(), "zh");
+  EXPECT_TRUE(remade->controller().hasChanges()) << "the typed latitude is still to be saved";
+  EXPECT_EQ(remade->languageRegion()->latitude()->text().toStdString(), "12.5");
+  EXPECT_FALSE(f.store->contains("settings_location_lat"));
+  remade->save();
+  EXPECT_EQ(f.store->getDouble("settings_location_lat"), 12.5);
+  EXPECT_EQ(f.container.read(settingsDraftCarryProvider), std::nullopt);
 }
 
 }  // namespace
