@@ -155,7 +155,15 @@ void BackgroundPreview::setValue(const std::string& value) {
   }
   // A web address (set outside this page): shown once fetched, checked like a download.
   QPointer<BackgroundPreview> self(this);
-  m_store->fetch(value).onComplete(
+  model::Future<std::string> fetched;
+  try {
+    fetched = m_store->fetch(value);
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("The background image could not be fetched: ") + e.what());
+    update();
+    return;
+  }
+  fetched.onComplete(
       [self, generation](const std::string& body) {
         if (!self || self->m_generation != generation) {
           return;
