@@ -19,7 +19,9 @@ struct HttpRequest {
   // How long the connection may take to open, and the whole exchange.
   std::int64_t connectTimeoutMs = 10'000;
   std::int64_t totalTimeoutMs = 60'000;
-  // A larger answer fails as other; zero leaves the transport's own limit.
+  // The largest answer body this request takes (a download of the user's choosing); 0 leaves
+  // the transport's own limit. A larger answer fails as other, also when the transport's limit
+  // is higher.
   std::size_t maxAnswerBytes = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "model/serveraddress.h"
+
 namespace qm::engine {
 namespace {
 
@@ -117,6 +119,47 @@ std::optional<std::string> validateNonNegativeInt(std::string_view text) {
     return std::string("Must be a non-negative integer");
   }
   return std::nullopt;
+}
+
+std::optional<std::string> validateCleanupDays(std::string_view text) {
+  if (auto message = validateNonNegativeInt(text)) {
+    return message;
+  }
+  if (const auto value = parseDecimalInteger(text); value && *value > kMaxCleanupDays) {
+    return "Must be at most " + std::to_string(kMaxCleanupDays);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+std::optional<std::string> coordinateFieldError(std::string_view text, double limit) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  const auto value = parseDecimalNumber(text);
+  if (!value || !(*value >= -limit && *value <= limit)) {
+    return std::string("Invalid");
+  }
+  return std::nullopt;
+}
+
+bool acceptedAddress(const std::string& address) {
+  return address.empty() || model::checkServerAddress(address).accepted;
+}
+
+bool isCleanupPeriod(std::int64_t days) {
+  return days >= 0 && days <= kMaxCleanupDays;
+}
+
+}  // namespace
+
+std::optional<std::string> latitudeFieldError(std::string_view text) {
+  return coordinateFieldError(text, 90);
+}
+
+std::optional<std::string> longitudeFieldError(std::string_view text) {
+  return coordinateFieldError(text, 180);
 }
 
 SettingsEditController::SettingsEditController(SettingsModel loaded, Update update)
@@ -256,22 +299,46 @@ bool SettingsEditController::hasChanges() const {
 std::vector<std::string> SettingsEditController::validate() const {
   std::vector<std::string> messages;
   const SettingsModel& draft = value();
+  // The negated range also refuses NaN, which no comparison admits.
   if (draft.latitude && !(*draft.latitude >= -90 && *draft.latitude <= 90)) {
     messages.emplace_back("Latitude must be between -90 and 90");
   }
   if (draft.longitude && !(*draft.longitude >= -180 && *draft.longitude <= 180)) {
     messages.emplace_back("Longitude must be between -180 and 180");
   }
-  if (!draft.serverUrl.empty() && !hasUrlScheme(draft.serverUrl)) {
+  if (!acceptedAddress(draft.serverUrl)) {
     messages.emplace_back("Server URL must be a valid URL with scheme (e.g. https://)");
   }
-  if (!m_serverConfig.syncServerUrl.empty() && !hasUrlScheme(m_serverConfig.syncServerUrl)) {
+  if (!acceptedAddress(m_serverConfig.syncServerUrl)) {
     messages.emplace_back("Sync server URL must be a valid URL with scheme (e.g. https://)");
   }
-  if (!m_serverConfig.accountServerUrl.empty() && !hasUrlScheme(m_serverConfig.accountServerUrl)) {
+  if (!acceptedAddress(m_serverConfig.accountServerUrl)) {
     messages.emplace_back("Account server URL must be a valid URL with scheme (e.g. https://)");
   }
+  if (!isCleanupPeriod(draft.logCleanupDays)) {
+    messages.emplace_back("Log clean-up days must be between 0 and " +
+                          std::to_string(kMaxCleanupDays));
+  }
+  if (!isCleanupPeriod(draft.trashCleanupDays)) {
+    messages.emplace_back("Trash clean-up days must be between 0 and " +
+                          std::to_string(kMaxCleanupDays));
+  }
   return messages;
+}
+
+std::vector<std::string> SettingsEditController::warnings() const {
+  std::vector<std::string> found;
+  const std::pair<const char*, const std::string*> addresses[] = {
+      {"Server URL", &value().serverUrl},
+      {"Sync server URL", &m_serverConfig.syncServerUrl},
+      {"Account server URL", &m_serverConfig.accountServerUrl},
+  };
+  for (const auto& [name, address] : addresses) {
+    if (std::string warning = model::serverAddressWarning(name, *address); !warning.empty()) {
+      found.push_back(std::move(warning));
+    }
+  }
+  return found;
 }
 
 }  // namespace qm::engine

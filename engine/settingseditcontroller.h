@@ -64,8 +64,12 @@ class SettingsEditController final : public DraftController<model::SettingsModel
   void setBackgroundImageDark(std::optional<std::string> path);
 
   bool hasChanges() const override;
-  // English only: the range of latitude and longitude, then the three server addresses.
+  // English only: the range of latitude and longitude, the three server addresses, then the
+  // range of the two clean-up periods.
   std::vector<std::string> validate() const override;
+  // English only: what may be stored but deserves a word (a server reached over plain http on
+  // another computer), in the order of the server addresses.
+  std::vector<std::string> warnings() const;
 
  private:
   void setDraft(const Transform& change);
@@ -86,8 +90,19 @@ std::string decimalText(double number);
 // Whether the text starts with a URL scheme ("https:", "builtin:") and holds no white space.
 bool hasUrlScheme(std::string_view text);
 
+// The longest clean-up period, in days (about a century): a longer one, or a negative one, is a
+// typing slip, and the clean-up's cut-off would leave the range of a time.
+inline constexpr std::int64_t kMaxCleanupDays = 36500;
+
 // The number fields' check: "Must be a non-negative integer" for a non-empty text that is not a
 // decimal integer of at least 0; none otherwise. It marks the field and stops no save.
 std::optional<std::string> validateNonNegativeInt(std::string_view text);
+// The clean-up fields' check: validateNonNegativeInt, then "Must be at most 36500" above the
+// longest period. Saving is stopped by validate, not by this mark.
+std::optional<std::string> validateCleanupDays(std::string_view text);
+// The latitude and longitude fields' mark: "Invalid" for a non-empty text that is not a finite
+// decimal number or lies outside -90 to 90 (latitude), -180 to 180 (longitude); none otherwise.
+std::optional<std::string> latitudeFieldError(std::string_view text);
+std::optional<std::string> longitudeFieldError(std::string_view text);
 
 }  // namespace qm::engine

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace date {
 class time_zone;
@@ -18,6 +19,10 @@ const date::time_zone* findZone(std::string_view name);
 const date::time_zone* tryFindZone(std::string_view name);
 
 const date::time_zone* utcZone();
+
+// Every zone name the zone database knows, in the database's order (by name). Read once; empty
+// when the database cannot be read.
+const std::vector<std::string>& timeZoneNames();
 
 // Whether a zone is set: present and not the empty name, which means local time.
 inline bool hasZone(const std::optional<std::string>& zone) {

@@ -1,20 +1,52 @@
 #include "app/main/approutes.h"
 
+#include <QStandardPaths>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "app/shell/idroutes.h"
 #include "app/shell/licensespage.h"
+#include "app/shell/routecontext.h"
 #include "app/shell/routepaths.h"
 #include "app/shell/routetable.h"
+#include "engine/providers.h"
+#include "engine/syncproviders.h"
+#include "model/scheduler.h"
+#include "model/serverconfig.h"
+#include "pages/common/uiguard.h"
 #include "pages/day/multiselectbar.h"
 #include "pages/day/mydaypage.h"
 #include "pages/day/taskitemdetail.h"
 #include "pages/progress/progressaccounteditor.h"
 #include "pages/progress/progressaccountspage.h"
 #include "pages/progress/progresslogspage.h"
+#include "pages/settings/settingspage.h"
+#include "state/providercontainer.h"
 
 namespace qm::app {
+
+namespace {
+
+// The sync and account server rows, read after the page is made: the page shows before the
+// database is asked.
+std::function<void(std::function<void(const model::ServerConfig&)>)> serverConfigLoader(
+    RouteContext& context) {
+  state::ProviderContainer* container = &context.container;
+  model::Scheduler* scheduler = &context.page.scheduler;
+  return [container, scheduler](std::function<void(const model::ServerConfig&)> answer) {
+    scheduler->post([container, answer = std::move(answer)] {
+      pages::runGuarded("Loading the server configuration", [&] {
+        if (data::AppDatabase* database = container->read(engine::databaseProvider)) {
+          answer(engine::ServerConfigRepository(*database).load());
+        }
+      });
+    });
+  };
+}
+
+}  // namespace
 
 void registerAppRoutes(RouteTable& table) {
   // "/" and "/my-task" are one page: dateIsUnspecifiedProvider, which the menu sets, tells
@@ -46,6 +78,14 @@ void registerAppRoutes(RouteTable& table) {
                                  const routes::ProgressLogsArguments& arguments) -> QWidget* {
               return new pages::ProgressLogsPage(context, arguments);
             }));
+  table.add(std::string(routes::kSettingsName), std::string(routes::kSettings),
+            [](RouteContext& context, const RouteMatch&) -> QWidget* {
+              const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+              return new pages::SettingsPage(
+                  context, pages::SettingsPageInput{
+                               .cacheFolder = std::filesystem::path(cache.toStdString()),
+                               .loadServerConfig = serverConfigLoader(context)});
+            });
   table.add(std::string(routes::kLicenseName), std::string(routes::kLicense),
             [](RouteContext& context, const RouteMatch&) { return new LicensesPage(context); });
 }

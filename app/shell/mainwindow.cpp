@@ -11,6 +11,7 @@
 #include "app/shell/navigationmenu.h"
 #include "app/shell/pagestack.h"
 #include "app/shell/router.h"
+#include "pages/common/backaction.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtdialogpresenter.h"
@@ -47,7 +48,14 @@ MainWindow::MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboa
       if (!m_router || m_drawer->isOpen() || m_sheet->isOpen()) {
         return;
       }
-      // An editor with unsaved changes asks first and closes itself.
+      // A page with a back action of its own decides; an editor with unsaved changes asks
+      // first and closes itself.
+      if (auto* page =
+              dynamic_cast<pages::BackActionHandler*>(m_pages ? m_pages->currentPage() : nullptr);
+          page && m_router->canPop()) {
+        page->handleBack();
+        return;
+      }
       if (pages::EntityEditor* editor = currentEditor(); editor && !editor->requestClose()) {
         return;
       }

@@ -35,7 +35,8 @@ class RouteTable;
 // The one window of the program: the background, the pages of the router over it, and the
 // overlays above them (the side drawer with the navigation menu, the bottom sheet, the
 // snackbars) with the dialogs shown over it. Ctrl+M opens and closes the menu, Escape closes
-// the top overlay, Alt+Left goes back from a pushed page.
+// the top overlay, Alt+Left goes back from a pushed page (through the page itself when it
+// handles going back, pages::BackActionHandler).
 class MainWindow final : public QWidget, public LocalizationScope {
   Q_OBJECT
 

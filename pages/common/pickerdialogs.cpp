@@ -98,12 +98,13 @@ void showDatePicker(DialogPresenter& presenter, const services::AppLocalizations
 }
 
 void showClockPicker(DialogPresenter& presenter, const services::AppLocalizations& texts, int hour,
-                     int minute, std::function<void(int hour, int minute)> onPicked) {
+                     int minute, std::function<void(int hour, int minute)> onPicked,
+                     const std::optional<std::string>& title) {
   auto chosen =
       std::make_shared<std::pair<int, int>>(std::clamp(hour, 0, 23), std::clamp(minute, 0, 59));
   ContentDialogRequest request;
   request.objectName = "clockPickerDialog";
-  request.title = texts.pick("选择时间", "Select time");
+  request.title = title.value_or(texts.pick("选择时间", "Select time"));
   request.content = [chosen](DialogFinish) {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("clockPicker"));

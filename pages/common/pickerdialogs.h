@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "model/datetime.h"
 
@@ -21,8 +23,10 @@ void showDatePicker(DialogPresenter& presenter, const services::AppLocalizations
                     std::function<void(int year, int month, int day)> onPicked);
 
 // The clock of the time fields: an hour and a minute wheel starting at the given time. OK picks
-// the time on the wheels; Cancel and Escape pick nothing.
+// the time on the wheels; Cancel and Escape pick nothing. The title says what the time is for;
+// without one it is "Select time".
 void showClockPicker(DialogPresenter& presenter, const services::AppLocalizations& texts, int hour,
-                     int minute, std::function<void(int hour, int minute)> onPicked);
+                     int minute, std::function<void(int hour, int minute)> onPicked,
+                     const std::optional<std::string>& title = std::nullopt);
 
 }  // namespace qm::pages

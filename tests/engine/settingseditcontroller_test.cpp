@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm::engine {
@@ -153,9 +154,21 @@ const std::string kServer = "Server URL must be a valid URL with scheme (e.g. ht
 const std::string kSync = "Sync server URL must be a valid URL with scheme (e.g. https://)";
 const std::string kAccount = "Account server URL must be a valid URL with scheme (e.g. https://)";
 
+const std::string kLogDays = "Log clean-up days must be between 0 and 36500";
+const std::string kTrashDays = "Trash clean-up days must be between 0 and 36500";
+
 void setServerUrl(SettingsEditController& c, const std::string& url) {
   auto next = c.value();
   next.serverUrl = url;
+  c.setValue(next);
+}
+
+// A coordinate no field can type, as a stored or hand-made draft may hold it.
+void setCoordinates(SettingsEditController& c, std::optional<double> latitude,
+                    std::optional<double> longitude) {
+  auto next = c.value();
+  next.latitude = latitude;
+  next.longitude = longitude;
   c.setValue(next);
 }
 
@@ -174,6 +187,43 @@ INSTANTIATE_TEST_SUITE_P(
         ValidateCase{"EmptyServerUrl", [](auto& c) { setServerUrl(c, ""); }, {}},
         ValidateCase{"ServerWithoutScheme", [](auto& c) { setServerUrl(c, "//x"); }, {kServer}},
         ValidateCase{"ServerWithSpace", [](auto& c) { setServerUrl(c, "http://a b"); }, {kServer}},
+        ValidateCase{"NotANumberCoordinates",
+                     [](auto& c) {
+                       setCoordinates(c, std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::quiet_NaN());
+                     },
+                     {kLatitude, kLongitude}},
+        ValidateCase{"InfiniteCoordinates",
+                     [](auto& c) {
+                       setCoordinates(c, std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity());
+                     },
+                     {kLatitude, kLongitude}},
+        ValidateCase{"BuiltinServer", [](auto& c) { setServerUrl(c, "builtin:"); }, {}},
+        ValidateCase{"PlainHttpElsewhereIsOnlyAWarning",
+                     [](auto& c) { setServerUrl(c, "http://203.0.113.5:8000"); },
+                     {}},
+        ValidateCase{
+            "OtherScheme", [](auto& c) { setServerUrl(c, "ftp://example.org"); }, {kServer}},
+        ValidateCase{"BuiltinWithMore", [](auto& c) { setServerUrl(c, "builtin:x"); }, {kServer}},
+        ValidateCase{
+            "HttpWithoutHost", [](auto& c) { setServerUrl(c, "http:///infer"); }, {kServer}},
+        ValidateCase{
+            "PortOutOfRange", [](auto& c) { setServerUrl(c, "https://a:70000"); }, {kServer}},
+        ValidateCase{
+            "SyncServerWithoutHost",
+            [](auto& c) { c.updateServerConfig(model::ServerConfig{.syncServerUrl = "https://"}); },
+            {kSync}},
+        ValidateCase{"CleanupEdges",
+                     [](auto& c) {
+                       c.setLogCleanupDays("0");
+                       c.setTrashCleanupDays("36500");
+                     },
+                     {}},
+        ValidateCase{"NegativeLogCleanup", [](auto& c) { c.setLogCleanupDays("-5"); }, {kLogDays}},
+        ValidateCase{"TrashCleanupAboveACentury",
+                     [](auto& c) { c.setTrashCleanupDays("36501"); },
+                     {kTrashDays}},
         ValidateCase{"EverythingWrong",
                      [](auto& c) {
                        c.setLatitude("-91");
@@ -181,8 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
                        setServerUrl(c, "example.org/infer");
                        c.updateServerConfig(model::ServerConfig{.syncServerUrl = "sync",
                                                                 .accountServerUrl = "1://x"});
+                       c.setLogCleanupDays("-1");
+                       c.setTrashCleanupDays("99999");
                      },
-                     {kLatitude, kLongitude, kServer, kSync, kAccount}}),
+                     {kLatitude, kLongitude, kServer, kSync, kAccount, kLogDays, kTrashDays}}),
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST(SettingsTexts, DecimalIntegersAndNumbers) {
@@ -218,6 +270,62 @@ TEST(ValidateNonNegativeInt, MarksTextsThatAreNoCountOfAtLeastZero) {
   EXPECT_EQ(validateNonNegativeInt("5 days"), message);
   EXPECT_EQ(validateNonNegativeInt("1.5"), message);
 }
+
+TEST_F(SettingsEditControllerTest, WarnsOfPlainHttpToAnotherComputerOnly) {
+  setServerUrl(controller, "http://127.0.0.1:8000");
+  controller.updateServerConfig(model::ServerConfig{.syncServerUrl = "https://sync.example.org",
+                                                    .accountServerUrl = "http://accounts.example"});
+  EXPECT_EQ(controller.warnings(),
+            std::vector<std::string>{"Account server URL uses plain http to another computer: "
+                                     "what is sent to it is not encrypted"});
+  setServerUrl(controller, "http://example.org");
+  EXPECT_EQ(controller.warnings().size(), 2U);
+  EXPECT_TRUE(controller.validate().empty()) << "a warning stops no save";
+}
+
+struct FieldErrorCase {
+  std::string name;
+  std::function<std::optional<std::string>(std::string_view)> check;
+  std::string text;
+  std::optional<std::string> error;
+};
+
+class SettingsFieldErrors : public ::testing::TestWithParam<FieldErrorCase> {};
+
+TEST_P(SettingsFieldErrors, MarkTheFieldAsTyped) {
+  EXPECT_EQ(GetParam().check(GetParam().text), GetParam().error);
+}
+
+const auto latitudeCheck = [](std::string_view t) { return latitudeFieldError(t); };
+const auto longitudeCheck = [](std::string_view t) { return longitudeFieldError(t); };
+const auto countCheck = [](std::string_view t) { return validateNonNegativeInt(t); };
+const auto cleanupCheck = [](std::string_view t) { return validateCleanupDays(t); };
+const std::optional<std::string> kInvalid = "Invalid";
+const std::optional<std::string> kNotCount = "Must be a non-negative integer";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SettingsFieldErrors,
+    ::testing::Values(FieldErrorCase{"LatitudeEmpty", latitudeCheck, "", std::nullopt},
+                      FieldErrorCase{"LatitudeEdge", latitudeCheck, "-90", std::nullopt},
+                      FieldErrorCase{"LatitudeAbove", latitudeCheck, "91", kInvalid},
+                      FieldErrorCase{"LatitudeLetters", latitudeCheck, "north", kInvalid},
+                      FieldErrorCase{"LatitudeNaN", latitudeCheck, "nan", kInvalid},
+                      FieldErrorCase{"LatitudeInfinite", latitudeCheck, "inf", kInvalid},
+                      FieldErrorCase{"LatitudeHuge", latitudeCheck, "1e999", kInvalid},
+                      FieldErrorCase{"LongitudeEdge", longitudeCheck, "180", std::nullopt},
+                      FieldErrorCase{"LongitudeAbove", longitudeCheck, "180.5", kInvalid},
+                      FieldErrorCase{"LongitudeNaN", longitudeCheck, "NaN", kInvalid},
+                      FieldErrorCase{"MinimumNegative", countCheck, "-1", kNotCount},
+                      FieldErrorCase{"MinimumLetters", countCheck, "abc", kNotCount},
+                      FieldErrorCase{"MinimumLarge", countCheck, "100000", std::nullopt},
+                      FieldErrorCase{"CleanupZero", cleanupCheck, "0", std::nullopt},
+                      FieldErrorCase{"CleanupCentury", cleanupCheck, "36500", std::nullopt},
+                      FieldErrorCase{"CleanupAboveACentury", cleanupCheck, "36501",
+                                     std::optional<std::string>("Must be at most 36500")},
+                      FieldErrorCase{"CleanupNegative", cleanupCheck, "-5", kNotCount},
+                      FieldErrorCase{"CleanupBeyond64Bits", cleanupCheck, "99999999999999999999",
+                                     kNotCount}),
+    [](const auto& testCase) { return testCase.param.name; });
 
 }  // namespace
 }  // namespace qm::engine

@@ -19,6 +19,7 @@
 #include "tools/shots/newitemshots.h"
 #include "tools/shots/progressshots.h"
 #include "tools/shots/sectionshots.h"
+#include "tools/shots/settingsshots.h"
 #include "tools/shots/shellshots.h"
 #include "tools/shots/shotdatabase.h"
 #include "tools/shots/shotrunner.h"
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::progressShots()) {
+      shots.push_back(std::move(shot));
+    }
+    for (qm::shots::Shot& shot : qm::shots::settingsShots()) {
       shots.push_back(std::move(shot));
     }
 

@@ -432,6 +432,32 @@ TEST(QtHttpTransport, AnAnswerBeyondTheSizeLimitFails) {
   EXPECT_EQ(result.value->body.size(), 1024U);
 }
 
+TEST_F(QtHttpTransportTest, ARequestsOwnLimitCutsBelowTheTransports) {
+  QtScheduler ownScheduler;
+  QtHttpTransport limitedTransport(
+      ownScheduler, QtHttpTransportOptions{.useProxy = false, .maxAnswerBytes = 4096});
+  StubServer server;
+  server.script.body = std::string(2048, 'x');
+  HttpRequest limited = post(server.url());
+  limited.maxAnswerBytes = 1024;
+  const auto error = transportError(await(limitedTransport.send(limited)));
+  ASSERT_TRUE(error.has_value());
+  EXPECT_STREQ(error->what(), "The answer is too large");
+
+  // A request's limit above the transport's does not lift it.
+  server.script.body = std::string(8192, 'y');
+  limited.maxAnswerBytes = 1U << 20U;
+  const auto above = transportError(await(limitedTransport.send(limited)));
+  ASSERT_TRUE(above.has_value());
+  EXPECT_STREQ(above->what(), "The answer is too large");
+
+  server.script.body = std::string(1024, 'z');
+  limited.maxAnswerBytes = 1024;
+  const auto result = await(limitedTransport.send(limited));
+  ASSERT_TRUE(result.value.has_value());
+  EXPECT_EQ(result.value->body.size(), 1024U);
+}
+
 TEST_F(QtHttpTransportTest, RequestsThisTransportDoesNotSendFailAsOther) {
   struct Case {
     const char* name;

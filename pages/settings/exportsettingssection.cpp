@@ -1,0 +1,189 @@
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+#include <utility>
+
+#include "app/services/applocalizations.h"
+#include "app/shell/routecontext.h"
+#include "app/shell/router.h"
+#include "data/appdatabase.h"
+#include "engine/providers.h"
+#include "engine/settingseditcontroller.h"
+#include "exchange/fullexport.h"
+#include "exchange/fullimport.h"
+#include "model/scheduler.h"
+#include "pages/common/importdialog.h"
+#include "pages/common/integerfield.h"
+#include "pages/common/qtext.h"
+#include "pages/common/snackbarsink.h"
+#include "pages/common/uiguard.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
+#include "pages/settings/settingscontrols.h"
+#include "pages/settings/settingssections.h"
+#include "state/providercontainer.h"
+
+namespace qm::pages {
+namespace {
+
+// The icons of the two buttons (the icon font's "file download" and "file upload").
+constexpr char16_t kExportGlyph = 0xe2c4;
+constexpr char16_t kImportGlyph = 0xe2c6;
+// While the export runs its icon gives way to an hourglass.
+constexpr char16_t kBusyGlyph = 0xe88b;
+
+data::AppDatabase& databaseOf(state::ProviderContainer& container) {
+  data::AppDatabase* database = container.read(engine::databaseProvider);
+  if (!database) {
+    throw std::logic_error("The export needs the database");
+  }
+  return *database;
+}
+
+}  // namespace
+
+ExportSettingsSection::ExportSettingsSection(SettingsSectionInput input, QWidget* parent)
+    : QWidget(parent), m_input(input) {
+  const services::AppLocalizations& texts = m_input.context.page.texts;
+  engine::SettingsEditController& controller = m_input.controller;
+  setObjectName(QStringLiteral("exportSettingsSection"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  const SettingsCard card =
+      makeSettingsCard(qs(texts.pick("导出任务设置", "Export Task Settings")), "exportCard", this);
+  outer->addWidget(card.card);
+
+  const auto field = [&](const char* name, std::string initial, std::string label,
+                         std::optional<std::string> note, std::string hint, KeyboardKind keyboard,
+                         IntegerField::Validator validator, IntegerField::Changed changed) {
+    auto* made = new IntegerField(IntegerField::Input{.initialText = std::move(initial),
+                                                      .label = std::move(label),
+                                                      .supportText = std::move(note),
+                                                      .hintText = std::move(hint),
+                                                      .keyboard = keyboard,
+                                                      .validator = std::move(validator),
+                                                      .onChanged = std::move(changed)},
+                                  card.card);
+    made->setObjectName(QString::fromLatin1(name));
+    card.body->addWidget(made);
+    return made;
+  };
+  const std::string never = texts.pick("0 表示不清理", "0 means never delete");
+  m_minimum = field("exportMinimumField", controller.exportTaskMinTimeTakenMinutesText(),
+                    texts.pick("最小耗时（分钟）", "Minimum time taken (minutes)"), std::nullopt,
+                    "3", KeyboardKind::number, &engine::validateNonNegativeInt,
+                    [&controller](const std::string& text) {
+                      controller.setExportTaskMinTimeTakenMinutes(text);
+                    });
+  m_logCleanup =
+      field("logCleanupField", controller.logCleanupDaysText(),
+            texts.pick("自动清理多少天前的日志", "Auto-delete logs older than (days)"), never, "30",
+            KeyboardKind::number, &engine::validateCleanupDays,
+            [&controller](const std::string& text) { controller.setLogCleanupDays(text); });
+  m_trashCleanup = field(
+      "trashCleanupField", controller.trashCleanupDaysText(),
+      texts.pick("自动清理多少天前的回收站任务", "Auto-delete trashed tasks older than (days)"),
+      never, "180", KeyboardKind::number, &engine::validateCleanupDays,
+      [&controller](const std::string& text) { controller.setTrashCleanupDays(text); });
+  m_separator = field("separatorField", controller.separatorText(),
+                      texts.pick("分隔符", "Separator"), std::nullopt, ", ", KeyboardKind::text, {},
+                      [&controller](const std::string& text) { controller.setSeparator(text); });
+  m_colon = field("colonField", controller.colonText(), texts.pick("冒号", "Colon"), std::nullopt,
+                  ": ", KeyboardKind::text, {},
+                  [&controller](const std::string& text) { controller.setColon(text); });
+
+  auto* buttons = new QHBoxLayout();
+  buttons->setSpacing(ui::kGap12);
+  m_export =
+      makeButton(qs(texts.pick("全量导出", "Full Export")), "tonal", "fullExportButton", card.card);
+  m_import =
+      makeButton(qs(texts.pick("全量导入", "Full Import")), "tonal", "fullImportButton", card.card);
+  for (QPushButton* button : {m_export, m_import}) {
+    button->setIconSize(QSize(ui::kRowIconSize, ui::kRowIconSize));
+    buttons->addWidget(button, 1);
+  }
+  m_import->setIcon(glyphIcon(kImportGlyph, ui::kRowIconSize));
+  card.body->addLayout(buttons);
+  setBusy(false);
+  connect(m_export, &QPushButton::clicked, this,
+          [this] { runGuarded("The full export", [this] { fullExport(); }); });
+  connect(m_import, &QPushButton::clicked, this,
+          [this] { runGuarded("The full import", [this] { openFullImport(); }); });
+}
+
+void ExportSettingsSection::setBusy(bool busy) {
+  m_busy = busy;
+  m_export->setIcon(glyphIcon(busy ? kBusyGlyph : kExportGlyph, ui::kRowIconSize));
+  m_export->setEnabled(!busy);
+}
+
+void ExportSettingsSection::fullExport() {
+  if (m_busy) {
+    return;
+  }
+  setBusy(true);
+  // On the next turn, so that the busy button is drawn before the reads begin.
+  QPointer<ExportSettingsSection> self(this);
+  app::RouteContext* context = &m_input.context;
+  m_input.context.page.scheduler.post([self, context] {
+    if (!self) {
+      return;
+    }
+    const PageContext page = context->page;
+    runGuarded(
+        "The full export",
+        [&] {
+          const std::vector<std::string> lines =
+              exchange::runFullExport(databaseOf(context->container), page.clipboard, page.texts);
+          std::string text;
+          for (const std::string& line : lines) {
+            text += (text.empty() ? "" : "\n") + line;
+          }
+          const bool failed =
+              !lines.empty() && lines.front().starts_with(page.texts.pick("错误", "Error"));
+          page.snackbars.showSnackbar(text, failed ? SnackbarKind::error : SnackbarKind::info);
+        },
+        [page](std::exception_ptr error) {
+          page.snackbars.showSnackbar(failureText(page.texts, error), SnackbarKind::error);
+        });
+    if (self) {
+      self->setBusy(false);
+    }
+  });
+}
+
+void ExportSettingsSection::openFullImport() {
+  data::AppDatabase& database = databaseOf(m_input.context.container);
+  engine::ReminderScheduler* reminders =
+      m_input.context.container.read(engine::reminderSchedulerProvider).get();
+  m_input.context.router.pushPage(
+      [&database, reminders](app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
+        const services::AppLocalizations& texts = page.page.texts;
+        app::Router* pages = &page.router;
+        return new ImportDialog(
+            page.page, &page.files,
+            ImportDialogInput{
+                .title = texts.pick("导入", "Import"),
+                .hint = texts.pick("在此粘贴计划 JSON", "Paste plan JSON here"),
+                .confirmLabel = texts.pick("导入", "Import"),
+                .initialText = "",
+                .onImport =
+                    [&database, &texts, reminders](const std::string& text, ImportCompletion done) {
+                      std::string message;
+                      try {
+                        message = exchange::fullImportFromText(database, texts, text, reminders);
+                      } catch (...) {
+                        done({}, std::current_exception());
+                        return;
+                      }
+                      done(message, nullptr);
+                    },
+                .textStyle = TypeRole::monospace,
+                .allowFile = true,
+                .onClose = [pages](std::optional<std::string>) { pages->pop(); }});
+      });
+}
+
+}  // namespace qm::pages

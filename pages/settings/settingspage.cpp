@@ -1,0 +1,277 @@
+#include "pages/settings/settingspage.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <utility>
+
+#include "app/services/applocalizations.h"
+#include "app/services/settingsproviders.h"
+#include "app/shell/routecontext.h"
+#include "app/shell/routepaths.h"
+#include "app/shell/router.h"
+#include "engine/providers.h"
+#include "engine/settingseditcontroller.h"
+#include "model/settingsmodel.h"
+#include "pages/common/commondialogs.h"
+#include "pages/common/qtext.h"
+#include "pages/common/typography.h"
+#include "pages/common/uiguard.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
+#include "pages/settings/backgroundimages.h"
+#include "pages/settings/settingsdraftcarry.h"
+#include "pages/settings/settingsmetrics.h"
+#include "pages/settings/settingssections.h"
+#include "state/providercontainer.h"
+
+namespace qm::pages {
+namespace {
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += (text.empty() ? "" : "\n") + line;
+  }
+  return text;
+}
+
+}  // namespace
+
+SettingsPage::SettingsPage(app::RouteContext& context, SettingsPageInput input, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+  const services::AppLocalizations& texts = context.page.texts;
+  state::ProviderContainer* container = &context.container;
+  const std::optional<SettingsDraftCarry> carried = container->read(settingsDraftCarryProvider);
+  m_controller = std::make_unique<engine::SettingsEditController>(
+      carried ? carried->initial : container->read(services::settingsProvider),
+      [container](const engine::SettingsEditController::Transform& change) {
+        container->notifier(services::settingsProvider).update(change);
+      });
+  if (carried) {
+    // Made anew in another language while the draft was open: it goes on.
+    container->notifier(settingsDraftCarryProvider).clear();
+    m_controller->setValue(carried->draft);
+    m_controller->setServerConfig(carried->initialServerConfig);
+    m_controller->updateServerConfig(carried->serverConfig);
+  }
+  m_images = std::make_shared<BackgroundImageStore>(container->read(engine::httpTransportProvider),
+                                                    context.page.scheduler, input.cacheFolder);
+  setObjectName(QStringLiteral("settingsPage"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  const BackTitleBar bar = makeBackTitleBar(qs(texts.pick("返回", "Back")),
+                                            qs(texts.pick("设置", "Settings")), "settings", this);
+  m_back = bar.back;
+  m_cancel = makeButton(qs(texts.pick("取消", "Cancel")), "onPrimaryText", "settingsCancelButton",
+                        bar.bar);
+  m_save =
+      makeButton(qs(texts.pick("保存", "Save")), "onPrimaryText", "settingsSaveButton", bar.bar);
+  bar.row->addWidget(m_cancel);
+  bar.row->addWidget(m_save);
+  column->addWidget(bar.bar);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("settingsScroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* list = new QWidget(scroll);
+  list->setObjectName(QStringLiteral("settingsList"));
+  auto* centre = new QHBoxLayout(list);
+  centre->setContentsMargins(ui::kPageMargin, ui::kPageMargin, ui::kPageMargin, ui::kPageMargin);
+  auto* sections = new QWidget(list);
+  sections->setObjectName(QStringLiteral("settingsSections"));
+  sections->setMaximumWidth(ui::kSettingsMaxWidth);
+  auto* stack = new QVBoxLayout(sections);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(ui::kSectionGap);
+  centre->addStretch(0);
+  centre->addWidget(sections, 1);
+  centre->addStretch(0);
+
+  const SettingsSectionInput sectionInput{context, *m_controller};
+  m_languageRegion = new LanguageRegionSection(sectionInput, sections);
+  m_appearance = new AppearanceSection(sectionInput, m_images, sections);
+  m_export = new ExportSettingsSection(sectionInput, sections);
+  m_about = new AboutSection(context, sections);
+  for (QWidget* section :
+       std::initializer_list<QWidget*>{m_languageRegion, m_appearance, m_export, m_about}) {
+    stack->addWidget(section);
+  }
+  m_version =
+      makeLabel(QString::fromLatin1(kAppVersion), TypeRole::caption, "settingsVersion", sections);
+  m_version->setAlignment(Qt::AlignCenter);
+  setStyleRole(m_version, "muted");
+  stack->addWidget(m_version);
+  stack->addStretch(1);
+  scroll->setWidget(list);
+  column->addWidget(scroll, 1);
+
+  m_warning = makeLabel(QString(), TypeRole::caption, "settingsWarningText", this);
+  m_warning->setWordWrap(true);
+  m_warning->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin, 0);
+  setStyleRole(m_warning, "muted");
+  column->addWidget(m_warning);
+  m_error = makeLabel(QString(), TypeRole::caption, "settingsErrorText", this);
+  m_error->setWordWrap(true);
+  m_error->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin, ui::kGap8);
+  setStyleRole(m_error, "error");
+  m_error->hide();
+  column->addWidget(m_error);
+
+  connect(m_back, &QToolButton::clicked, this, [this] { guarded(&SettingsPage::handleBack); });
+  connect(m_cancel, &QPushButton::clicked, this, [this] { guarded(&SettingsPage::cancel); });
+  connect(m_save, &QPushButton::clicked, this, [this] { guarded(&SettingsPage::save); });
+  auto* saveKey = new QShortcut(QKeySequence::Save, this);
+  saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(saveKey, &QShortcut::activated, this, [this] {
+    if (m_controller->hasChanges()) {
+      guarded(&SettingsPage::save);
+    }
+  });
+
+  m_listening = m_controller->addListener([this] { refresh(); });
+  refresh();
+
+  if (input.loadServerConfig && !carried) {
+    QPointer<SettingsPage> self(this);
+    input.loadServerConfig([self](const model::ServerConfig& config) {
+      if (self) {
+        self->m_controller->setServerConfig(config);
+      }
+    });
+  }
+}
+
+SettingsPage::~SettingsPage() {
+  // The sections listen to the controller: they go first.
+  m_listening = {};
+  const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  qDeleteAll(children);
+}
+
+void SettingsPage::guarded(void (SettingsPage::*action)()) {
+  QPointer<SettingsPage> self(this);
+  runGuarded(
+      "A settings action", [&] { (this->*action)(); },
+      [self](std::exception_ptr error) {
+        if (self) {
+          self->showError(failureText(self->m_context.page.texts, error));
+        }
+      });
+}
+
+void SettingsPage::refresh() {
+  const bool changes = m_controller->hasChanges();
+  m_cancel->setVisible(changes);
+  m_save->setVisible(changes);
+  const std::vector<std::string> warnings = m_controller->warnings();
+  m_warning->setText(qs(joinLines(warnings)));
+  m_warning->setVisible(!warnings.empty());
+}
+
+void SettingsPage::showError(std::optional<std::string> text) {
+  m_errorText = std::move(text);
+  m_error->setText(qs(m_errorText.value_or(std::string())));
+  m_error->setVisible(m_errorText.has_value());
+}
+
+bool SettingsPage::check() {
+  const std::vector<std::string> messages = m_controller->validate();
+  if (!messages.empty()) {
+    showError(joinLines(messages));
+    return false;
+  }
+  showError(std::nullopt);
+  return true;
+}
+
+bool SettingsPage::store() {
+  const model::SettingsModel draft = m_controller->value();
+  try {
+    m_context.container.notifier(services::settingsProvider)
+        .update([draft](const model::SettingsModel&) { return draft; });
+  } catch (...) {
+    showError(failureText(m_context.page.texts, std::current_exception()));
+    return false;
+  }
+  return true;
+}
+
+void SettingsPage::close() {
+  if (m_closed) {
+    return;
+  }
+  m_closed = true;
+  app::Router& router = m_context.router;
+  if (router.canPop()) {
+    router.pop();
+  } else {
+    router.go(std::string(app::routes::kHome));
+  }
+}
+
+void SettingsPage::save() {
+  if (m_closed || m_asking) {
+    return;
+  }
+  if (check() && store()) {
+    close();
+  }
+}
+
+void SettingsPage::cancel() {
+  if (!m_asking) {
+    close();
+  }
+}
+
+void SettingsPage::handleBack() {
+  if (m_closed || m_asking) {
+    return;
+  }
+  if (!m_controller->hasChanges()) {
+    close();
+    return;
+  }
+  m_asking = true;
+  QPointer<SettingsPage> self(this);
+  showUnsavedChangesDialog(m_context.page.dialogs, m_context.page.texts,
+                           [self](std::optional<bool> answer) {
+                             if (!self) {
+                               return;
+                             }
+                             self->m_asking = false;
+                             if (!answer) {
+                               return;
+                             }
+                             if (!*answer) {
+                               self->close();
+                               return;
+                             }
+                             // A draft that fails the check stays, with its messages, for the
+                             // user to mend or discard: leaving would drop it unsaved.
+                             self->save();
+                           });
+}
+
+void SettingsPage::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    guarded(&SettingsPage::handleBack);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace qm::pages
