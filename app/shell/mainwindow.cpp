@@ -129,6 +129,13 @@ void MainWindow::openMenu() {
       new NavigationMenu(*m_texts, *m_container, *m_router, *m_routes, [this] { closeMenu(); });
   // Unsaved changes of an editor are asked about before the menu leaves it.
   menu->setLeaveGuard([this](std::function<void()> proceed) {
+    auto* page =
+        dynamic_cast<pages::BackActionHandler*>(m_pages ? m_pages->currentPage() : nullptr);
+    if (page && page->hasUnsavedChanges()) {
+      // The page asks; the user goes on from the menu once it is answered.
+      page->handleBack();
+      return;
+    }
     if (pages::EntityEditor* editor = currentEditor()) {
       editor->leaveThen(std::move(proceed));
     } else {

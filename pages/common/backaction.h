@@ -10,6 +10,9 @@ class BackActionHandler {
   virtual ~BackActionHandler() = default;
   // The page's own back action: it closes the page, or asks and closes it later, or stays.
   virtual void handleBack() = 0;
+  // Whether leaving now would drop something typed: then the navigation menu hands the leaving
+  // to handleBack, which asks, instead of going on.
+  virtual bool hasUnsavedChanges() const { return false; }
 
  protected:
   BackActionHandler() = default;

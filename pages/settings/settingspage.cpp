@@ -236,6 +236,10 @@ void SettingsPage::cancel() {
   }
 }
 
+bool SettingsPage::hasUnsavedChanges() const {
+  return !m_closed && m_controller->hasChanges();
+}
+
 void SettingsPage::handleBack() {
   if (m_closed || m_asking) {
     return;

@@ -75,6 +75,7 @@ class SettingsPage final : public QWidget, public BackActionHandler {
   void cancel();
   // The back arrow, Escape and the window's back key.
   void handleBack() override;
+  bool hasUnsavedChanges() const override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPalette>
@@ -122,6 +123,20 @@ TEST_F(SettingsWindowTest, TheBackKeyAsksThePageBeforeUnsavedChangesAreLost) {
   page()->cancel();
   f.settle();
   EXPECT_EQ(router.location(), "/settings/license");
+}
+
+TEST_F(SettingsWindowTest, TheMenuAsksThePageBeforeUnsavedChangesAreLost) {
+  ASSERT_NE(page(), nullptr);
+  test::settings::SettingsFixture::type(page()->languageRegion()->latitude(), "12");
+  window.openMenu();
+  auto* entry = window.findChild<QAbstractButton*>(QStringLiteral("menuEntry-myDay"));
+  ASSERT_NE(entry, nullptr);
+  entry->click();
+  f.settle();
+  EXPECT_EQ(router.location(), "/settings") << "held back";
+  QDialog* asked = window.findChild<QDialog*>(QStringLiteral("unsavedChangesDialog"));
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(asked->isVisible());
 }
 
 TEST_F(SettingsWindowTest, ChoosingTheLanguageRemakesThePageInItWithTheDraftKept) {
