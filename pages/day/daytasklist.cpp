@@ -251,6 +251,11 @@ QModelIndex DayListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
 }
 
 void DayListView::wheelEvent(QWheelEvent* event) {
+  // A sub-item list is as high as its rows: the page around it scrolls.
+  if (m_list.model()->compact()) {
+    event->ignore();
+    return;
+  }
   const int delta = event->angleDelta().y();
   QScrollBar* bar = verticalScrollBar();
   const qint64 now = QDateTime::currentMSecsSinceEpoch();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <memory>
 #include <optional>
 #include <string>
@@ -488,6 +489,20 @@ TEST_F(TaskDetailTest, TheSubTaskListFollowsItsRowsAndOpensThem) {
       pages.emplace_back(f.router.entries().back().page(f.context, app::RouteMatch{})).get());
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->controller().content(), "Balcony");
+}
+
+TEST_F(TaskDetailTest, TheSubTaskListLeavesTheWheelToThePage) {
+  PTaskDetailPage* page = openPTask(storePTask("Clean the flat", {"Kitchen", "Windows"}));
+  ASSERT_NE(page, nullptr);
+  QWidget* rows = page->subTasks()->list()->view()->viewport();
+  const QPointF at(rows->width() / 2.0, rows->height() / 2.0);
+  for (const int delta : {120, -120}) {
+    QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(rows, &wheel);
+    // Ignored, the toolkit hands a wheel turned by the user on to the scrolling form.
+    EXPECT_FALSE(wheel.isAccepted()) << delta;
+  }
 }
 
 TEST_F(TaskDetailTest, AnItemNoLongerStoredOpensNothing) {
