@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "engine/providers.h"
 #include "engine/remindersink.h"
 #include "engine/syncproviders.h"
+#include "engine/taskeditcontroller.h"
 #include "model/clock.h"
 #include "model/datefunctions.h"
 #include "model/plan.h"
@@ -42,6 +44,7 @@
 #include "pages/day/daytasklist.h"
 #include "pages/day/listheader.h"
 #include "pages/day/mydaypage.h"
+#include "pages/day/taskdetailpage.h"
 #include "state/providercontainer.h"
 #include "tests/data/tempdir.h"
 #include "tests/pages/common/widgetapplication.h"
@@ -373,6 +376,18 @@ TEST_F(CompositionRootTest, MyDayGeneratesTodayFromTheStoredPlansAndListsItsTask
   // The day is marked generated: a second look generates nothing more.
   EXPECT_EQ(page->list()->footer()->generationLine(), engine::GenerationLine::none);
   EXPECT_EQ(page->dayLine()->text(), QStringLiteral("Monday, December 14"));
+
+  // A row opens its task's page over the day, and the back key returns to the day.
+  const int row =
+      page->list()->model()->rowOfItem(page->list()->model()->layout().listItems[0].uuid());
+  page->list()->open(row);
+  QCoreApplication::processEvents();
+  auto* detail = qobject_cast<pages::TaskDetailPage*>(started.window().pages()->currentPage());
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->controller().content(), "Stretch");
+  QTest::keyClick(&started.window(), Qt::Key_Left, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(started.window().pages()->currentPage(), page);
 }
 
 TEST_F(CompositionRootTest, StartsOnceAndNeedsEveryPart) {
