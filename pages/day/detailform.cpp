@@ -2,9 +2,17 @@
 
 #include <QVBoxLayout>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
+#include "app/services/applocalizations.h"
+#include "app/shell/routecontext.h"
+#include "app/shell/router.h"
+#include "model/future.h"
+#include "pages/common/entityeditor.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
+#include "pages/day/dayservices.h"
 
 namespace qm::pages {
 
@@ -15,6 +23,31 @@ DetailForm makeDetailForm(std::string_view objectName) {
   column->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin, ui::kPageMargin);
   column->setSpacing(0);
   return {rows, column};
+}
+
+void setTaskItemActions(EntityEditorInput& input, app::RouteContext& context, bool isPTask,
+                        const model::UuidBytes& uuid, std::string title, std::string content) {
+  const services::AppLocalizations& texts = context.page.texts;
+  state::ProviderContainer* container = &context.container;
+  model::Scheduler* scheduler = &context.page.scheduler;
+  app::Router* router = &context.router;
+  // Runs a task operation on the item; the frame waits for nothing more.
+  const auto operation = [container, scheduler, isPTask, uuid](
+                             void (engine::TaskOperations::*run)(bool, const model::UuidBytes&)) {
+    return [container, scheduler, isPTask, uuid, run] {
+      engine::TaskOperations operations = DayServices(*container).operations();
+      (operations.*run)(isPTask, uuid);
+      return Done::ready(*scheduler, std::monostate{});
+    };
+  };
+  input.title = std::move(title);
+  input.onDelete = operation(&engine::TaskOperations::deleteTask);
+  input.deleteTitle = texts.pick("删除任务", "Delete Task");
+  input.deleteMessage = std::move(content);
+  input.copyLabel = texts.pick("复制", "Copy");
+  input.onDeleteForever = operation(&engine::TaskOperations::purgeTask);
+  input.onRestore = operation(&engine::TaskOperations::restoreTask);
+  input.onClose = [router](std::optional<bool>) { router->pop(); };
 }
 
 void addFormDivider(const DetailForm& form) {

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "model/uuidbytes.h"
 
 class QVBoxLayout;
 class QWidget;
+
+namespace qm::app {
+struct RouteContext;
+}
 
 // The pieces the task and potential-task forms are laid out with.
 namespace qm::pages {
@@ -14,6 +21,13 @@ struct DetailForm {
   QVBoxLayout* column;
 };
 DetailForm makeDetailForm(std::string_view objectName);
+
+struct EntityEditorInput;
+
+// What the task and potential-task frames share: the title, the delete question with its content,
+// Delete, Restore and "Del Forever" of the stored item, and closing by going back.
+void setTaskItemActions(EntityEditorInput& input, app::RouteContext& context, bool isPTask,
+                        const model::UuidBytes& uuid, std::string title, std::string content);
 
 void addFormDivider(const DetailForm& form);
 void addFormGap(const DetailForm& form);

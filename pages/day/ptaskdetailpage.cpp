@@ -7,7 +7,6 @@
 #include "app/services/applocalizations.h"
 #include "app/services/settingsproviders.h"
 #include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "engine/ptaskeditcontroller.h"
 #include "engine/taskdetails.h"
 #include "model/future.h"
@@ -37,36 +36,20 @@ PTaskDetailPage::PTaskDetailPage(app::RouteContext& context, model::PTask pTask,
   const services::AppLocalizations& texts = context.page.texts;
   state::ProviderContainer* container = &context.container;
   engine::PTaskEditController* controller = m_controller.get();
-  app::Router* router = &context.router;
   const PageContext page = context.page;
   const auto done = [page] { return Done::ready(page.scheduler, std::monostate{}); };
   const model::UuidBytes uuid = controller->value().uuid.value_or(model::UuidBytes());
 
   EntityEditorInput input;
-  input.title = texts.pick("任务详情", "Task Details");
+  setTaskItemActions(input, context, true, uuid, texts.pick("任务详情", "Task Details"),
+                     controller->content());
   input.controller = controller;
   input.body = buildBody();
   input.onSave = [container, controller, done] {
     DayServices(*container).operations().saveTaskDraft(controller->draft());
     return done();
   };
-  input.onDelete = [container, uuid, done] {
-    DayServices(*container).operations().deleteTask(true, uuid);
-    return done();
-  };
-  input.deleteTitle = texts.pick("删除任务", "Delete Task");
-  input.deleteMessage = controller->content();
   // No Copy: a potential task's draft cannot be stored as a copy.
-  input.copyLabel = texts.pick("复制", "Copy");
-  input.onDeleteForever = [container, uuid, done] {
-    DayServices(*container).operations().purgeTask(true, uuid);
-    return done();
-  };
-  input.onRestore = [container, uuid, done] {
-    DayServices(*container).operations().restoreTask(true, uuid);
-    return done();
-  };
-  input.onClose = [router](std::optional<bool>) { router->pop(); };
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -9,7 +9,6 @@
 #include "app/services/applocalizations.h"
 #include "app/services/settingsproviders.h"
 #include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "engine/taskdetails.h"
 #include "engine/taskeditcontroller.h"
 #include "model/clock.h"
@@ -86,40 +85,24 @@ TaskDetailPage::TaskDetailPage(app::RouteContext& context, model::Task task, QWi
   const services::AppLocalizations& texts = context.page.texts;
   state::ProviderContainer* container = &context.container;
   engine::TaskEditController* controller = m_controller.get();
-  app::Router* router = &context.router;
   const PageContext page = context.page;
   const auto done = [page] { return Done::ready(page.scheduler, std::monostate{}); };
   const model::UuidBytes uuid = controller->value().uuid.value_or(model::UuidBytes());
 
   EntityEditorInput input;
-  input.title = texts.pick("编辑任务", "Edit Task");
+  setTaskItemActions(input, context, false, uuid, texts.pick("编辑任务", "Edit Task"),
+                     controller->content());
   input.controller = controller;
   input.body = buildBody();
   input.onSave = [container, controller, done] {
     DayServices(*container).operations().saveTaskDraft(controller->draft());
     return done();
   };
-  input.onDelete = [container, uuid, done] {
-    DayServices(*container).operations().deleteTask(false, uuid);
-    return done();
-  };
-  input.deleteTitle = texts.pick("删除任务", "Delete Task");
-  input.deleteMessage = controller->content();
   input.onCopy = copyAs<engine::TaskEditController>(
       [container, done](std::unique_ptr<engine::TaskEditController> copy) {
         DayServices(*container).operations().copyTaskDraft(copy->draft());
         return done();
       });
-  input.copyLabel = texts.pick("复制", "Copy");
-  input.onDeleteForever = [container, uuid, done] {
-    DayServices(*container).operations().purgeTask(false, uuid);
-    return done();
-  };
-  input.onRestore = [container, uuid, done] {
-    DayServices(*container).operations().restoreTask(false, uuid);
-    return done();
-  };
-  input.onClose = [router](std::optional<bool>) { router->pop(); };
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

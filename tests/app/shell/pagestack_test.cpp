@@ -61,6 +61,19 @@ class NoteController final
 
 class PageStackTest : public ::testing::Test {
  protected:
+  // "/edit": an editor frame over the note, which closes itself by going back.
+  void addEditorRoute(NoteController& note) {
+    shell.routes.add("edit", "/edit",
+                     [&note](RouteContext& context, const RouteMatch&) -> QWidget* {
+                       Router* router = &context.router;
+                       pages::EntityEditorInput input;
+                       input.title = "Edit";
+                       input.controller = &note;
+                       input.onClose = [router](std::optional<bool>) { router->pop(); };
+                       return new pages::EntityEditor(context.page, std::move(input));
+                     });
+  }
+
   test::ShellFixture shell;
 };
 
@@ -127,14 +140,7 @@ TEST_F(PageStackTest, AltLeftAsksAnEditorWithUnsavedChangesInsteadOfLeaving) {
   shell.addTestRoute("plans", "/plans");
   shell.router.go("/plans");
   NoteController note;
-  shell.routes.add("edit", "/edit", [&note](RouteContext& context, const RouteMatch&) -> QWidget* {
-    Router* router = &context.router;
-    pages::EntityEditorInput input;
-    input.title = "Edit";
-    input.controller = &note;
-    input.onClose = [router](std::optional<bool>) { router->pop(); };
-    return new pages::EntityEditor(context.page, std::move(input));
-  });
+  addEditorRoute(note);
   shell.attach();
   shell.window.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.window));
@@ -157,14 +163,7 @@ TEST_F(PageStackTest, TheMenuAsksAnEditorWithUnsavedChangesBeforeLeavingIt) {
   shell.addTestRoute("plans", "/plans");
   shell.router.go("/plans");
   NoteController note;
-  shell.routes.add("edit", "/edit", [&note](RouteContext& context, const RouteMatch&) -> QWidget* {
-    Router* router = &context.router;
-    pages::EntityEditorInput input;
-    input.title = "Edit";
-    input.controller = &note;
-    input.onClose = [router](std::optional<bool>) { router->pop(); };
-    return new pages::EntityEditor(context.page, std::move(input));
-  });
+  addEditorRoute(note);
   shell.attach();
   shell.router.push("/edit");
   note.setValue("changed note");
