@@ -114,7 +114,7 @@ model::Task withCompletedClock(const model::Task& task, int hour, int minute) {
 
 std::string formatDateTime(const model::DateTime& value) {
   return std::to_string(value.year()) + "-" + twoDigits(value.month()) + "-" +
-         twoDigits(value.day()) + " " + twoDigits(value.hour()) + ":" + twoDigits(value.minute());
+         twoDigits(value.day()) + " " + model::formatHm(value);
 }
 
 std::string standardDateTimeText(const model::DateTime& value) {

@@ -1,13 +1,11 @@
 #include "pages/day/daytasklist.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -25,6 +23,7 @@
 #include "model/settingsmodel.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/qtext.h"
+#include "pages/common/rowdrag.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -81,56 +80,38 @@ bool DayListView::showsActions(const QModelIndex& index) const {
 }
 
 int DayListView::dropRowAt(const QPoint& point) const {
-  const QModelIndex index = indexAt(point);
-  if (!index.isValid()) {
-    // Below the last row: after every task.
-    return point.y() < 0 ? 0 : model()->rowCount();
-  }
-  if (!isTaskRow(index)) {
-    return index.row();
-  }
-  const QRect rect = visualRect(index);
-  return point.y() < rect.center().y() ? index.row() : index.row() + 1;
+  return dropRowBefore(*this, point, [this](const QModelIndex& index) { return isTaskRow(index); });
 }
 
 void DayListView::mousePressEvent(QMouseEvent* event) {
-  m_pressRow = -1;
-  m_dragging = false;
   const QModelIndex index = indexAt(event->position().toPoint());
-  if (event->button() == Qt::LeftButton && isTaskRow(index)) {
-    m_pressRow = index.row();
-    m_pressPoint = event->position().toPoint();
-  }
+  m_drag.press(event->button() == Qt::LeftButton && isTaskRow(index) ? index.row() : -1,
+               event->position().toPoint());
   QListView::mousePressEvent(event);
 }
 
 void DayListView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
-  if (m_pressRow >= 0 && (event->buttons() & Qt::LeftButton) != 0) {
-    if (!m_dragging && m_list.model()->layout().reorderable &&
-        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-      m_dragging = true;
+  if ((event->buttons() & Qt::LeftButton) != 0 &&
+      m_drag.move(point, m_list.model()->layout().reorderable)) {
+    if (point.y() < kDragScrollMargin) {
+      verticalScrollBar()->setValue(verticalScrollBar()->value() - kDragScrollStep);
+    } else if (point.y() > viewport()->height() - kDragScrollMargin) {
+      verticalScrollBar()->setValue(verticalScrollBar()->value() + kDragScrollStep);
     }
-    if (m_dragging) {
-      if (point.y() < kDragScrollMargin) {
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - kDragScrollStep);
-      } else if (point.y() > viewport()->height() - kDragScrollMargin) {
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + kDragScrollStep);
-      }
-      m_dropRow = dropRowAt(point);
-      viewport()->update();
-      event->accept();
-      return;
-    }
+    m_drag.setDropRow(dropRowAt(point));
+    viewport()->update();
+    event->accept();
+    return;
   }
   QListView::mouseMoveEvent(event);
 }
 
 void DayListView::mouseReleaseEvent(QMouseEvent* event) {
-  const int pressed = std::exchange(m_pressRow, -1);
+  const RowDrag::Release released = m_drag.release();
+  const int pressed = released.row;
   const QPoint point = event->position().toPoint();
-  if (m_dragging) {
-    m_dragging = false;
+  if (released.dragged) {
     viewport()->update();
     const int dropBefore = dropRowAt(point);
     event->accept();
@@ -289,22 +270,9 @@ void DayListView::contextMenuEvent(QContextMenuEvent* event) {
 
 void DayListView::paintEvent(QPaintEvent* event) {
   QListView::paintEvent(event);
-  if (!m_dragging || m_dropRow < 0 || !model()) {
-    return;
-  }
-  // The line where the row would land: the top of the row it goes before, or below the last.
-  const int count = model()->rowCount();
-  int y = 0;
-  if (m_dropRow < count) {
-    const QRect target = visualRect(model()->index(m_dropRow, 0));
-    y = target.top() - ui::kDayRowGap / 2;
-  } else if (count > 0) {
-    y = visualRect(model()->index(count - 1, 0)).bottom();
-  }
-  QPainter painter(viewport());
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(toQColor(activeColorScheme().primary), ui::kFocusRingWidth));
-  painter.drawLine(ui::kPageMargin, y, viewport()->width() - ui::kPageMargin, y);
+  // The line where the row would land: in the gap above the row it goes before, or below the
+  // last.
+  paintDropLine(*this, m_drag.dropRow(), ui::kDayRowGap / 2, 0);
 }
 
 void DayListView::scrollContentsBy(int dx, int dy) {

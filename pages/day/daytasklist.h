@@ -16,6 +16,7 @@
 #include "model/taskwrapper.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/pagecontext.h"
+#include "pages/common/rowdrag.h"
 #include "pages/day/listheader.h"
 
 class QLabel;
@@ -45,9 +46,9 @@ class DayListView final : public QListView {
  public:
   explicit DayListView(DayTaskList& list, QWidget* parent = nullptr);
 
-  bool isDragging() const { return m_dragging; }
+  bool isDragging() const { return m_drag.isDragging(); }
   // The layout row a dragged row would be dropped before; -1 while nothing is dragged.
-  int dropRow() const { return m_dragging ? m_dropRow : -1; }
+  int dropRow() const { return m_drag.dropRow(); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -65,11 +66,8 @@ class DayListView final : public QListView {
   bool showsActions(const QModelIndex& index) const;
 
   DayTaskList& m_list;
-  // The task row a left press landed on, and where.
-  int m_pressRow = -1;
-  QPoint m_pressPoint;
-  bool m_dragging = false;
-  int m_dropRow = -1;
+  // The task row a left press landed on, dragged or not.
+  RowDrag m_drag;
   // The wheel turned up while already at the top, in eighths of a degree.
   int m_pull = 0;
   qint64 m_lastPullMs = 0;

@@ -26,7 +26,8 @@ DetailForm makeDetailForm(std::string_view objectName) {
 }
 
 void setTaskItemActions(EntityEditorInput& input, app::RouteContext& context, bool isPTask,
-                        const model::UuidBytes& uuid, std::string title, std::string content) {
+                        const model::UuidBytes& uuid, std::string title, std::string content,
+                        std::function<engine::TaskItemDraft()> draft) {
   const services::AppLocalizations& texts = context.page.texts;
   state::ProviderContainer* container = &context.container;
   model::Scheduler* scheduler = &context.page.scheduler;
@@ -41,6 +42,10 @@ void setTaskItemActions(EntityEditorInput& input, app::RouteContext& context, bo
     };
   };
   input.title = std::move(title);
+  input.onSave = [container, scheduler, draft = std::move(draft)] {
+    DayServices(*container).operations().saveTaskDraft(draft());
+    return Done::ready(*scheduler, std::monostate{});
+  };
   input.onDelete = operation(&engine::TaskOperations::deleteTask);
   input.deleteTitle = texts.pick("删除任务", "Delete Task");
   input.deleteMessage = std::move(content);

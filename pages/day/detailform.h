@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "engine/taskitemdraft.h"
 #include "model/uuidbytes.h"
 
 class QVBoxLayout;
@@ -24,10 +26,12 @@ DetailForm makeDetailForm(std::string_view objectName);
 
 struct EntityEditorInput;
 
-// What the task and potential-task frames share: the title, the delete question with its content,
-// Delete, Restore and "Del Forever" of the stored item, and closing by going back.
+// What the task and potential-task frames share: the title, Save of the editor's draft, the
+// delete question with its content, Delete, Restore and "Del Forever" of the stored item, and
+// closing by going back.
 void setTaskItemActions(EntityEditorInput& input, app::RouteContext& context, bool isPTask,
-                        const model::UuidBytes& uuid, std::string title, std::string content);
+                        const model::UuidBytes& uuid, std::string title, std::string content,
+                        std::function<engine::TaskItemDraft()> draft);
 
 void addFormDivider(const DetailForm& form);
 void addFormGap(const DetailForm& form);

@@ -34,21 +34,15 @@ PTaskDetailPage::PTaskDetailPage(app::RouteContext& context, model::PTask pTask,
           std::make_unique<engine::PTaskEditController>(std::move(pTask), std::move(plan))) {
   setObjectName(QStringLiteral("pTaskDetailPage"));
   const services::AppLocalizations& texts = context.page.texts;
-  state::ProviderContainer* container = &context.container;
   engine::PTaskEditController* controller = m_controller.get();
-  const PageContext page = context.page;
-  const auto done = [page] { return Done::ready(page.scheduler, std::monostate{}); };
   const model::UuidBytes uuid = controller->value().uuid.value_or(model::UuidBytes());
 
   EntityEditorInput input;
   setTaskItemActions(input, context, true, uuid, texts.pick("任务详情", "Task Details"),
-                     controller->content());
+                     controller->content(),
+                     [controller] { return engine::TaskItemDraft(controller->draft()); });
   input.controller = controller;
   input.body = buildBody();
-  input.onSave = [container, controller, done] {
-    DayServices(*container).operations().saveTaskDraft(controller->draft());
-    return done();
-  };
   // No Copy: a potential task's draft cannot be stored as a copy.
 
   auto* column = new QVBoxLayout(this);

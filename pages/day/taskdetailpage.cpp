@@ -91,13 +91,10 @@ TaskDetailPage::TaskDetailPage(app::RouteContext& context, model::Task task, QWi
 
   EntityEditorInput input;
   setTaskItemActions(input, context, false, uuid, texts.pick("编辑任务", "Edit Task"),
-                     controller->content());
+                     controller->content(),
+                     [controller] { return engine::TaskItemDraft(controller->draft()); });
   input.controller = controller;
   input.body = buildBody();
-  input.onSave = [container, controller, done] {
-    DayServices(*container).operations().saveTaskDraft(controller->draft());
-    return done();
-  };
   input.onCopy = copyAs<engine::TaskEditController>(
       [container, done](std::unique_ptr<engine::TaskEditController> copy) {
         DayServices(*container).operations().copyTaskDraft(copy->draft());

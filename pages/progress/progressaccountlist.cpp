@@ -1,6 +1,5 @@
 #include "pages/progress/progressaccountlist.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -15,6 +14,7 @@
 #include "engine/progressaccounts.h"
 #include "engine/providers.h"
 #include "pages/common/qtext.h"
+#include "pages/common/rowdrag.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
@@ -161,48 +161,32 @@ QSize ProgressAccountView::sizeHint() const {
 }
 
 int ProgressAccountView::dropRowAt(const QPoint& point) const {
-  const QModelIndex index = indexAt(point);
-  if (!index.isValid()) {
-    return point.y() < 0 ? 0 : model()->rowCount();
-  }
-  const QRect rect = visualRect(index);
-  return point.y() < rect.center().y() ? index.row() : index.row() + 1;
+  return dropRowBefore(*this, point, {});
 }
 
 void ProgressAccountView::mousePressEvent(QMouseEvent* event) {
-  m_pressRow = -1;
-  m_dragging = false;
   const QModelIndex index = indexAt(event->position().toPoint());
-  if (event->button() == Qt::LeftButton && index.isValid()) {
-    m_pressRow = index.row();
-    m_pressPoint = event->position().toPoint();
-  }
+  m_drag.press(event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1,
+               event->position().toPoint());
   QListView::mousePressEvent(event);
 }
 
 void ProgressAccountView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
-  if (m_pressRow >= 0 && (event->buttons() & Qt::LeftButton) != 0) {
-    if (!m_dragging &&
-        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-      m_dragging = true;
-    }
-    if (m_dragging) {
-      m_dropRow = dropRowAt(point);
-      viewport()->update();
-      event->accept();
-      return;
-    }
+  if ((event->buttons() & Qt::LeftButton) != 0 && m_drag.move(point, true)) {
+    m_drag.setDropRow(dropRowAt(point));
+    viewport()->update();
+    event->accept();
+    return;
   }
   QListView::mouseMoveEvent(event);
 }
 
 void ProgressAccountView::mouseReleaseEvent(QMouseEvent* event) {
-  const int pressed = std::exchange(m_pressRow, -1);
+  const RowDrag::Release released = m_drag.release();
+  const int pressed = released.row;
   const QPoint point = event->position().toPoint();
-  if (m_dragging) {
-    m_dragging = false;
-    m_dropRow = -1;
+  if (released.dragged) {
     viewport()->update();
     event->accept();
     if (m_actions.reorder) {
@@ -245,19 +229,7 @@ void ProgressAccountView::keyPressEvent(QKeyEvent* event) {
 
 void ProgressAccountView::paintEvent(QPaintEvent* event) {
   QListView::paintEvent(event);
-  if (!m_dragging || m_dropRow < 0 || !model()) {
-    return;
-  }
-  const int count = model()->rowCount();
-  int y = 0;
-  if (m_dropRow < count) {
-    y = visualRect(model()->index(m_dropRow, 0)).top();
-  } else if (count > 0) {
-    y = visualRect(model()->index(count - 1, 0)).bottom() - ui::kGap8 / 2;
-  }
-  QPainter painter(viewport());
-  painter.setPen(QPen(toQColor(activeColorScheme().primary), ui::kFocusRingWidth));
-  painter.drawLine(ui::kPageMargin, y, viewport()->width() - ui::kPageMargin, y);
+  paintDropLine(*this, m_drag.dropRow(), 0, -ui::kGap8 / 2);
 }
 
 // ---- ProgressAccountList ----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "model/progressdebtmodel.h"
 #include "model/subscription.h"
 #include "pages/common/pagecontext.h"
+#include "pages/common/rowdrag.h"
 
 class QLabel;
 class QStackedWidget;
@@ -90,10 +91,7 @@ class ProgressAccountView final : public QListView {
 
  private:
   Actions m_actions;
-  int m_pressRow = -1;
-  QPoint m_pressPoint;
-  bool m_dragging = false;
-  int m_dropRow = -1;
+  RowDrag m_drag;
 };
 
 // The list body of the accounts page: follows pgrsProvider; a busy ring while it has no value,
