@@ -1,0 +1,89 @@
+#include "pages/plans/triggereditorbase.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <string>
+#include <utility>
+
+#include "engine/triggerdescriptions.h"
+#include "engine/triggereditcontroller.h"
+#include "pages/common/qtext.h"
+#include "pages/common/uiguard.h"
+#include "pages/common/wheelpicker.h"
+#include "pages/common/widgets.h"
+#include "pages/plans/triggermetrics.h"
+
+namespace qm::pages {
+
+TriggerEditorBase::TriggerEditorBase(PageContext context, model::DateLocaleNames names,
+                                     std::shared_ptr<engine::TriggerEditController> controller,
+                                     model::EasyTriggerPattern pattern, std::string_view objectName,
+                                     QWidget* parent)
+    : QWidget(parent),
+      m_context(context),
+      m_names(std::move(names)),
+      m_controller(std::move(controller)),
+      m_pattern(pattern),
+      m_column(new QVBoxLayout(this)),
+      m_description(makeElidingLabel({}, TypeRole::body, "triggerDescription", this)) {
+  setObjectName(qs(objectName));
+  setMinimumWidth(ui::kTriggerEditorMinWidth);
+  m_column->setContentsMargins(0, 0, 0, 0);
+  m_column->setSpacing(0);
+  m_description->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_column->addWidget(m_description);
+  m_column->addSpacing(ui::kTriggerBlockGap);
+  describe();
+}
+
+void TriggerEditorBase::describe() {
+  const QString text =
+      qs(engine::describeEasyTrigger(*m_controller, m_pattern, m_context.texts, m_names));
+  m_description->setText(text);
+  m_description->setToolTip(plainToolTip(text));
+  m_description->setAccessibleName(text);
+}
+
+void TriggerEditorBase::write(model::TriggerModel rule) {
+  m_controller->setValue(std::move(rule));
+  describe();
+}
+
+void TriggerEditorBase::change(std::string_view what, const std::function<void()>& action) {
+  runGuarded(what, action);
+}
+
+void TriggerEditorBase::addIntervalRow() {
+  m_intervalRow = new QHBoxLayout();
+  m_intervalRow->setContentsMargins(0, 0, 0, 0);
+  m_intervalRow->setSpacing(ui::kGap12);
+  m_intervalRow->addStretch(1);
+  m_unitWord = makeLabel({}, TypeRole::label, "triggerIntervalUnit", this);
+  m_intervalRow->addWidget(m_unitWord);
+  m_intervalRow->addStretch(1);
+  m_column->addLayout(m_intervalRow);
+  m_column->addSpacing(ui::kTriggerBlockGap);
+}
+
+void TriggerEditorBase::setIntervalWheel(const QStringList& texts, int index,
+                                         std::function<void(int)> onChanged) {
+  auto* wheel = new WheelPicker(texts, index, ui::kIntervalWheelWidth, std::move(onChanged), this);
+  wheel->setObjectName(QStringLiteral("triggerIntervalWheel"));
+  wheel->setAccessibleDescription(qs(m_context.texts.pick("间隔", "Interval")));
+  if (m_intervalWheel) {
+    delete m_intervalRow->replaceWidget(m_intervalWheel, wheel);
+    m_intervalWheel->hide();
+    m_intervalWheel->setObjectName({});
+    m_intervalWheel->deleteLater();
+  } else {
+    m_intervalRow->insertWidget(1, wheel);
+  }
+  m_intervalWheel = wheel;
+}
+
+void TriggerEditorBase::setUnitWord(const QString& word) {
+  m_unitWord->setText(word);
+}
+
+}  // namespace qm::pages
