@@ -102,7 +102,7 @@ TriggerDialogContent::TriggerDialogContent(
     m_scroll->setMaximumSize(room.width() * ui::kTriggerContentMaxWidthPercent / 100, maxHeight);
     m_scroll->setMinimumHeight(std::min(shown->sizeHint().height(), maxHeight));
   }
-  m_scroll->setMinimumWidth(shown->minimumSizeHint().width());
+  m_scroll->setMinimumWidth(std::max(shown->minimumWidth(), shown->minimumSizeHint().width()));
   column->addWidget(m_scroll);
 
   // The messages of a refused Save stand below the editor, in the error colour.

@@ -68,9 +68,14 @@ void TriggerEditorBase::addIntervalRow() {
 
 void TriggerEditorBase::setIntervalWheel(const QStringList& texts, int index,
                                          std::function<void(int)> onChanged) {
+  const bool fixed = !onChanged;
   auto* wheel = new WheelPicker(texts, index, ui::kIntervalWheelWidth, std::move(onChanged), this);
   wheel->setObjectName(QStringLiteral("triggerIntervalWheel"));
   wheel->setAccessibleDescription(qs(m_context.texts.pick("间隔", "Interval")));
+  if (fixed) {
+    // A wheel that cannot change is no stop on the keyboard's way.
+    wheel->setFocusPolicy(Qt::NoFocus);
+  }
   if (m_intervalWheel) {
     delete m_intervalRow->replaceWidget(m_intervalWheel, wheel);
     m_intervalWheel->hide();
@@ -84,6 +89,8 @@ void TriggerEditorBase::setIntervalWheel(const QStringList& texts, int index,
 
 void TriggerEditorBase::setUnitWord(const QString& word) {
   m_unitWord->setText(word);
+  // Without a word the wheel alone stands in the middle.
+  m_unitWord->setVisible(!word.isEmpty());
 }
 
 }  // namespace qm::pages

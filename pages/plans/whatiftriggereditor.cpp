@@ -42,6 +42,7 @@ WhatIfTriggerEditor::WhatIfTriggerEditor(PageContext context, model::DateLocaleN
                            this);
   m_condition->setObjectName(QStringLiteral("whatIfConditionField"));
   column()->addWidget(m_condition);
+  column()->addSpacing(ui::kGap16);
   m_picker = new DayOfPeriodPicker(this->context(), this->names(),
                                    DayOfPeriodPicker::Input{.kind = CommonPickerMode::whatIf,
                                                             .mode = m_view.direction,

@@ -274,6 +274,8 @@ TEST(TriggerEditorsTest, AFixedDateShowsOneIntervalOnlyAndTheWheelsOfItsMode) {
     TriggerFixture fixture;
     fixture.open(stored);
     EXPECT_EQ(fixture.wheel("interval")->texts(), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(fixture.wheel("interval")->focusPolicy(), Qt::NoFocus)
+        << "the keyboard skips a wheel that cannot turn";
     EXPECT_EQ(fixture.shown(), fixedShown);
     TriggerFixture::turnTo(fixture.wheel("mode"), nextMode);
     EXPECT_EQ(fixture.shown(), nextShown);
