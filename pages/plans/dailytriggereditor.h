@@ -27,7 +27,7 @@ class DailyTriggerEditor final : public TriggerEditorBase {
   DateField* fromDayField() const { return m_fromDay; }
 
  private:
-  void writeView();
+  void writeView() override;
 
   engine::DailyTriggerView m_view;
   DateField* m_fromDay;

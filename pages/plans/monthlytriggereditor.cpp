@@ -44,73 +44,43 @@ MonthlyTriggerEditor::MonthlyTriggerEditor(
                         "monthlyTriggerEditor", parent),
       m_view(controller->monthlyView()) {
   addIntervalRow();
-  buildIntervalWheel();
+  showInterval();
   m_picker = new DayOfPeriodPicker(this->context(), this->names(),
                                    DayOfPeriodPicker::Input{.kind = CommonPickerMode::month,
                                                             .mode = m_view.mode,
-                                                            .onMode =
-                                                                [this](int mode) {
-                                                                  m_view.mode = mode;
-                                                                  buildIntervalWheel();
-                                                                  writeView();
-                                                                },
+                                                            .onMode = setting(m_view.mode),
                                                             .nth = m_view.nth,
-                                                            .onNth =
-                                                                [this](int nth) {
-                                                                  m_view.nth = nth;
-                                                                  writeView();
-                                                                },
+                                                            .onNth = setting(m_view.nth),
                                                             .unit = m_view.unit,
-                                                            .onUnit =
-                                                                [this](const std::string& unit) {
-                                                                  m_view.unit = unit;
-                                                                  writeView();
-                                                                },
+                                                            .onUnit = setting(m_view.unit),
                                                             .month = std::nullopt,
                                                             .onMonth = {},
                                                             .day = m_view.day,
-                                                            .onDay =
-                                                                [this](int day) {
-                                                                  m_view.day = day;
-                                                                  writeView();
-                                                                }},
+                                                            .onDay = setting(m_view.day)},
                                    this);
   column()->addWidget(m_picker);
   column()->addSpacing(ui::kTriggerEndGap);
 }
 
-void MonthlyTriggerEditor::buildIntervalWheel() {
+void MonthlyTriggerEditor::showInterval() {
   const bool fixed = m_view.mode == 2;
-  if (intervalWheel() && fixed == m_fixedWheel) {
-    return;
-  }
-  m_fixedWheel = fixed;
-  if (fixed) {
-    // A fixed day of the month repeats every month: the wheel shows that and does nothing.
-    setIntervalWheel(numberTexts(1, 1), 0, {});
-  } else {
-    QStringList texts = shortMonthTexts(names());
-    std::reverse(texts.begin(), texts.end());
-    texts << numberTexts(1, kLargestTriggerInterval);
-    const int index =
-        std::clamp(m_view.interval + kMonthItems - 1, 0, static_cast<int>(texts.size()) - 1);
-    setIntervalWheel(texts, index, [this](int chosen) {
-      m_view.interval = chosen - (kMonthItems - 1);
-      writeView();
-    });
-  }
-  setUnitWord(
-      fixed || m_view.interval >= 1
-          ? intervalUnitWord(context().texts, model::PeriodAttr::month, fixed ? 1 : m_view.interval)
-          : QString());
+  QStringList texts = shortMonthTexts(names());
+  std::reverse(texts.begin(), texts.end());
+  texts << numberTexts(1, kLargestTriggerInterval);
+  const int index =
+      std::clamp(m_view.interval + kMonthItems - 1, 0, static_cast<int>(texts.size()) - 1);
+  showIntervalWheel(fixed, texts, index, [this](int chosen) {
+    m_view.interval = chosen - (kMonthItems - 1);
+    writeView();
+  });
+  // A month named instead of a number of months has no unit word; a fixed day repeats monthly.
+  const int interval = fixed ? 1 : m_view.interval;
+  setUnitWord(interval >= 1 ? intervalUnitWord(context().texts, model::PeriodAttr::month, interval)
+                            : QString());
 }
 
 void MonthlyTriggerEditor::writeView() {
-  if (m_view.mode != 2) {
-    setUnitWord(m_view.interval >= 1
-                    ? intervalUnitWord(context().texts, model::PeriodAttr::month, m_view.interval)
-                    : QString());
-  }
+  showInterval();
   write(monthlyRuleFromForm(m_view));
 }
 

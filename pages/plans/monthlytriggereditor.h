@@ -29,13 +29,12 @@ class MonthlyTriggerEditor final : public TriggerEditorBase {
   DayOfPeriodPicker* dayPicker() const { return m_picker; }
 
  private:
-  // The interval wheel of the mode: a fixed date has one month only.
-  void buildIntervalWheel();
-  void writeView();
+  // The interval wheel of the mode, and its word.
+  void showInterval();
+  void writeView() override;
 
   engine::MonthlyTriggerView m_view;
   DayOfPeriodPicker* m_picker = nullptr;
-  bool m_fixedWheel = false;
 };
 
 }  // namespace qm::pages

@@ -13,6 +13,7 @@
 #include "pages/common/wheelpicker.h"
 #include "pages/common/widgets.h"
 #include "pages/plans/triggermetrics.h"
+#include "pages/plans/triggerwheeltexts.h"
 
 namespace qm::pages {
 
@@ -85,6 +86,19 @@ void TriggerEditorBase::setIntervalWheel(const QStringList& texts, int index,
     m_intervalRow->insertWidget(1, wheel);
   }
   m_intervalWheel = wheel;
+}
+
+void TriggerEditorBase::showIntervalWheel(bool fixed, const QStringList& texts, int index,
+                                          std::function<void(int)> onChanged) {
+  if (m_fixedInterval == fixed) {
+    return;
+  }
+  m_fixedInterval = fixed;
+  if (fixed) {
+    setIntervalWheel(numberTexts(1, 1), 0, {});
+  } else {
+    setIntervalWheel(texts, index, std::move(onChanged));
+  }
 }
 
 void TriggerEditorBase::setUnitWord(const QString& word) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "model/datelocalenames.h"
@@ -48,6 +49,16 @@ class TriggerEditorBase : public QWidget {
   const model::DateLocaleNames& names() const { return m_names; }
   QVBoxLayout* column() const { return m_column; }
 
+  // Rebuilds the rule from the form and writes it, after every change of a control.
+  virtual void writeView() = 0;
+  // The callback of a control that sets one field of the form.
+  template <class T>
+  auto setting(T& field) {
+    return [this, &field](const T& value) {
+      field = value;
+      writeView();
+    };
+  }
   // Stores the rebuilt rule in the controller (an equal rule changes nothing) and describes it.
   void write(model::TriggerModel rule);
   // Runs a control's change; a failure is logged, never thrown into the toolkit.
@@ -57,6 +68,10 @@ class TriggerEditorBase : public QWidget {
   // wheel (other texts) takes the old one's place.
   void addIntervalRow();
   void setIntervalWheel(const QStringList& texts, int index, std::function<void(int)> onChanged);
+  // The interval wheel given, or for a fixed date, which repeats every period, a wheel of "1"
+  // alone that does not turn; made again only when the form changes between the two.
+  void showIntervalWheel(bool fixed, const QStringList& texts, int index,
+                         std::function<void(int)> onChanged);
   void setUnitWord(const QString& word);
 
  private:
@@ -71,6 +86,7 @@ class TriggerEditorBase : public QWidget {
   QHBoxLayout* m_intervalRow = nullptr;
   WheelPicker* m_intervalWheel = nullptr;
   QLabel* m_unitWord = nullptr;
+  std::optional<bool> m_fixedInterval;
 };
 
 }  // namespace qm::pages

@@ -33,7 +33,7 @@ class WeeklyTriggerEditor final : public TriggerEditorBase {
  private:
   void toggle(int weekday, bool on);
   void setInterval(int interval);
-  void writeView();
+  void writeView() override;
 
   engine::WeeklyTriggerView m_view;
   std::array<QPushButton*, 7> m_chips{};

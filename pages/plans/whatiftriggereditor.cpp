@@ -34,11 +34,7 @@ WhatIfTriggerEditor::WhatIfTriggerEditor(PageContext context, model::DateLocaleN
       new LabeledTextField(LabeledTextField::Input{.text = m_view.ifName,
                                                    .label = texts.pick("条件", "Condition"),
                                                    .hint = texts.pick("标签", "Tags"),
-                                                   .onChanged =
-                                                       [this](const std::string& text) {
-                                                         m_view.ifName = text;
-                                                         writeView();
-                                                       }},
+                                                   .onChanged = setting(m_view.ifName)},
                            this);
   m_condition->setObjectName(QStringLiteral("whatIfConditionField"));
   column()->addWidget(m_condition);
@@ -46,23 +42,11 @@ WhatIfTriggerEditor::WhatIfTriggerEditor(PageContext context, model::DateLocaleN
   m_picker = new DayOfPeriodPicker(this->context(), this->names(),
                                    DayOfPeriodPicker::Input{.kind = CommonPickerMode::whatIf,
                                                             .mode = m_view.direction,
-                                                            .onMode =
-                                                                [this](int direction) {
-                                                                  m_view.direction = direction;
-                                                                  writeView();
-                                                                },
+                                                            .onMode = setting(m_view.direction),
                                                             .nth = m_view.count,
-                                                            .onNth =
-                                                                [this](int count) {
-                                                                  m_view.count = count;
-                                                                  writeView();
-                                                                },
+                                                            .onNth = setting(m_view.count),
                                                             .unit = m_view.unit,
-                                                            .onUnit =
-                                                                [this](const std::string& unit) {
-                                                                  m_view.unit = unit;
-                                                                  writeView();
-                                                                },
+                                                            .onUnit = setting(m_view.unit),
                                                             .month = std::nullopt,
                                                             .onMonth = {},
                                                             .day = std::nullopt,

@@ -29,7 +29,7 @@ class WhatIfTriggerEditor final : public TriggerEditorBase {
   DayOfPeriodPicker* spanPicker() const { return m_picker; }
 
  private:
-  void writeView();
+  void writeView() override;
 
   engine::WhatIfTriggerView m_view;
   LabeledTextField* m_condition = nullptr;

@@ -33,68 +33,38 @@ YearlyTriggerEditor::YearlyTriggerEditor(PageContext context, model::DateLocaleN
                         "yearlyTriggerEditor", parent),
       m_view(controller->yearlyView()) {
   addIntervalRow();
-  buildIntervalWheel();
+  showInterval();
   m_picker = new DayOfPeriodPicker(this->context(), this->names(),
                                    DayOfPeriodPicker::Input{.kind = CommonPickerMode::year,
                                                             .mode = m_view.mode,
-                                                            .onMode =
-                                                                [this](int mode) {
-                                                                  m_view.mode = mode;
-                                                                  buildIntervalWheel();
-                                                                  writeView();
-                                                                },
+                                                            .onMode = setting(m_view.mode),
                                                             .nth = m_view.nth,
-                                                            .onNth =
-                                                                [this](int nth) {
-                                                                  m_view.nth = nth;
-                                                                  writeView();
-                                                                },
+                                                            .onNth = setting(m_view.nth),
                                                             .unit = m_view.unit,
-                                                            .onUnit =
-                                                                [this](const std::string& unit) {
-                                                                  m_view.unit = unit;
-                                                                  writeView();
-                                                                },
+                                                            .onUnit = setting(m_view.unit),
                                                             .month = m_view.month,
-                                                            .onMonth =
-                                                                [this](int month) {
-                                                                  m_view.month = month;
-                                                                  writeView();
-                                                                },
+                                                            .onMonth = setting(m_view.month),
                                                             .day = m_view.day,
-                                                            .onDay =
-                                                                [this](int day) {
-                                                                  m_view.day = day;
-                                                                  writeView();
-                                                                }},
+                                                            .onDay = setting(m_view.day)},
                                    this);
   column()->addWidget(m_picker);
   column()->addSpacing(ui::kTriggerEndGap);
 }
 
-void YearlyTriggerEditor::buildIntervalWheel() {
+void YearlyTriggerEditor::showInterval() {
   const bool fixed = m_view.mode == 2;
-  if (intervalWheel() && fixed == m_fixedWheel) {
-    return;
-  }
-  m_fixedWheel = fixed;
-  if (fixed) {
-    // A fixed date repeats every year: the wheel shows that and does nothing.
-    setIntervalWheel(numberTexts(1, 1), 0, {});
-  } else {
-    setIntervalWheel(numberTexts(1, kLargestTriggerInterval), numberWheelIndex(m_view.interval, 0),
-                     [this](int index) {
-                       m_view.interval = index + 1;
-                       writeView();
-                     });
-  }
+  showIntervalWheel(fixed, numberTexts(1, kLargestTriggerInterval),
+                    numberWheelIndex(m_view.interval, 0), [this](int index) {
+                      m_view.interval = index + 1;
+                      writeView();
+                    });
+  // A fixed date repeats every year.
   setUnitWord(
       intervalUnitWord(context().texts, model::PeriodAttr::year, fixed ? 1 : m_view.interval));
 }
 
 void YearlyTriggerEditor::writeView() {
-  setUnitWord(intervalUnitWord(context().texts, model::PeriodAttr::year,
-                               m_view.mode == 2 ? 1 : m_view.interval));
+  showInterval();
   write(yearlyRuleFromForm(m_view));
 }
 

@@ -27,12 +27,12 @@ class YearlyTriggerEditor final : public TriggerEditorBase {
   DayOfPeriodPicker* dayPicker() const { return m_picker; }
 
  private:
-  void buildIntervalWheel();
-  void writeView();
+  // The interval wheel of the mode, and its word.
+  void showInterval();
+  void writeView() override;
 
   engine::YearlyTriggerView m_view;
   DayOfPeriodPicker* m_picker = nullptr;
-  bool m_fixedWheel = false;
 };
 
 }  // namespace qm::pages

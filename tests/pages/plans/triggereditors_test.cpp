@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Opened{"a dynamic check",
                TriggerModel::dynCheckP(model::AskModel{.about = "github_release"}), "none",
                "Not supported yet: DynCheckP"}),
-    [](const auto& info) { return caseName(info.param.name); });
+    [](const auto& caseInfo) { return caseName(caseInfo.param.name); });
 
 TEST(TriggerDialogContentTest, WithoutTheEasyFormNoEditorIsShown) {
   TriggerFixture fixture;
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                 depend("rain", "20Mon"),
                 {},
                 depend("rain", "15Mon")}),
-    [](const auto& info) { return caseName(info.param.name); });
+    [](const auto& caseInfo) { return caseName(caseInfo.param.name); });
 
 // ---- The edges of single controls. ----
 

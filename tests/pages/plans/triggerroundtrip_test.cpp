@@ -299,9 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
                     const std::int64_t until = rainAfter(day) - day.days;
                     return day.weekday == kFriday && until >= 1 && until <= 7;
                   }}),
-    [](const auto& info) {
+    [](const auto& caseInfo) {
       std::string out;
-      for (const char c : info.param.name) {
+      for (const char c : caseInfo.param.name) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
           out += c;
         }
