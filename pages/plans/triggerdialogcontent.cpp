@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/services/applocalizations.h"
+#include "engine/triggerdescriptions.h"
 #include "engine/triggereditcontroller.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uiguard.h"
@@ -46,17 +47,6 @@ QWidget* makeEditor(const PageContext& context, const model::DateLocaleNames& na
       break;
   }
   return nullptr;
-}
-
-std::string joinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    if (!text.empty()) {
-      text += "\n";
-    }
-    text += line;
-  }
-  return text;
 }
 
 }  // namespace
@@ -142,7 +132,7 @@ void TriggerDialogContent::save() {
     m_finish(std::string(kTriggerSaveValue));
     return;
   }
-  m_error->setText(qs(joinLines(messages)));
+  m_error->setText(qs(engine::joinWithLastSeparator(messages, "\n", "\n")));
   m_error->show();
 }
 

@@ -9,7 +9,6 @@
 #include "engine/triggerdescriptions.h"
 #include "engine/triggereditcontroller.h"
 #include "pages/common/qtext.h"
-#include "pages/common/uiguard.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/common/widgets.h"
 #include "pages/plans/triggermetrics.h"
@@ -49,10 +48,6 @@ void TriggerEditorBase::describe() {
 void TriggerEditorBase::write(model::TriggerModel rule) {
   m_controller->setValue(std::move(rule));
   describe();
-}
-
-void TriggerEditorBase::change(std::string_view what, const std::function<void()>& action) {
-  runGuarded(what, action);
 }
 
 void TriggerEditorBase::addIntervalRow() {

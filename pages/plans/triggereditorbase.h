@@ -61,8 +61,6 @@ class TriggerEditorBase : public QWidget {
   }
   // Stores the rebuilt rule in the controller (an equal rule changes nothing) and describes it.
   void write(model::TriggerModel rule);
-  // Runs a control's change; a failure is logged, never thrown into the toolkit.
-  void change(std::string_view what, const std::function<void()>& action);
 
   // The centred interval row below the description: the wheel and the unit word after it. A new
   // wheel (other texts) takes the old one's place.

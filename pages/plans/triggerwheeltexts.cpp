@@ -41,6 +41,10 @@ QStringList shortestWeekdayTexts(const model::DateLocaleNames& names) {
   return namesOr(names.shortestWeekdays, kEnglish);
 }
 
+QStringList fullWeekdayTexts(const model::DateLocaleNames& names) {
+  return namesOr(names.fullWeekdays, model::weekdayFullNames);
+}
+
 QStringList shortMonthTexts(const model::DateLocaleNames& names) {
   return namesOr(names.shortMonths, model::monthShortNames);
 }

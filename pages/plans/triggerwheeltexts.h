@@ -26,6 +26,7 @@ QStringList numberTexts(int first, int last);
 // Monday first.
 QStringList shortWeekdayTexts(const model::DateLocaleNames& names);
 QStringList shortestWeekdayTexts(const model::DateLocaleNames& names);
+QStringList fullWeekdayTexts(const model::DateLocaleNames& names);
 // January first.
 QStringList shortMonthTexts(const model::DateLocaleNames& names);
 

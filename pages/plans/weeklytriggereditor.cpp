@@ -11,6 +11,7 @@
 #include "model/planvalidation.h"
 #include "pages/common/flowlayout.h"
 #include "pages/common/qtext.h"
+#include "pages/common/uiguard.h"
 #include "pages/common/widgets.h"
 #include "pages/plans/triggermetrics.h"
 #include "pages/plans/triggerwheeltexts.h"
@@ -57,14 +58,7 @@ WeeklyTriggerEditor::WeeklyTriggerEditor(PageContext context, model::DateLocaleN
   chips->setObjectName(QStringLiteral("weeklyDayChips"));
   auto* flow = new FlowLayout(chips, ui::kWeekdayChipGap);
   const QStringList labels = shortestWeekdayTexts(this->names());
-  const QStringList fullNames = [this] {
-    QStringList out;
-    for (std::size_t i = 0; i < 7; ++i) {
-      out << qs(i < this->names().fullWeekdays.size() ? this->names().fullWeekdays[i]
-                                                      : std::string(model::weekdayFullNames[i]));
-    }
-    return out;
-  }();
+  const QStringList fullNames = fullWeekdayTexts(this->names());
   // Sunday first, then Monday to Saturday.
   for (int step = 0; step < 7; ++step) {
     const int weekday = (kSunday + step) % 7;
@@ -76,7 +70,7 @@ WeeklyTriggerEditor::WeeklyTriggerEditor(PageContext context, model::DateLocaleN
     chip->setAccessibleName(fullNames.at(weekday));
     chip->setToolTip(fullNames.at(weekday));
     connect(chip, &QPushButton::clicked, this, [this, weekday](bool checked) {
-      change("Choosing a weekday", [&] { toggle(weekday, checked); });
+      runGuarded("Choosing a weekday", [&] { toggle(weekday, checked); });
     });
     flow->addWidget(chip);
     m_chips[static_cast<std::size_t>(weekday)] = chip;
