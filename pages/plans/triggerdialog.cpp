@@ -1,74 +1,117 @@
 #include "pages/plans/triggerdialog.h"
 
-#include <QLabel>
+#include <array>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/services/applocalizations.h"
+#include "app/services/bilingualtext.h"
+#include "app/services/datelocalenamesprovider.h"
+#include "engine/triggerdescriptions.h"
 #include "engine/triggereditcontroller.h"
-#include "model/enums.h"
+#include "engine/triggerexamplesprovider.h"
+#include "model/logger.h"
+#include "model/triggerexample.h"
 #include "pages/common/dialogpresenter.h"
-#include "pages/common/qtext.h"
-#include "pages/common/widgets.h"
+#include "pages/plans/triggerdialogcontent.h"
+#include "state/providercontainer.h"
 
 namespace qm::pages {
+namespace {
 
-// The form of the dialog until the editors of the easy forms exist: the trigger is shown by its
-// pattern and can be deleted or kept, not changed.
-void showTriggerDialog(const PageContext& context, state::ProviderContainer&,
-                       std::shared_ptr<engine::TriggerEditController> controller, bool isNew, bool,
-                       std::function<void(std::optional<bool>)> answer) {
+struct MenuOption {
+  model::EasyTriggerPattern kind;
+  const char* chinese;
+  const char* english;
+  std::string model::TriggerExample::*first;
+  std::string model::TriggerExample::*second;
+};
+
+constexpr std::array<MenuOption, 5> kMenuOptions{{
+    {model::EasyTriggerPattern::daily, "每日", "Daily", &model::TriggerExample::daily,
+     &model::TriggerExample::daily2},
+    {model::EasyTriggerPattern::weekly, "每周", "Weekly", &model::TriggerExample::weekly,
+     &model::TriggerExample::weekly2},
+    {model::EasyTriggerPattern::monthly, "每月", "Monthly", &model::TriggerExample::monthly,
+     &model::TriggerExample::monthly2},
+    {model::EasyTriggerPattern::yearly, "每年", "Yearly", &model::TriggerExample::yearly,
+     &model::TriggerExample::yearly2},
+    {model::EasyTriggerPattern::whatIf, "条件", "What If", &model::TriggerExample::whatIf,
+     &model::TriggerExample::whatIf2},
+}};
+
+}  // namespace
+
+std::string exampleText(std::string_view label, std::string_view prefix,
+                        const std::vector<std::string>& examples) {
+  if (examples.empty()) {
+    return std::string(label);
+  }
+  const std::string_view dash = services::endsWithCjk(label) ? "——" : "—";
+  const std::string_view separator = services::isMostlyCjk(examples) ? "，" : ", ";
+  return std::string(label) + " " + std::string(dash) + " " + std::string(prefix) +
+         engine::joinWithLastSeparator(examples, separator, separator);
+}
+
+void showTriggerDialog(const PageContext& context, state::ProviderContainer& container,
+                       std::shared_ptr<engine::TriggerEditController> controller, bool isNew,
+                       bool easyForm, std::function<void(std::optional<bool>)> answer) {
   const services::AppLocalizations& texts = context.texts;
-  const std::string pattern = controller->value().pattern();
+  const model::DateLocaleNames names = container.read(services::dateLocaleNamesProvider);
   ContentDialogRequest request;
   request.objectName = std::string(kTriggerDialogName);
   request.title =
       isNew ? texts.pick("添加触发器", "Add Trigger") : texts.pick("编辑触发器", "Edit Trigger");
-  request.content = [pattern](DialogFinish) -> QWidget* {
-    return makeLabel(qs("Not supported yet: " + pattern), TypeRole::body, "triggerNotSupported");
+  // The buttons belong to the content: Save must be able to keep the dialog open.
+  request.content = [context, names, controller, isNew, easyForm](DialogFinish finish) -> QWidget* {
+    return new TriggerDialogContent(context, names, controller, isNew, easyForm, std::move(finish));
   };
-  if (!isNew) {
-    request.buttons.push_back({texts.pick("删除", "Delete"), std::string(kTriggerDeleteValue),
-                               ButtonStyle::destructive, "triggerDialogDelete"});
-  }
-  request.buttons.push_back(
-      {texts.pick("取消", "Cancel"), "", ButtonStyle::text, "triggerDialogCancel"});
-  request.buttons.push_back({texts.pick("保存", "Save"), std::string(kTriggerSaveValue),
-                             ButtonStyle::strong, "triggerDialogSave"});
+  // The dialog edits the controller's trigger in place; whatever ends it without a Save gives
+  // back the trigger it opened with, the corrections made on opening included.
   const model::TriggerModel opened = controller->value();
-  context.dialogs.showContent(
-      request, [controller, opened, answer = std::move(answer)](std::optional<std::string> value) {
-        if (value == kTriggerSaveValue && controller->validate().empty()) {
-          answer(true);
-        } else if (value == kTriggerDeleteValue) {
-          answer(false);
-        } else {
-          controller->setValue(opened);
-          answer(std::nullopt);
-        }
-      });
+  context.dialogs.showContent(request, [controller, opened, isNew, answer = std::move(answer)](
+                                           std::optional<std::string> value) {
+    if (value == kTriggerSaveValue && controller->validate().empty()) {
+      answer(true);
+      return;
+    }
+    controller->setValue(opened);
+    if (value == kTriggerDeleteValue && !isNew) {
+      answer(false);
+    } else {
+      answer(std::nullopt);
+    }
+  });
 }
 
-void showAddTriggerMenu(const PageContext& context, state::ProviderContainer&,
+void showAddTriggerMenu(const PageContext& context, state::ProviderContainer& container,
                         std::function<void(std::optional<model::EasyTriggerPattern>)> answer) {
   const services::AppLocalizations& texts = context.texts;
-  static constexpr model::EasyTriggerPattern kinds[] = {
-      model::EasyTriggerPattern::daily, model::EasyTriggerPattern::weekly,
-      model::EasyTriggerPattern::monthly, model::EasyTriggerPattern::yearly,
-      model::EasyTriggerPattern::whatIf};
+  // The examples only explain the options: without them the menu still offers every kind.
+  std::optional<model::TriggerExample> examples;
+  try {
+    examples = container.read(engine::triggerExamplesProvider(texts.localeName()));
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("The add-trigger menu has no examples: ") + e.what());
+  }
   ListDialogRequest request;
   request.objectName = std::string(kAddTriggerMenuName);
   request.title = texts.pick("添加触发器", "Add Trigger");
-  request.rows = {{texts.pick("每日", "Daily")},
-                  {texts.pick("每周", "Weekly")},
-                  {texts.pick("每月", "Monthly")},
-                  {texts.pick("每年", "Yearly")},
-                  {texts.pick("条件", "What If")}};
+  const std::string prefix = texts.pick("如", "e.g., ");
+  for (const MenuOption& option : kMenuOptions) {
+    std::vector<std::string> shown;
+    if (examples) {
+      shown = {(*examples).*option.first, (*examples).*option.second};
+    }
+    request.rows.push_back(
+        {exampleText(texts.pick(option.chinese, option.english), prefix, shown)});
+  }
   request.cancelLabel = texts.pick("取消", "Cancel");
   context.dialogs.showList(request, [answer = std::move(answer)](std::optional<std::size_t> row) {
-    if (row && *row < std::size(kinds)) {
-      answer(kinds[*row]);
+    if (row && *row < kMenuOptions.size()) {
+      answer(kMenuOptions.at(*row).kind);
     } else {
       answer(std::nullopt);
     }

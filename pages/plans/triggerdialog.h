@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/enums.h"
 #include "pages/common/pagecontext.h"
@@ -37,5 +39,11 @@ void showTriggerDialog(const PageContext& context, state::ProviderContainer& con
 // what-if, in this order, each with two examples. None when dismissed.
 void showAddTriggerMenu(const PageContext& context, state::ProviderContainer& container,
                         std::function<void(std::optional<model::EasyTriggerPattern>)> answer);
+
+// The text of one option of the add-trigger menu: the label alone without examples, else the
+// label, a dash ("——" after a Chinese label, "—" otherwise), the prefix and the examples, joined by
+// "，" when they are mostly Chinese and by ", " otherwise.
+std::string exampleText(std::string_view label, std::string_view prefix,
+                        const std::vector<std::string>& examples);
 
 }  // namespace qm::pages

@@ -24,6 +24,7 @@
 #include "tools/shots/shotdatabase.h"
 #include "tools/shots/shotrunner.h"
 #include "tools/shots/taskdetailshots.h"
+#include "tools/shots/triggershots.h"
 
 namespace {
 
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::settingsShots()) {
+      shots.push_back(std::move(shot));
+    }
+    for (qm::shots::Shot& shot : qm::shots::triggerShots()) {
       shots.push_back(std::move(shot));
     }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "pages/common/uimetrics.h"
+
+// The sizes of the trigger dialog and its editors that the common visual language does not name.
+namespace qm::pages::ui {
+
+// Between the description line, the interval row and the editor's own controls.
+inline constexpr int kTriggerBlockGap = kGap24;
+// Below the editor's own controls.
+inline constexpr int kTriggerEndGap = kGap8;
+// Between the weekday chips, both ways.
+inline constexpr int kWeekdayChipGap = kGap4;
+// The interval wheel and the wheels of a day-of-period row.
+inline constexpr int kIntervalWheelWidth = 120;
+inline constexpr int kPeriodWheelWidth = 80;
+// The dialog's content never grows beyond these shares of the screen.
+inline constexpr int kTriggerContentMaxHeightPercent = 70;
+inline constexpr int kTriggerContentMaxWidthPercent = 80;
+// The editors are at least this wide, so that a description and the chips fit on one line.
+inline constexpr int kTriggerEditorMinWidth = 400;
+
+}  // namespace qm::pages::ui
