@@ -225,6 +225,15 @@ ListDialog::ListDialog(const ListDialogRequest& request, QWidget* parent)
   m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const int shown = std::clamp(static_cast<int>(request.rows.size()), 1, ui::kSelectListMaxRows);
   m_list->setFixedHeight(shown * ui::kDialogRowHeight + 2 * m_list->frameWidth());
+  // As wide as the longest row needs, within the dialog's bounds: long rows (the add-trigger
+  // menu's examples) are cut only when even the widest dialog cannot hold them.
+  const QFontMetrics metrics(m_list->font());
+  int widest = 0;
+  for (const ListDialogRow& row : request.rows) {
+    widest = std::max(widest, metrics.horizontalAdvance(qs(row.text)));
+  }
+  const int rowWidth = widest + 2 * ui::kDialogPadding + 2 * m_list->frameWidth() + ui::kGap8;
+  setMinimumWidth(std::clamp(rowWidth, ui::kDialogMinWidth, ui::kDialogMaxWidth));
   // The list runs to the dialog's edges, like the rows of a page.
   body()->setContentsMargins(0, 0, 0, 0);
   body()->addWidget(m_list);

@@ -124,6 +124,16 @@ TriggerDialogContent::TriggerDialogContent(
           [this] { runGuarded("Saving a trigger", [this] { save(); }); });
   buttons->addWidget(saveButton);
   column->addLayout(buttons);
+  m_save = saveButton;
+}
+
+void TriggerDialogContent::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Without an editor the first control would be Delete, which Space would press: the keyboard
+  // starts on Save instead.
+  if (!m_editor && m_save) {
+    m_save->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void TriggerDialogContent::save() {

@@ -37,12 +37,16 @@ class TriggerDialogContent final : public QWidget {
 
   void save();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   std::shared_ptr<engine::TriggerEditController> m_controller;
   DialogFinish m_finish;
   QScrollArea* m_scroll;
   QWidget* m_editor = nullptr;
   QLabel* m_error;
+  QPushButton* m_save = nullptr;
 };
 
 }  // namespace qm::pages

@@ -208,6 +208,29 @@ TEST(TriggerDialogTest, InTheWindowEnterSavesAndEscapeGivesTheTriggerBack) {
   EXPECT_EQ(fixture.controller->value(), every({"day"}));
 }
 
+TEST(TriggerDialogTest, InTheWindowATriggerWithoutAnEditorStartsTheKeyboardOnSave) {
+  TriggerFixture fixture;
+  QWidget window;
+  window.resize(1150, 750);
+  window.show();
+  pages::QtDialogPresenter presenter(&window);
+  pages::PageContext context{fixture.texts, presenter, fixture.clipboard, fixture.snackbars,
+                             fixture.scheduler};
+  std::vector<std::optional<bool>> answers;
+  fixture.controller = std::make_shared<engine::TriggerEditController>(
+      TriggerModel::dynCheckP(model::AskModel{.about = "github_release"}));
+  pages::showTriggerDialog(context, fixture.container, fixture.controller, false, true,
+                           [&](std::optional<bool> saved) { answers.push_back(saved); });
+  QDialog* dialog = presenter.currentDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  ASSERT_NE(dialog->focusWidget(), nullptr);
+  EXPECT_EQ(dialog->focusWidget()->objectName(), QStringLiteral("triggerDialogSave"))
+      << "Space on the first control must not delete the trigger";
+  QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(answers, (std::vector<std::optional<bool>>{true}));
+}
+
 // ---- The add-trigger menu. ----
 
 TEST(AddTriggerMenuTest, OffersTheFiveFormsWithTodaysExamplesInTheLanguage) {
