@@ -105,16 +105,16 @@ AdvancedSearchResults::AdvancedSearchResults(app::RouteContext& context, QWidget
   runGuarded(
       "Following the search query",
       [this] {
-        m_listeningQuery = m_context.container.listen(engine::searchProvider,
-                                                      [this](const model::SearchModel& query) {
-                                                        if (query != m_query) {
-                                                          follow(query);
-                                                        }
-                                                      });
+        m_listeningQuery = m_context.container.listen(
+            engine::searchProvider, [this](const model::SearchModel& query) {
+              if (query != m_query) {
+                runGuarded("Following the search query", [&] { follow(query); });
+              }
+            });
         follow(m_context.container.read(engine::searchProvider));
       },
       [this](std::exception_ptr error) {
-        m_message->setText(QStringLiteral("error: ") + qs(state::exceptionText(error)));
+        m_message->setText(qs(failureText(m_context.page.texts, error)));
         setStyleRole(m_message, "error");
         m_shown = Shown::failure;
         showOnly(m_message);
@@ -133,7 +133,9 @@ void AdvancedSearchResults::follow(const model::SearchModel& query) {
   // them; the new query builds its first page.
   const auto results = engine::advancedSearchProvider(query);
   m_listeningResults = m_context.container.listen(
-      results, [this](const state::AsyncValue<engine::SearchState>& value) { showValue(value); });
+      results, [this](const state::AsyncValue<engine::SearchState>& value) {
+        runGuarded("Showing the search results", [&] { showValue(value); });
+      });
   showValue(m_context.container.read(results));
 }
 
@@ -152,7 +154,8 @@ void AdvancedSearchResults::showValue(const state::AsyncValue<engine::SearchStat
       showItems(results);
     }
   } else if (value.hasError()) {
-    m_message->setText(QStringLiteral("error: ") + qs(state::exceptionText(value.exception())));
+    // As every failure of the program reads, in the language shown.
+    m_message->setText(qs(failureText(m_context.page.texts, value.exception())));
     setStyleRole(m_message, "error");
     m_shown = Shown::failure;
     showOnly(m_message);

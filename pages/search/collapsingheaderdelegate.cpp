@@ -60,7 +60,7 @@ CollapsingHeaderDelegate::CollapsingHeaderDelegate(app::RouteContext& context, Q
           return;
         }
         m_query = query;
-        makeFilterBar();
+        runGuarded("Showing the search query", [this] { makeFilterBar(); });
       });
   applyShrink();
 }

@@ -1,5 +1,6 @@
 #include "pages/search/searchpage.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -65,6 +66,7 @@ SearchPage::SearchPage(app::RouteContext& context, QWidget* parent)
   content->addWidget(m_results, 1);
   m_scroll->setWidget(m_content);
   m_scroll->viewport()->installEventFilter(this);
+  m_header->installEventFilter(this);
 
   connect(m_header, &CollapsingHeaderDelegate::maxExtentChanged, this, [this](int extent) {
     m_headerRoom->setFixedHeight(extent);
@@ -90,6 +92,12 @@ bool SearchPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_scroll->viewport() &&
       (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
     placeHeader();
+  }
+  // The header lies over the view but outside it: the wheel turned over it scrolls the view,
+  // which the scroll area would not do for a child of its own.
+  if (watched == m_header && event->type() == QEvent::Wheel) {
+    QApplication::sendEvent(m_scroll->viewport(), event);
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

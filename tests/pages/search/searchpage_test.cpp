@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -308,6 +309,14 @@ TEST_F(SearchPageTest, TheHeaderShrinksFloatsBackAndSwitchesToTheBanner) {
   EXPECT_EQ(header->height(), header->minExtent() + 50);
   bar->setValue(0);
   EXPECT_EQ(header->height(), full);
+
+  // The wheel turned over the header (where its controls leave it) scrolls the results.
+  const QPointF at(header->width() / 2.0, header->height() - 4.0);
+  QWheelEvent wheel(at, header->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(header, &wheel);
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_LT(header->height(), full);
 }
 
 TEST_F(SearchPageTest, TheBannerShowsTheSearchAndItsCloseClearsTheSearchNotTheFilter) {
@@ -361,7 +370,7 @@ TEST_F(SearchPageTest, AFailedFirstPageShowsTheErrorAndAFailedFurtherPageSaysSo)
 
   search(keyword("reports"));
   ASSERT_EQ(page->results()->shown(), Shown::failure);
-  EXPECT_TRUE(page->results()->messageLabel()->text().startsWith(QStringLiteral("error: ")))
+  EXPECT_TRUE(page->results()->messageLabel()->text().startsWith(QStringLiteral("Error: ")))
       << page->results()->messageLabel()->text().toStdString();
 }
 
