@@ -79,13 +79,13 @@ int main(int argc, char** argv) {
     for (qm::shots::Shot& shot : qm::shots::taskDetailShots()) {
       shots.push_back(std::move(shot));
     }
+    for (qm::shots::Shot& shot : qm::shots::searchShots()) {
+      shots.push_back(std::move(shot));
+    }
     for (qm::shots::Shot& shot : qm::shots::progressShots()) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::settingsShots()) {
-      shots.push_back(std::move(shot));
-    }
-    for (qm::shots::Shot& shot : qm::shots::searchShots()) {
       shots.push_back(std::move(shot));
     }
 
