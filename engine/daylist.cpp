@@ -98,6 +98,18 @@ std::optional<Duration> effectiveDuration(const TaskWrapper& item) {
   return Duration(total);
 }
 
+Duration totalEffectiveDuration(const std::vector<TaskWrapper>& items) {
+  Duration::rep total = 0;
+  for (const TaskWrapper& item : items) {
+    if (const auto time = effectiveDuration(item)) {
+      if (__builtin_add_overflow(total, time->count(), &total)) {
+        return Duration(std::numeric_limits<Duration::rep>::max());
+      }
+    }
+  }
+  return Duration(total);
+}
+
 std::vector<TaskWrapper> chainStartTimes(std::vector<TaskWrapper> items) {
   std::optional<DateTime> clock;
   for (TaskWrapper& item : items) {

@@ -19,6 +19,9 @@ bool isBeforeDay(const model::DateTime& date, const model::DateTime& now);
 // times of its direct sub-items, none when that is zero or there are no sub-items. A sum beyond
 // what a duration holds stays at the largest duration.
 std::optional<model::Duration> effectiveDuration(const model::TaskWrapper& item);
+// The sum of the items' effectiveDuration (items without one add nothing); zero for none. A sum
+// beyond what a duration holds stays at the largest duration.
+model::Duration totalEffectiveDuration(const std::vector<model::TaskWrapper>& items);
 
 // Items without a start time start when the item before them ends: a timed item sets the clock
 // to its start plus its duration, an untimed one takes the clock and moves it on by its own

@@ -22,6 +22,7 @@
 #include "pages/progress/progressaccounteditor.h"
 #include "pages/progress/progressaccountspage.h"
 #include "pages/progress/progresslogspage.h"
+#include "pages/search/searchpage.h"
 #include "pages/settings/settingspage.h"
 #include "state/providercontainer.h"
 
@@ -64,6 +65,10 @@ void registerAppRoutes(RouteTable& table) {
   };
   table.add(std::string(routes::kHomeName), std::string(routes::kHome), myDay);
   table.add(std::string(routes::kMyTaskName), std::string(routes::kMyTask), myDay);
+  table.add(std::string(routes::kSearchName), std::string(routes::kSearch),
+            [](RouteContext& context, const RouteMatch&) -> QWidget* {
+              return new pages::SearchPage(context);
+            });
   table.add(std::string(routes::kProgressName), std::string(routes::kProgress),
             [](RouteContext& context, const RouteMatch&) -> QWidget* {
               return new pages::ProgressAccountsPage(context);

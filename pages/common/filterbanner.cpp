@@ -52,9 +52,15 @@ std::vector<BannerChip> bannerChips(const services::AppLocalizations& texts,
 
 FilterBanner::FilterBanner(const services::AppLocalizations& texts,
                            state::ProviderContainer& container, QWidget* parent)
+    : FilterBanner(texts, container, engine::filterProvider, parent) {}
+
+FilterBanner::FilterBanner(const services::AppLocalizations& texts,
+                           state::ProviderContainer& container, const QuerySource& source,
+                           QWidget* parent)
     : QScrollArea(parent),
       m_texts(texts),
       m_container(container),
+      m_source(source),
       m_row(new QWidget(this)),
       m_layout(new QHBoxLayout(m_row)),
       m_clear(makeIconButton(Icon::close, qs(texts.pick("清除过滤", "Clear filter")),
@@ -71,9 +77,9 @@ FilterBanner::FilterBanner(const services::AppLocalizations& texts,
   setWidget(m_row);
   connect(m_clear, &QToolButton::clicked, this,
           [this] { runGuarded("Clearing the filter", [this] { clearFilter(); }); });
-  m_listening = m_container.listen(engine::filterProvider,
-                                   [this](const model::SearchModel& query) { showQuery(query); });
-  showQuery(m_container.read(engine::filterProvider));
+  m_listening =
+      m_container.listen(m_source, [this](const model::SearchModel& query) { showQuery(query); });
+  showQuery(m_container.read(m_source));
 }
 
 QToolButton* FilterBanner::clearButton() const {
@@ -81,7 +87,7 @@ QToolButton* FilterBanner::clearButton() const {
 }
 
 void FilterBanner::clearFilter() {
-  m_container.notifier(engine::filterProvider).reset();
+  m_container.notifier(m_source).reset();
 }
 
 QSize FilterBanner::sizeHint() const {

@@ -6,6 +6,7 @@
 
 #include "model/searchmodel.h"
 #include "model/subscription.h"
+#include "pages/common/querysource.h"
 
 class QHBoxLayout;
 class QToolButton;
@@ -32,15 +33,18 @@ struct BannerChip {
 std::vector<BannerChip> bannerChips(const services::AppLocalizations& texts,
                                     const model::SearchModel& query);
 
-// The row above the day and plan lists that shows the active filter (filterProvider's query) as
-// chips, followed by a button that resets the filter. It scrolls sideways when the chips are
-// wider than the page, and is hidden while the filter is the default one.
+// The row that shows an active query as chips, followed by a button that resets it: above the
+// day and plan lists the filter (filterProvider), in the search page's collapsed header the
+// search (searchProvider), so that the button clears what the chips show. It scrolls sideways
+// when the chips are wider than the page, and is hidden while the query is the default one.
 class FilterBanner final : public QScrollArea {
   Q_OBJECT
 
  public:
   FilterBanner(const services::AppLocalizations& texts, state::ProviderContainer& container,
                QWidget* parent = nullptr);
+  FilterBanner(const services::AppLocalizations& texts, state::ProviderContainer& container,
+               const QuerySource& source, QWidget* parent = nullptr);
 
   const std::vector<BannerChip>& chips() const { return m_chips; }
   // None while the filter is inactive.
@@ -54,6 +58,7 @@ class FilterBanner final : public QScrollArea {
 
   const services::AppLocalizations& m_texts;
   state::ProviderContainer& m_container;
+  QuerySource m_source;
   QWidget* m_row;
   QHBoxLayout* m_layout;
   QToolButton* m_clear;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/filternotifier.h"
 #include "model/searchmodel.h"
 #include "model/subscription.h"
 #include "pages/common/pagecontext.h"
+#include "pages/common/querysource.h"
 #include "state/asyncvalue.h"
 #include "state/provider.h"
 #include "state/providercontainer.h"
@@ -43,9 +43,6 @@ TagsLoader tagsOf(state::ProviderContainer& container, P provider) {
     return subscription;
   };
 }
-
-// The provider of a query a filter bar starts from and resets: filterProvider or searchProvider.
-using QuerySource = state::NotifierProvider<engine::FilterNotifier>;
 
 // The tag chooser of the filter bar: once the tags have arrived and are not empty, a section
 // "More" (collapsed at first) with one chip per tag, in the loaded order, that adds the tag to

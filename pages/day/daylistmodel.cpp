@@ -42,7 +42,7 @@ DayListModel::DayListModel(const services::AppLocalizations& texts, bool selecti
 void DayListModel::setItems(const std::vector<model::TaskWrapper>& items, bool filterActive) {
   // The rows point into the layout: the old one stays until the rows point into the new one.
   engine::DayListLayout next;
-  if (m_compact) {
+  if (m_compact || m_asSearchResult) {
     next.listItems = items;
     next.rows.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -86,8 +86,10 @@ DayListModel::Row DayListModel::taskRow(const model::TaskWrapper& item,
   row.key = rowKey(kind, &item);
   row.item = &item;
   row.title = qs(engine::displayText(item));
-  const engine::TaskRowSpec shown{
-      .item = item, .selectionMode = m_selectionMode, .compact = m_compact};
+  const engine::TaskRowSpec shown{.item = item,
+                                  .selectionMode = m_selectionMode,
+                                  .asSearchResult = m_asSearchResult,
+                                  .compact = m_compact};
   row.state = engine::taskRowState(shown, isChosen(item), m_texts);
   return row;
 }

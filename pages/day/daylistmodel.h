@@ -63,6 +63,10 @@ class DayListModel final : public QAbstractListModel {
   // list arrives.
   void setCompact(bool compact) { m_compact = compact; }
   bool compact() const { return m_compact; }
+  // Rows of search results: the task rows only, never dragged, without done toggle or swipe
+  // actions. Set before the first list arrives.
+  void setAsSearchResult(bool asSearchResult) { m_asSearchResult = asSearchResult; }
+  bool asSearchResult() const { return m_asSearchResult; }
 
   bool selectionMode() const { return m_selectionMode; }
   const engine::DayListLayout& layout() const { return m_layout; }
@@ -92,6 +96,7 @@ class DayListModel final : public QAbstractListModel {
   const services::AppLocalizations& m_texts;
   bool m_selectionMode;
   bool m_compact = false;
+  bool m_asSearchResult = false;
   std::set<model::UuidBytes> m_chosen;
   engine::DayListLayout m_layout;
   std::vector<Row> m_rows;

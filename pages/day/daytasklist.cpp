@@ -232,8 +232,7 @@ QModelIndex DayListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
 }
 
 void DayListView::wheelEvent(QWheelEvent* event) {
-  // A sub-item list is as high as its rows: the page around it scrolls.
-  if (m_list.model()->compact()) {
+  if (m_list.fitsRows()) {
     event->ignore();
     return;
   }
@@ -339,11 +338,32 @@ void DayTaskList::listSubItemsOf(bool potential, const model::UuidBytes& parent)
   m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void DayTaskList::listGivenItems() {
+  if (m_started) {
+    return;
+  }
+  m_givenItems = true;
+  m_model->setAsSearchResult(true);
+  m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DayTaskList::setGivenItems(const std::vector<model::TaskWrapper>& items) {
+  if (m_givenItems) {
+    m_started = true;
+    shown(items);
+  }
+}
+
 void DayTaskList::start() {
   if (m_started) {
     return;
   }
   m_started = true;
+  if (m_givenItems) {
+    emit started();
+    return;
+  }
   using ListValue = state::AsyncValue<std::vector<model::TaskWrapper>>;
   const auto follow = [this](const ListValue& value) {
     if (value.hasData()) {
@@ -400,16 +420,17 @@ std::optional<model::DateTime> DayTaskList::shownDate() const {
 }
 
 void DayTaskList::shown(const std::vector<model::TaskWrapper>& items) {
-  const bool filterActive = engine::isActive(m_container.read(engine::filterProvider));
+  const bool filterActive =
+      listsDay() && engine::isActive(m_container.read(engine::filterProvider));
   m_model->setItems(items, filterActive);
   placeRowWidgets();
   m_states->setCurrentWidget(m_view);
-  if (m_subItemsOf) {
+  if (!listsDay()) {
     fitToRows();
   }
   emit listed(static_cast<int>(m_model->layout().listItems.size()));
   // The scroll waits for the frame of these rows, and only a chosen day asks for it.
-  if (!m_input.selectionMode && !m_subItemsOf && shownDate() &&
+  if (!m_input.selectionMode && listsDay() && shownDate() &&
       m_container.read(engine::isFirstViewMyDayProvider)) {
     scheduleFirstViewScroll();
   }
@@ -424,7 +445,7 @@ void DayTaskList::fitToRows() {
 }
 
 void DayTaskList::placeRowWidgets() {
-  if (m_input.selectionMode || m_subItemsOf) {
+  if (m_input.selectionMode || !listsDay()) {
     return;
   }
   bool made = false;
@@ -619,7 +640,7 @@ void DayTaskList::showContextMenu(int row, const QPoint& globalPosition) {
 
 void DayTaskList::pullDown() {
   const std::optional<model::DateTime> date = shownDate();
-  if (!date || m_input.selectionMode || m_subItemsOf || !m_input.askViewDate) {
+  if (!date || m_input.selectionMode || !listsDay() || !m_input.askViewDate) {
     return;
   }
   runDayAction(m_context, "The pull-down", [&] {

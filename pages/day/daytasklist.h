@@ -99,6 +99,13 @@ class DayTaskList final : public QWidget {
   // rows and nothing else, never dragged, as high as its rows (the page around it scrolls).
   // Before start().
   void listSubItemsOf(bool potential, const model::UuidBytes& parent);
+  // Lists the items handed to setGivenItems (the search results) instead of the day: a row per
+  // item as a search result (no done toggle, no swipe actions), never dragged, as high as its
+  // rows. Before start(); the list then listens to nothing.
+  void listGivenItems();
+  void setGivenItems(const std::vector<model::TaskWrapper>& items);
+  // A sub-item or given list is as high as its rows: the page around it scrolls.
+  bool fitsRows() const { return !listsDay(); }
 
   // Starts listening to the day's list: on its first paint (so that the window's first frame
   // waits for no database work), or now. Once.
@@ -145,11 +152,13 @@ class DayTaskList final : public QWidget {
   void scheduleFirstViewScroll();
   const model::TaskWrapper* itemAt(int row) const;
   std::optional<model::DateTime> shownDate() const;
+  bool listsDay() const { return !m_subItemsOf && !m_givenItems; }
 
   PageContext m_context;
   state::ProviderContainer& m_container;
   Input m_input;
   std::optional<std::pair<bool, model::UuidBytes>> m_subItemsOf;
+  bool m_givenItems = false;
   bool m_started = false;
   bool m_startPosted = false;
   QStackedLayout* m_states;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 #include "model/subscription.h"
+#include "pages/common/leaveeditor.h"
 
 namespace qm::app {
 struct RouteContext;
@@ -17,10 +17,6 @@ namespace qm::pages {
 
 class ExpandableSection;
 class ListRow;
-
-// Leaves the editor for a related page: the editor asks about unsaved changes first, then runs
-// the step that opens that page.
-using LeaveEditor = std::function<void(std::function<void()> next)>;
 
 // The "More" section at the end of the task and potential-task pages, closed at first: the plan
 // of the item (opened in the plan editor, or, for a task without plan, a new plan made from the

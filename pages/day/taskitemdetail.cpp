@@ -16,11 +16,11 @@
 namespace qm::pages {
 
 void showTaskItemDetail(app::RouteContext& context, const model::TaskWrapper& item) {
-  const DayServices services(context.container);
   const model::UuidBytes uuid = item.uuid();
   if (item.isPTask()) {
     std::optional<model::PTask> pTask =
-        data::PotentialTasksDao(services.database()).getPotentialTaskWithOrder(uuid);
+        data::PotentialTasksDao(DayServices(context.container).database())
+            .getPotentialTaskWithOrder(uuid);
     if (!pTask) {
       return;
     }
@@ -34,14 +34,19 @@ void showTaskItemDetail(app::RouteContext& context, const model::TaskWrapper& it
     });
     return;
   }
-  std::optional<model::Task> task = services.operations().getTaskByUuid(uuid);
+  showTaskDetail(context, uuid);
+}
+
+bool showTaskDetail(app::RouteContext& context, const model::UuidBytes& uuid) {
+  std::optional<model::Task> task = DayServices(context.container).operations().getTaskByUuid(uuid);
   if (!task) {
-    return;
+    return false;
   }
   context.router.pushPage(
       [task = std::move(*task)](app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
         return new TaskDetailPage(page, task);
       });
+  return true;
 }
 
 }  // namespace qm::pages

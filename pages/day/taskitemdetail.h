@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/taskwrapper.h"
+#include "model/uuidbytes.h"
 
 namespace qm::app {
 struct RouteContext;
@@ -12,5 +13,8 @@ namespace qm::pages {
 // plan, or the task page, each with the item as stored now (order key included). Nothing for an
 // item no longer stored.
 void showTaskItemDetail(app::RouteContext& context, const model::TaskWrapper& item);
+// Opens the task page of the stored task with the uuid over the current page; false, opening
+// nothing, when no such task is stored.
+bool showTaskDetail(app::RouteContext& context, const model::UuidBytes& uuid);
 
 }  // namespace qm::pages

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "model/plan.h"
-#include "pages/day/taskdetailspanel.h"
+#include "pages/common/leaveeditor.h"
 
 namespace qm::app {
 struct RouteContext;
@@ -12,10 +12,14 @@ struct RouteContext;
 namespace qm::pages {
 
 class ExpandableSection;
+class ListRow;
 
-// The "More" section at the end of the plan editor, closed at first: the plan's bookkeeping and
-// the ways from the plan to its tasks. `leave` is the editor's way out to a related page, which
-// asks about unsaved changes first.
+// The "More" section at the end of the plan editor, closed at first: "View Related Tasks" (a
+// click opens the search for the plan's tasks, the current search query with the plan as its
+// plan criterion; a long press, the context menu key or a right click asks whether to create a
+// task for today from the plan and opens it), the plan's active flag when it has one, and its
+// update and creation times. `leave` is the editor's way out to a related page, which asks
+// about unsaved changes first.
 class PlanDetailsPanel final : public QWidget {
   Q_OBJECT
 
@@ -24,12 +28,32 @@ class PlanDetailsPanel final : public QWidget {
                    QWidget* parent = nullptr);
 
   ExpandableSection* section() const { return m_section; }
+  ListRow* relatedRow() const { return m_related; }
+  // None when the plan has no active flag.
+  ListRow* activeRow() const { return m_active; }
+  ListRow* updatedRow() const { return m_updated; }
+  ListRow* createdRow() const { return m_created; }
+
+  // The related row's click and its long press.
+  void viewRelatedTasks();
+  void createTodayTask();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void storeTodayTask();
+
   app::RouteContext& m_context;
   model::Plan m_plan;
   LeaveEditor m_leave;
   ExpandableSection* m_section;
+  ListRow* m_related;
+  ListRow* m_active = nullptr;
+  ListRow* m_updated;
+  ListRow* m_created;
+  // When the left button went down on the related row, by the event's clock.
+  qint64 m_pressedAt = -1;
 };
 
 }  // namespace qm::pages

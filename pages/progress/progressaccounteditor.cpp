@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
+#include <functional>
 #include <utility>
 #include <variant>
 
@@ -30,6 +31,7 @@
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/progress/adjustdialogs.h"
+#include "pages/progress/progressdetailspanel.h"
 #include "pages/progress/progressicons.h"
 #include "pages/progress/progresssummarysection.h"
 #include "state/providercontainer.h"
@@ -142,6 +144,10 @@ ProgressAccountEditor::ProgressAccountEditor(app::RouteContext& context,
        .openLogs = [router](const std::string& location) { router->push(location); }},
       body);
   column->addWidget(m_summary);
+  m_details = new ProgressDetailsPanel(
+      context, *m_controller,
+      [this](std::function<void()> next) { m_frame->leaveThen(std::move(next)); }, body);
+  column->addWidget(m_details);
   column->addStretch(1);
 
   EntityEditorInput input;

@@ -25,11 +25,13 @@ class ProgressEditController;
 namespace qm::pages {
 
 class EntityEditor;
+class ProgressDetailsPanel;
 class ProgressSummarySection;
 
 // "/progress/:progressId": the account in the common editor frame. Name, description, mode,
 // direction and the "+" and "−" of the balance change a draft; Save stores it (a balance change
-// as one manual-adjust entry of the net change). Delete, Restore, Del Forever and Copy act on
+// as one manual-adjust entry of the net change). Below the summary, the details panel leads to
+// the search for the account's tasks. Delete, Restore, Del Forever and Copy act on
 // the stored account; a Restore or Copy refused at the limit of ten accounts says so under the
 // form and leaves the editor open.
 class ProgressAccountEditor final : public QWidget {
@@ -50,6 +52,7 @@ class ProgressAccountEditor final : public QWidget {
   QToolButton* minusButton() const { return m_minus; }
   QToolButton* plusButton() const { return m_plus; }
   ProgressSummarySection* summary() const { return m_summary; }
+  ProgressDetailsPanel* details() const { return m_details; }
 
   // The frame's menu: "switch_mode" or "switch_direction".
   void chooseMenuEntry(const std::string& value);
@@ -72,6 +75,7 @@ class ProgressAccountEditor final : public QWidget {
   QToolButton* m_minus;
   QToolButton* m_plus;
   ProgressSummarySection* m_summary;
+  ProgressDetailsPanel* m_details;
   EntityEditor* m_frame;
   model::Subscription m_listening;
 };

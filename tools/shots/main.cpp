@@ -18,6 +18,7 @@
 #include "tools/shots/importshots.h"
 #include "tools/shots/newitemshots.h"
 #include "tools/shots/progressshots.h"
+#include "tools/shots/searchshots.h"
 #include "tools/shots/sectionshots.h"
 #include "tools/shots/settingsshots.h"
 #include "tools/shots/shellshots.h"
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::taskDetailShots()) {
+      shots.push_back(std::move(shot));
+    }
+    for (qm::shots::Shot& shot : qm::shots::searchShots()) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::progressShots()) {
