@@ -51,8 +51,9 @@ Day dayAt(std::int64_t days) {
 }
 
 std::int64_t daysOf(int y, unsigned m, unsigned d) {
-  using namespace std::chrono;
-  return sys_days(year(y) / month(m) / day(d)).time_since_epoch().count();
+  return std::chrono::sys_days(std::chrono::year(y) / std::chrono::month(m) / std::chrono::day(d))
+      .time_since_epoch()
+      .count();
 }
 
 const std::int64_t kFirst = daysOf(kFirstYear, 1, 1);
