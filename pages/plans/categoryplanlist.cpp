@@ -136,6 +136,7 @@ void CategoryPlanList::follow() {
     for (const auto& [uuid, name] : m_shown) {
       add(uuid, name);
     }
+    setFocusProxy(m_sections.front().tree);
   }
   for (const Section& section : m_sections) {
     const auto found = combined.plans.find(section.category);

@@ -189,6 +189,8 @@ void PlansPage::follow() {
   m_body->setCurrentIndex(static_cast<int>(index));
   m_body->setFocusProxy(m_body->currentWidget());
   m_states->setCurrentWidget(m_body);
+  // The page opens with the focus on its list.
+  setFocusProxy(m_body);
   placeAddButton();
 }
 

@@ -368,6 +368,13 @@ TEST_F(PlansPageTest, TheRowActionsChangeTheRows) {
   f.settle();
   EXPECT_EQ(titles(tree), (Names{"walk", "read"}));
   EXPECT_TRUE(f.snackbars.shown.empty()) << "the actions that work say nothing";
+
+  // The keyboard's Delete is the row's first action.
+  tree->view()->setFocus();
+  tree->view()->setCurrentIndex(tree->model()->index(0));
+  QTest::keyClick(tree->view(), Qt::Key_Delete);
+  f.settle();
+  EXPECT_TRUE(tree->model()->rowAt(0).state.struckThrough);
 }
 
 TEST_F(PlansPageTest, ARefusedRowActionSaysWhyAndLeavesTheRows) {
