@@ -45,4 +45,34 @@ void paintRowActionButton(QPainter* painter, const QRect& button, Icon icon, con
   }
 }
 
+std::vector<QRect> layoutRowActionButtons(int right, int centreY, const QStringList& labels,
+                                          bool withLabels) {
+  // An action button is a little lower than a control, so that it sits inside the card.
+  constexpr int kHeight = ui::kControlHeight - ui::kGap4;
+  std::vector<QRect> buttons(static_cast<std::size_t>(labels.size()));
+  for (qsizetype i = labels.size() - 1; i >= 0; --i) {
+    const int width = rowActionButtonWidth(labels[i], withLabels);
+    buttons[static_cast<std::size_t>(i)] =
+        QRect(right - width + 1, centreY - kHeight / 2 + 1, width, kHeight);
+    right = buttons[static_cast<std::size_t>(i)].left() - ui::kGap4 - 1;
+  }
+  return buttons;
+}
+
+CardRowHit hitCardRow(const QRect& card, const QRect& toggle, const std::vector<QRect>& actions,
+                      const QPoint& point) {
+  if (!card.contains(point)) {
+    return {};
+  }
+  if (!toggle.isEmpty() && toggle.contains(point)) {
+    return {CardRowHit::Kind::toggle, 0};
+  }
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    if (actions[i].contains(point)) {
+      return {CardRowHit::Kind::action, i};
+    }
+  }
+  return {CardRowHit::Kind::card, 0};
+}
+
 }  // namespace qm::pages

@@ -2,6 +2,9 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <vector>
 
 #include "pages/common/typography.h"
 
@@ -15,5 +18,21 @@ namespace qm::pages {
 int rowActionButtonWidth(const QString& label, bool withLabel);
 void paintRowActionButton(QPainter* painter, const QRect& button, Icon icon, const QString& label,
                           bool destructive, bool withLabel);
+
+// The buttons of a row's actions laid out leftwards from `right`, centred on centreY, in the
+// order of the labels (the first one leftmost).
+std::vector<QRect> layoutRowActionButtons(int right, int centreY, const QStringList& labels,
+                                          bool withLabels);
+
+// What a point of a card row of a list lies on: the card, its leading toggle (a check or a
+// check box), one of its action buttons, or nothing.
+struct CardRowHit {
+  enum class Kind { none, card, toggle, action };
+  Kind kind = Kind::none;
+  // The index into the row's actions for an action.
+  std::size_t action = 0;
+};
+CardRowHit hitCardRow(const QRect& card, const QRect& toggle, const std::vector<QRect>& actions,
+                      const QPoint& point);
 
 }  // namespace qm::pages

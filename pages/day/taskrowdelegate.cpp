@@ -17,9 +17,8 @@
 namespace qm::pages {
 namespace {
 
-// The hit area of the toggle around its glyph, and the height of an action button.
+// The hit area of the toggle around its glyph.
 constexpr int kToggleArea = ui::kControlHeight;
-constexpr int kActionHeight = ui::kControlHeight - ui::kGap4;
 
 Icon actionIcon(engine::RowAction action) {
   switch (action) {
@@ -80,13 +79,13 @@ TaskRowGeometry TaskRowDelegate::geometry(const QRect& rect, const DayListModel:
   }
   int right = g.card.right() - ui::kGap12;
   if (showActions) {
-    // Laid out from the end: the first action stands leftmost.
-    for (auto it = row.state.swipe.rbegin(); it != row.state.swipe.rend(); ++it) {
-      const int width = rowActionButtonWidth(qs(it->label), row.state.swipeLabels);
-      const QRect button(right - width + 1, g.card.center().y() - kActionHeight / 2 + 1, width,
-                         kActionHeight);
-      g.actions.insert(g.actions.begin(), button);
-      right = button.left() - ui::kGap4 - 1;
+    QStringList labels;
+    for (const engine::RowActionEntry& action : row.state.swipe) {
+      labels << qs(action.label);
+    }
+    g.actions = layoutRowActionButtons(right, g.card.center().y(), labels, row.state.swipeLabels);
+    if (!g.actions.empty()) {
+      right = g.actions.front().left() - ui::kGap4 - 1;
     }
     right -= ui::kGap4;
   }
@@ -111,18 +110,7 @@ TaskRowHit TaskRowDelegate::hitTest(const QRect& rect, const DayListModel::Row& 
     return {};
   }
   const TaskRowGeometry g = geometry(rect, row, showActions);
-  if (!g.card.contains(point)) {
-    return {};
-  }
-  if (!g.toggle.isEmpty() && g.toggle.contains(point)) {
-    return {TaskRowHit::Kind::toggle, 0};
-  }
-  for (std::size_t i = 0; i < g.actions.size(); ++i) {
-    if (g.actions[i].contains(point)) {
-      return {TaskRowHit::Kind::action, i};
-    }
-  }
-  return {TaskRowHit::Kind::card, 0};
+  return hitCardRow(g.card, g.toggle, g.actions, point);
 }
 
 QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option,

@@ -112,7 +112,7 @@ void PlanListView::mouseReleaseEvent(QMouseEvent* event) {
   switch (hit.kind) {
     case PlanRowHit::Kind::none:
       break;
-    case PlanRowHit::Kind::check:
+    case PlanRowHit::Kind::toggle:
       if (m_actions.toggle) {
         m_actions.toggle(pressed);
       }

@@ -20,9 +20,8 @@ namespace qm::pages {
 namespace {
 
 constexpr int kMaxLines = 2;
-// The hit area of the check box around its glyph, and the height of an action button.
+// The hit area of the check box around its glyph.
 constexpr int kCheckArea = ui::kControlHeight;
-constexpr int kActionHeight = ui::kControlHeight - ui::kGap4;
 
 Icon actionIcon(engine::PlanRowAction action) {
   switch (action) {
@@ -121,15 +120,12 @@ PlanRowGeometry PlanRowDelegate::geometry(const QRect& rect, const PlanListModel
                     kCheckArea, kCheckArea);
   }
   if (showActions) {
-    int right = g.card.right() - ui::kGap12;
-    // Laid out from the end: the first action stands leftmost.
-    for (auto it = state.actions.rbegin(); it != state.actions.rend(); ++it) {
-      const int width = rowActionButtonWidth(qs(it->label), true);
-      const QRect button(right - width + 1, g.card.center().y() - kActionHeight / 2 + 1, width,
-                         kActionHeight);
-      g.actions.insert(g.actions.begin(), button);
-      right = button.left() - ui::kGap4 - 1;
+    QStringList labels;
+    for (const engine::PlanRowActionEntry& action : state.actions) {
+      labels << qs(action.label);
     }
+    g.actions =
+        layoutRowActionButtons(g.card.right() - ui::kGap12, g.card.center().y(), labels, true);
   }
   const TextColumn column = textColumn(g.card, state);
   const TextBlock block = layoutText(state, column.width);
@@ -145,18 +141,7 @@ PlanRowGeometry PlanRowDelegate::geometry(const QRect& rect, const PlanListModel
 PlanRowHit PlanRowDelegate::hitTest(const QRect& rect, const PlanListModel::Row& row,
                                     bool showActions, const QPoint& point) {
   const PlanRowGeometry g = geometry(rect, row, showActions);
-  if (!g.card.contains(point)) {
-    return {};
-  }
-  if (!g.check.isEmpty() && g.check.contains(point)) {
-    return {PlanRowHit::Kind::check, 0};
-  }
-  for (std::size_t i = 0; i < g.actions.size(); ++i) {
-    if (g.actions[i].contains(point)) {
-      return {PlanRowHit::Kind::action, i};
-    }
-  }
-  return {PlanRowHit::Kind::card, 0};
+  return hitCardRow(g.card, g.check, g.actions, point);
 }
 
 QSize PlanRowDelegate::sizeHint(const QStyleOptionViewItem& option,

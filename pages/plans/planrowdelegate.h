@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "pages/common/rowactionbutton.h"
 #include "pages/plans/planlistmodel.h"
 
 namespace qm::pages {
@@ -21,13 +22,8 @@ struct PlanRowGeometry {
   QRect subtitle;
 };
 
-// What a point of a plan row lies on.
-struct PlanRowHit {
-  enum class Kind { none, card, check, action };
-  Kind kind = Kind::none;
-  // The index into the row's actions for an action.
-  std::size_t action = 0;
-};
+// What a point of a plan row lies on; its toggle is the check box of selection mode.
+using PlanRowHit = CardRowHit;
 
 // Draws the rows of a plan list as cards: the plan's text on up to two lines (struck through in
 // the trash), then the time taken, the status and the tags on up to two more; on the plan's own
