@@ -36,24 +36,10 @@ CategoryPlanList::CategoryPlanList(PageContext context, state::ProviderContainer
   setObjectName(QStringLiteral("categoryPlanList"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_states = new QStackedWidget(this);
-  layout->addWidget(m_states);
+  m_states = makeLoadStates("categoryPlanList", this);
+  layout->addWidget(m_states.stack);
 
-  auto* loading = new QWidget(m_states);
-  loading->setObjectName(QStringLiteral("categoryPlanListLoading"));
-  auto* loadingLayout = new QVBoxLayout(loading);
-  loadingLayout->addWidget(new BusyIndicator(ui::kPlaceholderIconSize, loading), 0,
-                           Qt::AlignCenter);
-  m_states->addWidget(loading);
-
-  m_error = makeLabel(QString(), TypeRole::body, "categoryPlanListError", m_states);
-  setStyleRole(m_error, "error");
-  m_error->setAlignment(Qt::AlignCenter);
-  m_error->setWordWrap(true);
-  m_error->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
-  m_states->addWidget(m_error);
-
-  auto* scroll = new QScrollArea(m_states);
+  auto* scroll = new QScrollArea(m_states.stack);
   scroll->setObjectName(QStringLiteral("categoryPlanListScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -68,7 +54,7 @@ CategoryPlanList::CategoryPlanList(PageContext context, state::ProviderContainer
   m_column->addWidget(m_banner);
   m_column->addStretch(1);
   scroll->setWidget(m_content);
-  m_states->addWidget(scroll);
+  m_states.stack->addWidget(scroll);
 
   runGuarded(
       "Loading the plans overview",
@@ -82,29 +68,25 @@ CategoryPlanList::CategoryPlanList(PageContext context, state::ProviderContainer
         });
         follow();
       },
-      [this](std::exception_ptr error) {
-        m_error->setText(qs(failureText(m_context.texts, error)));
-        m_states->setCurrentWidget(m_error);
-      });
+      [this](std::exception_ptr error) { m_states.showFailure(m_context.texts, error); });
 }
 
 bool CategoryPlanList::isLoading() const {
-  return m_states->currentIndex() == 0;
+  return m_states.isLoading();
 }
 
 bool CategoryPlanList::isShowingError() const {
-  return m_states->currentWidget() == m_error;
+  return m_states.isShowingError();
 }
 
 void CategoryPlanList::follow() {
   const auto value = m_container.read(engine::combinedProvider);
   if (value.hasError()) {
-    m_error->setText(qs(failureText(m_context.texts, value.exception())));
-    m_states->setCurrentWidget(m_error);
+    m_states.showFailure(m_context.texts, value.exception());
     return;
   }
   if (!value.hasData()) {
-    m_states->setCurrentIndex(0);
+    m_states.showLoading();
     return;
   }
   const model::CategoriesWithPlans& combined = *value.value();
@@ -144,7 +126,7 @@ void CategoryPlanList::follow() {
         found == combined.plans.end() ? std::vector<model::Plan>() : found->second;
     section.tree->setPlans(engine::shownPlansOfGroup(std::move(plans), filter), filter);
   }
-  m_states->setCurrentIndex(2);
+  m_states.stack->setCurrentIndex(2);
 }
 
 }  // namespace qm::pages

@@ -11,6 +11,7 @@
 #include "model/subscription.h"
 #include "model/uuidbytes.h"
 #include "pages/common/pagecontext.h"
+#include "pages/plans/loadstates.h"
 
 class QLabel;
 class QStackedWidget;
@@ -45,7 +46,7 @@ class CategoryPlanList final : public QWidget {
 
   const std::vector<Section>& sections() const { return m_sections; }
   FilterBanner* filterBanner() const { return m_banner; }
-  QLabel* errorLabel() const { return m_error; }
+  QLabel* errorLabel() const { return m_states.error; }
   bool isLoading() const;
   bool isShowingError() const;
 
@@ -55,8 +56,7 @@ class CategoryPlanList final : public QWidget {
   PageContext m_context;
   state::ProviderContainer& m_container;
   std::function<void(const model::Plan&)> m_open;
-  QStackedWidget* m_states;
-  QLabel* m_error;
+  LoadStates m_states;
   QWidget* m_content;
   QVBoxLayout* m_column;
   FilterBanner* m_banner;

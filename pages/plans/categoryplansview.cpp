@@ -29,27 +29,13 @@ CategoryPlansView::CategoryPlansView(PageContext context, state::ProviderContain
   setObjectName(QStringLiteral("categoryPlansView"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_states = new QStackedWidget(this);
-  layout->addWidget(m_states);
-
-  auto* loading = new QWidget(m_states);
-  loading->setObjectName(QStringLiteral("categoryPlansLoading"));
-  auto* loadingLayout = new QVBoxLayout(loading);
-  loadingLayout->addWidget(new BusyIndicator(ui::kPlaceholderIconSize, loading), 0,
-                           Qt::AlignCenter);
-  m_states->addWidget(loading);
-
-  m_error = makeLabel(QString(), TypeRole::body, "categoryPlansError", m_states);
-  setStyleRole(m_error, "error");
-  m_error->setAlignment(Qt::AlignCenter);
-  m_error->setWordWrap(true);
-  m_error->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
-  m_states->addWidget(m_error);
+  m_states = makeLoadStates("categoryPlans", this);
+  layout->addWidget(m_states.stack);
 
   m_tree = new PlanTree(context, container,
                         {.selectionMode = selectionMode, .nested = false, .open = std::move(open)},
-                        m_states);
-  m_states->addWidget(m_tree);
+                        m_states.stack);
+  m_states.stack->addWidget(m_tree);
   setFocusProxy(m_tree);
 
   runGuarded(
@@ -66,18 +52,15 @@ CategoryPlansView::CategoryPlansView(PageContext context, state::ProviderContain
         });
         follow();
       },
-      [this](std::exception_ptr error) {
-        m_error->setText(qs(failureText(m_context.texts, error)));
-        m_states->setCurrentWidget(m_error);
-      });
+      [this](std::exception_ptr error) { m_states.showFailure(m_context.texts, error); });
 }
 
 bool CategoryPlansView::isLoading() const {
-  return m_states->currentIndex() == 0;
+  return m_states.isLoading();
 }
 
 bool CategoryPlansView::isShowingError() const {
-  return m_states->currentWidget() == m_error;
+  return m_states.isShowingError();
 }
 
 void CategoryPlansView::follow() {
@@ -85,12 +68,11 @@ void CategoryPlansView::follow() {
       engine::plansOfCatgProvider(engine::PlansOfCatgArgument{m_category, m_selectionMode}));
   if (value.hasData()) {
     m_tree->setPlans(*value.value(), m_container.read(engine::filterProvider));
-    m_states->setCurrentWidget(m_tree);
+    m_states.stack->setCurrentWidget(m_tree);
   } else if (value.hasError()) {
-    m_error->setText(qs(failureText(m_context.texts, value.exception())));
-    m_states->setCurrentWidget(m_error);
+    m_states.showFailure(m_context.texts, value.exception());
   } else {
-    m_states->setCurrentIndex(0);
+    m_states.showLoading();
   }
 }
 

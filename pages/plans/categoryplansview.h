@@ -9,6 +9,7 @@
 #include "model/subscription.h"
 #include "model/uuidbytes.h"
 #include "pages/common/pagecontext.h"
+#include "pages/plans/loadstates.h"
 
 class QLabel;
 class QStackedWidget;
@@ -34,7 +35,7 @@ class CategoryPlansView final : public QWidget {
 
   const std::optional<model::UuidBytes>& category() const { return m_category; }
   PlanTree* tree() const { return m_tree; }
-  QLabel* errorLabel() const { return m_error; }
+  QLabel* errorLabel() const { return m_states.error; }
   bool isLoading() const;
   bool isShowingError() const;
 
@@ -45,8 +46,7 @@ class CategoryPlansView final : public QWidget {
   state::ProviderContainer& m_container;
   std::optional<model::UuidBytes> m_category;
   bool m_selectionMode;
-  QStackedWidget* m_states;
-  QLabel* m_error;
+  LoadStates m_states;
   PlanTree* m_tree;
   model::Subscription m_plans;
   model::Subscription m_filter;

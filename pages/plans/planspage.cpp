@@ -73,23 +73,11 @@ PlansPage::PlansPage(app::RouteContext& context, QWidget* parent)
   }
   column->addWidget(m_header);
 
-  m_states = new QStackedWidget(this);
-  auto* loading = new QWidget(m_states);
-  loading->setObjectName(QStringLiteral("plansPageLoading"));
-  auto* loadingLayout = new QVBoxLayout(loading);
-  loadingLayout->addWidget(new BusyIndicator(ui::kPlaceholderIconSize, loading), 0,
-                           Qt::AlignCenter);
-  m_states->addWidget(loading);
-  m_error = makeLabel(QString(), TypeRole::body, "plansPageError", m_states);
-  setStyleRole(m_error, "error");
-  m_error->setAlignment(Qt::AlignCenter);
-  m_error->setWordWrap(true);
-  m_error->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
-  m_states->addWidget(m_error);
-  m_body = new QStackedWidget(m_states);
+  m_states = makeLoadStates("plansPage", this);
+  m_body = new QStackedWidget(m_states.stack);
   m_body->setObjectName(QStringLiteral("plansPageBody"));
-  m_states->addWidget(m_body);
-  column->addWidget(m_states, 1);
+  m_states.stack->addWidget(m_body);
+  column->addWidget(m_states.stack, 1);
 
   m_add = new FloatingAddButton(qs(texts.pick("新计划", "New Plan")), this);
   m_add->setObjectName(QStringLiteral("plansAddButton"));
@@ -105,8 +93,8 @@ PlansPage::PlansPage(app::RouteContext& context, QWidget* parent)
 
   setTabOrder(m_header->leadingButton(), m_filter);
   setTabOrder(m_filter, m_menuButton);
-  setTabOrder(m_menuButton, m_states);
-  setTabOrder(m_states, m_add);
+  setTabOrder(m_menuButton, m_states.stack);
+  setTabOrder(m_states.stack, m_add);
 
   m_selected =
       container.listen(engine::selectedCatgProvider, [this](const std::optional<model::PlanCatg>&) {
@@ -126,10 +114,7 @@ PlansPage::PlansPage(app::RouteContext& context, QWidget* parent)
         followSelected();
         follow();
       },
-      [this](std::exception_ptr error) {
-        m_error->setText(qs(failureText(m_context.page.texts, error)));
-        m_states->setCurrentWidget(m_error);
-      });
+      [this](std::exception_ptr error) { m_states.showFailure(m_context.page.texts, error); });
 }
 
 QLabel* PlansPage::titleLabel() const {
@@ -137,11 +122,11 @@ QLabel* PlansPage::titleLabel() const {
 }
 
 QWidget* PlansPage::shownList() const {
-  return m_states->currentWidget() == m_body ? m_body->currentWidget() : nullptr;
+  return m_states.stack->currentWidget() == m_body ? m_body->currentWidget() : nullptr;
 }
 
 bool PlansPage::isLoading() const {
-  return m_states->currentIndex() == 0;
+  return m_states.isLoading();
 }
 
 std::optional<model::UuidBytes> PlansPage::shownCategory() const {
@@ -173,12 +158,11 @@ void PlansPage::follow() {
   m_menuButton->setVisible(ready);
   m_add->setVisible(ready);
   if (categories.hasError()) {
-    m_error->setText(qs(failureText(texts, categories.exception())));
-    m_states->setCurrentWidget(m_error);
+    m_states.showFailure(texts, categories.exception());
     return;
   }
   if (!ready) {
-    m_states->setCurrentIndex(0);
+    m_states.showLoading();
     return;
   }
   const QString title = qs(engine::plansPageTitle(selected, texts));
@@ -188,7 +172,7 @@ void PlansPage::follow() {
   const std::size_t index = engine::plansPageIndex(*categories.value(), selected);
   m_body->setCurrentIndex(static_cast<int>(index));
   m_body->setFocusProxy(m_body->currentWidget());
-  m_states->setCurrentWidget(m_body);
+  m_states.stack->setCurrentWidget(m_body);
   // The page opens with the focus on its list.
   setFocusProxy(m_body);
   placeAddButton();
@@ -344,7 +328,7 @@ void PlansPage::resizeEvent(QResizeEvent* event) {
 }
 
 void PlansPage::placeAddButton() {
-  const QRect area = m_states->geometry();
+  const QRect area = m_states.stack->geometry();
   const QSize size = m_add->size();
   m_add->move(area.right() - ui::kPageMargin - size.width() + 1,
               area.bottom() - ui::kPageMargin - size.height() + 1);

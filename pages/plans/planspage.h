@@ -12,6 +12,7 @@
 #include "model/plancatg.h"
 #include "model/subscription.h"
 #include "model/uuidbytes.h"
+#include "pages/plans/loadstates.h"
 
 class QLabel;
 class QStackedWidget;
@@ -46,7 +47,7 @@ class PlansPage final : public QWidget {
   // The stack of lists and the one shown; none until the categories have arrived.
   QStackedWidget* body() const { return m_body; }
   QWidget* shownList() const;
-  QLabel* errorLabel() const { return m_error; }
+  QLabel* errorLabel() const { return m_states.error; }
   bool isLoading() const;
   // The menu opened last while it is open.
   QMenu* menu() const { return m_menu.data(); }
@@ -75,8 +76,7 @@ class PlansPage final : public QWidget {
   app::PageHeader* m_header;
   FilterButton* m_filter;
   QToolButton* m_menuButton;
-  QStackedWidget* m_states;
-  QLabel* m_error;
+  LoadStates m_states;
   QStackedWidget* m_body;
   FloatingAddButton* m_add;
   QPointer<QMenu> m_menu;
