@@ -2,10 +2,17 @@
 
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "data/appdatabase.h"
+#include "data/planinfosdao.h"
 #include "engine/orderkeys.h"
+#include "model/datefunctions.h"
+#include "model/errors.h"
+#include "model/stylemodel.h"
 
 namespace qm::engine {
 namespace {
@@ -97,6 +104,74 @@ model::Plan toPlan(const PlanEditorState& state) {
 
 bool categoryChanged(const PlanEditorState& state) {
   return categoryUuid(state.selectedCategory) != state.plan.category;
+}
+
+model::UuidBytes copyPlan(data::AppDatabase& database, const model::UuidBytes& uuid) {
+  const data::PlanInfosDao plans(database);
+  const std::optional<model::Plan> source = plans.getPlanByUuid(uuid);
+  if (!source) {
+    throw model::MessageException("Plan not found");
+  }
+  return plans.insertPlan(clonePlan(*source));
+}
+
+void movePlanItem(data::AppDatabase& database, const std::vector<model::Plan>& plans,
+                  std::size_t oldIndex, std::size_t newIndex) {
+  if (oldIndex >= plans.size() || newIndex > plans.size()) {
+    throw std::out_of_range("movePlanItem: index outside the list");
+  }
+  if (newIndex == oldIndex || newIndex == oldIndex + 1) {
+    return;
+  }
+  const model::UuidBytes moved = plans[oldIndex].uuid;
+  const data::PlanInfosDao dao(database);
+  const OrderKey key = orderKeyAtIndex(std::span<const model::Plan>(plans), newIndex);
+  if (!key.gapUsedUp) {
+    dao.setPlanSeq(moved, key.key);
+    return;
+  }
+  // A key equal to a neighbour's would leave the renumbering to place the two in either order;
+  // renumbering first gives room for a key strictly between them.
+  database.transaction([&] {
+    dao.respacePlans();
+    const auto renumbered = [&](std::size_t index) -> std::optional<std::int64_t> {
+      if (index >= plans.size()) {
+        return std::nullopt;
+      }
+      const std::optional<model::Plan> stored = dao.getPlanByUuid(plans[index].uuid);
+      return stored ? stored->seq : plans[index].seq;
+    };
+    const std::optional<std::int64_t> prev =
+        newIndex >= 1 ? renumbered(newIndex - 1) : std::nullopt;
+    dao.setPlanSeq(moved, generateOrderKeyBetween(prev, renumbered(newIndex)).key);
+  });
+}
+
+model::UuidBytes createPlanFromNewItem(data::AppDatabase& database,
+                                       const model::TempItemState& entry,
+                                       const std::optional<model::UuidBytes>& shownCategory) {
+  const std::optional<model::UuidBytes> category =
+      entry.categoryUuid && !entry.categoryUuid->isZero() ? entry.categoryUuid : shownCategory;
+  model::StyleModel style;
+  style.timeTaken = entry.timeTaken;
+  style.reminder = entry.reminder;
+  const std::optional<std::string> at =
+      entry.selectedTime ? std::optional<std::string>(model::formatHms(*entry.selectedTime))
+                         : std::nullopt;
+  const model::PlanModel definition =
+      model::PlanModel::create(model::Json(entry.content), {}, at, style);
+  const std::vector<std::string> problems = definition.validate();
+  if (!problems.empty()) {
+    std::string joined;
+    for (const std::string& problem : problems) {
+      joined += (joined.empty() ? "" : "; ") + problem;
+    }
+    throw model::MessageException(joined);
+  }
+  const model::Plan plan =
+      model::Plan::create(definition, model::UuidBytes::zero(), 1, std::nullopt, entry.progressId,
+                          model::DateTime(), category);
+  return data::PlanInfosDao(database).insertPlan(plan);
 }
 
 }  // namespace qm::engine

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "engine/planeditorstate.h"
 #include "model/plan.h"
@@ -8,6 +11,12 @@
 #include "model/progressdebtmodel.h"
 #include "model/ptask.h"
 #include "model/task.h"
+#include "model/tempitemstate.h"
+#include "model/uuidbytes.h"
+
+namespace qm::data {
+class AppDatabase;
+}
 
 namespace qm::engine {
 
@@ -46,5 +55,29 @@ model::Plan toPlan(const PlanEditorState& state);
 
 // Whether the selected category (none when none is selected) differs from the plan's.
 bool categoryChanged(const PlanEditorState& state);
+
+// ---- The plans page's writes ------------------------------------------------------------------
+
+// Stores the clone of the stored plan (Plan::clone, under a new uuid). Throws MessageException
+// "Plan not found" when there is none, PlanLimitExceededException at the limit of 100.
+model::UuidBytes copyPlan(data::AppDatabase& database, const model::UuidBytes& uuid);
+
+// Gives plans[oldIndex], dropped at newIndex of the list as shown (the moved plan still in it,
+// the toolkit's convention), the key between the plans shown at newIndex - 1 and newIndex. When
+// those two are too close for a key between them, every plan is renumbered first and the key is
+// taken between the renumbered neighbours, so the plan lands exactly where it was dropped. A drop
+// before itself or its next neighbour changes nothing. Throws std::out_of_range for an index
+// outside the list.
+void movePlanItem(data::AppDatabase& database, const std::vector<model::Plan>& plans,
+                  std::size_t oldIndex, std::size_t newIndex);
+
+// Stores the plan of the new-item form's entry: its content as the description, only its time
+// taken and reminder as the style, its time as the "at" text; seq 1 and its progress account.
+// The category is the entry's, or the shown category's while the entry names none. Throws
+// MessageException with the model's messages joined by "; " when the definition is not valid,
+// PlanLimitExceededException at the limit; nothing is stored then.
+model::UuidBytes createPlanFromNewItem(data::AppDatabase& database,
+                                       const model::TempItemState& entry,
+                                       const std::optional<model::UuidBytes>& shownCategory);
 
 }  // namespace qm::engine

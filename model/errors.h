@@ -41,6 +41,14 @@ class UnknownZoneError : public std::invalid_argument {
       : std::invalid_argument("Unknown time zone: " + name) {}
 };
 
+// A failure told by a plain message (an invalid imported plan, a plan that is gone): its text
+// is "Exception: " followed by the message wherever it is shown.
+class MessageException : public std::runtime_error {
+ public:
+  explicit MessageException(const std::string& message)
+      : std::runtime_error("Exception: " + message) {}
+};
+
 // Adding plans would make more than 100 that are not deleted; raised before anything is written.
 class PlanLimitExceededException : public std::runtime_error {
  public:

@@ -19,6 +19,7 @@
 #include "pages/day/multiselectbar.h"
 #include "pages/day/mydaypage.h"
 #include "pages/day/taskitemdetail.h"
+#include "pages/plans/planspage.h"
 #include "pages/progress/progressaccounteditor.h"
 #include "pages/progress/progressaccountspage.h"
 #include "pages/progress/progresslogspage.h"
@@ -69,6 +70,13 @@ void registerAppRoutes(RouteTable& table) {
             [](RouteContext& context, const RouteMatch&) -> QWidget* {
               return new pages::SearchPage(context);
             });
+  // "/plans" and "/category/:categoryId" are one page: selectedCatgProvider, which the menu sets,
+  // tells which category it shows; the path's id is not read.
+  const RouteFactory plans = [](RouteContext& context, const RouteMatch&) -> QWidget* {
+    return new pages::PlansPage(context);
+  };
+  table.add(std::string(routes::kPlansName), std::string(routes::kPlans), plans);
+  table.add(std::string(routes::kCategoryName), std::string(routes::kCategory), plans);
   table.add(std::string(routes::kProgressName), std::string(routes::kProgress),
             [](RouteContext& context, const RouteMatch&) -> QWidget* {
               return new pages::ProgressAccountsPage(context);

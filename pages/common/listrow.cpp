@@ -9,13 +9,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
 #include <utility>
 
 #include "pages/common/qtext.h"
+#include "pages/common/textlines.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -79,34 +79,8 @@ class LineLimitedLabel final : public QLabel {
     return std::max<int>(1, static_cast<int>(layoutLines(width).size()));
   }
 
-  // The lines as drawn: wrapped at word boundaries (anywhere for Chinese), the last allowed one
-  // holding the rest of the text, elided.
   QStringList layoutLines(int width) const {
-    QStringList out;
-    const QString all = text();
-    if (all.isEmpty() || width <= 0) {
-      return out;
-    }
-    QTextLayout layout(all, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    while (true) {
-      QTextLine line = layout.createLine();
-      if (!line.isValid()) {
-        break;
-      }
-      line.setLineWidth(width);
-      if (static_cast<int>(out.size()) == m_maxLines - 1) {
-        const QString rest = all.mid(line.textStart()).simplified();
-        out << fontMetrics().elidedText(rest, Qt::ElideRight, width);
-        break;
-      }
-      out << all.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return out;
+    return wrappedLines(text(), font(), width, m_maxLines);
   }
 
   int m_maxLines = 1;

@@ -51,6 +51,10 @@ inline constexpr int kInlineIconSize = 16;
 // A potential task's row is drawn faded, a done task's own colour at half strength.
 inline constexpr int kFadedPercent = 60;
 inline constexpr int kDoneFillPercent = 50;
+// A plan that is off is drawn at half strength; a row's second line takes its text colour at
+// this strength.
+inline constexpr int kHalfStrengthPercent = 50;
+inline constexpr int kSecondaryTextPercent = 70;
 // The shadow under a real task's row: light and dark theme.
 inline constexpr int kShadowPercent = 12;
 inline constexpr int kShadowPercentDark = 40;

@@ -8,6 +8,7 @@
 
 #include "pages/common/colorscheme.h"
 #include "pages/common/qtext.h"
+#include "pages/common/rowactionbutton.h"
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
@@ -16,9 +17,8 @@
 namespace qm::pages {
 namespace {
 
-// The hit area of the toggle around its glyph, and the height of an action button.
+// The hit area of the toggle around its glyph.
 constexpr int kToggleArea = ui::kControlHeight;
-constexpr int kActionHeight = ui::kControlHeight - ui::kGap4;
 
 Icon actionIcon(engine::RowAction action) {
   switch (action) {
@@ -79,17 +79,13 @@ TaskRowGeometry TaskRowDelegate::geometry(const QRect& rect, const DayListModel:
   }
   int right = g.card.right() - ui::kGap12;
   if (showActions) {
-    const QFontMetrics metrics(typeFont(TypeRole::label));
-    // Laid out from the end: the first action stands leftmost.
-    for (auto it = row.state.swipe.rbegin(); it != row.state.swipe.rend(); ++it) {
-      int width = ui::kGap8 + ui::kRowIconSize + ui::kGap8;
-      if (row.state.swipeLabels) {
-        width += metrics.horizontalAdvance(qs(it->label)) + ui::kGap4;
-      }
-      const QRect button(right - width + 1, g.card.center().y() - kActionHeight / 2 + 1, width,
-                         kActionHeight);
-      g.actions.insert(g.actions.begin(), button);
-      right = button.left() - ui::kGap4 - 1;
+    QStringList labels;
+    for (const engine::RowActionEntry& action : row.state.swipe) {
+      labels << qs(action.label);
+    }
+    g.actions = layoutRowActionButtons(right, g.card.center().y(), labels, row.state.swipeLabels);
+    if (!g.actions.empty()) {
+      right = g.actions.front().left() - ui::kGap4 - 1;
     }
     right -= ui::kGap4;
   }
@@ -114,18 +110,7 @@ TaskRowHit TaskRowDelegate::hitTest(const QRect& rect, const DayListModel::Row& 
     return {};
   }
   const TaskRowGeometry g = geometry(rect, row, showActions);
-  if (!g.card.contains(point)) {
-    return {};
-  }
-  if (!g.toggle.isEmpty() && g.toggle.contains(point)) {
-    return {TaskRowHit::Kind::toggle, 0};
-  }
-  for (std::size_t i = 0; i < g.actions.size(); ++i) {
-    if (g.actions[i].contains(point)) {
-      return {TaskRowHit::Kind::action, i};
-    }
-  }
-  return {TaskRowHit::Kind::card, 0};
+  return hitCardRow(g.card, g.toggle, g.actions, point);
 }
 
 QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -304,28 +289,8 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
   painter->setOpacity(1.0);
   for (std::size_t i = 0; i < g.actions.size() && i < state.swipe.size(); ++i) {
     const engine::RowActionEntry& action = state.swipe[i];
-    const QRect& button = g.actions[i];
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(button), ui::kRadiusSmall, ui::kRadiusSmall);
-    Argb content = s.onPrimaryContainer;
-    if (isDestructive(action.action)) {
-      painter->fillPath(shape, toQColor(s.surface));
-      painter->setPen(QPen(toQColor(s.error), ui::kBorderWidth));
-      painter->setBrush(Qt::NoBrush);
-      painter->drawPath(shape);
-      content = s.error;
-    } else {
-      painter->fillPath(shape, toQColor(s.primaryContainer));
-    }
-    const QRect icon(button.left() + ui::kGap8, button.top(), ui::kRowIconSize, button.height());
-    drawIcon(painter, actionIcon(action.action), icon, ui::kRowIconSize, content);
-    if (state.swipeLabels) {
-      painter->setFont(typeFont(TypeRole::label));
-      painter->setPen(toQColor(content));
-      painter->drawText(QRect(icon.right() + 1 + ui::kGap4, button.top(),
-                              button.right() - icon.right() - ui::kGap4, button.height()),
-                        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, qs(action.label));
-    }
+    paintRowActionButton(painter, g.actions[i], actionIcon(action.action), qs(action.label),
+                         isDestructive(action.action), state.swipeLabels);
   }
   painter->restore();
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "pages/common/rowactionbutton.h"
 #include "pages/day/daylistmodel.h"
 
 namespace qm::pages {
@@ -22,12 +23,7 @@ struct TaskRowGeometry {
 };
 
 // What a point of a task row lies on.
-struct TaskRowHit {
-  enum class Kind { none, card, toggle, action };
-  Kind kind = Kind::none;
-  // The index into the row's actions for an action.
-  std::size_t action = 0;
-};
+using TaskRowHit = CardRowHit;
 
 // Draws the rows of a day task list: task rows as cards (content on the first line, the duration
 // and start on the second, the check at the start, the actions at the end while hovered or

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "data/planinfosdao.h"
 #include "model/datetime.h"
+#include "model/errors.h"
+#include "tests/data/taskdatabase.h"
 
 namespace qm::engine {
 namespace {
@@ -203,6 +206,178 @@ TEST(CopyValues, TasksGetThePrefixAndTheNextKeyCategoriesAndAccountsKeepTheirNam
   model::ProgressDebtModel expectedAccount = account;
   expectedAccount.uuid = std::nullopt;
   EXPECT_EQ(progressForCopy(account), expectedAccount);
+}
+
+// ---- The plans page's writes over a database ------------------------------------------------
+
+class PlanWrites : public ::testing::Test {
+ protected:
+  UuidBytes store(const std::string& desc, std::int64_t seq,
+                  std::optional<UuidBytes> category = std::nullopt) {
+    Plan plan = Plan::create(PlanModel::create(Json(desc)), UuidBytes::zero(), seq, std::nullopt,
+                             std::nullopt, model::DateTime(), category);
+    return plans().insertPlan(plan);
+  }
+  data::PlanInfosDao plans() { return data::PlanInfosDao(fixture.db); }
+  // The stored plans that are not deleted, by order key.
+  std::vector<Plan> ordered() { return plans().getPlansOfCategory(std::nullopt); }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const Plan& plan : ordered()) {
+      out.push_back(plan.behavior());
+    }
+    return out;
+  }
+  void fill(int count) {
+    for (int i = 0; i < count; ++i) {
+      store("plan " + std::to_string(i), 1000 + i);
+    }
+  }
+
+  test::TaskDatabase fixture;
+};
+
+TEST_F(PlanWrites, MovePlanItemPutsThePlanWhereItWasDropped) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::size_t from;
+    std::size_t to;
+    Names expected;
+  };
+  const Case cases[] = {
+      {"down past the next", 0, 2, {"b", "a", "c", "d"}},
+      {"to the end", 0, 4, {"b", "c", "d", "a"}},
+      {"up to the front", 3, 0, {"d", "a", "b", "c"}},
+      {"up by one", 2, 1, {"a", "c", "b", "d"}},
+      {"before itself stays", 1, 1, {"a", "b", "c", "d"}},
+      {"before its next neighbour stays", 1, 2, {"a", "b", "c", "d"}},
+  };
+  for (const Case& c : cases) {
+    test::TaskDatabase fresh;
+    const data::PlanInfosDao dao(fresh.db);
+    std::int64_t seq = 1024;
+    for (const char* desc : {"a", "b", "c", "d"}) {
+      dao.insertPlan(Plan::create(PlanModel::create(Json(desc)), UuidBytes::zero(), seq));
+      seq += 1024;
+    }
+    const std::vector<Plan> shown = dao.getPlansOfCategory(std::nullopt);
+    movePlanItem(fresh.db, shown, c.from, c.to);
+    Names after;
+    for (const Plan& plan : dao.getPlansOfCategory(std::nullopt)) {
+      after.push_back(plan.behavior());
+    }
+    EXPECT_EQ(after, c.expected) << c.name;
+  }
+}
+
+TEST_F(PlanWrites, MovePlanItemWritesOnlyTheMovedPlansKeyWithTheChangeStamp) {
+  store("a", 1000);
+  store("b", 2000);
+  store("c", 3000);
+  const std::vector<Plan> shown = ordered();
+  movePlanItem(fixture.db, shown, 2, 0);
+  const std::vector<Plan> after = ordered();
+  EXPECT_EQ(after[0].uuid, shown[2].uuid);
+  EXPECT_EQ(after[0].seq, 500);
+  EXPECT_EQ(after[0].sync.syncStatus, model::SyncStatus::pending);
+  EXPECT_TRUE(after[0].updatedAt.has_value());
+  EXPECT_EQ(after[1].seq, 1000);
+  EXPECT_EQ(after[2].seq, 2000);
+}
+
+TEST_F(PlanWrites, MovePlanItemBetweenNeighboursWithoutRoomRenumbersAndStillLandsBetween) {
+  store("a", 10);
+  store("b", 11);
+  store("c", 12);
+  const std::vector<Plan> shown = ordered();
+  movePlanItem(fixture.db, shown, 2, 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "c", "b"}));
+  const std::vector<Plan> after = ordered();
+  EXPECT_LT(after[0].seq, after[1].seq);
+  EXPECT_LT(after[1].seq, after[2].seq);
+  EXPECT_GT(after[2].seq - after[0].seq, 2) << "the keys were spread out again";
+}
+
+TEST_F(PlanWrites, MovePlanItemRefusesAnIndexOutsideTheList) {
+  store("a", 10);
+  const std::vector<Plan> shown = ordered();
+  EXPECT_THROW(movePlanItem(fixture.db, shown, 1, 0), std::out_of_range);
+  EXPECT_THROW(movePlanItem(fixture.db, shown, 0, 2), std::out_of_range);
+}
+
+TEST_F(PlanWrites, CopyPlanStoresTheCloneAfterTheSourceAndFailsForAGonePlan) {
+  const UuidBytes source = store("walk", 100);
+  const UuidBytes copy = copyPlan(fixture.db, source);
+  EXPECT_NE(copy, source);
+  const std::optional<Plan> stored = plans().getPlanByUuid(copy);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->behavior(), "Clone - walk");
+  EXPECT_EQ(stored->seq, 102);
+  try {
+    copyPlan(fixture.db, UuidBytes::random());
+    FAIL() << "a gone plan has no copy";
+  } catch (const model::MessageException& e) {
+    EXPECT_STREQ(e.what(), "Exception: Plan not found");
+  }
+  fill(98);
+  EXPECT_THROW(copyPlan(fixture.db, source), model::PlanLimitExceededException);
+  EXPECT_EQ(ordered().size(), 100U);
+}
+
+TEST_F(PlanWrites, ANewPlanTakesTheFormsValuesWithSeqOne) {
+  model::TempItemState entry;
+  entry.content = "Stretch";
+  entry.timeTaken = std::chrono::minutes(15);
+  entry.reminder = true;
+  entry.selectedTime = model::DateTime::local(0, 1, 1, 8, 30);
+  entry.progressId = UuidBytes::random();
+  const UuidBytes uuid = createPlanFromNewItem(fixture.db, entry, std::nullopt);
+  const std::optional<Plan> stored = plans().getPlanByUuid(uuid);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->seq, 1);
+  EXPECT_EQ(stored->model.desc, model::JsonValue(Json("Stretch")));
+  EXPECT_EQ(stored->model.at, "08:30:00");
+  ASSERT_TRUE(stored->model.style.has_value());
+  EXPECT_EQ(stored->model.style->timeTaken, std::chrono::minutes(15));
+  EXPECT_EQ(stored->model.style->reminder, true);
+  EXPECT_EQ(stored->model.style->color, std::nullopt);
+  EXPECT_TRUE(stored->model.trigger.empty());
+  EXPECT_EQ(stored->link.progressId, entry.progressId);
+  EXPECT_EQ(stored->category, std::nullopt);
+}
+
+TEST_F(PlanWrites, ANewPlanFallsBackToTheShownCategory) {
+  const UuidBytes shown = id(7);
+  const UuidBytes chosen = id(8);
+  struct Case {
+    const char* name;
+    std::optional<UuidBytes> entryCategory;
+    std::optional<UuidBytes> shownCategory;
+    std::optional<UuidBytes> expected;
+  };
+  const Case cases[] = {
+      {"none chosen on a category page", std::nullopt, shown, shown},
+      {"uncategorized chosen on a category page", UuidBytes::zero(), shown, shown},
+      {"one chosen", chosen, shown, chosen},
+      {"none chosen on the overview", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    model::TempItemState entry;
+    entry.content = c.name;
+    entry.categoryUuid = c.entryCategory;
+    const UuidBytes uuid = createPlanFromNewItem(fixture.db, entry, c.shownCategory);
+    EXPECT_EQ(plans().getPlanByUuid(uuid)->category, c.expected) << c.name;
+  }
+}
+
+TEST_F(PlanWrites, ANewPlanAtTheLimitIsRefusedAndNothingIsStored) {
+  fill(100);
+  model::TempItemState entry;
+  entry.content = "one too many";
+  EXPECT_THROW(createPlanFromNewItem(fixture.db, entry, std::nullopt),
+               model::PlanLimitExceededException);
+  EXPECT_EQ(ordered().size(), 100U);
 }
 
 }  // namespace

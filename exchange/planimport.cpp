@@ -1,0 +1,83 @@
+#include "exchange/planimport.h"
+
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "data/appdatabase.h"
+#include "data/planinfosdao.h"
+#include "exchange/importedtext.h"
+#include "model/errors.h"
+#include "model/plan.h"
+#include "model/planlistjson.h"
+#include "model/scheduler.h"
+#include "state/asyncvalue.h"
+
+namespace qm::exchange {
+namespace {
+
+std::string joined(const std::vector<std::string>& messages) {
+  std::string out;
+  for (const std::string& message : messages) {
+    out += (out.empty() ? "" : "; ") + message;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string importPlansFromText(data::AppDatabase& database, const std::string& text,
+                                const std::optional<model::UuidBytes>& category,
+                                const services::AppLocalizations& l10n) {
+  if (text.empty()) {
+    return "";
+  }
+  const std::string failed = l10n.pick("导入失败", "Import failed") + ": ";
+  if (const std::optional<std::string> problem = importTextProblem(text)) {
+    return failed + *problem;
+  }
+  try {
+    const std::vector<model::Plan> plans = model::parsePlansJson(text, category);
+    for (const model::Plan& plan : plans) {
+      const std::vector<std::string> messages = plan.model.validate();
+      if (!messages.empty()) {
+        throw model::MessageException("Invalid plan \"" + plan.behavior() +
+                                      "\": " + joined(messages));
+      }
+    }
+    const data::PlanInfosDao dao(database);
+    if (plans.size() == 1) {
+      dao.insertPlan(plans.front());
+    } else if (plans.size() > 1) {
+      dao.insertPlans(plans);
+    }
+    return "success";
+  } catch (const model::FormatException&) {
+    return l10n.pick("JSON 格式错误", "Invalid JSON format");
+  } catch (...) {
+    return failed + state::exceptionText(std::current_exception());
+  }
+}
+
+ImportCallback planImportCallback(data::AppDatabase& database, model::Scheduler& scheduler,
+                                  std::optional<model::UuidBytes> category,
+                                  const services::AppLocalizations& l10n) {
+  return [&database, &scheduler, &l10n, category = std::move(category)](const std::string& text,
+                                                                        ImportCompletion done) {
+    scheduler.post([&database, &l10n, category, text, done = std::move(done)] {
+      done(importPlansFromText(database, text, category, l10n), nullptr);
+    });
+  };
+}
+
+std::string exportPlansOfCategory(data::AppDatabase& database,
+                                  const std::optional<model::UuidBytes>& category) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const model::Plan& plan : data::PlanInfosDao(database).getPlansOfCategory(category)) {
+    list.push_back(plan.model.toJson());
+  }
+  return list.dump();
+}
+
+}  // namespace qm::exchange

@@ -1,0 +1,231 @@
+#include "pages/plans/planlistview.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <utility>
+
+#include "pages/common/uimetrics.h"
+#include "pages/plans/planlistmodel.h"
+#include "pages/plans/planrowdelegate.h"
+
+namespace qm::pages {
+
+PlanListView::PlanListView(Actions actions, QWidget* parent)
+    : QListView(parent), m_actions(std::move(actions)) {
+  setObjectName(QStringLiteral("planListView"));
+  setFrameShape(QFrame::NoFrame);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setUniformItemSizes(false);
+  setResizeMode(QListView::Adjust);
+  setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_Hover);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  setFocusPolicy(Qt::StrongFocus);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+PlanListModel* PlanListView::planModel() const {
+  return qobject_cast<PlanListModel*>(model());
+}
+
+void PlanListView::setReorderable(bool reorderable) {
+  m_reorderable = reorderable;
+}
+
+int PlanListView::heightForWidth(int width) const {
+  const PlanListModel* plans = planModel();
+  if (!plans) {
+    return 0;
+  }
+  const int inner = width - 2 * frameWidth();
+  int height = 2 * frameWidth();
+  for (int row = 0; row < plans->rowCount(); ++row) {
+    height += PlanRowDelegate::rowHeight(plans->rowAt(row), inner);
+  }
+  return height;
+}
+
+QSize PlanListView::sizeHint() const {
+  const int width = std::max(viewport()->width(), ui::kDialogMinWidth);
+  return {width, heightForWidth(width)};
+}
+
+bool PlanListView::showsActions(const QModelIndex& index) const {
+  return index.isValid() && index == indexAt(viewport()->mapFromGlobal(QCursor::pos())) &&
+         viewport()->underMouse();
+}
+
+int PlanListView::dropRowAt(const QPoint& point) const {
+  return dropRowBefore(*this, point, {});
+}
+
+void PlanListView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  m_drag.press(event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1,
+               event->position().toPoint());
+  QListView::mousePressEvent(event);
+}
+
+void PlanListView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  const bool allowed = m_reorderable && planModel() && !planModel()->selectionMode();
+  if ((event->buttons() & Qt::LeftButton) != 0 && m_drag.move(point, allowed)) {
+    m_drag.setDropRow(dropRowAt(point));
+    viewport()->update();
+    event->accept();
+    return;
+  }
+  QListView::mouseMoveEvent(event);
+}
+
+void PlanListView::mouseReleaseEvent(QMouseEvent* event) {
+  const RowDrag::Release released = m_drag.release();
+  const int pressed = released.row;
+  const QPoint point = event->position().toPoint();
+  if (released.dragged) {
+    viewport()->update();
+    event->accept();
+    if (m_actions.reorder) {
+      m_actions.reorder(pressed, dropRowAt(point));
+    }
+    return;
+  }
+  QListView::mouseReleaseEvent(event);
+  const QModelIndex index = indexAt(point);
+  const PlanListModel* plans = planModel();
+  if (event->button() != Qt::LeftButton || pressed < 0 || !plans || !index.isValid() ||
+      index.row() != pressed) {
+    return;
+  }
+  const PlanListModel::Row& row = plans->rowAt(pressed);
+  const PlanRowHit hit =
+      PlanRowDelegate::hitTest(visualRect(index), row, showsActions(index), point);
+  switch (hit.kind) {
+    case PlanRowHit::Kind::none:
+      break;
+    case PlanRowHit::Kind::toggle:
+      if (m_actions.toggle) {
+        m_actions.toggle(pressed);
+      }
+      break;
+    case PlanRowHit::Kind::action:
+      if (m_actions.run && hit.action < row.state.actions.size()) {
+        m_actions.run(pressed, row.state.actions[hit.action].action);
+      }
+      break;
+    case PlanRowHit::Kind::card:
+      if (m_actions.open) {
+        m_actions.open(pressed);
+      }
+      break;
+  }
+}
+
+void PlanListView::keyPressEvent(QKeyEvent* event) {
+  const PlanListModel* plans = planModel();
+  const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (row < 0 || !plans) {
+    QListView::keyPressEvent(event);
+    return;
+  }
+  const auto take = [event](const std::function<void()>& action) {
+    event->accept();
+    action();
+  };
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (m_actions.open) {
+        take([&] { m_actions.open(row); });
+        return;
+      }
+      break;
+    case Qt::Key_Space:
+      if (modifiers == Qt::NoModifier && plans->selectionMode() && m_actions.toggle) {
+        take([&] { m_actions.toggle(row); });
+        return;
+      }
+      break;
+    case Qt::Key_Delete:
+      if (modifiers == Qt::NoModifier && m_actions.run &&
+          !plans->rowAt(row).state.actions.empty()) {
+        take([&] { m_actions.run(row, plans->rowAt(row).state.actions.front().action); });
+        return;
+      }
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (modifiers == Qt::ControlModifier) {
+        event->accept();
+        const bool up = event->key() == Qt::Key_Up;
+        if (!m_reorderable || plans->selectionMode() || (up && row == 0) ||
+            (!up && row + 1 >= plans->rowCount()) || !m_actions.reorder) {
+          return;
+        }
+        m_actions.reorder(row, up ? row - 1 : row + 2);
+        return;
+      }
+      break;
+    case Qt::Key_Menu:
+      if (m_actions.contextMenu && !plans->rowAt(row).state.actions.empty()) {
+        take([&] {
+          m_actions.contextMenu(row, viewport()->mapToGlobal(visualRect(currentIndex()).center()));
+        });
+        return;
+      }
+      break;
+    case Qt::Key_F10:
+      if (modifiers == Qt::ShiftModifier && m_actions.contextMenu &&
+          !plans->rowAt(row).state.actions.empty()) {
+        take([&] {
+          m_actions.contextMenu(row, viewport()->mapToGlobal(visualRect(currentIndex()).center()));
+        });
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QListView::keyPressEvent(event);
+}
+
+void PlanListView::wheelEvent(QWheelEvent* event) {
+  // As high as its rows: the page around it scrolls.
+  event->ignore();
+}
+
+void PlanListView::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex index = indexAt(event->pos());
+  const PlanListModel* plans = planModel();
+  if (index.isValid() && plans && !plans->rowAt(index.row()).state.actions.empty() &&
+      m_actions.contextMenu) {
+    setCurrentIndex(index);
+    m_actions.contextMenu(index.row(), event->globalPos());
+    event->accept();
+    return;
+  }
+  QListView::contextMenuEvent(event);
+}
+
+void PlanListView::paintEvent(QPaintEvent* event) {
+  QListView::paintEvent(event);
+  paintDropLine(*this, m_drag.dropRow(), 0, -ui::kGap8 / 2);
+}
+
+void PlanListView::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  // The rows wrap anew at another width, and the list takes their new height.
+  updateGeometry();
+}
+
+}  // namespace qm::pages

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QListView>
+#include <functional>
+
+#include "engine/planlistitems.h"
+#include "pages/common/rowdrag.h"
+
+namespace qm::pages {
+
+class PlanListModel;
+
+// The view of one plan list, as high as its rows (the page around it scrolls). A click on a
+// row's check box or action runs it, a click elsewhere on the card opens the plan; pressing a
+// card and moving it drags it while the list may be reordered, with a line where it will land.
+// Keyboard: Enter opens, Space ticks the check box in selection mode, Delete runs the row's
+// first action (Delete, or Del Forever in the trash), Ctrl+Up and Ctrl+Down move the plan, the
+// menu key (or Shift+F10) opens the row's actions.
+class PlanListView final : public QListView {
+  Q_OBJECT
+
+ public:
+  struct Actions {
+    std::function<void(int row)> open;
+    std::function<void(int row)> toggle;
+    std::function<void(int row, engine::PlanRowAction action)> run;
+    // The toolkit's convention: newIndex counts in the list as it was before the move.
+    std::function<void(int oldIndex, int newIndex)> reorder;
+    std::function<void(int row, const QPoint& globalPosition)> contextMenu;
+  };
+
+  PlanListView(Actions actions, QWidget* parent = nullptr);
+
+  PlanListModel* planModel() const;
+  void setReorderable(bool reorderable);
+  bool isReorderable() const { return m_reorderable; }
+  bool isDragging() const { return m_drag.isDragging(); }
+  int dropRow() const { return m_drag.dropRow(); }
+  // Where a drop at the point goes: before that row.
+  int dropRowAt(const QPoint& point) const;
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool showsActions(const QModelIndex& index) const;
+
+  Actions m_actions;
+  bool m_reorderable = false;
+  RowDrag m_drag;
+};
+
+}  // namespace qm::pages

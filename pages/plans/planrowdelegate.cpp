@@ -1,0 +1,266 @@
+#include "pages/plans/planrowdelegate.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+#include <algorithm>
+
+#include "engine/daytaskrows.h"
+#include "pages/common/colorscheme.h"
+#include "pages/common/qtext.h"
+#include "pages/common/rowactionbutton.h"
+#include "pages/common/textlines.h"
+#include "pages/common/theme.h"
+#include "pages/common/typography.h"
+#include "pages/common/uimetrics.h"
+
+namespace qm::pages {
+namespace {
+
+constexpr int kMaxLines = 2;
+// The hit area of the check box around its glyph.
+constexpr int kCheckArea = ui::kControlHeight;
+
+Icon actionIcon(engine::PlanRowAction action) {
+  switch (action) {
+    case engine::PlanRowAction::remove:
+      return Icon::deleteIcon;
+    case engine::PlanRowAction::copy:
+      return Icon::contentCopy;
+    case engine::PlanRowAction::purge:
+      return Icon::deleteForever;
+    case engine::PlanRowAction::restore:
+      return Icon::restore;
+  }
+  return Icon::deleteIcon;
+}
+
+QFont rowFont(TypeRole role, bool struckThrough) {
+  QFont font = typeFont(role);
+  font.setStrikeOut(struckThrough);
+  return font;
+}
+
+// The second line's text after its icon: the time taken, the status and the tags.
+QString subtitleText(const engine::PlanRowState& state) {
+  QStringList runs;
+  if (state.durationText) {
+    runs << qs(*state.durationText);
+  }
+  runs << qs(state.status);
+  if (state.tagsText) {
+    runs << qs(*state.tagsText);
+  }
+  return runs.join(QStringLiteral("   "));
+}
+
+int subtitleIndent(const engine::PlanRowState& state) {
+  return state.durationText ? ui::kInlineIconSize + ui::kGap4 : 0;
+}
+
+// The card's left and right text edges for a row of the width.
+struct TextColumn {
+  int left;
+  int width;
+};
+
+TextColumn textColumn(const QRect& card, const engine::PlanRowState& state) {
+  int left = card.left() + ui::kGap16;
+  if (state.selectionMode) {
+    left += ui::kRowIconSize + ui::kGap12;
+  }
+  const int right = card.right() - ui::kGap16;
+  return {left, std::max(0, right - left + 1)};
+}
+
+QRect cardOf(const QRect& rect) {
+  return QRect(rect.left() + ui::kPageMargin, rect.top(),
+               std::max(0, rect.width() - 2 * ui::kPageMargin),
+               std::max(0, rect.height() - ui::kGap8));
+}
+
+struct TextBlock {
+  QStringList title;
+  QStringList subtitle;
+  int height = 0;
+};
+
+TextBlock layoutText(const engine::PlanRowState& state, int width) {
+  TextBlock block;
+  const QFont titleFont = rowFont(TypeRole::body, state.struckThrough);
+  const QFont subtitleFont = rowFont(TypeRole::caption, state.struckThrough);
+  block.title = wrappedLines(qs(state.title), titleFont, width, kMaxLines);
+  block.subtitle =
+      wrappedLines(subtitleText(state), subtitleFont, width - subtitleIndent(state), kMaxLines);
+  const int titleLines = std::max<int>(1, static_cast<int>(block.title.size()));
+  const int subtitleLines = std::max<int>(1, static_cast<int>(block.subtitle.size()));
+  block.height = titleLines * QFontMetrics(titleFont).lineSpacing() + ui::kGap4 +
+                 subtitleLines * QFontMetrics(subtitleFont).lineSpacing();
+  return block;
+}
+
+}  // namespace
+
+int PlanRowDelegate::rowHeight(const PlanListModel::Row& row, int width) {
+  const QRect card = cardOf(QRect(0, 0, width, ui::kListRowHeight + ui::kGap8));
+  const TextBlock block = layoutText(row.state, textColumn(card, row.state).width);
+  return std::max(ui::kListRowHeight, block.height + 2 * ui::kGap12) + ui::kGap8;
+}
+
+PlanRowGeometry PlanRowDelegate::geometry(const QRect& rect, const PlanListModel::Row& row,
+                                          bool showActions) {
+  PlanRowGeometry g;
+  g.card = cardOf(rect);
+  const engine::PlanRowState& state = row.state;
+  if (state.selectionMode) {
+    const int inset = (kCheckArea - ui::kRowIconSize) / 2;
+    g.check = QRect(g.card.left() + ui::kGap16 - inset, g.card.center().y() - kCheckArea / 2 + 1,
+                    kCheckArea, kCheckArea);
+  }
+  if (showActions) {
+    QStringList labels;
+    for (const engine::PlanRowActionEntry& action : state.actions) {
+      labels << qs(action.label);
+    }
+    g.actions =
+        layoutRowActionButtons(g.card.right() - ui::kGap12, g.card.center().y(), labels, true);
+  }
+  const TextColumn column = textColumn(g.card, state);
+  const TextBlock block = layoutText(state, column.width);
+  const int titleHeight = std::max<int>(1, static_cast<int>(block.title.size())) *
+                          QFontMetrics(rowFont(TypeRole::body, state.struckThrough)).lineSpacing();
+  const int top = g.card.top() + (g.card.height() - block.height) / 2;
+  g.title = QRect(column.left, top, column.width, titleHeight);
+  g.subtitle = QRect(column.left, top + titleHeight + ui::kGap4, column.width,
+                     block.height - titleHeight - ui::kGap4);
+  return g;
+}
+
+PlanRowHit PlanRowDelegate::hitTest(const QRect& rect, const PlanListModel::Row& row,
+                                    bool showActions, const QPoint& point) {
+  const PlanRowGeometry g = geometry(rect, row, showActions);
+  return hitCardRow(g.card, g.check, g.actions, point);
+}
+
+QSize PlanRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  const auto* model = qobject_cast<const PlanListModel*>(index.model());
+  int width = option.rect.width();
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
+    width = view->viewport()->width();
+  }
+  if (!model || index.row() >= model->rowCount()) {
+    return {width, ui::kListRowHeight + ui::kGap8};
+  }
+  return {width, rowHeight(model->rowAt(index.row()), width)};
+}
+
+void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+  const auto* model = qobject_cast<const PlanListModel*>(index.model());
+  if (!model || index.row() >= model->rowCount()) {
+    return;
+  }
+  const PlanListModel::Row& row = model->rowAt(index.row());
+  const engine::PlanRowState& state = row.state;
+  const ColorScheme& s = activeColorScheme();
+  const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
+  const bool current = (option.state & QStyle::State_HasFocus) != 0;
+  const PlanRowGeometry g = geometry(option.rect, row, hovered && !state.actions.empty());
+
+  Argb background = s.surfaceContainer;
+  Argb text = s.onSurface;
+  if (state.fill) {
+    const Argb fill = blend(state.fill->argb | 0xFF000000U,
+                            static_cast<int>(state.fill->alphaF() * 100 + 0.5), s.surface);
+    background = state.halfStrength ? blend(fill, ui::kHalfStrengthPercent, s.surface) : fill;
+    text = engine::textColorOn(model::Color{fill}).argb;
+  }
+  const QColor textColour =
+      state.halfStrength ? withOpacity(text, ui::kHalfStrengthPercent) : toQColor(text);
+  QColor secondary = textColour;
+  secondary.setAlphaF(secondary.alphaF() * ui::kSecondaryTextPercent / 100.0F);
+
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  QPainterPath card;
+  card.addRoundedRect(QRectF(g.card), ui::kRadiusLarge, ui::kRadiusLarge);
+  if (!state.fill) {
+    painter->fillPath(
+        card.translated(0, 1),
+        withOpacity(0xFF000000U, s.dark ? ui::kShadowPercentDark : ui::kShadowPercent));
+  }
+  painter->fillPath(card, toQColor(background));
+  if ((option.state & QStyle::State_Sunken) != 0) {
+    painter->fillPath(card, withOpacity(text, ui::kPressedPercent));
+  } else if (hovered) {
+    painter->fillPath(card, withOpacity(text, ui::kHoverPercent));
+  }
+  if (current && option.widget && option.widget->hasFocus()) {
+    const qreal inset = ui::kFocusRingWidth / 2.0;
+    painter->setPen(QPen(toQColor(s.primary), ui::kFocusRingWidth));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(g.card).adjusted(inset, inset, -inset, -inset),
+                             ui::kRadiusLarge - inset, ui::kRadiusLarge - inset);
+  }
+
+  if (!g.check.isEmpty()) {
+    painter->setFont(iconFont(ui::kRowIconSize));
+    painter->setPen(state.fill ? textColour
+                               : toQColor(state.chosen ? s.primary : s.onSurfaceVariant));
+    painter->drawText(g.check, Qt::AlignCenter,
+                      iconGlyph(state.chosen ? Icon::checkBox : Icon::checkBoxBlank));
+  }
+
+  const TextBlock block = layoutText(state, g.title.width());
+  const QFont titleFont = rowFont(TypeRole::body, state.struckThrough);
+  const QFont subtitleFont = rowFont(TypeRole::caption, state.struckThrough);
+  painter->setFont(titleFont);
+  painter->setPen(textColour);
+  int y = g.title.top();
+  const int titleSpacing = QFontMetrics(titleFont).lineSpacing();
+  for (const QString& line : block.title) {
+    painter->drawText(QRect(g.title.left(), y, g.title.width(), titleSpacing),
+                      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, line);
+    y += titleSpacing;
+  }
+  const int subtitleSpacing = QFontMetrics(subtitleFont).lineSpacing();
+  const int indent = subtitleIndent(state);
+  if (state.durationText) {
+    painter->setFont(iconFont(ui::kInlineIconSize));
+    painter->setPen(secondary);
+    painter->drawText(
+        QRect(g.subtitle.left(), g.subtitle.top(), ui::kInlineIconSize, subtitleSpacing),
+        Qt::AlignCenter, iconGlyph(Icon::timer));
+  }
+  painter->setFont(subtitleFont);
+  painter->setPen(secondary);
+  y = g.subtitle.top();
+  for (const QString& line : block.subtitle) {
+    painter->drawText(
+        QRect(g.subtitle.left() + indent, y, g.subtitle.width() - indent, subtitleSpacing),
+        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, line);
+    y += subtitleSpacing;
+  }
+
+  if (!g.actions.empty()) {
+    // The buttons lie on a band of the card's own colour, over the end of the text.
+    const QRect band(g.actions.front().left() - ui::kGap8, g.card.top(),
+                     g.card.right() - g.actions.front().left() + ui::kGap8 + 1, g.card.height());
+    painter->save();
+    painter->setClipPath(card);
+    painter->fillRect(band, toQColor(background));
+    painter->fillRect(band, withOpacity(text, ui::kHoverPercent));
+    painter->restore();
+  }
+  for (std::size_t i = 0; i < g.actions.size() && i < state.actions.size(); ++i) {
+    const engine::PlanRowActionEntry& action = state.actions[i];
+    paintRowActionButton(painter, g.actions[i], actionIcon(action.action), qs(action.label),
+                         action.destructive, true);
+  }
+  painter->restore();
+}
+
+}  // namespace qm::pages

@@ -1,0 +1,221 @@
+#include "pages/plans/plantree.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <set>
+#include <utility>
+
+#include "app/services/applocalizations.h"
+#include "app/services/datelocalenamesprovider.h"
+#include "data/planinfosdao.h"
+#include "engine/planoperations.h"
+#include "engine/planproviders.h"
+#include "engine/taskfilters.h"
+#include "pages/common/filterbanner.h"
+#include "pages/common/qtext.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
+#include "pages/day/dayservices.h"
+#include "pages/day/listheader.h"
+#include "pages/plans/planlistmodel.h"
+#include "pages/plans/planlistview.h"
+#include "pages/plans/planrowdelegate.h"
+#include "state/providercontainer.h"
+
+namespace qm::pages {
+namespace {
+
+// Room below the rows of a selection list for the selection bar, and below a list for the
+// page's floating add button.
+constexpr int kSelectionBarRoom = ui::kHeaderHeight + 2 * ui::kGap16;
+constexpr int kAddButtonRoom = ui::kListRowHeight + ui::kGap16;
+
+}  // namespace
+
+PlanTree::PlanTree(PageContext context, state::ProviderContainer& container, Input input,
+                   QWidget* parent)
+    : QWidget(parent), m_context(context), m_container(container), m_input(std::move(input)) {
+  setObjectName(QStringLiteral("planTree"));
+  m_view = new PlanListView(
+      {.open = [this](int row) { open(row); },
+       .toggle = [this](int row) { toggle(row); },
+       .run = [this](int row, engine::PlanRowAction action) { runAction(row, action); },
+       .reorder = [this](int oldIndex, int newIndex) { reorder(oldIndex, newIndex); },
+       .contextMenu = [this](int row, const QPoint& where) { showContextMenu(row, where); }});
+  m_model = new PlanListModel(context.texts, m_input.selectionMode, m_view);
+  m_view->setModel(m_model);
+  m_view->setItemDelegate(new PlanRowDelegate(m_view));
+  setFocusProxy(m_view);
+
+  auto* column = new QVBoxLayout();
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  if (!m_input.selectionMode && !m_input.nested) {
+    m_banner = new FilterBanner(context.texts, container);
+    column->addWidget(m_banner);
+  }
+  column->addWidget(m_view);
+  if (m_input.selectionMode) {
+    column->addSpacing(kSelectionBarRoom);
+  } else {
+    m_footer = new ListHeader(context, container,
+                              {.kind = ListHeaderKind::plan,
+                               .title = engine::planTreeFooterText({}, context.texts),
+                               .date = std::nullopt,
+                               .askViewDate = {},
+                               .bottomRoom = m_input.nested ? 0 : kAddButtonRoom});
+    column->addWidget(m_footer);
+  }
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  if (m_input.nested) {
+    outer->addLayout(column);
+  } else {
+    column->setContentsMargins(0, ui::kGap8, 0, 0);
+    column->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("planTreeScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("planTreeContent"));
+    content->setLayout(column);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+  }
+
+  if (m_input.selectionMode) {
+    m_selection = container.listen(
+        engine::selectedPlansProvider,
+        [this](const std::set<model::UuidBytes>& chosen) { m_model->setChosen(chosen); });
+    m_model->setChosen(container.read(engine::selectedPlansProvider));
+  }
+}
+
+void PlanTree::setPlans(std::vector<model::Plan> plans, const model::SearchModel& filter) {
+  const int current = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
+  if (m_footer) {
+    m_footer->setTitle(engine::planTreeFooterText(plans, m_context.texts));
+  }
+  m_model->setPlans(std::move(plans), m_container.read(services::dateLocaleNamesProvider));
+  m_view->setReorderable(!m_input.selectionMode && !engine::isActive(filter));
+  m_view->updateGeometry();
+  if (current >= 0 && current < m_model->rowCount()) {
+    m_view->setCurrentIndex(m_model->index(current));
+  }
+}
+
+bool PlanTree::isReorderable() const {
+  return m_view->isReorderable();
+}
+
+const model::Plan* PlanTree::planAt(int row) const {
+  if (row < 0 || row >= m_model->rowCount()) {
+    return nullptr;
+  }
+  return &m_model->rowAt(row).plan;
+}
+
+void PlanTree::open(int row) {
+  const model::Plan* plan = planAt(row);
+  if (plan && m_input.open) {
+    const model::Plan chosen = *plan;
+    runDayAction(m_context, "Opening a plan", [&] { m_input.open(chosen); });
+  }
+}
+
+void PlanTree::toggle(int row) {
+  const model::Plan* plan = planAt(row);
+  if (!plan || !m_input.selectionMode) {
+    return;
+  }
+  const model::UuidBytes uuid = plan->uuid;
+  runDayAction(m_context, "Choosing a plan", [&] {
+    std::set<model::UuidBytes> next = m_container.read(engine::selectedPlansProvider);
+    if (next.erase(uuid) == 0) {
+      next.insert(uuid);
+    }
+    m_container.notifier(engine::selectedPlansProvider).set(std::move(next));
+  });
+}
+
+void PlanTree::runAction(int row, engine::PlanRowAction action) {
+  const model::Plan* plan = planAt(row);
+  if (!plan || m_input.selectionMode) {
+    return;
+  }
+  const model::UuidBytes uuid = plan->uuid;
+  // A failure (the limit for Restore, a plan gone meanwhile for Copy) is said; the list stays.
+  runDayAction(m_context, "A plan row's action", [&] {
+    data::AppDatabase& database = DayServices(m_container).database();
+    const data::PlanInfosDao plans(database);
+    switch (action) {
+      case engine::PlanRowAction::remove:
+        plans.deletePlan(uuid);
+        break;
+      case engine::PlanRowAction::copy:
+        engine::copyPlan(database, uuid);
+        break;
+      case engine::PlanRowAction::purge:
+        plans.purgePlan(uuid);
+        break;
+      case engine::PlanRowAction::restore:
+        plans.restorePlan(uuid);
+        break;
+    }
+  });
+}
+
+void PlanTree::reorder(int oldIndex, int newIndex) {
+  if (!isReorderable() || oldIndex < 0 || newIndex < 0) {
+    return;
+  }
+  const std::vector<model::Plan> shown = m_model->plans();
+  runDayAction(m_context, "Moving a plan", [&] {
+    engine::movePlanItem(DayServices(m_container).database(), shown,
+                         static_cast<std::size_t>(oldIndex), static_cast<std::size_t>(newIndex));
+    // The moved plan keeps the keyboard's place once the list follows the stream.
+    const int landed = newIndex > oldIndex ? newIndex - 1 : newIndex;
+    if (landed >= 0 && landed < m_model->rowCount()) {
+      m_view->setCurrentIndex(m_model->index(landed));
+    }
+  });
+}
+
+void PlanTree::showContextMenu(int row, const QPoint& globalPosition) {
+  const model::Plan* plan = planAt(row);
+  if (!plan || m_input.selectionMode) {
+    return;
+  }
+  if (m_menu) {
+    m_menu->close();
+  }
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("planRowMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const model::UuidBytes uuid = plan->uuid;
+  for (const engine::PlanRowActionEntry& entry : m_model->rowAt(row).state.actions) {
+    QAction* item = menu->addAction(literalMnemonics(qs(entry.label)));
+    item->setObjectName(QStringLiteral("planRowMenu-%1").arg(static_cast<int>(entry.action)));
+    const engine::PlanRowAction chosen = entry.action;
+    QPointer<PlanTree> self(this);
+    connect(item, &QAction::triggered, this, [self, uuid, chosen] {
+      if (!self) {
+        return;
+      }
+      // The row may have moved since the menu opened: act on the plan, not the row.
+      const int now = self->m_model->rowOfPlan(uuid);
+      if (now >= 0) {
+        self->runAction(now, chosen);
+      }
+    });
+  }
+  m_menu = menu;
+  menu->popup(globalPosition);
+}
+
+}  // namespace qm::pages

@@ -1,0 +1,173 @@
+#include "exchange/planimport.h"
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/services/applocalizations.h"
+#include "data/planinfosdao.h"
+#include "model/plan.h"
+#include "model/planmodel.h"
+#include "tests/engine/daylistfixture.h"
+
+namespace qm::exchange {
+namespace {
+
+using model::Json;
+using model::Plan;
+using model::PlanModel;
+using model::UuidBytes;
+
+const services::AppLocalizations& en() {
+  return services::lookupAppLocalizations("en");
+}
+const services::AppLocalizations& zh() {
+  return services::lookupAppLocalizations("zh");
+}
+
+// A definition in its stored JSON form, with a daily trigger.
+std::string definition(const std::string& desc) {
+  PlanModel model = PlanModel::create(Json(desc));
+  model.trigger = {model::TriggerModel::dateRP(std::vector<std::string>{"day"})};
+  return model.toJsonString();
+}
+
+class PlanImportTest : public test::DayListFixture {
+ protected:
+  data::PlanInfosDao plans() { return data::PlanInfosDao(db); }
+  std::string import(const std::string& text, std::optional<UuidBytes> category = std::nullopt,
+                     const services::AppLocalizations& l10n = en()) {
+    return importPlansFromText(db, text, category, l10n);
+  }
+  std::vector<std::string> stored() {
+    std::vector<std::string> out;
+    for (const Plan& plan : plans().getPlans()) {
+      out.push_back(plan.behavior());
+    }
+    return out;
+  }
+  void fill(int count) {
+    for (int i = 0; i < count; ++i) {
+      plans().insertPlan(Plan::create(PlanModel::create(Json("stored " + std::to_string(i)))));
+    }
+  }
+};
+
+TEST_F(PlanImportTest, OneObjectOrAListLandsInTheShownCategory) {
+  const UuidBytes work = UuidBytes::random();
+  EXPECT_EQ(import(definition("alone"), work), "success");
+  EXPECT_EQ(import("[" + definition("first") + "," + definition("second") + "]"), "success");
+  std::vector<Plan> all = plans().getPlans();
+  ASSERT_EQ(all.size(), 3U);
+  for (const Plan& plan : all) {
+    EXPECT_EQ(plan.category,
+              plan.behavior() == "alone" ? std::optional<UuidBytes>(work) : std::nullopt)
+        << plan.behavior();
+    EXPECT_FALSE(plan.link.parentId.has_value());
+  }
+  const std::vector<Plan> overview = plans().getPlansOfCategory(std::nullopt);
+  ASSERT_EQ(overview.size(), 2U);
+  EXPECT_EQ(overview[0].behavior(), "first") << "a list keeps its order";
+}
+
+TEST_F(PlanImportTest, TheAnswersOfTextThatIsNoPlanList) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string en;
+    std::string zh;
+  };
+  const Case cases[] = {
+      {"empty text", "", "", ""},
+      {"empty list", "[]", "success", "success"},
+      {"a number", "42", "Invalid JSON format", "JSON 格式错误"},
+      {"a string", "\"walk\"", "Invalid JSON format", "JSON 格式错误"},
+      {"not JSON", "{oops", "Invalid JSON format", "JSON 格式错误"},
+      {"a list holding a number", "[" + definition("a") + ",3]", "Invalid JSON format",
+       "JSON 格式错误"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(import(c.text), c.en) << c.name;
+    EXPECT_EQ(import(c.text, std::nullopt, zh()), c.zh) << c.name;
+  }
+  // A value of the wrong type inside a plan gives the type error's own text.
+  const std::string typeError = import(R"({"desc":"a","off":"yes"})");
+  EXPECT_EQ(typeError.rfind("Import failed: ", 0), 0U) << typeError;
+  EXPECT_GT(typeError.size(), std::string("Import failed: ").size());
+  EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(PlanImportTest, OneInvalidPlanRefusesTheWholeListNamingIt) {
+  Json bad = Json::parse(definition("second"));
+  bad["sleep"] = 0;
+  const std::string text =
+      "[" + definition("first") + "," + bad.dump() + "," + definition("third") + "]";
+  EXPECT_EQ(import(text),
+            "Import failed: Exception: Invalid plan \"second\": sleep must be a positive number");
+  EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(PlanImportTest, ThePlanLimitTakesOneMoreButRefusesTwoWhole) {
+  fill(99);
+  const std::string two = "[" + definition("a") + "," + definition("b") + "]";
+  EXPECT_EQ(import(two), "Import failed: PlanLimitExceededException: exceeded limit");
+  EXPECT_EQ(import(two, std::nullopt, zh()),
+            "导入失败: PlanLimitExceededException: exceeded limit");
+  EXPECT_EQ(stored().size(), 99U);
+  EXPECT_EQ(import(definition("last")), "success");
+  EXPECT_EQ(stored().size(), 100U);
+  EXPECT_EQ(import(definition("over")),
+            "Import failed: PlanLimitExceededException: exceeded limit");
+}
+
+TEST_F(PlanImportTest, TheCallbackAnswersOnALaterTurn) {
+  std::vector<std::string> answers;
+  const ImportCallback callback = planImportCallback(db, scheduler, std::nullopt, en());
+  callback(definition("later"), [&](const std::string& message, std::exception_ptr failure) {
+    EXPECT_FALSE(failure);
+    answers.push_back(message);
+  });
+  EXPECT_TRUE(answers.empty());
+  scheduler.runPending();
+  EXPECT_EQ(answers, (std::vector<std::string>{"success"}));
+  EXPECT_EQ(stored(), (std::vector<std::string>{"later"}));
+}
+
+TEST_F(PlanImportTest, ExportGivesTheStoredDefinitionsOfTheCategoryOnly) {
+  const UuidBytes work = UuidBytes::random();
+  Plan first =
+      Plan::create(PlanModel::fromJson(Json::parse(definition("first"))), UuidBytes::zero(), 10,
+                   std::nullopt, UuidBytes::random(), model::DateTime(), work);
+  const UuidBytes parent = plans().insertPlan(first);
+  Plan child = Plan::create(PlanModel::create(Json("child")), UuidBytes::zero(), 20, parent,
+                            std::nullopt, model::DateTime(), work);
+  plans().insertPlan(child);
+  Plan gone = Plan::create(PlanModel::create(Json("gone")), UuidBytes::zero(), 30, std::nullopt,
+                           std::nullopt, model::DateTime(), work);
+  plans().deletePlan(plans().insertPlan(gone));
+  plans().insertPlan(Plan::create(PlanModel::create(Json("elsewhere"))));
+
+  const std::string text = exportPlansOfCategory(db, work);
+  const std::string expected = "[" + plans().getPlanByUuid(parent)->model.toJsonString() + "," +
+                               child.model.toJsonString() + "]";
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_EQ(exportPlansOfCategory(db, std::nullopt),
+            "[" + PlanModel::create(Json("elsewhere")).toJsonString() + "]");
+
+  // The text imports again as copies with no links of their own.
+  EXPECT_EQ(import(text), "success");
+  const std::vector<Plan> copies = plans().getPlansOfCategory(std::nullopt);
+  ASSERT_EQ(copies.size(), 3U);
+  for (const Plan& copy : copies) {
+    EXPECT_FALSE(copy.link.parentId.has_value());
+    EXPECT_FALSE(copy.link.progressId.has_value());
+  }
+}
+
+}  // namespace
+}  // namespace qm::exchange
