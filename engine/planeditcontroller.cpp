@@ -82,6 +82,19 @@ std::string PlanEditController::singleDesc() const {
   return desc.is_string() ? desc.get<std::string>() : std::string(kErrorBehavior);
 }
 
+bool PlanEditController::isSingleDesc() const {
+  return value().desc.json().is_string();
+}
+
+void PlanEditController::setSingleDesc(std::string text) {
+  if (!isSingleDesc()) {
+    return;
+  }
+  model::PlanModel next = value();
+  next.desc = model::Json(std::move(text));
+  setValue(std::move(next));
+}
+
 std::vector<std::string> PlanEditController::descLines() const {
   const model::Json& desc = value().desc.json();
   if (!desc.is_array()) {

@@ -44,6 +44,10 @@ class PlanEditController final : public DraftController<model::PlanModel, Entity
   // empty list counts); any other description is shown as the text "error behavior".
   bool isDescList() const;
   std::string singleDesc() const;
+  // Whether the description is one text, the only form that typing into it changes.
+  bool isSingleDesc() const;
+  // The text as typed, while the description is one text; otherwise nothing changes.
+  void setSingleDesc(std::string text);
   // The items of a list (one text each); ["error behavior"] when the description is no list.
   std::vector<std::string> descLines() const;
   // The lines joined with "\n" in list form, singleDesc otherwise.

@@ -117,6 +117,11 @@ std::optional<model::StyleModel> styleWithSeparator(const std::optional<model::S
   return withChange(style, {.separator = separator});
 }
 
+std::optional<model::StyleModel> styleWithTimeTaken(const std::optional<model::StyleModel>& style,
+                                                    model::Duration timeTaken) {
+  return withChange(style, {.timeTaken = timeTaken});
+}
+
 const std::vector<model::Color>& paletteColors() {
   static const std::vector<model::Color> colors{
       {0xFFF44336U},  // red

@@ -36,17 +36,6 @@
 #include "state/providercontainer.h"
 
 namespace qm::pages {
-namespace {
-
-std::optional<model::StyleModel> styleWithTimeTaken(const std::optional<model::StyleModel>& style,
-                                                    model::Duration timeTaken) {
-  model::StyleModel next = style.value_or(model::StyleModel{});
-  next.timeTaken = timeTaken;
-  return next;
-}
-
-}  // namespace
-
 // ---- ReminderDiagnostics ------------------------------------------------------------------
 
 ReminderDiagnostics::ReminderDiagnostics(QWidget* parent) : QWidget(parent) {
