@@ -70,8 +70,7 @@ DescriptionListEditor::DescriptionListEditor(app::RouteContext& context,
   m_text = new ContentField(
       texts.pick("描述", "Description"), m_controller.singleDesc(),
       // Only a text takes what is typed; anything else keeps showing "error behavior".
-      [this](const std::string& typed) { m_controller.setSingleDesc(typed); },
-      this);
+      [this](const std::string& typed) { m_controller.setSingleDesc(typed); }, this);
   m_text->label()->hide();
   m_text->editor()->setObjectName(QStringLiteral("descriptionText"));
   m_text->editor()->setPlaceholderText(qs(texts.pick("输入描述", "Enter description")));
