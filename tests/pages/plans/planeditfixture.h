@@ -14,6 +14,7 @@
 #include "model/plancatg.h"
 #include "model/planmodel.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/tageditor.h"
 #include "pages/plans/planeditpage.h"
 #include "tests/pages/day/dayfixture.h"
 
@@ -64,6 +65,20 @@ struct PlanEditFixture {
     day.settle();
     return page;
   }
+
+  // The tag dialogs answered as the user would: a typed tag, or Delete on a tag's chip.
+  void addTag(pages::TagEditor* editor, const std::string& text) {
+    day.dialogs.queue(pages::ScriptedDialogPresenter::Scripted::typed(text));
+    editor->askForNewTag();
+    day.settle();
+  }
+  void removeTag(pages::TagEditor* editor, const std::string& text) {
+    day.dialogs.queue(pages::ScriptedDialogPresenter::Scripted::button("delete"));
+    editor->askCopyOrDelete(text);
+    day.settle();
+  }
+
+  static nlohmann::ordered_json dailyTrigger() { return {{"pattern", "DateRP"}, {"every", "day"}}; }
 
   static std::string title(const pages::PlanEditPage& page) {
     return page.editor()->findChild<QLabel*>(QStringLiteral("editorTitle"))->text().toStdString();

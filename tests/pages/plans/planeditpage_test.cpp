@@ -45,7 +45,6 @@ using test::plans::PlanEditFixture;
 using namespace std::chrono_literals;
 
 const Json kWeekly = {{"pattern", "DateRP"}, {"every", "Mon"}};
-const Json kDaily = {{"pattern", "DateRP"}, {"every", "day"}};
 const Json kDynamic = {
     {"pattern", "DynCheckP"},
     {"ask", {{"about", "github_release"}, {"that", {{"repo", "a/b"}}}, {"last_value", "v1"}}}};
@@ -85,28 +84,16 @@ TEST_P(PlanEditFieldTest, ChangesTheDraftAndMarksTheTitle) {
   EXPECT_EQ(PlanEditFixture::title(*page), c.marked ? "Edit Plan *" : "Edit Plan");
 }
 
-void addTag(PlanEditFixture& f, TagEditor* editor, const std::string& text) {
-  f.day.dialogs.queue(Scripted::typed(text));
-  editor->askForNewTag();
-  f.day.settle();
-}
-
-void removeTag(PlanEditFixture& f, TagEditor* editor, const std::string& text) {
-  f.day.dialogs.queue(Scripted::button("delete"));
-  editor->askCopyOrDelete(text);
-  f.day.settle();
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Fields, PlanEditFieldTest,
     ::testing::Values(
         FieldCase{"MatchAll",
-                  {{"trigger", {kWeekly, kDaily}}},
+                  {{"trigger", {kWeekly, PlanEditFixture::dailyTrigger()}}},
                   [](PlanEditPage& p, PlanEditFixture&) { p.matchAllChip()->click(); },
                   [](model::PlanModel& m) { m.match = "all"; },
                   true},
         FieldCase{"TheChosenMatchAgain",
-                  {{"trigger", {kWeekly, kDaily}}, {"match", "any"}},
+                  {{"trigger", {kWeekly, PlanEditFixture::dailyTrigger()}}, {"match", "any"}},
                   [](PlanEditPage& p, PlanEditFixture&) { p.matchAnyChip()->click(); },
                   [](model::PlanModel&) {},
                   false},
@@ -142,37 +129,36 @@ INSTANTIATE_TEST_SUITE_P(
                   [](model::PlanModel& m) { m.style = model::StyleModel{.timeTaken = 25min}; },
                   true},
         FieldCase{"AnExceptTag", Json::object(),
-                  [](PlanEditPage& p, PlanEditFixture& fx) { addTag(fx, p.exceptEditor(), "Sat"); },
+                  [](PlanEditPage& p, PlanEditFixture& fx) { fx.addTag(p.exceptEditor(), "Sat"); },
                   [](model::PlanModel& m) { m.except = std::vector<std::string>{"Sat"}; }, true},
         FieldCase{"AnExceptTagAlreadyThere",
                   {{"except", {"Sat"}}},
-                  [](PlanEditPage& p, PlanEditFixture& fx) { addTag(fx, p.exceptEditor(), "Sat"); },
+                  [](PlanEditPage& p, PlanEditFixture& fx) { fx.addTag(p.exceptEditor(), "Sat"); },
                   [](model::PlanModel&) {},
                   false},
         FieldCase{
             "TheLastExceptTagRemoved",
             {{"except", {"Sat"}}},
-            [](PlanEditPage& p, PlanEditFixture& fx) { removeTag(fx, p.exceptEditor(), "Sat"); },
+            [](PlanEditPage& p, PlanEditFixture& fx) { fx.removeTag(p.exceptEditor(), "Sat"); },
             [](model::PlanModel& m) { m.except = std::nullopt; },
             true},
         FieldCase{"ATag",
                   {{"tag", {"home"}}},
-                  [](PlanEditPage& p, PlanEditFixture& fx) { addTag(fx, p.tagEditor(), "gym"); },
+                  [](PlanEditPage& p, PlanEditFixture& fx) { fx.addTag(p.tagEditor(), "gym"); },
                   [](model::PlanModel& m) {
                     m.tag = {"home", "gym"};
                   },
                   true},
         FieldCase{"ATagAlreadyThere",
                   {{"tag", {"home"}}},
-                  [](PlanEditPage& p, PlanEditFixture& fx) { addTag(fx, p.tagEditor(), "home"); },
+                  [](PlanEditPage& p, PlanEditFixture& fx) { fx.addTag(p.tagEditor(), "home"); },
                   [](model::PlanModel&) {},
                   false},
-        FieldCase{
-            "TheLastTagRemoved",
-            {{"tag", {"home"}}},
-            [](PlanEditPage& p, PlanEditFixture& fx) { removeTag(fx, p.tagEditor(), "home"); },
-            [](model::PlanModel& m) { m.tag = {}; },
-            true},
+        FieldCase{"TheLastTagRemoved",
+                  {{"tag", {"home"}}},
+                  [](PlanEditPage& p, PlanEditFixture& fx) { fx.removeTag(p.tagEditor(), "home"); },
+                  [](model::PlanModel& m) { m.tag = {}; },
+                  true},
         FieldCase{"TheCommentAsTyped", Json::object(),
                   [](PlanEditPage& p, PlanEditFixture&) {
                     QTest::keyClicks(p.commentField(), QStringLiteral(" see notes "));
@@ -394,7 +380,7 @@ TEST_F(PlanEditPageTest, CardsNameTheEasyFormOrThePatternAndDescribeTheTrigger) 
 }
 
 TEST_F(PlanEditPageTest, ASecondTriggerAddedShowsTheMatchChipsWithAnySelected) {
-  const model::UuidBytes uuid = f.addPlan({{"trigger", {kDaily}}});
+  const model::UuidBytes uuid = f.addPlan({{"trigger", {PlanEditFixture::dailyTrigger()}}});
   auto page = f.open(uuid);
   EXPECT_TRUE(page->matchChips()->isHidden());
 
@@ -426,7 +412,8 @@ TEST_F(PlanEditPageTest, ASecondTriggerAddedShowsTheMatchChipsWithAnySelected) {
 
 TEST_F(PlanEditPageTest, TheDialogsAnswerReplacesRemovesOrKeepsThatTriggerOnly) {
   const Json third = {{"pattern", "DateRP"}, {"every", "15"}};
-  const model::UuidBytes uuid = f.addPlan({{"trigger", {kWeekly, kDaily, third}}});
+  const model::UuidBytes uuid =
+      f.addPlan({{"trigger", {kWeekly, PlanEditFixture::dailyTrigger(), third}}});
   auto page = f.open(uuid);
   const std::vector<model::TriggerModel> before = page->controller().value().trigger;
 
