@@ -107,7 +107,9 @@ PlanEditPage::PlanEditPage(app::RouteContext& context, model::Plan plan, QWidget
   std::optional<model::PlanCatg> selected = categoryIn(m_categories, plan.category);
   const model::UuidBytes uuid = plan.uuid;
   m_controller = std::make_unique<engine::PlanEditController>(std::move(plan), std::move(selected));
-  m_controller->setSubPlans(engine::subPlanTree(data::PlanInfosDao(db), uuid));
+  std::vector<model::UuidBytes> below = engine::subPlanTree(data::PlanInfosDao(db), uuid);
+  m_hasSubPlans = !below.empty();
+  m_controller->setSubPlans(std::move(below));
 
   const services::AppLocalizations& texts = context.page.texts;
   model::Scheduler* scheduler = &context.page.scheduler;
@@ -197,6 +199,9 @@ QWidget* PlanEditPage::buildBody() {
   m_triggerColumn->setContentsMargins(0, ui::kGap4, 0, 0);
   m_triggerColumn->setSpacing(ui::kGap8);
   form.column->addWidget(m_triggerList);
+  m_noTriggers = makeLabel(QString(), TypeRole::caption, "planNoTriggers", rows);
+  setStyleRole(m_noTriggers, "muted");
+  form.column->addWidget(m_noTriggers);
   addFormDivider(form);
 
   // 4 and 5. The start time (not for a sub-plan) and the time taken.
@@ -291,10 +296,10 @@ void PlanEditPage::buildTriggerHeader(QVBoxLayout* column, QWidget* rows) {
   auto* chips = new QHBoxLayout(m_matchChips);
   chips->setContentsMargins(0, 0, 0, 0);
   chips->setSpacing(ui::kChipGap);
-  m_matchAny =
-      makeButton(qs(texts.pick("任一匹配", "Match any")), "chip", "planMatchAny", m_matchChips);
-  m_matchAll =
-      makeButton(qs(texts.pick("全部匹配", "Match all")), "chip", "planMatchAll", m_matchChips);
+  m_matchAny = makeButton(qs(texts.pick("任一匹配", "Match any")), "choiceChip", "planMatchAny",
+                          m_matchChips);
+  m_matchAll = makeButton(qs(texts.pick("全部匹配", "Match all")), "choiceChip", "planMatchAll",
+                          m_matchChips);
   engine::PlanEditController* controller = m_controller.get();
   for (auto [chip, value] : {std::pair{m_matchAny, kMatchAny}, std::pair{m_matchAll, kMatchAll}}) {
     chip->setCheckable(true);
@@ -402,6 +407,15 @@ void PlanEditPage::rebuildTriggerCards() {
     m_cards.push_back(card);
   }
   m_triggerList->setVisible(!triggers.empty());
+  // Without triggers the plan runs with its parent, for its sub-plans, or not at all.
+  m_noTriggers->setVisible(triggers.empty());
+  if (m_controller->parentId()) {
+    m_noTriggers->setText(qs(texts.pick("在父计划被触发时", "when parent plan is triggered")));
+  } else if (m_hasSubPlans) {
+    m_noTriggers->setText(qs(texts.pick("由子计划触发", "Triggered by sub-plans")));
+  } else {
+    m_noTriggers->setText(qs(texts.pick("缺少触发器", "Missing trigger")));
+  }
 }
 
 void PlanEditPage::chooseMenuEntry(const std::string& value) {

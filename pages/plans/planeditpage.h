@@ -10,6 +10,7 @@
 #include "model/plancatg.h"
 #include "model/subscription.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -64,6 +65,8 @@ class PlanEditPage final : public QWidget {
   QPushButton* matchAllChip() const { return m_matchAll; }
   QToolButton* addTriggerButton() const { return m_addTrigger; }
   const std::vector<TriggerCard*>& triggerCards() const { return m_cards; }
+  // The line shown instead of the cards while there are none.
+  QLabel* noTriggersLabel() const { return m_noTriggers; }
   StartTimeField* startTimeField() const { return m_startTime; }
   DurationField* durationField() const { return m_duration; }
   TagEditor* exceptEditor() const { return m_except; }
@@ -113,6 +116,8 @@ class PlanEditPage final : public QWidget {
   std::vector<TriggerCard*> m_cards;
   std::vector<model::TriggerModel> m_shownTriggers;
   bool m_cardsBuilt = false;
+  QLabel* m_noTriggers = nullptr;
+  bool m_hasSubPlans = false;
   StartTimeField* m_startTime = nullptr;
   DurationField* m_duration = nullptr;
   TagEditor* m_except = nullptr;

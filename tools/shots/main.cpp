@@ -17,6 +17,7 @@
 #include "tools/shots/dayshots.h"
 #include "tools/shots/importshots.h"
 #include "tools/shots/newitemshots.h"
+#include "tools/shots/planeditshots.h"
 #include "tools/shots/progressshots.h"
 #include "tools/shots/sectionshots.h"
 #include "tools/shots/settingsshots.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::taskDetailShots()) {
+      shots.push_back(std::move(shot));
+    }
+    for (qm::shots::Shot& shot : qm::shots::planEditShots()) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::progressShots()) {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -377,6 +378,23 @@ TEST_F(PlanEditPageTest, CardsNameTheEasyFormOrThePatternAndDescribeTheTrigger) 
   EXPECT_EQ(page->triggerCards()[1]->titleLabel()->text(), QStringLiteral("DynCheckP"));
   EXPECT_EQ(page->triggerCards()[1]->subtitle()->toStdString(),
             engine::describeTrigger(f.stored(uuid).model.trigger[1]));
+}
+
+TEST_F(PlanEditPageTest, WithoutTriggersALineSaysWhatMakesThePlanRun) {
+  const model::UuidBytes lone = f.addPlan({{"desc", "lone"}});
+  const model::UuidBytes parent = f.addPlan({{"desc", "parent"}});
+  const model::UuidBytes child = f.addPlan({{"desc", "child"}}, std::nullopt, parent);
+  const std::pair<model::UuidBytes, const char*> cases[] = {
+      {lone, "Missing trigger"},
+      {parent, "Triggered by sub-plans"},
+      {child, "when parent plan is triggered"}};
+  for (const auto& [uuid, text] : cases) {
+    auto page = f.open(uuid);
+    EXPECT_FALSE(page->noTriggersLabel()->isHidden()) << text;
+    EXPECT_EQ(page->noTriggersLabel()->text().toStdString(), text);
+  }
+  auto triggered = f.open(f.addPlan({{"trigger", {PlanEditFixture::dailyTrigger()}}}));
+  EXPECT_TRUE(triggered->noTriggersLabel()->isHidden());
 }
 
 TEST_F(PlanEditPageTest, ASecondTriggerAddedShowsTheMatchChipsWithAnySelected) {
