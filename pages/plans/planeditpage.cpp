@@ -207,12 +207,7 @@ QWidget* PlanEditPage::buildBody() {
   // 4 and 5. The start time (not for a sub-plan) and the time taken.
   m_startTime = new StartTimeField(page, m_context.container, OpenTimeArgs{}, rows);
   form.column->addWidget(m_startTime);
-  m_duration = new DurationField(
-      page, model::Duration::zero(),
-      [controller](model::Duration duration) {
-        controller->setStyle(styleWithTimeTaken(controller->style(), duration));
-      },
-      rows);
+  m_duration = makeTimeTakenField(page, editorItemOf(*controller), rows);
   form.column->addWidget(m_duration);
   addFormDivider(form);
 
