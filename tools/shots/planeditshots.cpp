@@ -5,16 +5,15 @@
 #include <QScrollBar>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
+#include "app/shell/routecontext.h"
 #include "app/shell/routepaths.h"
 #include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/plancategoriesdao.h"
-#include "data/planinfosdao.h"
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "pages/common/expandablesection.h"
@@ -28,63 +27,57 @@
 namespace qm::shots {
 namespace {
 
+// The plans of the shots. They are made here and never stored, so that no other shot (a day's
+// tasks, the plans page) shows them; their categories are the seeded ones.
 struct ShotPlans {
-  model::UuidBytes weekly;
-  model::UuidBytes lunar;
-  model::UuidBytes sub;
+  model::Plan weekly;
+  model::Plan lunar;
+  model::Plan sub;
 };
 
-// The plans, once per database. They are switched off, so that no day shot taken after them
-// gets a task from them.
-ShotPlans seedPlans(ShotDatabase& shots) {
-  static std::optional<ShotPlans> made;
-  static std::set<const ShotDatabase*> seeded;
-  if (!seeded.insert(&shots).second) {
-    return *made;
-  }
-  data::AppDatabase& database = shots.database();
-  data::PlanInfosDao plans(database);
+ShotPlans shotPlans(ShotDatabase& shots) {
   std::optional<model::UuidBytes> work;
   std::optional<model::UuidBytes> home;
-  for (const model::PlanCatg& category : data::PlanCategoriesDao(database).getCategories()) {
+  for (const model::PlanCatg& category :
+       data::PlanCategoriesDao(shots.database()).getCategories()) {
     if (category.name == "Work 工作") {
       work = category.uuid;
     } else if (category.name == "Home 家") {
       home = category.uuid;
     }
   }
-  const auto add = [&](const char* json, std::optional<model::UuidBytes> category,
+  const auto make = [](const char* json, std::optional<model::UuidBytes> category,
                        std::optional<model::UuidBytes> parent, std::int64_t seq) {
-    model::Plan plan = model::Plan::create(model::PlanModel::fromJson(model::Json::parse(json)),
-                                           model::UuidBytes::zero(), seq, parent, std::nullopt,
-                                           model::DateTime::nowUtc(), category);
-    return plans.insertPlan(plan);
+    return model::Plan::create(model::PlanModel::fromJson(model::Json::parse(json)),
+                               model::UuidBytes::random(), seq, parent, std::nullopt,
+                               model::DateTime::nowUtc(), category);
   };
   ShotPlans out;
-  out.weekly = add(R"({"desc":"Weekly review 每周回顾",
+  out.weekly = make(R"({"desc":"Weekly review 每周回顾",
       "trigger":[{"pattern":"DateRP","every":["Mon"]},
                  {"pattern":"AdvancedRP","every":"2week","on":"Fri"}],
       "match":"any","tag":["review","周计划"],"at":"07:30","except":["2026-12-25"],
-      "delay_if":["Sat"],"off":true,"sleep":1,"max_count":52,
+      "delay_if":["Sat"],"off":false,"sleep":1,"max_count":52,
       "style":{"time_taken":1800,"color":4283215696,"separator":" · "},
       "comment":"Look back at the week 回顾本周"})",
-                   work, std::nullopt, 20480);
-  out.lunar = add(R"({"desc":["Call grandma 给奶奶打电话","Visit the family 看望家人",
+                    work, std::nullopt, 20480);
+  out.lunar = make(R"({"desc":["Call grandma 给奶奶打电话","Visit the family 看望家人",
       "Send mooncakes 寄月饼"],"index":2,
       "trigger":[{"pattern":"DateRP","every":["农历8-15"]}],
-      "tag":["family 家人"],"at":"sunset","off":true,"comment":""})",
-                  home, std::nullopt, 21504);
-  out.sub = add(R"({"desc":"Tidy the desk 整理桌面","trigger":[],"tag":["review"],"off":true,
+      "tag":["family 家人"],"at":"sunset","off":false,"comment":""})",
+                   home, std::nullopt, 21504);
+  out.sub = make(R"({"desc":"Tidy the desk 整理桌面","trigger":[],"tag":["review"],"off":false,
       "style":{"time_taken":600},"comment":""})",
-                work, out.weekly, 22528);
-  made = out;
+                 work, out.weekly.uuid, 22528);
   return out;
 }
 
-pages::PlanEditPage* openEditor(Stage& stage, model::UuidBytes ShotPlans::*which) {
-  const ShotPlans plans = seedPlans(stage.database);
+pages::PlanEditPage* openEditor(Stage& stage, model::Plan ShotPlans::*which) {
+  const model::Plan plan = shotPlans(stage.database).*which;
   ShellStage shell = showShell(stage, std::string(app::routes::kHome));
-  shell.router.push(app::routes::planEditLocation(plans.*which));
+  shell.router.pushPage([plan](app::RouteContext& context, const app::RouteMatch&) -> QWidget* {
+    return new pages::PlanEditPage(context, plan);
+  });
   for (int i = 0; i < 20; ++i) {
     QApplication::processEvents();
   }
