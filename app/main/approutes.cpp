@@ -19,6 +19,7 @@
 #include "pages/day/multiselectbar.h"
 #include "pages/day/mydaypage.h"
 #include "pages/day/taskitemdetail.h"
+#include "pages/plans/planeditpage.h"
 #include "pages/plans/planspage.h"
 #include "pages/progress/progressaccounteditor.h"
 #include "pages/progress/progressaccountspage.h"
@@ -77,6 +78,9 @@ void registerAppRoutes(RouteTable& table) {
   };
   table.add(std::string(routes::kPlansName), std::string(routes::kPlans), plans);
   table.add(std::string(routes::kCategoryName), std::string(routes::kCategory), plans);
+  table.add(std::string(routes::kPlanEditName), std::string(routes::kPlanEdit),
+            planEditRoute([](RouteContext& context, const RouteMatch&, const model::Plan& plan)
+                              -> QWidget* { return new pages::PlanEditPage(context, plan); }));
   table.add(std::string(routes::kProgressName), std::string(routes::kProgress),
             [](RouteContext& context, const RouteMatch&) -> QWidget* {
               return new pages::ProgressAccountsPage(context);

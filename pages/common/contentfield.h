@@ -20,6 +20,8 @@ class ContentField final : public QWidget {
                std::function<void(const std::string&)> onChanged, QWidget* parent = nullptr);
 
   QPlainTextEdit* editor() const { return m_editor; }
+  // The label above the field; an owner that heads the field itself hides it.
+  QLabel* label() const { return m_label; }
   std::string text() const;
   // Replaces the text when it differs, without calling onChanged.
   void setText(const std::string& text);

@@ -194,6 +194,15 @@ void EntityEditor::refresh() {
   m_deleted->setVisible(deleted && !canPurge);
 }
 
+void EntityEditor::setMenuEntryText(const std::string& value, const std::string& text) {
+  if (!m_menu) {
+    return;
+  }
+  if (auto* action = m_menu->menu()->findChild<QAction*>(qs("editorMenu-" + value))) {
+    action->setText(literalMnemonics(qs(text)));
+  }
+}
+
 QWidget* EntityEditor::firstFieldOfBody() const {
   // The window's focus chain runs through the body somewhere; walk it once round.
   QWidget* w = m_back;

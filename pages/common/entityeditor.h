@@ -98,6 +98,9 @@ class EntityEditor final : public QWidget {
 
   // The message of the delete, restore and "Del Forever" questions, as the draft reads now.
   void setDeleteMessage(std::string message) { m_input.deleteMessage = std::move(message); }
+  // A menu entry's text as the draft reads now ("Switch to Single Line" or back); an unknown
+  // value changes nothing.
+  void setMenuEntryText(const std::string& value, const std::string& text);
 
   bool isBusy() const { return m_busy; }
   bool isClosed() const { return m_closed; }

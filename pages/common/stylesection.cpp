@@ -13,6 +13,7 @@
 #include "app/services/applocalizations.h"
 #include "engine/changenotifier.h"
 #include "pages/common/dialogpresenter.h"
+#include "pages/common/durationpicker.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/flowlayout.h"
 #include "pages/common/listrow.h"
@@ -115,6 +116,23 @@ std::optional<model::StyleModel> styleWithSeparator(const std::optional<model::S
     return std::nullopt;
   }
   return withChange(style, {.separator = separator});
+}
+
+std::optional<model::StyleModel> styleWithTimeTaken(const std::optional<model::StyleModel>& style,
+                                                    model::Duration timeTaken) {
+  return withChange(style, {.timeTaken = timeTaken});
+}
+
+DurationField* makeTimeTakenField(PageContext context, const EditorItem& item, QWidget* parent) {
+  const std::optional<model::StyleModel> style = item.style ? item.style() : std::nullopt;
+  return new DurationField(
+      context, style && style->timeTaken ? *style->timeTaken : model::Duration::zero(),
+      [item](model::Duration duration) {
+        if (item.setStyle) {
+          item.setStyle(styleWithTimeTaken(item.style(), duration));
+        }
+      },
+      parent);
 }
 
 const std::vector<model::Color>& paletteColors() {

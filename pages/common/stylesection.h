@@ -37,6 +37,16 @@ std::optional<model::StyleModel> styleWithColor(const std::optional<model::Style
                                                 const std::optional<model::Color>& color);
 std::optional<model::StyleModel> styleWithSeparator(const std::optional<model::StyleModel>& style,
                                                     const std::optional<std::string>& separator);
+// The time taken, set on the style or on a new one holding only it.
+std::optional<model::StyleModel> styleWithTimeTaken(const std::optional<model::StyleModel>& style,
+                                                    model::Duration timeTaken);
+
+class DurationField;
+
+// The "Duration" row of an item's time taken: it shows the style's time taken (zero without
+// one) once, and a picked duration goes to the item's style. The owner shows later changes.
+DurationField* makeTimeTakenField(PageContext context, const EditorItem& item,
+                                  QWidget* parent = nullptr);
 
 // What the colour picker answers for "no colour": transparent, so no real choice equals it.
 inline constexpr model::Color kNoColorMarker{0x00345678U};

@@ -107,14 +107,19 @@ QPushButton[qmRole="onPrimaryText"]:hover { background: {onPrimary/hover}; }
 QPushButton[qmRole="onPrimaryText"]:pressed { background: {onPrimary/pressed}; }
 QPushButton[qmRole="onPrimaryText"]:focus { border: {ring}px solid {onPrimary}; }
 QPushButton[qmRole="onPrimaryText"]:disabled { color: {onPrimary/disabled}; }
-QPushButton[qmRole="chip"] { min-height: {chip}px; max-height: {chip}px; padding: 0px {gap12}px;
-  border-radius: {chipRadius}px; border: {border}px solid transparent; background: {chipFill};
-  color: {onSurface}; font-family: "{monospaceFamily}"; font-size: {monospace}px; font-weight: {regular}; }
-QPushButton[qmRole="chip"]:hover { background: {chipHover}; }
-QPushButton[qmRole="chip"]:focus { border: {ring}px solid {primary}; }
-QPushButton[qmRole="chip"]:checked { background: {primaryContainer}; color: {onPrimaryContainer};
-  border: {border}px solid {primary}; }
-QPushButton[qmRole="chip"]:checked:focus { border: {ring}px solid {primary}; }
+QPushButton[qmRole="chip"], QPushButton[qmRole="choiceChip"] { min-height: {chip}px;
+  max-height: {chip}px; padding: 0px {gap12}px; border-radius: {chipRadius}px;
+  border: {border}px solid transparent; background: {chipFill}; color: {onSurface};
+  font-family: "{monospaceFamily}"; font-size: {monospace}px; font-weight: {regular}; }
+QPushButton[qmRole="choiceChip"] { border: {border}px solid {outline}; background: transparent;
+  font-family: "{fontFamily}"; font-size: {label}px; font-weight: {medium}; }
+QPushButton[qmRole="chip"]:hover, QPushButton[qmRole="choiceChip"]:hover { background: {chipHover}; }
+QPushButton[qmRole="chip"]:focus, QPushButton[qmRole="choiceChip"]:focus {
+  border: {ring}px solid {primary}; }
+QPushButton[qmRole="chip"]:checked, QPushButton[qmRole="choiceChip"]:checked {
+  background: {primaryContainer}; color: {onPrimaryContainer}; border: {border}px solid {primary}; }
+QPushButton[qmRole="chip"]:checked:focus, QPushButton[qmRole="choiceChip"]:checked:focus {
+  border: {ring}px solid {primary}; }
 QPushButton[qmRole="link"] { background: transparent; color: {primary}; text-decoration: underline;
   border: {ring}px solid transparent; padding: 0px {gap4}px; min-height: 0px; }
 QPushButton[qmRole="link"]:hover { background: {primary/hover}; }
@@ -291,6 +296,7 @@ QString styleSheetFor(const ColorScheme& s) {
     values.emplace(name, std::to_string(value));
   }
   values.emplace("monospaceFamily", ui::kMonospaceFamily);
+  values.emplace("fontFamily", ui::kFontFamily);
 
   // A brace that does not close over a known name right away opens a rule and is copied.
   const std::string_view sheet = kSheet;

@@ -99,6 +99,10 @@ inline constexpr int kNewItemMaxLines = 5;
 // A field that cannot be edited while its page works.
 inline constexpr int kBusyTintPercent = 50;
 
+// A box of lines that opens up: its height while closed, and how long opening or closing takes.
+inline constexpr int kCollapsedLinesHeight = 105;
+inline constexpr int kExpandAnimationMs = 200;
+
 // The small progress bar of a page's busy row.
 inline constexpr int kProgressBarWidth = 160;
 inline constexpr int kProgressBarHeight = 4;

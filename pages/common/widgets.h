@@ -16,7 +16,8 @@ namespace qm::pages {
 // Small makers for the controls every page uses, each with its objectName, its style role and
 // plain text, so that no page styles or names a control by hand.
 
-// role: "text", "textError", "textStrong", "tonal", "filled", "outlinedError", "onPrimaryText".
+// role: "text", "textError", "textStrong", "tonal", "filled", "outlinedError", "onPrimaryText",
+// "chip" (a tag), "choiceChip" (one of a few choices, checkable).
 QPushButton* makeButton(const QString& text, const char* role, std::string_view objectName,
                         QWidget* parent = nullptr);
 // An icon button drawn with a glyph of the icon font; role "" or "onPrimaryIcon".

@@ -36,17 +36,6 @@
 #include "state/providercontainer.h"
 
 namespace qm::pages {
-namespace {
-
-std::optional<model::StyleModel> styleWithTimeTaken(const std::optional<model::StyleModel>& style,
-                                                    model::Duration timeTaken) {
-  model::StyleModel next = style.value_or(model::StyleModel{});
-  next.timeTaken = timeTaken;
-  return next;
-}
-
-}  // namespace
-
 // ---- ReminderDiagnostics ------------------------------------------------------------------
 
 ReminderDiagnostics::ReminderDiagnostics(QWidget* parent) : QWidget(parent) {
@@ -161,12 +150,7 @@ QWidget* TaskDetailPage::buildBody() {
     m_startTime = new StartTimeField(page, m_context.container, ClockTimeArgs{}, rows);
     form.column->addWidget(m_startTime);
   }
-  m_duration = new DurationField(
-      page, model::Duration::zero(),
-      [controller](model::Duration duration) {
-        controller->setStyle(styleWithTimeTaken(controller->style(), duration));
-      },
-      rows);
+  m_duration = makeTimeTakenField(page, editorItemOf(*controller), rows);
   form.column->addWidget(m_duration);
   addFormDivider(form);
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,113 @@ TEST(PlanEditController, ValidatesTheDraft) {
   controller.setValue(next);
   EXPECT_EQ(controller.validate(), next.validate());
   EXPECT_FALSE(controller.validate().empty());
+}
+
+struct DescCase {
+  std::string name;
+  model::Json desc;
+  bool isList;
+  std::string single;
+  std::vector<std::string> lines;
+  std::string text;
+  friend void PrintTo(const DescCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PlanDescriptionForms : public ::testing::TestWithParam<DescCase> {};
+
+TEST_P(PlanDescriptionForms, ReadTheDraftsDescription) {
+  model::Plan plan = storedPlan();
+  plan.model.desc = GetParam().desc;
+  const PlanEditController controller(plan, std::nullopt);
+  EXPECT_EQ(controller.isDescList(), GetParam().isList);
+  EXPECT_EQ(controller.singleDesc(), GetParam().single);
+  EXPECT_EQ(controller.descLines(), GetParam().lines);
+  EXPECT_EQ(controller.descText(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, PlanDescriptionForms,
+    ::testing::Values(
+        DescCase{"AText", model::Json("walk"), false, "walk", {"error behavior"}, "walk"},
+        DescCase{"AListOfTexts",
+                 model::Json::array({"a", "b", "c"}),
+                 true,
+                 "error behavior",
+                 {"a", "b", "c"},
+                 "a\nb\nc"},
+        DescCase{"AnEmptyList", model::Json::array(), true, "error behavior", {}, ""},
+        DescCase{"AListWithANumber",
+                 model::Json::array({"a", 2}),
+                 false,
+                 "error behavior",
+                 {"a", "2"},
+                 "error behavior"},
+        DescCase{"ANumber",
+                 model::Json(3),
+                 false,
+                 "error behavior",
+                 {"error behavior"},
+                 "error behavior"}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+TEST(PlanDescriptionMode, ARoundTripJoinsTheLinesIntoOneItemAndDropsTheIndex) {
+  model::Plan plan = storedPlan();
+  plan.model.desc = model::Json::array({"a", "b", "c"});
+  plan.model.index = 2;
+  PlanEditController controller(plan, std::nullopt);
+  ASSERT_TRUE(controller.validate().empty());
+
+  controller.toggleDescMode();
+  EXPECT_EQ(controller.value().desc, model::JsonValue(model::Json("a\nb\nc")));
+  EXPECT_EQ(controller.value().index, std::nullopt);
+  // The index would point into a list that is gone, and would block Save.
+  EXPECT_TRUE(controller.validate().empty());
+
+  controller.toggleDescMode();
+  EXPECT_EQ(controller.value().desc, model::JsonValue(model::Json::array({"a\nb\nc"})));
+  EXPECT_TRUE(controller.isDescList());
+
+  // Neither a text nor a list of texts: nothing to switch, nobody told.
+  plan.model.desc = model::Json::array({"a", 2});
+  PlanEditController mixed(plan, std::nullopt);
+  int notified = 0;
+  auto listening = mixed.addListener([&] { ++notified; });
+  mixed.toggleDescMode();
+  EXPECT_EQ(mixed.value(), plan.model);
+  EXPECT_EQ(notified, 0);
+}
+
+TEST(PlanDescriptionMode, LinesAreTrimmedEmptyOnesDroppedAndTheIndexKept) {
+  model::Plan plan = storedPlan();
+  plan.model.desc = model::Json::array({"old"});
+  plan.model.index = 1;
+  PlanEditController controller(plan, std::nullopt);
+  controller.setDescFromLines("a\n\n  b \u3000\n");
+  EXPECT_EQ(controller.value().desc, model::JsonValue(model::Json::array({"a", "b"})));
+  EXPECT_EQ(controller.value().index, 1);
+  controller.setDescFromLines("\n \n");
+  EXPECT_EQ(controller.value().desc, model::JsonValue(model::Json::array()));
+  EXPECT_TRUE(controller.isDescList());
+}
+
+TEST(PlanEditController, RefusesThePlanItselfOrASubPlanAsItsParent) {
+  // The stored plan is 9; 12 and 13 are below it.
+  PlanEditController controller(storedPlan(), std::nullopt);
+  controller.setSubPlans({uuidNo(12), uuidNo(13)});
+  struct Case {
+    std::optional<model::UuidBytes> parent;
+    bool refused;
+  };
+  const Case cases[] = {
+      {uuidNo(5), false}, {std::nullopt, false}, {uuidNo(9), true}, {uuidNo(13), true}};
+  for (const Case& c : cases) {
+    controller.setLink(model::LinkModel{.parentId = c.parent, .progressId = std::nullopt});
+    const auto messages = controller.validate();
+    EXPECT_EQ(std::find(messages.begin(), messages.end(), std::string(kParentCycleMessage)) !=
+                  messages.end(),
+              c.refused)
+        << (c.parent ? c.parent->toString() : "none");
+  }
 }
 
 TEST(PlanForCopy, ClonesTheReceivedPlanInTheSelectedCategoryNotTheDraft) {

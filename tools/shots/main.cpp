@@ -17,6 +17,7 @@
 #include "tools/shots/dayshots.h"
 #include "tools/shots/importshots.h"
 #include "tools/shots/newitemshots.h"
+#include "tools/shots/planeditshots.h"
 #include "tools/shots/planshots.h"
 #include "tools/shots/progressshots.h"
 #include "tools/shots/searchshots.h"
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::planShots()) {
+      shots.push_back(std::move(shot));
+    }
+    for (qm::shots::Shot& shot : qm::shots::planEditShots()) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::progressShots()) {

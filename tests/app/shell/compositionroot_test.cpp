@@ -30,6 +30,7 @@
 #include "data/planinfosdao.h"
 #include "engine/credentialstore.h"
 #include "engine/httptransport.h"
+#include "engine/planeditcontroller.h"
 #include "engine/providers.h"
 #include "engine/remindersink.h"
 #include "engine/syncproviders.h"
@@ -40,11 +41,14 @@
 #include "model/planmodel.h"
 #include "model/settingsmodel.h"
 #include "model/timezones.h"
+#include "pages/common/listrow.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/daytasklist.h"
 #include "pages/day/listheader.h"
 #include "pages/day/mydaypage.h"
 #include "pages/day/taskdetailpage.h"
+#include "pages/day/taskdetailspanel.h"
+#include "pages/plans/planeditpage.h"
 #include "state/providercontainer.h"
 #include "tests/data/tempdir.h"
 #include "tests/pages/common/widgetapplication.h"
@@ -388,6 +392,37 @@ TEST_F(CompositionRootTest, MyDayGeneratesTodayFromTheStoredPlansAndListsItsTask
   QTest::keyClick(&started.window(), Qt::Key_Left, Qt::AltModifier);
   QCoreApplication::processEvents();
   EXPECT_EQ(started.window().pages()->currentPage(), page);
+}
+
+TEST_F(CompositionRootTest, ATasksPlanRowOpensThePlanEditorAndTheBackKeyReturnsToTheTask) {
+  test::ScopedManualClock clock(model::DateTime::utc(2026, 12, 14, 4));
+  model::Plan plan = model::Plan::create(model::PlanModel::fromJson(model::Json::parse(
+      R"({"desc":"Stretch","trigger":[{"pattern":"DateRP","every":"day"}],"tag":[],"off":false,)"
+      R"("comment":""})")));
+  const model::UuidBytes uuid = data::PlanInfosDao(*database).insertPlan(plan);
+
+  CompositionRoot& started = start();
+  const auto current = [&started] { return started.window().pages()->currentPage(); };
+  const auto myDay = [&current] { return qobject_cast<pages::MyDayPage*>(current()); };
+  showFirstFrame([&myDay] { return myDay() && !myDay()->list()->isLoading(); });
+  pages::MyDayPage* page = myDay();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->list()->model()->layout().listItems.size(), 1u);
+  page->list()->open(
+      page->list()->model()->rowOfItem(page->list()->model()->layout().listItems[0].uuid()));
+  QCoreApplication::processEvents();
+  auto* task = qobject_cast<pages::TaskDetailPage*>(current());
+  ASSERT_NE(task, nullptr);
+
+  task->detailsPanel()->planRow()->activate();
+  QCoreApplication::processEvents();
+  auto* editor = qobject_cast<pages::PlanEditPage*>(current());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->controller().plan().uuid, uuid);
+  EXPECT_EQ(editor->controller().value().behavior(), "Stretch");
+  QTest::keyClick(&started.window(), Qt::Key_Left, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(current(), task);
 }
 
 TEST_F(CompositionRootTest, StartsOnceAndNeedsEveryPart) {
