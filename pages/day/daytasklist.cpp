@@ -22,6 +22,7 @@
 #include "model/datefunctions.h"
 #include "model/settingsmodel.h"
 #include "pages/common/filterbanner.h"
+#include "pages/common/popupmenu.h"
 #include "pages/common/qtext.h"
 #include "pages/common/rowdrag.h"
 #include "pages/common/theme.h"
@@ -610,32 +611,22 @@ void DayTaskList::showContextMenu(int row, const QPoint& globalPosition) {
   if (!item || m_input.selectionMode) {
     return;
   }
-  const DayListModel::Row& shown = m_model->rowAt(row);
-  if (m_menu) {
-    m_menu->close();
+  std::vector<PopupMenuEntry> shown;
+  std::vector<engine::RowAction> actions;
+  for (const engine::RowActionEntry& entry : m_model->rowAt(row).state.menu) {
+    shown.push_back(
+        {qs(entry.label), QStringLiteral("taskRowMenu-%1").arg(static_cast<int>(entry.action))});
+    actions.push_back(entry.action);
   }
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("taskRowMenu"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
   const model::UuidBytes uuid = item->uuid();
-  for (const engine::RowActionEntry& entry : shown.state.menu) {
-    QAction* action = menu->addAction(literalMnemonics(qs(entry.label)));
-    action->setObjectName(QStringLiteral("taskRowMenu-%1").arg(static_cast<int>(entry.action)));
-    const engine::RowAction chosen = entry.action;
-    QPointer<DayTaskList> self(this);
-    connect(action, &QAction::triggered, this, [self, uuid, chosen] {
-      if (!self) {
-        return;
-      }
-      // The row may have moved since the menu opened: act on the item, not the row.
-      const int now = self->m_model->rowOfItem(uuid);
-      if (now >= 0) {
-        self->runAction(now, chosen);
-      }
-    });
-  }
-  m_menu = menu;
-  menu->popup(globalPosition);
+  popupMenu(this, m_menu, QStringLiteral("taskRowMenu"), shown, globalPosition,
+            [this, uuid, actions](std::size_t index) {
+              // The row may have moved since the menu opened: act on the item, not the row.
+              const int now = m_model->rowOfItem(uuid);
+              if (now >= 0) {
+                runAction(now, actions[index]);
+              }
+            });
 }
 
 void DayTaskList::pullDown() {

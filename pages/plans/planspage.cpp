@@ -23,6 +23,7 @@
 #include "pages/common/filtersheet.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/overlays.h"
+#include "pages/common/popupmenu.h"
 #include "pages/common/qtext.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/uiguard.h"
@@ -210,22 +211,18 @@ std::vector<engine::PlansMenuEntry> PlansPage::menuEntries() const {
 }
 
 void PlansPage::openMenu() {
-  if (m_menu) {
-    m_menu->close();
-  }
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("plansMenu"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+  std::vector<PopupMenuEntry> shown;
+  std::vector<std::string> values;
   for (const engine::PlansMenuEntry& entry : menuEntries()) {
-    QAction* action = menu->addAction(literalMnemonics(qs(entry.label)));
-    action->setObjectName(qs("plansMenu-" + entry.value));
-    const std::string value = entry.value;
-    connect(action, &QAction::triggered, this, [this, value] {
-      runDayAction(m_context.page, "The plans menu", [&] { chooseMenuEntry(value); });
-    });
+    shown.push_back({qs(entry.label), qs("plansMenu-" + entry.value)});
+    values.push_back(entry.value);
   }
-  m_menu = menu;
-  menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+  popupMenu(this, m_menu, QStringLiteral("plansMenu"), shown,
+            m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())),
+            [this, values](std::size_t index) {
+              runDayAction(m_context.page, "The plans menu",
+                           [&] { chooseMenuEntry(values[index]); });
+            });
 }
 
 void PlansPage::chooseMenuEntry(const std::string& value) {

@@ -12,6 +12,7 @@
 #include "engine/planproviders.h"
 #include "engine/taskfilters.h"
 #include "pages/common/filterbanner.h"
+#include "pages/common/popupmenu.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
@@ -191,31 +192,22 @@ void PlanTree::showContextMenu(int row, const QPoint& globalPosition) {
   if (!plan || m_input.selectionMode) {
     return;
   }
-  if (m_menu) {
-    m_menu->close();
-  }
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("planRowMenu"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  const model::UuidBytes uuid = plan->uuid;
+  std::vector<PopupMenuEntry> shown;
+  std::vector<engine::PlanRowAction> actions;
   for (const engine::PlanRowActionEntry& entry : m_model->rowAt(row).state.actions) {
-    QAction* item = menu->addAction(literalMnemonics(qs(entry.label)));
-    item->setObjectName(QStringLiteral("planRowMenu-%1").arg(static_cast<int>(entry.action)));
-    const engine::PlanRowAction chosen = entry.action;
-    QPointer<PlanTree> self(this);
-    connect(item, &QAction::triggered, this, [self, uuid, chosen] {
-      if (!self) {
-        return;
-      }
-      // The row may have moved since the menu opened: act on the plan, not the row.
-      const int now = self->m_model->rowOfPlan(uuid);
-      if (now >= 0) {
-        self->runAction(now, chosen);
-      }
-    });
+    shown.push_back(
+        {qs(entry.label), QStringLiteral("planRowMenu-%1").arg(static_cast<int>(entry.action))});
+    actions.push_back(entry.action);
   }
-  m_menu = menu;
-  menu->popup(globalPosition);
+  const model::UuidBytes uuid = plan->uuid;
+  popupMenu(this, m_menu, QStringLiteral("planRowMenu"), shown, globalPosition,
+            [this, uuid, actions](std::size_t index) {
+              // The row may have moved since the menu opened: act on the plan, not the row.
+              const int now = m_model->rowOfPlan(uuid);
+              if (now >= 0) {
+                runAction(now, actions[index]);
+              }
+            });
 }
 
 }  // namespace qm::pages
