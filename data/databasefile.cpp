@@ -107,8 +107,13 @@ DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, in
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(file, error);
   if (!std::filesystem::exists(status)) {
-    // A new file: its folder must take it (a missing folder is made by the opening).
-    if (folderExists && canWrite && !canWrite(folder)) {
+    // A new file: its folder must take it, or, when the opening is to make the folder, the
+    // nearest folder above it that exists.
+    std::filesystem::path existing = folder;
+    while (!std::filesystem::is_directory(existing) && existing.has_relative_path()) {
+      existing = existing.parent_path();
+    }
+    if (canWrite && std::filesystem::is_directory(existing) && !canWrite(existing)) {
       throw refuse(Problem::notWritable);
     }
     inspection.isNew = true;

@@ -107,26 +107,30 @@ TEST(DatabaseFileInspection, FilesThatAreNotDamagedOpen) {
 TEST(DatabaseWriteAccess, AFileOrFolderThatMayNotBeWrittenIsRefusedUntouched) {
   struct Case {
     const char* name;
+    // Where the file is, in the test's folder.
+    const char* file;
     bool existing;
-    // The one path the check says no to.
-    std::function<std::filesystem::path(const test::TempDir&)> refused;
+    // The one path the check says no to: the file, or else the test's folder.
+    bool refusesTheFile;
   };
   const Case cases[] = {
-      {"the file", true, [](const test::TempDir& dir) { return dir.file("quillmor.db"); }},
-      {"the folder of the file", true, [](const test::TempDir& dir) { return dir.path(); }},
-      {"the folder of a new file", false, [](const test::TempDir& dir) { return dir.path(); }},
+      {"the file", "quillmor.db", true, true},
+      {"the folder of the file", "quillmor.db", true, false},
+      {"the folder of a new file", "quillmor.db", false, false},
+      {"the folder above the missing folder of a new file", "Documents/quillmor.db", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     test::ManualScheduler scheduler;
+    const auto file = dir.path() / c.file;
     if (c.existing) {
-      test::writeStoredDatabase(dir.file("quillmor.db"));
+      test::writeStoredDatabase(file);
     }
     const auto before = test::folderSnapshot(dir.path());
-    const std::filesystem::path refused = c.refused(dir);
+    const std::filesystem::path refused = std::string(c.name) == "the file" ? file : dir.path();
     std::vector<std::filesystem::path> asked;
-    AppDatabase db(dir.file("quillmor.db"), scheduler);
+    AppDatabase db(file, scheduler);
     db.setWriteAccessCheck([&](const std::filesystem::path& path) {
       asked.push_back(path);
       return path != refused;
