@@ -92,21 +92,27 @@ std::vector<std::string> childEnvironment(const std::filesystem::path& home) {
                           "XDG_CACHE_HOME=" + (home / "cache").string()});
 }
 
-// VmRSS of a process in kilobytes, 0 once it has gone.
-long residentKb(pid_t pid) {
+// A field of a process's status in kilobytes ("VmRSS", "RssAnon"), 0 once it has gone.
+long statusKb(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) {
-      return std::stol(line.substr(6));
+    if (line.rfind(field + ":", 0) == 0) {
+      return std::stol(line.substr(field.size() + 1));
     }
   }
   return 0;
 }
 
-// Starts the program, waits until its resident set has settled, gives it in megabytes and ends
-// the process.
-double settledResidentMb(const std::vector<std::string>& argv,
+struct Resident {
+  double mb = 0;
+  // Of which anonymous memory: what the process allocated, without the pages of its code and
+  // fonts mapped from files.
+  double anonymousMb = 0;
+};
+
+// Starts the program, waits until its resident set has settled, gives it and ends the process.
+Resident settledResident(const std::vector<std::string>& argv,
                          const std::vector<std::string>& environment) {
   std::vector<char*> args;
   for (const std::string& a : argv) {
@@ -132,10 +138,11 @@ double settledResidentMb(const std::vector<std::string>& argv,
   const auto start = Clock::now();
   std::vector<long> samples;
   long settled = 0;
+  long anonymous = 0;
   constexpr auto kStep = std::chrono::milliseconds(100);
   while (Clock::now() - start < std::chrono::seconds(20)) {
     std::this_thread::sleep_for(kStep);
-    const long now = residentKb(child);
+    const long now = statusKb(child, "VmRSS");
     if (now == 0) {
       break;
     }
@@ -145,6 +152,7 @@ double settledResidentMb(const std::vector<std::string>& argv,
       const long secondAgo = samples[samples.size() - 11];
       if (now <= secondAgo + secondAgo / 100) {
         settled = now;
+        anonymous = statusKb(child, "RssAnon");
         break;
       }
     }
@@ -155,7 +163,7 @@ double settledResidentMb(const std::vector<std::string>& argv,
   if (settled == 0) {
     throw std::runtime_error(argv[0] + " ended or never settled");
   }
-  return static_cast<double>(settled) / 1024.0;
+  return {static_cast<double>(settled) / 1024.0, static_cast<double>(anonymous) / 1024.0};
 }
 
 void ResidentInTurn(benchmark::State& state) {
@@ -163,20 +171,24 @@ void ResidentInTurn(benchmark::State& state) {
   const std::filesystem::path seed = seededDatabase(seedFolder.path());
   double bareTotal = 0;
   double programTotal = 0;
+  double bareAnonymous = 0;
+  double programAnonymous = 0;
   for (auto _ : state) {
     try {
       const qm::test::TempDir bareHome;
-      const double bare = settledResidentMb({QUILLMOR_BARE_WINDOW_EXE, "--stay"},
-                                            childEnvironment(bareHome.path()));
+      const Resident bare =
+          settledResident({QUILLMOR_BARE_WINDOW_EXE, "--stay"}, childEnvironment(bareHome.path()));
       const qm::test::TempDir home;
       std::filesystem::create_directories(home.path() / "Documents");
       std::filesystem::copy_file(seed, home.path() / "Documents" / "quillmor.db");
       const auto started = std::chrono::steady_clock::now();
-      const double program = settledResidentMb({QUILLMOR_EXE}, childEnvironment(home.path()));
+      const Resident program = settledResident({QUILLMOR_EXE}, childEnvironment(home.path()));
       state.SetIterationTime(
           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-      bareTotal += bare;
-      programTotal += program;
+      bareTotal += bare.mb;
+      programTotal += program.mb;
+      bareAnonymous += bare.anonymousMb;
+      programAnonymous += program.anonymousMb;
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
       return;
@@ -185,6 +197,8 @@ void ResidentInTurn(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["bare_mb"] = bareTotal / n;
   state.counters["quillmor_mb"] = programTotal / n;
+  state.counters["bare_anon_mb"] = bareAnonymous / n;
+  state.counters["quillmor_anon_mb"] = programAnonymous / n;
   state.counters["ratio"] = bareTotal > 0 ? programTotal / bareTotal : 0;
 }
 BENCHMARK(ResidentInTurn)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5);
@@ -199,9 +213,12 @@ int main(int argc, char** argv) {
     const double ratio = paired->counters.at("ratio");
     std::printf(
         "\nresident memory with %d stored tasks and My Day open: quillmor %.1f MB = %.2f x a bare "
-        "Qt Widgets window (%.1f MB; medians; target at most 1.3) %s\n",
+        "Qt Widgets window (%.1f MB; medians; target at most 1.3) %s\nof which anonymous "
+        "memory, the rest being pages of code and fonts mapped from files: quillmor %.1f MB, the "
+        "bare window %.1f MB\n",
         kStoredTasks, paired->counters.at("quillmor_mb"), ratio, paired->counters.at("bare_mb"),
-        ratio <= 1.3 ? "ok" : "OVER");
+        ratio <= 1.3 ? "ok" : "OVER", paired->counters.at("quillmor_anon_mb"),
+        paired->counters.at("bare_anon_mb"));
   }
   benchmark::Shutdown();
   return 0;
