@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/childenvironment.h"
 #include "bench/ratioreporter.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
@@ -29,8 +30,6 @@
 #include "model/task.h"
 #include "tests/data/tempdir.h"
 #include "tests/support/manualscheduler.h"
-
-extern char** environ;
 
 namespace {
 
@@ -69,27 +68,8 @@ std::filesystem::path seededDatabase(const std::filesystem::path& folder) {
   return file;
 }
 
-std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
-  std::vector<std::string> out;
-  for (char** at = environ; *at != nullptr; ++at) {
-    const std::string entry = *at;
-    bool replaced = false;
-    for (const std::string& o : overrides) {
-      replaced = replaced || entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
-    }
-    if (!replaced) {
-      out.push_back(entry);
-    }
-  }
-  out.insert(out.end(), overrides.begin(), overrides.end());
-  return out;
-}
-
-std::vector<std::string> childEnvironment(const std::filesystem::path& home) {
-  return environmentWith({"QT_QPA_PLATFORM=offscreen", "TZ=UTC", "HOME=" + home.string(),
-                          "XDG_CONFIG_HOME=" + (home / "config").string(),
-                          "XDG_DATA_HOME=" + (home / "data").string(),
-                          "XDG_CACHE_HOME=" + (home / "cache").string()});
+std::vector<std::string> programEnvironment(const std::filesystem::path& home) {
+  return qm::bench::childEnvironment(home, {"TZ=UTC"});
 }
 
 // A field of a process's status in kilobytes ("VmRSS", "RssAnon"), 0 once it has gone.
@@ -176,13 +156,13 @@ void ResidentInTurn(benchmark::State& state) {
   for (auto _ : state) {
     try {
       const qm::test::TempDir bareHome;
-      const Resident bare =
-          settledResident({QUILLMOR_BARE_WINDOW_EXE, "--stay"}, childEnvironment(bareHome.path()));
+      const Resident bare = settledResident({QUILLMOR_BARE_WINDOW_EXE, "--stay"},
+                                            programEnvironment(bareHome.path()));
       const qm::test::TempDir home;
       std::filesystem::create_directories(home.path() / "Documents");
       std::filesystem::copy_file(seed, home.path() / "Documents" / "quillmor.db");
       const auto started = std::chrono::steady_clock::now();
-      const Resident program = settledResident({QUILLMOR_EXE}, childEnvironment(home.path()));
+      const Resident program = settledResident({QUILLMOR_EXE}, programEnvironment(home.path()));
       state.SetIterationTime(
           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
       bareTotal += bare.mb;
