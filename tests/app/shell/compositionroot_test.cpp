@@ -393,6 +393,21 @@ TEST_F(CompositionRootTest, MyDayGeneratesTodayFromTheStoredPlansAndListsItsTask
   EXPECT_EQ(started.window().pages()->currentPage(), page);
 }
 
+TEST_F(CompositionRootTest, StartsOnceAndNeedsEveryPart) {
+  start();
+  EXPECT_THROW(root->start(), std::logic_error);
+  Platform lacking = platform();
+  lacking.transport = nullptr;
+  EXPECT_THROW(CompositionRoot{std::move(lacking)}, std::invalid_argument);
+}
+
+TEST_F(CompositionRootTest, APreferencesStoreThatCannotBeOpenedStopsTheStart) {
+  Platform p = platform();
+  p.preferences = [] { return std::shared_ptr<services::PreferencesStore>(); };
+  CompositionRoot failing(std::move(p));
+  EXPECT_THROW(failing.start(), std::runtime_error);
+}
+
 // ---- A database file that must not be used ----------------------------------------------
 
 // What the window says of each damaged file, beside its name and that it was left untouched.
@@ -516,21 +531,6 @@ TEST_F(DamagedDatabaseStartTest, TheNoticeFollowsAChangeOfLanguage) {
   root->window().setLocalizations(services::lookupAppLocalizations("zh"));
   EXPECT_EQ(textOf(notice, "databaseProblemTitle"), QString::fromUtf8("无法打开数据文件"));
   EXPECT_TRUE(textOf(notice, "databaseProblemText").contains(QString::fromUtf8("根本不是数据库")));
-}
-
-TEST_F(CompositionRootTest, StartsOnceAndNeedsEveryPart) {
-  start();
-  EXPECT_THROW(root->start(), std::logic_error);
-  Platform lacking = platform();
-  lacking.transport = nullptr;
-  EXPECT_THROW(CompositionRoot{std::move(lacking)}, std::invalid_argument);
-}
-
-TEST_F(CompositionRootTest, APreferencesStoreThatCannotBeOpenedStopsTheStart) {
-  Platform p = platform();
-  p.preferences = [] { return std::shared_ptr<services::PreferencesStore>(); };
-  CompositionRoot failing(std::move(p));
-  EXPECT_THROW(failing.start(), std::runtime_error);
 }
 
 }  // namespace
