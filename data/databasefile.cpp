@@ -116,7 +116,6 @@ DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, in
     if (canWrite && std::filesystem::is_directory(existing) && !canWrite(existing)) {
       throw refuse(Problem::notWritable);
     }
-    inspection.isNew = true;
     return inspection;
   }
   if (!std::filesystem::is_regular_file(status)) {
@@ -127,6 +126,8 @@ DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, in
     // The log's frames belong to a file that has lost its pages; SQLite would delete the log.
     throw refuse(Problem::truncated);
   }
+  // An empty file is what a first start killed before its first write leaves: the opening
+  // creates the schema in it, as in a new one.
   if (size > 0) {
     std::array<unsigned char, kHeaderSize> header{};
     std::ifstream in(file, std::ios::binary);
@@ -163,8 +164,6 @@ DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, in
         throw refuse(Problem::truncated);
       }
     }
-  } else {
-    inspection.isNew = true;
   }
   // SQLite keeps its log and index files beside the database, so the folder must take them.
   if (canWrite && (!canWrite(file) || (folderExists && !canWrite(folder)))) {

@@ -58,8 +58,6 @@ bool hasWriteAccess(const std::filesystem::path& path);
 
 // What the look at a file before opening it found out.
 struct DatabaseFileInspection {
-  // No file yet, or an empty one: the opening creates the schema in it.
-  bool isNew = false;
   // The write-ahead log beside the file holds frames that are not in the file yet: a refusal
   // after opening must not let the closing connection copy them into the file.
   bool logHasFrames = false;
