@@ -17,31 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/childenvironment.h"
 #include "bench/ratioreporter.h"
 #include "tests/data/tempdir.h"
 
-extern char** environ;
-
 namespace {
-
-// The environment of this process with the given variables replaced.
-std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
-  std::vector<std::string> out;
-  for (char** at = environ; *at != nullptr; ++at) {
-    const std::string entry = *at;
-    bool replaced = false;
-    for (const std::string& o : overrides) {
-      if (entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0) {
-        replaced = true;
-      }
-    }
-    if (!replaced) {
-      out.push_back(entry);
-    }
-  }
-  out.insert(out.end(), overrides.begin(), overrides.end());
-  return out;
-}
 
 // Starts the program and gives the seconds until it printed its first-frame line; waits for it
 // to end.
@@ -91,11 +71,8 @@ double secondsToFirstFrame(const char* program, const std::vector<std::string>& 
   return seconds;
 }
 
-std::vector<std::string> childEnvironment(const std::filesystem::path& home) {
-  return environmentWith({"QT_QPA_PLATFORM=offscreen", "QUILLMOR_EXIT_AFTER_FIRST_FRAME=1",
-                          "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                          "XDG_DATA_HOME=" + (home / "data").string(),
-                          "XDG_CACHE_HOME=" + (home / "cache").string()});
+std::vector<std::string> programEnvironment(const std::filesystem::path& home) {
+  return qm::bench::childEnvironment(home, {"QUILLMOR_EXIT_AFTER_FIRST_FRAME=1"});
 }
 
 // The two in turn in each iteration, so that both meet the machine as it is at that moment (the
@@ -107,9 +84,9 @@ void StartInTurn(benchmark::State& state) {
     try {
       const qm::test::TempDir bareHome;
       const double bare =
-          secondsToFirstFrame(QUILLMOR_BARE_WINDOW_EXE, childEnvironment(bareHome.path()));
+          secondsToFirstFrame(QUILLMOR_BARE_WINDOW_EXE, programEnvironment(bareHome.path()));
       const qm::test::TempDir home;
-      const double program = secondsToFirstFrame(QUILLMOR_EXE, childEnvironment(home.path()));
+      const double program = secondsToFirstFrame(QUILLMOR_EXE, programEnvironment(home.path()));
       bareTotal += bare;
       programTotal += program;
       state.SetIterationTime(program);

@@ -222,7 +222,7 @@ DatabaseSchema AppDatabase::schema() {
   schema.version = schemaVersion;
   schema.pragmas = connectionSettings();
   schema.onCreate = &AppDatabase::onCreate;
-  // No migrations exist: a file of another version is used as it is.
+  // No migrations exist: a file of an older version is used as it is.
   schema.onUpgrade = [](Database&, int, int) {};
   schema.onOpen = &AppDatabase::ensureIndexes;
   schema.updateRules = streamUpdateRules();

@@ -65,32 +65,65 @@ void Database::ensureOpen() {
     case State::notOpened:
       break;
   }
+  const auto fail = [this] {
+    // Without a usable file no later statement can do better.
+    m_failure = std::current_exception();
+    m_state = State::failed;
+  };
   if (!m_path) {
     try {
       m_path = m_locator();
     } catch (...) {
-      // Without a place for the file no later statement can do better.
-      m_failure = std::current_exception();
-      m_state = State::failed;
+      fail();
       throw;
     }
+  }
+  // The file is looked at before SQLite opens it, so a file that is refused is never touched.
+  DatabaseFileInspection inspection;
+  try {
+    inspection = inspectDatabaseFile(*m_path, m_schema.version, m_writeAccess);
+  } catch (...) {
+    fail();
+    throw;
   }
   // A file that cannot be opened fails only this statement; the next one tries again.
   openFile();
   m_state = State::opening;
   try {
-    initialise();
+    try {
+      initialise();
+    } catch (const DatabaseFileException&) {
+      throw;
+    } catch (const DatabaseException& error) {
+      // What SQLite finds when it reads the file (malformed pages, a read-only file) is a
+      // refusal of the file like the ones found before.
+      if (auto problem = fileProblemOf(error, *m_path)) {
+        throw *problem;
+      }
+      throw;
+    }
     m_state = State::open;
+  } catch (const DatabaseFileException&) {
+    fail();
+    abandonOpening(inspection.logHasFrames);
+    throw;
   } catch (...) {
-    m_failure = std::current_exception();
-    m_state = State::failed;
-    m_depth = 0;
-    m_pending.clear();
-    m_cache.clear();
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    fail();
+    abandonOpening(false);
     throw;
   }
+}
+
+void Database::abandonOpening(bool keepLog) {
+  m_depth = 0;
+  m_pending.clear();
+  m_cache.clear();
+  if (keepLog) {
+    // The log's frames are another program's (or an interrupted run's): they stay in the log.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+  sqlite3_close_v2(m_db);
+  m_db = nullptr;
 }
 
 void Database::openFile() {
@@ -116,17 +149,23 @@ void Database::openFile() {
 }
 
 void Database::initialise() {
+  // SQLite opens a file it may not write read-only without a word.
+  if (sqlite3_db_readonly(m_db, "main") == 1) {
+    throw DatabaseFileException(DatabaseFileProblem::notWritable, *m_path);
+  }
   // The settings come first: the journal mode cannot change inside the creating transaction.
+  // None of them writes to a file already in write-ahead-log mode.
   for (const std::string& pragma : m_schema.pragmas) {
     executeUncached(pragma);
   }
   const int stored = readUserVersion();
+  if (stored > m_schema.version) {
+    // The header said otherwise, so the newer version is still in the log: the file is left as
+    // the newer program wrote it, and so is its version.
+    throw DatabaseFileException(DatabaseFileProblem::newerVersion, *m_path, {}, 0, stored,
+                                m_schema.version);
+  }
   if (stored != m_schema.version) {
-    if (stored > m_schema.version) {
-      model::logWarning("The database file " + m_path->string() + " has schema version " +
-                        std::to_string(stored) + ", newer than this program's " +
-                        std::to_string(m_schema.version) + "; it is used as it is");
-    }
     // Creation or upgrade and the new version land together, so an interrupted first start
     // leaves a file at version 0 that the next start creates again.
     transaction([&] {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/databasefile.h"
 #include "data/row.h"
 #include "data/rowview.h"
 #include "data/statement.h"
@@ -40,7 +41,9 @@ struct DatabaseSchema {
   std::vector<std::string> pragmas;
   // Creates everything in a file whose stored version is 0.
   std::function<void(Database&)> onCreate;
-  // Runs for any other stored version that differs from `version`.
+  // Runs for any other stored version below `version`. A file of a higher version is refused
+  // unchanged (DatabaseFileProblem::newerVersion): what a newer program wrote is not ours to
+  // rewrite.
   std::function<void(Database&, int from, int to)> onUpgrade;
   // Runs at every opening, after creation or upgrade, in a transaction of its own: brings a file
   // of the same version up to what this program expects of it (indexes added since).
@@ -58,10 +61,12 @@ struct ExecResult {
 using ErrorCallback = std::function<void(std::exception_ptr)>;
 
 // One SQLite connection on the calling thread. It opens on the first statement, not when it is
-// made; statements run synchronously and take their values only as bound parameters. Every
-// write tells the watched queries which tables it touched (widened by the schema's update
-// rules); inside a transaction those reports are collected and handed out once, when the
-// outermost transaction ends, by commit or rollback alike.
+// made, and refuses a file that is not a database, is cut short or damaged, comes from a newer
+// version or may not be written, leaving it untouched (DatabaseFileException, final).
+// Statements run synchronously and take their values only as bound parameters. Every write tells
+// the watched queries which tables it touched (widened by the schema's update rules); inside a
+// transaction those reports are collected and handed out once, when the outermost transaction ends,
+// by commit or rollback alike.
 class Database {
  public:
   enum class State { notOpened, opening, open, failed };
@@ -79,6 +84,10 @@ class Database {
 
   // Opens the connection now unless it is open; rethrows a failure that was final.
   void open();
+
+  // How the opening asks whether the file and its folder may be written (the operating
+  // system's answer unless replaced). Before the first statement.
+  void setWriteAccessCheck(WriteAccessCheck check) { m_writeAccess = std::move(check); }
 
   // ---- Statements ------------------------------------------------------------------------
 
@@ -340,6 +349,9 @@ class Database {
   void ensureOpen();
   void openFile();
   void initialise();
+  // Ends a failed opening: the connection is closed without copying the log into the file when
+  // the file is refused and the log held frames from before.
+  void abandonOpening(bool keepLog);
   int readUserVersion();
   std::shared_ptr<PreparedStatement> compile(std::string_view sql);
   void reportWrites(const Statement& statement);
@@ -352,6 +364,7 @@ class Database {
 
   FileLocator m_locator;
   DatabaseSchema m_schema;
+  WriteAccessCheck m_writeAccess = hasWriteAccess;
   std::optional<std::filesystem::path> m_path;
   State m_state = State::notOpened;
   std::exception_ptr m_failure;

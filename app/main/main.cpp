@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   try {
     qm::app::CompositionRoot root(qm::app::desktopPlatform());
     root.start();
+    // The start-up's spare heap is not kept once the first frame is out.
+    const qm::app::FirstFrameWatcher releaseHeap(root.window(), &qm::app::releaseStartupHeap);
     std::unique_ptr<qm::app::FirstFrameWatcher> exitAfterFirstFrame;
     if (std::getenv("QUILLMOR_EXIT_AFTER_FIRST_FRAME") != nullptr) {
       exitAfterFirstFrame = std::make_unique<qm::app::FirstFrameWatcher>(root.window(), [] {

@@ -50,6 +50,14 @@ void prefetchFontDatabase() {
   QFontDatabase::families();
 }
 
+namespace {
+
+// glibc's defaults.
+constexpr int kDefaultMmapThreshold = 128 << 10;
+constexpr int kDefaultTrimThreshold = 128 << 10;
+
+}  // namespace
+
 std::function<void()> prefaultHeap(std::size_t bytes) {
   // Up to a full-screen back buffer from the heap instead of a mapping of its own, and freed
   // memory kept for reuse instead of handed back to the system at once.
@@ -90,6 +98,12 @@ std::function<void()> prefaultHeap(std::size_t bytes) {
       }
     }
   };
+}
+
+void releaseStartupHeap() {
+  mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+  mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+  malloc_trim(0);
 }
 
 }  // namespace qm::app

@@ -46,4 +46,10 @@ void prefetchFontDatabase();
 // freed memory longer.
 std::function<void()> prefaultHeap(std::size_t bytes);
 
+// Once the first frame is drawn: the heap returns to the allocator's usual rules (large blocks
+// mapped on their own, freed memory handed back), and the pages of the prefaulted block that
+// nothing has taken are handed back to the system, so that the running program does not keep
+// them resident.
+void releaseStartupHeap();
+
 }  // namespace qm::app

@@ -7,7 +7,9 @@
 #include "app/shell/firstframe.h"
 #include "app/shell/localization.h"
 #include "app/shell/mainwindow.h"
+#include "data/appdatabase.h"
 #include "engine/maintenanceproviders.h"
+#include "engine/providers.h"
 #include "engine/syncproviders.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
@@ -54,10 +56,33 @@ void AppRoot::scheduleMaintenance(MainWindow& window) {
     return;
   }
   m_maintenanceScheduled = true;
-  m_firstFrame = std::make_unique<FirstFrameWatcher>(window, [this] {
+  m_firstFrame = std::make_unique<FirstFrameWatcher>(window, [this, &window] {
+    if (!databaseOpens(window)) {
+      return;
+    }
     engine::runStartupMaintenance(m_container);
     keepSyncAlive();
   });
+}
+
+bool AppRoot::databaseOpens(MainWindow& window) {
+  bool opens = true;
+  pages::runGuarded("Opening the database", [&] {
+    data::AppDatabase* database = m_container.read(engine::databaseProvider);
+    if (!database) {
+      return;
+    }
+    try {
+      database->open();
+    } catch (const data::DatabaseFileException& refusal) {
+      // The pages that asked already show the failure; the notice says it in plain words and
+      // keeps every page (and the clean-ups, which write) away from the file.
+      model::logError(refusal.what());
+      window.showDatabaseProblem(refusal);
+      opens = false;
+    }
+  });
+  return opens;
 }
 
 void AppRoot::keepSyncAlive() {

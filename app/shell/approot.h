@@ -52,9 +52,10 @@ class MainApp {
 };
 
 // The root of the running application: it shows MainApp and, once, after the window's first
-// frame, starts the start-up maintenance (the progress-log and trash clean-ups and the check
-// of yesterday's tasks), which it does not wait for. From then on it keeps the sync chain (the
-// sync client's token renewal and registration) and the connectivity watch alive; they start
+// frame, opens the database (a refused file shows its notice instead of the pages, and nothing
+// below starts) and starts the start-up maintenance (the progress-log and trash clean-ups and the
+// check of yesterday's tasks), which it does not wait for. From then on it keeps the sync chain
+// (the sync client's token renewal and registration) and the connectivity watch alive; they start
 // after the first frame because they read the database and reach the network.
 class AppRoot {
  public:
@@ -69,6 +70,8 @@ class AppRoot {
 
  private:
   void scheduleMaintenance(MainWindow& window);
+  // Opens the database file now; a refused file puts its notice in the window and gives false.
+  bool databaseOpens(MainWindow& window);
   void keepSyncAlive();
 
   state::ProviderContainer& m_container;

@@ -8,6 +8,7 @@
 
 #include "app/services/applocalizations.h"
 #include "app/shell/appbackground.h"
+#include "app/shell/databaseproblemnotice.h"
 #include "app/shell/navigationmenu.h"
 #include "app/shell/pagestack.h"
 #include "app/shell/router.h"
@@ -45,7 +46,7 @@ MainWindow::MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboa
   backKey->setContext(Qt::WindowShortcut);
   connect(backKey, &QShortcut::activated, this, [this] {
     pages::runGuarded("The back shortcut", [this] {
-      if (!m_router || m_drawer->isOpen() || m_sheet->isOpen()) {
+      if (!m_router || m_databaseProblem || m_drawer->isOpen() || m_sheet->isOpen()) {
         return;
       }
       // A page with a back action of its own decides; an editor with unsaved changes asks
@@ -105,6 +106,9 @@ void MainWindow::setLocalizations(const services::AppLocalizations& texts) {
   setWindowTitle(pages::qs(appTitle(texts)));
   closeMenu();
   m_sheet->dismiss();
+  if (m_databaseProblem) {
+    m_databaseProblem->setLocalizations(texts);
+  }
   if (m_pages) {
     m_pages->rebuild();
   }
@@ -121,8 +125,25 @@ RouteContext MainWindow::contextFor(bool isRoot) {
       isRoot};
 }
 
+void MainWindow::showDatabaseProblem(const data::DatabaseFileException& refusal) {
+  if (m_databaseProblem || !m_texts) {
+    return;
+  }
+  closeMenu();
+  m_sheet->dismiss();
+  m_databaseProblem = new DatabaseProblemNotice(refusal, *m_texts, this);
+  if (m_background) {
+    m_background->hide();
+  }
+  layout()->addWidget(m_databaseProblem);
+  m_drawer->raise();
+  m_sheet->raise();
+  m_snackbars->raise();
+  m_databaseProblem->show();
+}
+
 void MainWindow::openMenu() {
-  if (!m_container || m_drawer->isOpen()) {
+  if (!m_container || m_databaseProblem || m_drawer->isOpen()) {
     return;
   }
   auto* menu =

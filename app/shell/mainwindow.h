@@ -6,6 +6,9 @@
 #include "app/shell/localization.h"
 #include "app/shell/routecontext.h"
 
+namespace qm::data {
+class DatabaseFileException;
+}
 namespace qm::model {
 class Scheduler;
 }
@@ -28,6 +31,7 @@ class SnackbarHost;
 namespace qm::app {
 
 class AppBackground;
+class DatabaseProblemNotice;
 class PageStack;
 class Router;
 class RouteTable;
@@ -51,6 +55,12 @@ class MainWindow final : public QWidget, public LocalizationScope {
   // The title and every page (and the menu) in another localisation.
   void setLocalizations(const services::AppLocalizations& texts);
   const services::AppLocalizations* activeLocalizations() const override { return m_texts; }
+
+  // Puts the notice of a refused database file in place of the pages, for the rest of the run:
+  // no page can work without the file, and none may write to it. The menu and the back key
+  // then do nothing.
+  void showDatabaseProblem(const data::DatabaseFileException& refusal);
+  DatabaseProblemNotice* databaseProblem() const { return m_databaseProblem; }
 
   void openMenu();
   void closeMenu();
@@ -79,6 +89,7 @@ class MainWindow final : public QWidget, public LocalizationScope {
   std::unique_ptr<pages::QtDialogPresenter> m_dialogs;
   AppBackground* m_background = nullptr;
   PageStack* m_pages = nullptr;
+  DatabaseProblemNotice* m_databaseProblem = nullptr;
   pages::SideDrawer* m_drawer;
   pages::BottomSheet* m_sheet;
   pages::SnackbarHost* m_snackbars;

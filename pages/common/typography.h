@@ -49,6 +49,7 @@ enum class Icon : char16_t {
   swapHoriz = 0xe8d4,
   timer = 0xe425,
   viewDay = 0xe8ed,
+  warning = 0xe002,
 };
 
 // Leaves the web font files (WOFF, WOFF2) out of the fonts the program can use: the icon font is

@@ -297,9 +297,9 @@ struct VersionCase {
   const char* name;
   int stored;
   bool creates;
-  bool warns;
 };
 
+// A file of a newer version is refused unchanged (tests/data/databasefile_test.cpp).
 class StoredVersionTest : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(StoredVersionTest, OpensAsSpecified) {
@@ -309,12 +309,6 @@ TEST_P(StoredVersionTest, OpensAsSpecified) {
   const auto path = dir.file("quillmor.db");
   prepareFile(path,
               {"CREATE TABLE marker (x)", "PRAGMA user_version = " + std::to_string(c.stored)});
-  std::vector<std::string> warnings;
-  model::ScopedLogSink sink([&](model::LogLevel level, std::string_view message) {
-    if (level == model::LogLevel::warning) {
-      warnings.emplace_back(message);
-    }
-  });
   AppDatabase db(path, scheduler);
   db.open();
   EXPECT_EQ(db.queryScalar<std::int64_t>("PRAGMA user_version"), 72);
@@ -323,19 +317,14 @@ TEST_P(StoredVersionTest, OpensAsSpecified) {
   EXPECT_EQ(tables, c.creates ? 1 : 0);
   // The settings run whatever the version.
   EXPECT_EQ(db.queryScalar<std::string>("PRAGMA journal_mode"), "wal");
-  EXPECT_EQ(warnings.size(), c.warns ? 1u : 0u);
-  if (c.warns) {
-    EXPECT_THAT(warnings[0], HasSubstr("schema version 80"));
-  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, StoredVersionTest,
-    ::testing::Values(VersionCase{"zeroCreatesEverything", 0, true, false},
-                      VersionCase{"olderIsRewrittenWithoutMigration", 71, false, false},
-                      VersionCase{"currentIsLeftAlone", 72, false, false},
-                      VersionCase{"newerIsRewrittenWithAWarning", 80, false, true}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Versions, StoredVersionTest,
+                         ::testing::Values(VersionCase{"zeroCreatesEverything", 0, true},
+                                           VersionCase{"olderIsRewrittenWithoutMigration", 71,
+                                                       false},
+                                           VersionCase{"currentIsLeftAlone", 72, false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(InterruptedCreation, AFileLeftWithTablesAndIndexButVersionZeroOpensCorrectly) {
   test::TempDir dir;

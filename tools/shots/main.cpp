@@ -14,6 +14,7 @@
 #include "app/qt/qtscheduler.h"
 #include "pages/common/typography.h"
 #include "tools/shots/commonshots.h"
+#include "tools/shots/databaseproblemshots.h"
 #include "tools/shots/dayshots.h"
 #include "tools/shots/importshots.h"
 #include "tools/shots/newitemshots.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::shellShots()) {
+      shots.push_back(std::move(shot));
+    }
+    for (qm::shots::Shot& shot : qm::shots::databaseProblemShots()) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::importShots()) {

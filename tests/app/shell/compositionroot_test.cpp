@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "app/main/approutes.h"
+#include "app/services/applocalizations.h"
 #include "app/services/datelocalenamesprovider.h"
 #include "app/services/loggerprovider.h"
 #include "app/services/settingsproviders.h"
 #include "app/services/settingsrepository.h"
 #include "app/shell/approot.h"
+#include "app/shell/databaseproblemnotice.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
 #include "app/shell/router.h"
@@ -50,6 +52,7 @@
 #include "pages/day/taskdetailspanel.h"
 #include "pages/plans/planeditpage.h"
 #include "state/providercontainer.h"
+#include "tests/data/damagedfiles.h"
 #include "tests/data/tempdir.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/fakeclipboard.h"
@@ -438,6 +441,131 @@ TEST_F(CompositionRootTest, APreferencesStoreThatCannotBeOpenedStopsTheStart) {
   p.preferences = [] { return std::shared_ptr<services::PreferencesStore>(); };
   CompositionRoot failing(std::move(p));
   EXPECT_THROW(failing.start(), std::runtime_error);
+}
+
+// ---- A database file that must not be used ----------------------------------------------
+
+// What the window says of each damaged file, beside its name and that it was left untouched.
+std::string expectedProblemWords(data::DatabaseFileProblem problem) {
+  switch (problem) {
+    case data::DatabaseFileProblem::notADatabase:
+      return "This file is not a Quillmor data file: it is not a database.";
+    case data::DatabaseFileProblem::truncated:
+      return "This file is incomplete: it was cut short";
+    case data::DatabaseFileProblem::damaged:
+      return "This file is damaged: parts of it cannot be read.";
+    case data::DatabaseFileProblem::newerVersion:
+      return "was saved by a newer version of Quillmor (data version 80; this version reads up "
+             "to 72).";
+    case data::DatabaseFileProblem::notWritable:
+      return "you have no permission to write to it or to its folder";
+    case data::DatabaseFileProblem::unreadable:
+      return "could not be read";
+  }
+  return {};
+}
+
+class DamagedDatabaseStartTest : public CompositionRootTest,
+                                 public testing::WithParamInterface<test::DamagedFile> {
+ protected:
+  // Starts the program and waits for the notice that its first statement leads to.
+  DatabaseProblemNotice* startToNotice() {
+    start();
+    showFirstFrame([this] { return root->window().databaseProblem() != nullptr; });
+    return root->window().databaseProblem();
+  }
+
+  static QString textOf(const QWidget* notice, const char* name) {
+    const auto* label = notice->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+  }
+};
+
+TEST_P(DamagedDatabaseStartTest, TheWindowSaysWhatIsWrongInPlainWordsAndTheFileIsLeftAsItWas) {
+  const test::DamagedFile& damaged = GetParam();
+  const auto file = folder.file("quillmor.db");
+  damaged.make(file);
+  const auto before = test::folderSnapshot(folder.path());
+
+  DatabaseProblemNotice* notice = startToNotice();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_FALSE(root->window().pages()->isVisible());
+  EXPECT_EQ(textOf(notice, "databaseProblemTitle"),
+            QStringLiteral("The data file cannot be opened"));
+  EXPECT_EQ(textOf(notice, "databaseProblemFile"), QString::fromStdString(file.string()));
+  const QString problem = textOf(notice, "databaseProblemText");
+  EXPECT_TRUE(problem.contains(QString::fromStdString(expectedProblemWords(damaged.problem))))
+      << problem.toStdString();
+  EXPECT_EQ(textOf(notice, "databaseProblemUntouched"),
+            QStringLiteral(
+                "Quillmor has left the file untouched and has not made a new one in its place."));
+  EXPECT_FALSE(textOf(notice, "databaseProblemNextStep").isEmpty());
+  // Nothing leads away from the notice to a page that would fail.
+  root->window().openMenu();
+  EXPECT_FALSE(root->window().isMenuOpen());
+
+  // The start-up clean-ups and the sync chain never ran; the file is as it was.
+  showFirstFrame();
+  EXPECT_FALSE(root->container().exists(engine::syncPipelineProvider));
+  EXPECT_EQ(test::folderSnapshot(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedDatabaseStartTest, testing::ValuesIn(test::damagedFiles()),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The tests run as root, whom permission bits do not stop: the opening's own check of write
+// access is what says no here (tests/data/databasefile_test.cpp runs it, and SQLite's own
+// refusal, with real permissions as an unprivileged user).
+TEST_F(DamagedDatabaseStartTest, AFileOrFolderWithoutWriteAccessIsNamedInTheActiveLanguage) {
+  struct Case {
+    const char* name;
+    const char* locale;
+    bool folderRefused;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"a read-only file, in English", "en", false,
+       "Quillmor cannot save to this file: you have no permission to write to it or to its "
+       "folder."},
+      {"a read-only folder, in Chinese", "zh", true, "你没有写入该文件或其所在文件夹的权限"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root.reset();
+    test::TempDir dir;
+    const auto file = dir.file("quillmor.db");
+    test::writeStoredDatabase(file);
+    const auto before = test::folderSnapshot(dir.path());
+    database = std::make_unique<data::AppDatabase>(file, *scheduler);
+    database->setWriteAccessCheck([&](const std::filesystem::path& path) {
+      return c.folderRefused ? path != dir.path() : path != file;
+    });
+    store = std::make_shared<test::MemoryPreferences>();
+    store->setString("settings_locale", c.locale);
+    DatabaseProblemNotice* notice = startToNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->refusal().problem(), data::DatabaseFileProblem::notWritable);
+    const QString problem = textOf(notice, "databaseProblemText");
+    EXPECT_TRUE(problem.contains(QString::fromUtf8(c.words))) << problem.toStdString();
+    EXPECT_EQ(textOf(notice, "databaseProblemFile"), QString::fromStdString(file.string()));
+    if (std::string(c.locale) == "zh") {
+      EXPECT_EQ(textOf(notice, "databaseProblemTitle"), QString::fromUtf8("无法打开数据文件"));
+      EXPECT_EQ(textOf(notice, "databaseProblemUntouched"),
+                QString::fromUtf8("墨桐日笺没有改动这个文件，也没有在原处新建文件。"));
+    }
+    EXPECT_EQ(test::folderSnapshot(dir.path()), before);
+    root.reset();
+  }
+}
+
+TEST_F(DamagedDatabaseStartTest, TheNoticeFollowsAChangeOfLanguage) {
+  test::writeBytes(folder.file("quillmor.db"), "not a database");
+  DatabaseProblemNotice* notice = startToNotice();
+  ASSERT_NE(notice, nullptr);
+  root->window().setLocalizations(services::lookupAppLocalizations("zh"));
+  EXPECT_EQ(textOf(notice, "databaseProblemTitle"), QString::fromUtf8("无法打开数据文件"));
+  EXPECT_TRUE(textOf(notice, "databaseProblemText").contains(QString::fromUtf8("根本不是数据库")));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QString>
 #include <atomic>
 #include <cstddef>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,6 +52,31 @@ TEST(StartupPrefetch, TheHeapPrefaultWritesItsBlockAndHandsItBackInParts) {
     prefetch.join();
   }
   // The heap serves a back-buffer-sized block afterwards.
+  std::vector<char> buffer(std::size_t{3} << 20, 'x');
+  EXPECT_EQ(buffer.back(), 'x');
+}
+
+// The anonymous memory of this process that is resident, in kilobytes.
+long residentAnonymousKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("RssAnon:", 0) == 0) {
+      return std::stol(line.substr(8));
+    }
+  }
+  return -1;
+}
+
+TEST(StartupPrefetch, TheRunningProgramDoesNotKeepThePrefaultedHeap) {
+  constexpr long kBlockKb = 12 << 10;
+  StartupPrefetch prefetch(prefaultHeap(std::size_t{kBlockKb} << 10));
+  prefetch.join();
+  const long prefaulted = residentAnonymousKb();
+  ASSERT_GT(prefaulted, kBlockKb);
+  releaseStartupHeap();
+  EXPECT_LT(residentAnonymousKb(), prefaulted - kBlockKb * 3 / 4);
+  // The heap serves large blocks as before.
   std::vector<char> buffer(std::size_t{3} << 20, 'x');
   EXPECT_EQ(buffer.back(), 'x');
 }

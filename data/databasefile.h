@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "data/errors.h"
+
+namespace qm::data {
+
+// Why a database file is refused. Whatever the reason, the file is left exactly as it was: a
+// refused file is never written, replaced or created anew.
+enum class DatabaseFileProblem {
+  // Not an SQLite file at all (another kind of file, or a folder).
+  notADatabase,
+  // Shorter than its own header says: cut short by an interrupted copy or a full disk.
+  truncated,
+  // An SQLite file that SQLite itself finds malformed.
+  damaged,
+  // Written by a newer program: its schema version is above this program's.
+  newerVersion,
+  // The program may not write the file, or make the files SQLite keeps beside it in its folder.
+  notWritable,
+  // The file could not be read (no read permission, a failing disk).
+  unreadable,
+};
+
+// A database file the program will not open, with what is wrong with it. what() is an English
+// sentence for the log; the window words it in the active language from problem() and file().
+class DatabaseFileException : public DatabaseException {
+ public:
+  DatabaseFileException(DatabaseFileProblem problem, std::filesystem::path file,
+                        std::string detail = {}, int code = 0,
+                        std::optional<int> storedVersion = std::nullopt,
+                        std::optional<int> knownVersion = std::nullopt);
+
+  DatabaseFileProblem problem() const { return m_problem; }
+  const std::filesystem::path& file() const { return m_file; }
+  // SQLite's own words or the system's, when there are any.
+  const std::string& detail() const { return m_detail; }
+  // For newerVersion: the file's schema version and this program's.
+  std::optional<int> storedVersion() const { return m_storedVersion; }
+  std::optional<int> knownVersion() const { return m_knownVersion; }
+
+ private:
+  DatabaseFileProblem m_problem;
+  std::filesystem::path m_file;
+  std::string m_detail;
+  std::optional<int> m_storedVersion;
+  std::optional<int> m_knownVersion;
+};
+
+// Whether the program may write this file or make files in this folder.
+using WriteAccessCheck = std::function<bool(const std::filesystem::path&)>;
+// The operating system's answer for the user the program runs as (access(2) with W_OK).
+bool hasWriteAccess(const std::filesystem::path& path);
+
+// What the look at a file before opening it found out.
+struct DatabaseFileInspection {
+  // The write-ahead log beside the file holds frames that are not in the file yet: a refusal
+  // after opening must not let the closing connection copy them into the file.
+  bool logHasFrames = false;
+};
+
+// Looks at the database file before any connection opens it, reading only its first 100 bytes
+// and the sizes of the file and its write-ahead log. Throws DatabaseFileException when the file
+// is not an SQLite file, is cut short, has a schema version above `schemaVersion`, or when the
+// file or its folder may not be written.
+DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, int schemaVersion,
+                                           const WriteAccessCheck& canWrite = hasWriteAccess);
+
+// The refusal that an SQLite failure while opening `file` amounts to (a file that is not a
+// database, malformed, read-only, or whose companion files cannot be made), or none when the
+// failure says nothing about the file.
+std::optional<DatabaseFileException> fileProblemOf(const DatabaseException& failure,
+                                                   const std::filesystem::path& file);
+
+}  // namespace qm::data
