@@ -118,7 +118,12 @@ void CategoryPlanList::follow() {
     for (const auto& [uuid, name] : m_shown) {
       add(uuid, name);
     }
+    const bool focused = hasFocus();
     setFocusProxy(m_sections.front().tree);
+    // The page gave the focus to this list while it was still loading.
+    if (focused) {
+      m_sections.front().tree->setFocus(Qt::OtherFocusReason);
+    }
   }
   for (const Section& section : m_sections) {
     const auto found = combined.plans.find(section.category);

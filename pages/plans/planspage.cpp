@@ -1,5 +1,6 @@
 #include "pages/plans/planspage.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -176,6 +177,7 @@ void PlansPage::follow() {
   m_states.stack->setCurrentWidget(m_body);
   // The page opens with the focus on its list.
   setFocusProxy(m_body);
+  focusListOnce();
   placeAddButton();
 }
 
@@ -317,6 +319,22 @@ void PlansPage::clearVirtualTasks() {
   runDayAction(m_context.page, "Clearing the virtual tasks", [this] {
     data::PotentialTasksDao(DayServices(m_context.container).database()).deleteAllPotentialTasks();
   });
+}
+
+void PlansPage::focusListOnce() {
+  if (m_listFocused || !isVisible() || m_states.stack->currentWidget() != m_body) {
+    return;
+  }
+  m_listFocused = true;
+  const QWidget* focused = QApplication::focusWidget();
+  if (focused == nullptr || (isAncestorOf(focused) && !m_body->isAncestorOf(focused))) {
+    setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void PlansPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  focusListOnce();
 }
 
 void PlansPage::resizeEvent(QResizeEvent* event) {

@@ -64,8 +64,12 @@ class PlansPage final : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // The page was shown before its list existed, so the focus went to the header: the first list
+  // shown takes it from there, once.
+  void focusListOnce();
   void follow();
   void followSelected();
   void build(const std::vector<model::PlanCatg>& categories);
@@ -83,6 +87,8 @@ class PlansPage final : public QWidget {
   // The categories the lists were made for; none before the first build.
   std::optional<std::vector<model::UuidBytes>> m_builtFor;
   bool m_hasPlans = false;
+  // Whether the list has been given the focus the page opened with.
+  bool m_listFocused = false;
   model::Subscription m_selected;
   model::Subscription m_categories;
   model::Subscription m_shownPlans;

@@ -292,6 +292,29 @@ INSTANTIATE_TEST_SUITE_P(Languages, PlanFooter, testing::Values("en", "zh"));
 // ---- Rows
 // ----------------------------------------------------------------------------------------
 
+TEST_F(PlansPageTest, OpenedByItsRouteThePageGivesTheFocusToItsFirstList) {
+  const UuidBytes work = addCategory("Work", 1).uuid;
+  addPlan("Stretch", 10);
+  addPlan("Report", 20, work);
+  routes.add(std::string(app::routes::kPlansName), std::string(app::routes::kPlans),
+             [](app::RouteContext& context, const app::RouteMatch&) -> QWidget* {
+               return new PlansPage(context);
+             });
+  f.host.show();
+  f.host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.host));
+  f.router.go(std::string(app::routes::kPlans));
+  f.settle();
+  auto* shown = qobject_cast<PlansPage*>(stack->currentPage());
+  ASSERT_NE(shown, nullptr);
+  auto* overview = qobject_cast<CategoryPlanList*>(shown->shownList());
+  ASSERT_NE(overview, nullptr);
+  // The lists load after the page is shown, so the header had the focus first.
+  EXPECT_NE(qobject_cast<PlanListView*>(QApplication::focusWidget()), nullptr)
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                      : std::string("no focus"));
+}
+
 TEST_F(PlansPageTest, ARowShowsItsStatusAndTagsAndOpensThePlanEditor) {
   Plan plan = Plan::create(PlanModel::create(Json("Stretch"), {"gym"}));
   plan.model.trigger = {model::TriggerModel::dateRP(std::vector<std::string>{"Tues"})};
