@@ -1,0 +1,59 @@
+// Text pasted into a day's task import: lines or task JSON. An import either stores its tasks,
+// each with its order row, or answers a message and stores nothing; the day then still loads.
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "engine/tasklistsource.h"
+#include "exchange/taskimport.h"
+#include "model/datetime.h"
+#include "tests/fuzz/fuzzdatabase.h"
+#include "tests/fuzz/fuzztarget.h"
+
+namespace {
+
+constexpr std::string_view kTasks = "SELECT count(*) FROM independent_tasks";
+constexpr std::string_view kOrders = "SELECT count(*) FROM global_orders";
+constexpr std::string_view kTasksWithoutOrder =
+    "SELECT count(*) FROM independent_tasks WHERE NOT EXISTS (SELECT 1 FROM global_orders WHERE "
+    "global_orders.entity_uuid = independent_tasks.uuid AND global_orders.entity_type = 'task')";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = (qm::fuzz::silenceLog(), true);
+  (void)quiet;
+  const std::string text(qm::fuzz::textOf(data, size));
+  qm::fuzz::FuzzDatabase fixture;
+  // An input of even length is imported into a day, one of odd length into the undated list.
+  const std::optional<qm::model::DateTime> day =
+      size % 2 == 0 ? std::optional(qm::model::DateTime::local(2025, 3, 14)) : std::nullopt;
+  const std::optional<std::string> zone = std::nullopt;
+
+  const std::int64_t tasksBefore = fixture.count(kTasks);
+  const std::int64_t ordersBefore = fixture.count(kOrders);
+  std::optional<std::string> message;
+  try {
+    message = qm::exchange::importTasksFromText(fixture.db, &fixture.reminders, text, day, zone);
+  } catch (const std::exception& e) {
+    qm::fuzz::fault("the task import failed", e.what());
+  }
+  if (message) {
+    if (message->empty()) {
+      qm::fuzz::fault("the task import answered an empty message");
+    }
+    if (fixture.count(kTasks) != tasksBefore || fixture.count(kOrders) != ordersBefore) {
+      qm::fuzz::fault("a refused task import stored rows", *message);
+    }
+    return 0;
+  }
+  if (fixture.count(kTasksWithoutOrder) != 0) {
+    qm::fuzz::fault("an imported task has no order row");
+  }
+  try {
+    (void)qm::engine::loadDayItems(fixture.db, day, zone);
+  } catch (const std::exception& e) {
+    qm::fuzz::fault("the day of the imported tasks does not load", e.what());
+  }
+  return 0;
+}
