@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool quiet = (qm::fuzz::silenceLog(), true);
   (void)quiet;
   const std::string_view text = qm::fuzz::textOf(data, size);
-  qm::fuzz::FuzzDatabase fixture;
+  static qm::fuzz::FuzzDatabase fixture;
+  fixture.clear();
   qm::test::fillEveryTable(fixture.db);
   const std::string before = qm::test::exportOf(fixture.db);
 
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::exception& e) {
     qm::fuzz::fault("the data of an import cannot be exported", e.what());
   }
-  qm::fuzz::FuzzDatabase empty;
+  static qm::fuzz::FuzzDatabase empty;
+  empty.clear();
   const std::string answer =
       qm::exchange::fullImportFromText(empty.db, qm::test::englishTexts(), exported);
   if (answer != "success") {

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "data/appdatabase.h"
+#include "data/tablebase.h"
 #include "engine/remindersink.h"
 #include "model/clock.h"
 #include "model/task.h"
@@ -23,14 +25,29 @@ class CountingReminders final : public engine::ReminderScheduler {
   std::int64_t m_last = 0;
 };
 
-// A fresh database in memory for one input, on a clock that stands still at 2025-03-14 12:00 UTC
-// with local time in Shanghai, so that an input behaves the same on every run.
+// A database in memory on a clock that stands still at 2025-03-14 12:00 UTC with local time in
+// Shanghai, kept for every input and emptied before each (creating one per input would be most of
+// an input's time), so that an input behaves the same on every run.
 struct FuzzDatabase {
   test::ScopedManualClock clock{model::DateTime::utc(2025, 3, 14, 12)};
   model::ScopedLocalZone local{"Asia/Shanghai"};
   test::ManualScheduler scheduler;
   data::AppDatabase db{":memory:", scheduler};
   CountingReminders reminders;
+
+  // Every row gone but the seeded devices, as in a new database; the change reports of the last
+  // input run and are dropped.
+  void clear() {
+    scheduler.runPending();
+    db.transaction([&] {
+      for (const data::TableBase* table : data::AppDatabase::allTables()) {
+        if (table->sqlName() != "devices") {
+          db.execute("DELETE FROM \"" + table->sqlName() + "\"");
+        }
+      }
+    });
+    scheduler.runPending();
+  }
 
   std::int64_t count(std::string_view sql) {
     return db.queryScalar<std::int64_t>(sql).value_or(-1);

@@ -1,6 +1,7 @@
 // A request body as our inference service takes it over HTTP or standard input. The service
 // answers 200 or 400, never a failure of its own; what it answers with 200 the engine's client
-// must read, one day per day asked for and no more states than plans.
+// must read, one day per day asked for and no more states than plans (with states asked for, as
+// the engine asks: one per plan not yet deleted).
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -53,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<qm::model::NewScheduleAndState> days;
   try {
     days = qm::engine::parseInferAnswerBody(response.body);
-    (void)qm::engine::mergeInferResults(days, std::vector<bool>(request->plans.size(), false));
+    if (request->withStates) {
+      // What the engine asks: every plan it sent has a state on each day until it is deleted.
+      (void)qm::engine::mergeInferResults(days, std::vector<bool>(request->plans.size(), false));
+    }
   } catch (const std::exception& e) {
     qm::fuzz::fault("the client cannot read the service's answer", e.what());
   }

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool quiet = (qm::fuzz::silenceLog(), true);
   (void)quiet;
   const std::string text(qm::fuzz::textOf(data, size));
-  qm::fuzz::FuzzDatabase fixture;
+  static qm::fuzz::FuzzDatabase fixture;
+  fixture.clear();
   // An input of even length is imported into a day, one of odd length into the undated list.
   const std::optional<qm::model::DateTime> day =
       size % 2 == 0 ? std::optional(qm::model::DateTime::local(2025, 3, 14)) : std::nullopt;
