@@ -34,8 +34,6 @@ bool importRefused(qm::fuzz::FuzzDatabase& fixture, const Json& document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (qm::fuzz::silenceLog(), true);
-  (void)quiet;
   const std::string_view text = qm::fuzz::textOf(data, size);
   static qm::fuzz::FuzzDatabase fixture;
   fixture.clear();

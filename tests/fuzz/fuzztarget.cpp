@@ -15,8 +15,13 @@ void fault(std::string_view what, std::string_view detail) {
   std::abort();
 }
 
-void silenceLog() {
-  model::setLogSink([](model::LogLevel, std::string_view) {});
-}
+namespace {
+
+// Messages of the core's logger are dropped from the start: the readers warn about every bad
+// input, which is most of what a fuzzer makes.
+[[maybe_unused]] const bool kLogDropped =
+    (model::setLogSink([](model::LogLevel, std::string_view) {}), true);
+
+}  // namespace
 
 }  // namespace qm::fuzz

@@ -18,8 +18,4 @@ inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
 // input that showed it.
 [[noreturn]] void fault(std::string_view what, std::string_view detail = {});
 
-// Messages of the core's logger are dropped: the readers warn about every bad input, which is
-// most of what a fuzzer makes.
-void silenceLog();
-
 }  // namespace qm::fuzz

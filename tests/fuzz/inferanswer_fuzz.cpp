@@ -73,8 +73,6 @@ void applyToStoredPlan(const PlanState& state) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (qm::fuzz::silenceLog(), true);
-  (void)quiet;
   const std::string_view body = qm::fuzz::textOf(data, size);
   (void)qm::engine::inferErrorDetail(body);
 

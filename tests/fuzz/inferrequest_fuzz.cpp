@@ -23,8 +23,6 @@ constexpr std::int64_t kPlanDaysEvaluated = 2000;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (qm::fuzz::silenceLog(), true);
-  (void)quiet;
   const std::string_view body = qm::fuzz::textOf(data, size);
 
   std::optional<qm::infer::InferRequest> request;

@@ -63,8 +63,6 @@ void usePlan(const PlanModel& plan) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (qm::fuzz::silenceLog(), true);
-  (void)quiet;
   const std::string_view text = qm::fuzz::textOf(data, size);
   std::vector<qm::model::Plan> plans;
   try {

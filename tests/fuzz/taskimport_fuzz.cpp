@@ -1,8 +1,11 @@
 // Text pasted into a day's task import: lines or task JSON. An import either stores its tasks,
-// each with its order row, or answers a message and stores nothing; the day then still loads.
+// each with its order row and parent links within the paste, or answers a message and stores
+// nothing; the day then still loads, no two of its items under one key.
 #include <exception>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/tasklistsource.h"
 #include "exchange/taskimport.h"
@@ -18,11 +21,19 @@ constexpr std::string_view kTasksWithoutOrder =
     "SELECT count(*) FROM independent_tasks WHERE NOT EXISTS (SELECT 1 FROM global_orders WHERE "
     "global_orders.entity_uuid = independent_tasks.uuid AND global_orders.entity_type = 'task')";
 
+// Parent links that lead nowhere, or around in a circle.
+constexpr std::string_view kDanglingParents =
+    "SELECT count(*) FROM independent_tasks AS child WHERE child.parent_id IS NOT NULL AND NOT "
+    "EXISTS (SELECT 1 FROM independent_tasks AS parent WHERE parent.uuid = child.parent_id)";
+constexpr std::string_view kParentCycles =
+    "WITH RECURSIVE up(start, at, depth) AS (SELECT uuid, parent_id, 1 FROM independent_tasks "
+    "WHERE parent_id IS NOT NULL UNION ALL SELECT up.start, t.parent_id, up.depth + 1 FROM up "
+    "JOIN independent_tasks AS t ON t.uuid = up.at WHERE t.parent_id IS NOT NULL AND up.depth < "
+    "10000) SELECT count(*) FROM up WHERE at = start";
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (qm::fuzz::silenceLog(), true);
-  (void)quiet;
   const std::string text(qm::fuzz::textOf(data, size));
   static qm::fuzz::FuzzDatabase fixture;
   fixture.clear();
@@ -51,10 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fixture.count(kTasksWithoutOrder) != 0) {
     qm::fuzz::fault("an imported task has no order row");
   }
+  if (fixture.count(kDanglingParents) != 0 || fixture.count(kParentCycles) != 0) {
+    qm::fuzz::fault("an imported task's parent link leads nowhere or in a circle");
+  }
+  std::vector<qm::model::TaskWrapper> items;
   try {
-    (void)qm::engine::loadDayItems(fixture.db, day, zone);
+    items = qm::engine::loadDayItems(fixture.db, day, zone);
   } catch (const std::exception& e) {
     qm::fuzz::fault("the day of the imported tasks does not load", e.what());
+  }
+  std::set<std::int64_t> keys;
+  for (const qm::model::TaskWrapper& item : items) {
+    if (!keys.insert(item.seq()).second) {
+      qm::fuzz::fault("two tasks of the day share an order key", std::to_string(item.seq()));
+    }
   }
   return 0;
 }
