@@ -16,10 +16,13 @@ if(QUILLMOR_FUZZ)
   set(QUILLMOR_SANITIZE ON)
 endif()
 
+# A double cast to an integer it does not fit is undefined, but only clang counts it among
+# "undefined": named here, so that GCC's sanitizer build checks it as well.
 if(QUILLMOR_SANITIZE)
   target_compile_options(quillmor_flags INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(quillmor_flags INTERFACE -fsanitize=address,undefined)
+    -fsanitize=address,undefined,float-cast-overflow
+    -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  target_link_options(quillmor_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Core sources compiled together in one unit: the standard library, nlohmann JSON and the
