@@ -7,10 +7,22 @@ target_compile_options(quillmor_flags INTERFACE
   -Woverloaded-virtual -Wimplicit-fallthrough)
 target_include_directories(quillmor_flags INTERFACE ${PROJECT_SOURCE_DIR})
 
+if(QUILLMOR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QUILLMOR_FUZZ needs clang (libFuzzer): configure with CXX=clang++")
+  endif()
+  # Coverage for libFuzzer in every library; the fuzz programs link libFuzzer's main themselves.
+  target_compile_options(quillmor_flags INTERFACE -fsanitize=fuzzer-no-link)
+  set(QUILLMOR_SANITIZE ON)
+endif()
+
+# A double cast to an integer it does not fit is undefined, but only clang counts it among
+# "undefined": named here, so that GCC's sanitizer build checks it as well.
 if(QUILLMOR_SANITIZE)
   target_compile_options(quillmor_flags INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(quillmor_flags INTERFACE -fsanitize=address,undefined)
+    -fsanitize=address,undefined,float-cast-overflow
+    -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  target_link_options(quillmor_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Core sources compiled together in one unit: the standard library, nlohmann JSON and the

@@ -8,8 +8,9 @@ set(QUILLMOR_TEST_UNITY_BATCH 8 CACHE STRING
 
 # Registers a GoogleTest executable with the pinned test environment:
 #   quillmor_add_test(NAME model_tests SOURCES a.cpp b.cpp LIBS quillmor_model [QT])
-# Every test case becomes its own ctest entry, run with LC_ALL=C.UTF-8 and TZ=UTC (and the
-# offscreen Qt platform for QT tests), so results never depend on the developer's machine.
+# Every test case becomes its own ctest entry (in the sanitizer build, every program), run with
+# LC_ALL=C.UTF-8 and TZ=UTC (and the offscreen Qt platform for QT tests), so results never depend
+# on the developer's machine.
 function(quillmor_add_test)
   cmake_parse_arguments(ARG "QT" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
@@ -25,6 +26,13 @@ function(quillmor_add_test)
   set(env "LC_ALL=C.UTF-8;TZ=UTC;QUILLMOR_TEST=1")
   if(ARG_QT)
     string(APPEND env ";QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(QUILLMOR_SANITIZE)
+    # A sanitized process takes half a second of processor time to start and end, twenty times
+    # what most cases take: the sanitizer build runs each test program once, all its cases in it.
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 1800)
+    return()
   endif()
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST

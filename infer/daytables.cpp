@@ -44,7 +44,10 @@ DayTables::DayTables(const date::time_zone* zone, std::optional<GeoLocation> loc
   }
   m_sun.reserve(static_cast<std::size_t>(dayCount + 2));
   for (std::int64_t day = firstDay - 1; day <= firstDay + dayCount; ++day) {
-    m_sun.push_back(sunTimes(civilFromDays(day), *location, zone));
+    // A request may start in any year the date texts can hold; a day the sun model does not
+    // cover has no events, as a table leaves out what it cannot tell.
+    const CivilDate date = civilFromDays(day);
+    m_sun.push_back(isSunModelDate(date) ? sunTimes(date, *location, zone) : SunTimes{});
   }
 }
 

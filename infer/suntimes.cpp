@@ -156,7 +156,7 @@ void checkArguments(const CivilDate& date, const GeoLocation& location) {
   if (!isValidLocation(location)) {
     throw std::invalid_argument("Location out of range");
   }
-  if (!isValidCivilDate(date) || date.year < 1 || date.year > 9999) {
+  if (!isSunModelDate(date)) {
     throw std::invalid_argument("Date out of range");
   }
 }
@@ -169,6 +169,10 @@ const date::time_zone* zoneOrUtc(const date::time_zone* zone) {
 
 double sunEventAltitude(SunEvent event) {
   return event == SunEvent::dawn || event == SunEvent::dusk ? -6.0 : -0.833;
+}
+
+bool isSunModelDate(const CivilDate& date) {
+  return isValidCivilDate(date) && date.year >= 1 && date.year <= 9999;
 }
 
 bool isValidLocation(const GeoLocation& location) {

@@ -40,6 +40,9 @@ std::optional<std::int64_t> sunEventMicros(SunEvent event, const CivilDate& date
 // "HH:MM" of an instant in the zone, rounded to the nearest minute but never onto the next day.
 std::string clockTextInZone(std::int64_t micros, const date::time_zone* zone);
 
+// Whether the sun model covers the date: a date that exists, in the years 1 to 9999.
+bool isSunModelDate(const CivilDate& date);
+
 // The four events of one day as "HH:MM" texts; an absent event is none.
 struct SunTimes {
   std::optional<std::string> dawn;

@@ -230,9 +230,13 @@ std::vector<std::string> validateTrigger(const TriggerModel& trigger) {
       },
       [&](const std::string&, const std::optional<std::vector<std::string>>& every,
           const std::optional<std::vector<std::string>>& on) {
-        if (!every && !on) {
+        // The stored form writes an empty list as null, so an empty list counts as none here:
+        // a trigger that passes as read must still pass as stored.
+        const bool hasEvery = every && !every->empty();
+        const bool hasOn = on && !on->empty();
+        if (!hasEvery && !hasOn) {
           messages.push_back("either \"every\" or \"on\" must be specified");
-        } else if (every && on) {
+        } else if (hasEvery && hasOn) {
           messages.push_back("\"every\" and \"on\" cannot both be specified");
         }
         checkDateItems(every, "every", messages);

@@ -331,6 +331,37 @@ TEST(DayTablesOfTheAnswer, PolarNightLeavesOutTheEventsThatDoNotHappen) {
   EXPECT_TRUE(tables.contains("dusk"));
 }
 
+TEST(DayTablesOfTheAnswer, DaysBeyondTheSunModelsYearsHaveNoSunTimes) {
+  // The sun model covers the years 1 to 9999; a range at or beyond its edges is still answered.
+  struct Case {
+    const char* start;
+    std::vector<std::string> withSun;
+    std::vector<std::string> without;
+  };
+  const Case cases[] = {
+      {"0001-01-01T00:00:00Z", {"", "tomorrow_"}, {"yesterday_"}},
+      {"9999-12-31T00:00:00Z", {"", "yesterday_"}, {"tomorrow_"}},
+      {"10113-01-01T00:00:00Z", {}, {"", "tomorrow_", "yesterday_"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    const InferResponse response =
+        handleInferRequest(requests::request(Json::array({plan(Json::array({dateRule({"day"})}))}),
+                                             c.start, 1, "UTC", Json::array({31.23, 121.47}))
+                               .dump());
+    ASSERT_EQ(response.status, 200) << response.body;
+    const Json tables = Json::parse(response.body)[0]["tables"];
+    for (const std::string& prefix : c.withSun) {
+      EXPECT_TRUE(tables.contains(prefix + "sunrise")) << prefix;
+    }
+    for (const std::string& prefix : c.without) {
+      for (const char* event : {"dawn", "sunrise", "sunset", "dusk"}) {
+        EXPECT_FALSE(tables.contains(prefix + event)) << prefix << event;
+      }
+    }
+  }
+}
+
 TEST(DaysOfTheRange, AreTheZonesCalendarDaysFromTheStart) {
   // 23:30 in Shanghai is still 15:30 UTC of the same day; the zone decides the day.
   const auto shanghai = answer(requests::request(Json::array(), "2026-03-05T15:30:00Z", 2));

@@ -155,6 +155,29 @@ TEST(TriggerValidation, EachKindGivesItsMessagesInOrder) {
   }
 }
 
+TEST(TriggerValidation, AnEmptyDateListCountsAsNoneAsItIsStored) {
+  // The stored form writes an empty list as null: a trigger must validate the same before and
+  // after it is stored.
+  struct Case {
+    const char* json;
+    Messages expected;
+  };
+  const Case cases[] = {
+      {R"({"pattern":"DateRP","every":[]})", {"either \"every\" or \"on\" must be specified"}},
+      {R"({"pattern":"DateRP","every":[],"on":[]})",
+       {"either \"every\" or \"on\" must be specified"}},
+      {R"({"pattern":"DateRP","every":[],"on":["Mon"]})", {}},
+      {R"({"pattern":"DateRP","every":["Mon"],"on":[]})", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    const TriggerModel read = TriggerModel::fromJson(Json::parse(c.json));
+    const TriggerModel stored = TriggerModel::fromJson(Json::parse(read.toJson().dump()));
+    EXPECT_EQ(validateTrigger(read), c.expected);
+    EXPECT_EQ(validateTrigger(stored), c.expected);
+  }
+}
+
 TEST(PlanValidation, TriggerMessagesComeLastWithTheirPosition) {
   PlanModel model = PlanModel::create(Json("a"));
   model.sleep = 0;
