@@ -69,6 +69,9 @@ long residentAnonymousKb() {
 }
 
 TEST(StartupPrefetch, TheRunningProgramDoesNotKeepThePrefaultedHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory on its own terms";
+#endif
   constexpr long kBlockKb = 12 << 10;
   StartupPrefetch prefetch(prefaultHeap(std::size_t{kBlockKb} << 10));
   prefetch.join();
