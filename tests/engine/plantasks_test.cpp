@@ -116,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(), DateTime::zoned("Asia/Shanghai", 2025, 3, 14, 21, 15), "Read"},
         StartCase{"AListGivesTheItemAtTheIndex", listed(), std::nullopt,
                   DateTime::zoned("Asia/Shanghai", 2025, 3, 14, 7), "Squats"}),
-    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StartCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
 
 class TodayTaskFromPlanTest : public testing::Test {
  protected:

@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlanDetailsActiveTest,
                          ::testing::Values(ActiveCase{"NoFlag", std::nullopt, std::nullopt},
                                            ActiveCase{"Active", true, QStringLiteral("true")},
                                            ActiveCase{"NotActive", false, QStringLiteral("false")}),
-                         [](const ::testing::TestParamInfo<ActiveCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ActiveCase>& testCase) {
+                           return std::string(testCase.param.name);
                          });
 
 TEST_F(PlanDetailsPanelTest, ThePlansTimesShowInTheShortFormAndNullWhenNeverUpdated) {
@@ -200,7 +200,9 @@ TEST_F(PlanDetailsPanelTest, TheMenuKeysAndARightClickAskTooAndNoAtTextMakesAnUn
 
   fixture.dialogs.queue(Scripted::button("true"));
   // What the window makes of a right click.
-  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, panel->relatedRow()->rect().center());
+  const QPoint point = panel->relatedRow()->rect().center();
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, point,
+                               panel->relatedRow()->mapToGlobal(point));
   QApplication::sendEvent(panel->relatedRow(), &rightClick);
   fixture.settle();
   EXPECT_EQ(fixture.dialogs.records().size(), 3u);

@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A full page may have a next one: the empty fetch after it ends the list.
                       PagingCase{"ExactlyTwentyMatches", 20, {20, 20}},
                       PagingCase{"AFewMatches", 3, {3}}),
-    [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PagingCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
 
 TEST_F(SearchPageTest, TheDefaultQuerySearchesNothingAndOnlyShowDeletedListsEveryTask) {
   store({.content = "kept"});
