@@ -50,6 +50,8 @@ PageHeader::PageHeader(RouteContext& context, const std::string& title, QWidget*
   });
   m_title = pages::makeElidingLabel(qs(title), pages::TypeRole::title, "pageTitle", this);
   bar->addWidget(m_leading);
+  // The title starts where My Day's and the editors' titles start.
+  bar->addSpacing(ui::kGap4);
   bar->addWidget(m_title, 1);
 }
 
