@@ -57,7 +57,8 @@ bool isTaskRow(const QModelIndex& index) {
 
 // ---- DayListView ------------------------------------------------------------------------------
 
-DayListView::DayListView(DayTaskList& list, QWidget* parent) : QListView(parent), m_list(list) {
+DayListView::DayListView(DayTaskList& list, QWidget* parent)
+    : ReorderListView(parent), m_list(list) {
   setObjectName(QStringLiteral("dayTaskListView"));
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::NoSelection);
@@ -80,53 +81,28 @@ bool DayListView::showsActions(const QModelIndex& index) const {
   return hovered || index == currentIndex();
 }
 
-int DayListView::dropRowAt(const QPoint& point) const {
-  return dropRowBefore(*this, point, [this](const QModelIndex& index) { return isTaskRow(index); });
+bool DayListView::rowMoves(const QModelIndex& index) const {
+  return isTaskRow(index);
 }
 
-void DayListView::mousePressEvent(QMouseEvent* event) {
-  const QModelIndex index = indexAt(event->position().toPoint());
-  m_drag.press(event->button() == Qt::LeftButton && isTaskRow(index) ? index.row() : -1,
-               event->position().toPoint());
-  QListView::mousePressEvent(event);
+bool DayListView::reorderAllowed() const {
+  return m_list.model()->layout().reorderable;
 }
 
-void DayListView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint point = event->position().toPoint();
-  if ((event->buttons() & Qt::LeftButton) != 0 &&
-      m_drag.move(point, m_list.model()->layout().reorderable)) {
-    if (point.y() < kDragScrollMargin) {
-      verticalScrollBar()->setValue(verticalScrollBar()->value() - kDragScrollStep);
-    } else if (point.y() > viewport()->height() - kDragScrollMargin) {
-      verticalScrollBar()->setValue(verticalScrollBar()->value() + kDragScrollStep);
-    }
-    m_drag.setDropRow(dropRowAt(point));
-    viewport()->update();
-    event->accept();
-    return;
+void DayListView::dragMoved(const QPoint& point) {
+  if (point.y() < kDragScrollMargin) {
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - kDragScrollStep);
+  } else if (point.y() > viewport()->height() - kDragScrollMargin) {
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + kDragScrollStep);
   }
-  QListView::mouseMoveEvent(event);
 }
 
-void DayListView::mouseReleaseEvent(QMouseEvent* event) {
-  const RowDrag::Release released = m_drag.release();
-  const int pressed = released.row;
-  const QPoint point = event->position().toPoint();
-  if (released.dragged) {
-    viewport()->update();
-    const int dropBefore = dropRowAt(point);
-    event->accept();
-    m_list.drop(pressed, dropBefore);
-    return;
-  }
-  QListView::mouseReleaseEvent(event);
-  if (event->button() != Qt::LeftButton || pressed < 0) {
-    return;
-  }
-  const QModelIndex index = indexAt(point);
-  if (!index.isValid() || index.row() != pressed) {
-    return;
-  }
+void DayListView::dropped(int row, int before) {
+  m_list.drop(row, before);
+}
+
+void DayListView::rowClicked(const QModelIndex& index, const QPoint& point) {
+  const int pressed = index.row();
   const DayListModel::Row& row = m_list.model()->rowAt(pressed);
   const TaskRowHit hit =
       TaskRowDelegate::hitTest(visualRect(index), row, showsActions(index), point);
@@ -272,7 +248,7 @@ void DayListView::paintEvent(QPaintEvent* event) {
   QListView::paintEvent(event);
   // The line where the row would land: in the gap above the row it goes before, or below the
   // last.
-  paintDropLine(*this, m_drag.dropRow(), ui::kDayRowGap / 2, 0);
+  paintDropLine(*this, dropRow(), ui::kDayRowGap / 2, 0);
 }
 
 void DayListView::scrollContentsBy(int dx, int dy) {

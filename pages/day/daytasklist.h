@@ -16,7 +16,7 @@
 #include "model/taskwrapper.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/pagecontext.h"
-#include "pages/common/rowdrag.h"
+#include "pages/common/reorderlistview.h"
 #include "pages/day/listheader.h"
 
 class QLabel;
@@ -40,20 +40,18 @@ class DayTaskList;
 // Down skip to the next task row, Space toggles, Delete deletes, Ctrl+Up and Ctrl+Down move the
 // task, Enter opens it, the menu key (or Shift+F10) opens its menu. Page Up and Page Down are
 // left to the page, which changes the day.
-class DayListView final : public QListView {
+class DayListView final : public ReorderListView {
   Q_OBJECT
 
  public:
   explicit DayListView(DayTaskList& list, QWidget* parent = nullptr);
 
-  bool isDragging() const { return m_drag.isDragging(); }
-  // The layout row a dragged row would be dropped before; -1 while nothing is dragged.
-  int dropRow() const { return m_drag.dropRow(); }
-
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool rowMoves(const QModelIndex& index) const override;
+  bool reorderAllowed() const override;
+  void dragMoved(const QPoint& point) override;
+  void dropped(int row, int before) override;
+  void rowClicked(const QModelIndex& index, const QPoint& point) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -62,12 +60,9 @@ class DayListView final : public QListView {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  int dropRowAt(const QPoint& point) const;
   bool showsActions(const QModelIndex& index) const;
 
   DayTaskList& m_list;
-  // The task row a left press landed on, dragged or not.
-  RowDrag m_drag;
   // The wheel turned up while already at the top, in eighths of a degree.
   int m_pull = 0;
   qint64 m_lastPullMs = 0;

@@ -13,7 +13,7 @@
 namespace qm::pages {
 
 PlanListView::PlanListView(Actions actions, QWidget* parent)
-    : QListView(parent), m_actions(std::move(actions)) {
+    : ReorderListView(parent), m_actions(std::move(actions)) {
   setObjectName(QStringLiteral("planListView"));
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::NoSelection);
@@ -64,48 +64,22 @@ bool PlanListView::showsActions(const QModelIndex& index) const {
          viewport()->underMouse();
 }
 
-int PlanListView::dropRowAt(const QPoint& point) const {
-  return dropRowBefore(*this, point, {});
+bool PlanListView::reorderAllowed() const {
+  return m_reorderable && planModel() && !planModel()->selectionMode();
 }
 
-void PlanListView::mousePressEvent(QMouseEvent* event) {
-  const QModelIndex index = indexAt(event->position().toPoint());
-  m_drag.press(event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1,
-               event->position().toPoint());
-  QListView::mousePressEvent(event);
-}
-
-void PlanListView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint point = event->position().toPoint();
-  const bool allowed = m_reorderable && planModel() && !planModel()->selectionMode();
-  if ((event->buttons() & Qt::LeftButton) != 0 && m_drag.move(point, allowed)) {
-    m_drag.setDropRow(dropRowAt(point));
-    viewport()->update();
-    event->accept();
-    return;
+void PlanListView::dropped(int row, int before) {
+  if (m_actions.reorder) {
+    m_actions.reorder(row, before);
   }
-  QListView::mouseMoveEvent(event);
 }
 
-void PlanListView::mouseReleaseEvent(QMouseEvent* event) {
-  const RowDrag::Release released = m_drag.release();
-  const int pressed = released.row;
-  const QPoint point = event->position().toPoint();
-  if (released.dragged) {
-    viewport()->update();
-    event->accept();
-    if (m_actions.reorder) {
-      m_actions.reorder(pressed, dropRowAt(point));
-    }
-    return;
-  }
-  QListView::mouseReleaseEvent(event);
-  const QModelIndex index = indexAt(point);
+void PlanListView::rowClicked(const QModelIndex& index, const QPoint& point) {
   const PlanListModel* plans = planModel();
-  if (event->button() != Qt::LeftButton || pressed < 0 || !plans || !index.isValid() ||
-      index.row() != pressed) {
+  if (!plans) {
     return;
   }
+  const int pressed = index.row();
   const PlanListModel::Row& row = plans->rowAt(pressed);
   const PlanRowHit hit =
       PlanRowDelegate::hitTest(visualRect(index), row, showsActions(index), point);
@@ -219,7 +193,7 @@ void PlanListView::contextMenuEvent(QContextMenuEvent* event) {
 
 void PlanListView::paintEvent(QPaintEvent* event) {
   QListView::paintEvent(event);
-  paintDropLine(*this, m_drag.dropRow(), 0, -ui::kGap8 / 2);
+  paintDropLine(*this, dropRow(), 0, -ui::kGap8 / 2);
 }
 
 void PlanListView::resizeEvent(QResizeEvent* event) {

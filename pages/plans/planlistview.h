@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/planlistitems.h"
-#include "pages/common/rowdrag.h"
+#include "pages/common/reorderlistview.h"
 
 namespace qm::pages {
 
@@ -16,7 +16,7 @@ class PlanListModel;
 // Keyboard: Enter opens, Space ticks the check box in selection mode, Delete runs the row's
 // first action (Delete, or Del Forever in the trash), Ctrl+Up and Ctrl+Down move the plan, the
 // menu key (or Shift+F10) opens the row's actions.
-class PlanListView final : public QListView {
+class PlanListView final : public ReorderListView {
   Q_OBJECT
 
  public:
@@ -34,19 +34,15 @@ class PlanListView final : public QListView {
   PlanListModel* planModel() const;
   void setReorderable(bool reorderable);
   bool isReorderable() const { return m_reorderable; }
-  bool isDragging() const { return m_drag.isDragging(); }
-  int dropRow() const { return m_drag.dropRow(); }
-  // Where a drop at the point goes: before that row.
-  int dropRowAt(const QPoint& point) const;
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool reorderAllowed() const override;
+  void dropped(int row, int before) override;
+  void rowClicked(const QModelIndex& index, const QPoint& point) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -58,7 +54,6 @@ class PlanListView final : public QListView {
 
   Actions m_actions;
   bool m_reorderable = false;
-  RowDrag m_drag;
 };
 
 }  // namespace qm::pages

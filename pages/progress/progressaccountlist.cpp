@@ -139,7 +139,7 @@ QSize ProgressAccountTile::sizeHint(const QStyleOptionViewItem& option, const QM
 // ---- ProgressAccountView ----------------------------------------------------------------------
 
 ProgressAccountView::ProgressAccountView(Actions actions, QWidget* parent)
-    : QListView(parent), m_actions(std::move(actions)) {
+    : ReorderListView(parent), m_actions(std::move(actions)) {
   setObjectName(QStringLiteral("progressAccountView"));
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::NoSelection);
@@ -160,45 +160,15 @@ QSize ProgressAccountView::sizeHint() const {
   return {QListView::sizeHint().width(), rows * (ui::kListRowHeight + ui::kGap8)};
 }
 
-int ProgressAccountView::dropRowAt(const QPoint& point) const {
-  return dropRowBefore(*this, point, {});
-}
-
-void ProgressAccountView::mousePressEvent(QMouseEvent* event) {
-  const QModelIndex index = indexAt(event->position().toPoint());
-  m_drag.press(event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1,
-               event->position().toPoint());
-  QListView::mousePressEvent(event);
-}
-
-void ProgressAccountView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint point = event->position().toPoint();
-  if ((event->buttons() & Qt::LeftButton) != 0 && m_drag.move(point, true)) {
-    m_drag.setDropRow(dropRowAt(point));
-    viewport()->update();
-    event->accept();
-    return;
+void ProgressAccountView::dropped(int row, int before) {
+  if (m_actions.reorder) {
+    m_actions.reorder(row, before);
   }
-  QListView::mouseMoveEvent(event);
 }
 
-void ProgressAccountView::mouseReleaseEvent(QMouseEvent* event) {
-  const RowDrag::Release released = m_drag.release();
-  const int pressed = released.row;
-  const QPoint point = event->position().toPoint();
-  if (released.dragged) {
-    viewport()->update();
-    event->accept();
-    if (m_actions.reorder) {
-      m_actions.reorder(pressed, dropRowAt(point));
-    }
-    return;
-  }
-  QListView::mouseReleaseEvent(event);
-  const QModelIndex index = indexAt(point);
-  if (event->button() == Qt::LeftButton && pressed >= 0 && index.row() == pressed &&
-      m_actions.open) {
-    m_actions.open(pressed);
+void ProgressAccountView::rowClicked(const QModelIndex& index, const QPoint& /*point*/) {
+  if (m_actions.open) {
+    m_actions.open(index.row());
   }
 }
 
@@ -229,7 +199,7 @@ void ProgressAccountView::keyPressEvent(QKeyEvent* event) {
 
 void ProgressAccountView::paintEvent(QPaintEvent* event) {
   QListView::paintEvent(event);
-  paintDropLine(*this, m_drag.dropRow(), 0, -ui::kGap8 / 2);
+  paintDropLine(*this, dropRow(), 0, -ui::kGap8 / 2);
 }
 
 // ---- ProgressAccountList ----------------------------------------------------------------------

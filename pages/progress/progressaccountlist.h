@@ -11,7 +11,7 @@
 #include "model/progressdebtmodel.h"
 #include "model/subscription.h"
 #include "pages/common/pagecontext.h"
-#include "pages/common/rowdrag.h"
+#include "pages/common/reorderlistview.h"
 
 class QLabel;
 class QStackedWidget;
@@ -66,7 +66,7 @@ class ProgressAccountTile final : public QStyledItemDelegate {
 
 // The view of the accounts: a click, Enter or Return opens one; a drag or Ctrl+Up and Ctrl+Down
 // move one.
-class ProgressAccountView final : public QListView {
+class ProgressAccountView final : public ReorderListView {
   Q_OBJECT
 
  public:
@@ -78,20 +78,16 @@ class ProgressAccountView final : public QListView {
 
   ProgressAccountView(Actions actions, QWidget* parent = nullptr);
 
-  // Where a drop at the point goes: before that row.
-  int dropRowAt(const QPoint& point) const;
   QSize sizeHint() const override;
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dropped(int row, int before) override;
+  void rowClicked(const QModelIndex& index, const QPoint& point) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   Actions m_actions;
-  RowDrag m_drag;
 };
 
 // The list body of the accounts page: follows pgrsProvider; a busy ring while it has no value,

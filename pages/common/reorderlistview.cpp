@@ -1,0 +1,47 @@
+#include "pages/common/reorderlistview.h"
+
+#include <QMouseEvent>
+
+namespace qm::pages {
+
+int ReorderListView::dropRowAt(const QPoint& point) const {
+  return dropRowBefore(*this, point, [this](const QModelIndex& index) { return rowMoves(index); });
+}
+
+void ReorderListView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  m_drag.press(event->button() == Qt::LeftButton && rowMoves(index) ? index.row() : -1,
+               event->position().toPoint());
+  QListView::mousePressEvent(event);
+}
+
+void ReorderListView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  if ((event->buttons() & Qt::LeftButton) != 0 && m_drag.move(point, reorderAllowed())) {
+    dragMoved(point);
+    m_drag.setDropRow(dropRowAt(point));
+    viewport()->update();
+    event->accept();
+    return;
+  }
+  QListView::mouseMoveEvent(event);
+}
+
+void ReorderListView::mouseReleaseEvent(QMouseEvent* event) {
+  const RowDrag::Release released = m_drag.release();
+  const QPoint point = event->position().toPoint();
+  if (released.dragged) {
+    viewport()->update();
+    event->accept();
+    dropped(released.row, dropRowAt(point));
+    return;
+  }
+  QListView::mouseReleaseEvent(event);
+  const QModelIndex index = indexAt(point);
+  if (event->button() == Qt::LeftButton && released.row >= 0 && index.isValid() &&
+      index.row() == released.row) {
+    rowClicked(index, point);
+  }
+}
+
+}  // namespace qm::pages

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QListView>
+
+#include "pages/common/rowdrag.h"
+
+class QMouseEvent;
+
+namespace qm::pages {
+
+// A list view whose rows are dragged to a new place with the left button: the press, the drag
+// and the release, with the drop row kept for painting. A left press and release on one row that
+// did not drag is a click on that row.
+class ReorderListView : public QListView {
+  Q_OBJECT
+
+ public:
+  using QListView::QListView;
+
+  bool isDragging() const { return m_drag.isDragging(); }
+  // The row a dragged row would be dropped before; -1 while nothing is dragged.
+  int dropRow() const { return m_drag.dropRow(); }
+  // Where a drop at the point goes: before that row.
+  int dropRowAt(const QPoint& point) const;
+
+ protected:
+  // Whether the row may be dragged, and a drop may land right below it.
+  virtual bool rowMoves(const QModelIndex& index) const { return index.isValid(); }
+  // Whether a press that moves far enough starts a drag now.
+  virtual bool reorderAllowed() const { return true; }
+  // Each move of a drag, before the drop row follows the pointer.
+  virtual void dragMoved(const QPoint& /*point*/) {}
+  // A dragged row let go before the row `before`.
+  virtual void dropped(int row, int before) = 0;
+  // A left click on a row, pressed and released on it without a drag.
+  virtual void rowClicked(const QModelIndex& index, const QPoint& point) = 0;
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  RowDrag m_drag;
+};
+
+}  // namespace qm::pages
