@@ -587,22 +587,16 @@ void DayTaskList::showContextMenu(int row, const QPoint& globalPosition) {
   if (!item || m_input.selectionMode) {
     return;
   }
-  std::vector<PopupMenuEntry> shown;
-  std::vector<engine::RowAction> actions;
-  for (const engine::RowActionEntry& entry : m_model->rowAt(row).state.menu) {
-    shown.push_back(
-        {qs(entry.label), QStringLiteral("taskRowMenu-%1").arg(static_cast<int>(entry.action))});
-    actions.push_back(entry.action);
-  }
   const model::UuidBytes uuid = item->uuid();
-  popupMenu(this, m_menu, QStringLiteral("taskRowMenu"), shown, globalPosition,
-            [this, uuid, actions](std::size_t index) {
-              // The row may have moved since the menu opened: act on the item, not the row.
-              const int now = m_model->rowOfItem(uuid);
-              if (now >= 0) {
-                runAction(now, actions[index]);
-              }
-            });
+  popupMenuOf<engine::RowActionEntry, engine::RowAction>(
+      this, m_menu, QStringLiteral("taskRowMenu"), m_model->rowAt(row).state.menu,
+      &engine::RowActionEntry::action, globalPosition, [this, uuid](engine::RowAction action) {
+        // The row may have moved since the menu opened: act on the item, not the row.
+        const int now = m_model->rowOfItem(uuid);
+        if (now >= 0) {
+          runAction(now, action);
+        }
+      });
 }
 
 void DayTaskList::pullDown() {

@@ -251,18 +251,12 @@ std::vector<engine::DayMenuEntry> MyDayPage::menuEntries() const {
 }
 
 void MyDayPage::openMenu() {
-  std::vector<PopupMenuEntry> shown;
-  std::vector<std::string> values;
-  for (const engine::DayMenuEntry& entry : menuEntries()) {
-    shown.push_back({qs(entry.label), qs("myDayMenu-" + entry.value)});
-    values.push_back(entry.value);
-  }
-  popupMenu(this, m_menu, QStringLiteral("myDayMenu"), shown,
-            m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())),
-            [this, values](std::size_t index) {
-              runDayAction(m_context.page, "The My Day menu",
-                           [&] { chooseMenuEntry(values[index]); });
-            });
+  popupMenuOf<engine::DayMenuEntry, std::string>(
+      this, m_menu, QStringLiteral("myDayMenu"), menuEntries(), &engine::DayMenuEntry::value,
+      m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())),
+      [this](const std::string& value) {
+        runDayAction(m_context.page, "The My Day menu", [&] { chooseMenuEntry(value); });
+      });
 }
 
 void MyDayPage::chooseMenuEntry(const std::string& value) {

@@ -213,18 +213,12 @@ std::vector<engine::PlansMenuEntry> PlansPage::menuEntries() const {
 }
 
 void PlansPage::openMenu() {
-  std::vector<PopupMenuEntry> shown;
-  std::vector<std::string> values;
-  for (const engine::PlansMenuEntry& entry : menuEntries()) {
-    shown.push_back({qs(entry.label), qs("plansMenu-" + entry.value)});
-    values.push_back(entry.value);
-  }
-  popupMenu(this, m_menu, QStringLiteral("plansMenu"), shown,
-            m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())),
-            [this, values](std::size_t index) {
-              runDayAction(m_context.page, "The plans menu",
-                           [&] { chooseMenuEntry(values[index]); });
-            });
+  popupMenuOf<engine::PlansMenuEntry, std::string>(
+      this, m_menu, QStringLiteral("plansMenu"), menuEntries(), &engine::PlansMenuEntry::value,
+      m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())),
+      [this](const std::string& value) {
+        runDayAction(m_context.page, "The plans menu", [&] { chooseMenuEntry(value); });
+      });
 }
 
 void PlansPage::chooseMenuEntry(const std::string& value) {

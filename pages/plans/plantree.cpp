@@ -192,22 +192,17 @@ void PlanTree::showContextMenu(int row, const QPoint& globalPosition) {
   if (!plan || m_input.selectionMode) {
     return;
   }
-  std::vector<PopupMenuEntry> shown;
-  std::vector<engine::PlanRowAction> actions;
-  for (const engine::PlanRowActionEntry& entry : m_model->rowAt(row).state.actions) {
-    shown.push_back(
-        {qs(entry.label), QStringLiteral("planRowMenu-%1").arg(static_cast<int>(entry.action))});
-    actions.push_back(entry.action);
-  }
   const model::UuidBytes uuid = plan->uuid;
-  popupMenu(this, m_menu, QStringLiteral("planRowMenu"), shown, globalPosition,
-            [this, uuid, actions](std::size_t index) {
-              // The row may have moved since the menu opened: act on the plan, not the row.
-              const int now = m_model->rowOfPlan(uuid);
-              if (now >= 0) {
-                runAction(now, actions[index]);
-              }
-            });
+  popupMenuOf<engine::PlanRowActionEntry, engine::PlanRowAction>(
+      this, m_menu, QStringLiteral("planRowMenu"), m_model->rowAt(row).state.actions,
+      &engine::PlanRowActionEntry::action, globalPosition,
+      [this, uuid](engine::PlanRowAction action) {
+        // The row may have moved since the menu opened: act on the plan, not the row.
+        const int now = m_model->rowOfPlan(uuid);
+        if (now >= 0) {
+          runAction(now, action);
+        }
+      });
 }
 
 }  // namespace qm::pages
