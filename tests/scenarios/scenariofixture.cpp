@@ -1,7 +1,10 @@
 #include "tests/scenarios/scenariofixture.h"
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QTest>
 #include <exception>
 #include <stdexcept>
@@ -164,6 +167,11 @@ QWidget* ScenarioFixture::currentPage() const {
   return window().pages() ? window().pages()->currentPage() : nullptr;
 }
 
+std::string ScenarioFixture::pageName() const {
+  QWidget* page = currentPage();
+  return page ? page->objectName().toStdString() : std::string();
+}
+
 const std::vector<std::string>& ScenarioFixture::reminderContents() const {
   return m_reminders->contents;
 }
@@ -187,7 +195,18 @@ void ScenarioFixture::pump() {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const int ran = m_scheduler->runPending();
     watchSnackbars();
+    activateAsTheDesktopDoes();
     quiet = ran == 0 ? quiet + 1 : 0;
+  }
+}
+
+void ScenarioFixture::activateAsTheDesktopDoes() {
+  // A window manager hands the activation back to the window when its dialog or menu closes;
+  // the offscreen platform leaves no window active, and the window's shortcuts then do nothing.
+  if (m_program && window().isVisible() && QApplication::activeWindow() == nullptr &&
+      QApplication::activeModalWidget() == nullptr &&
+      QApplication::activePopupWidget() == nullptr) {
+    window().activateWindow();
   }
 }
 
@@ -287,6 +306,66 @@ int ScenarioFixture::dayRow(const std::string& title) const {
   return -1;
 }
 
+std::vector<std::string> ScenarioFixture::planRows() const {
+  std::vector<std::string> rows;
+  QWidget* page = currentPage();
+  if (!page) {
+    return rows;
+  }
+  for (const QListView* view : page->findChildren<QListView*>(QStringLiteral("planListView"))) {
+    if (!view->isVisible()) {
+      continue;
+    }
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+      rows.push_back(view->model()->index(row, 0).data(Qt::DisplayRole).toString().toStdString());
+    }
+  }
+  return rows;
+}
+
+bool ScenarioFixture::keyOnRow(const char* listName, const std::string& text, int keyCode) {
+  QWidget* page = currentPage();
+  if (!page) {
+    return false;
+  }
+  for (QListView* view : page->findChildren<QListView*>(QString::fromUtf8(listName))) {
+    if (!view->isVisible()) {
+      continue;
+    }
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+      const QModelIndex index = view->model()->index(row, 0);
+      if (index.data(Qt::DisplayRole).toString().toStdString() == text) {
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentIndex(index);
+        key(view, keyCode);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void ScenarioFixture::chooseFromMenu(const char* menuButton, const char* entryName) {
+  click(menuButton);
+  QMenu* menu = nullptr;
+  for (QMenu* candidate : window().findChildren<QMenu*>()) {
+    if (candidate->isVisible()) {
+      menu = candidate;
+    }
+  }
+  ASSERT_NE(menu, nullptr) << menuButton << " opened no menu";
+  QAction* chosen = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() == QString::fromUtf8(entryName)) {
+      chosen = action;
+    }
+  }
+  ASSERT_NE(chosen, nullptr) << menu->objectName().toStdString() << " has no " << entryName;
+  ASSERT_TRUE(chosen->isEnabled()) << entryName << " is disabled";
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+  pump();
+}
+
 void ScenarioFixture::click(QAbstractButton* button) {
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString() << " is disabled";
@@ -298,9 +377,25 @@ void ScenarioFixture::click(const char* name) {
   click(need<QAbstractButton>(name));
 }
 
+void ScenarioFixture::tap(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+  pump();
+}
+
 void ScenarioFixture::type(QWidget* field, const QString& text) {
   ASSERT_NE(field, nullptr);
-  QTest::keyClicks(field, text);
+  // QTest types ASCII only; other characters come as the key events an input method sends.
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClicks(field, QString(c));
+    } else {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field, &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field, &release);
+    }
+  }
   pump();
 }
 
@@ -318,6 +413,26 @@ void ScenarioFixture::openFromMenu(const char* entryName) {
   QAbstractButton* entry = nullptr;
   ASSERT_TRUE(waitFor([&] { return (entry = find<QAbstractButton>(entryName)) != nullptr; }))
       << "the menu has no " << entryName;
+  click(entry);
+  ASSERT_TRUE(waitFor([this] { return !window().isMenuOpen(); }));
+}
+
+void ScenarioFixture::openFromMenuTitled(const QString& title) {
+  if (!window().isMenuOpen()) {
+    key(&window(), Qt::Key_M, Qt::ControlModifier);
+  }
+  ASSERT_TRUE(window().isMenuOpen()) << "Ctrl+M did not open the menu";
+  QAbstractButton* entry = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (QAbstractButton* button : window().findChildren<QAbstractButton*>()) {
+      if (button->isVisible() && button->objectName().startsWith(QStringLiteral("menuEntry-")) &&
+          button->text() == title) {
+        entry = button;
+      }
+    }
+    return entry != nullptr;
+  })) << "the menu has no entry "
+      << title.toStdString();
   click(entry);
   ASSERT_TRUE(waitFor([this] { return !window().isMenuOpen(); }));
 }

@@ -79,6 +79,8 @@ class ScenarioFixture : public testing::Test {
   app::CompositionRoot& program() const { return *m_program; }
   app::MainWindow& window() const;
   QWidget* currentPage() const;
+  // The object name of the page shown now.
+  std::string pageName() const;
   ManualClock& clock() { return m_clock.clock(); }
   data::AppDatabase& database() const { return *m_profile->database; }
   const std::vector<std::string>& reminderContents() const;
@@ -134,14 +136,30 @@ class ScenarioFixture : public testing::Test {
   // The row of the shown day list whose first line is the text; -1 when there is none.
   int dayRow(const std::string& title) const;
 
+  // The plan rows of the plans page or category shown now, top to bottom.
+  std::vector<std::string> planRows() const;
+  // Puts the keyboard's current row of the visible list view of the object name on the row whose
+  // text is given, and presses the key there (Return opens, Space ticks). False when no such row
+  // is shown.
+  bool keyOnRow(const char* listName, const std::string& text, int key = Qt::Key_Return);
+
+  // Opens the popup menu with the button of the object name and chooses its entry of the object
+  // name, as the mouse does.
+  void chooseFromMenu(const char* menuButton, const char* entryName);
+
   // Clicks a button as the mouse does and pumps.
   void click(QAbstractButton* button);
   void click(const char* name);
+  // Clicks a widget that is no button (a row) in its middle and pumps.
+  void tap(QWidget* widget);
+  void tap(const char* name) { tap(need(name)); }
   // Types into the focused widget or the given one, then pumps.
   void type(QWidget* field, const QString& text);
   void key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-  // Opens the navigation menu with Ctrl+M and clicks the entry of the object name.
+  // Opens the navigation menu with Ctrl+M and clicks the entry of the object name, or the entry
+  // of the title.
   void openFromMenu(const char* entryName);
+  void openFromMenuTitled(const QString& title);
   // The entries of the navigation menu, opened and closed again, top to bottom with their titles.
   std::vector<std::string> menuTitles();
   // Answers the open message or list dialog through its button of the object name, or the row.
@@ -152,6 +170,7 @@ class ScenarioFixture : public testing::Test {
 
  private:
   void watchSnackbars();
+  void activateAsTheDesktopDoes();
 
   ScopedManualClock m_clock{firstMorning()};
   std::shared_ptr<ManualScheduler> m_scheduler = std::make_shared<ManualScheduler>();
