@@ -40,7 +40,7 @@ class Plans : public ScenarioFixture {
     retype(longitude->lineEdit(), QStringLiteral("121.47"));
     click("settingsSaveButton");
     EXPECT_EQ(labelText("settingsErrorText"), "");
-    key(&window(), Qt::Key_Left, Qt::AltModifier);
+    press(Qt::Key_Left, Qt::AltModifier);
   }
 
   // A new plan through Ctrl+N and the form in the bottom sheet.

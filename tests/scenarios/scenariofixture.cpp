@@ -242,11 +242,14 @@ std::string ScenarioFixture::pageTitle() const {
   if (!page) {
     return {};
   }
-  for (const char* name : {"pageTitle", "myDayTitle", "editorTitle", "plansTitle"}) {
-    for (QLabel* label : page->findChildren<QLabel*>(QString::fromUtf8(name))) {
-      if (label->isVisible()) {
-        return label->text().toStdString();
-      }
+  // The routed pages' header, My Day's own, or the title bar of an editor or a pushed page.
+  for (QLabel* label : page->findChildren<QLabel*>()) {
+    const QString name = label->objectName();
+    if (label->isVisible() &&
+        (name == QStringLiteral("pageTitle") || name == QStringLiteral("myDayTitle") ||
+         name.endsWith(QStringLiteral("Title")) &&
+             label->parentWidget()->objectName().endsWith(QStringLiteral("TitleBar")))) {
+      return label->text().toStdString();
     }
   }
   return {};
@@ -399,6 +402,11 @@ void ScenarioFixture::type(QWidget* field, const QString& text) {
   pump();
 }
 
+void ScenarioFixture::press(int keyCode, Qt::KeyboardModifiers modifiers) {
+  QWidget* focused = QApplication::focusWidget();
+  key(focused && focused->window() == &window() ? focused : &window(), keyCode, modifiers);
+}
+
 void ScenarioFixture::key(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
   ASSERT_NE(target, nullptr);
   QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
@@ -407,7 +415,7 @@ void ScenarioFixture::key(QWidget* target, int key, Qt::KeyboardModifiers modifi
 
 void ScenarioFixture::openFromMenu(const char* entryName) {
   if (!window().isMenuOpen()) {
-    key(&window(), Qt::Key_M, Qt::ControlModifier);
+    press(Qt::Key_M, Qt::ControlModifier);
   }
   ASSERT_TRUE(window().isMenuOpen()) << "Ctrl+M did not open the menu";
   QAbstractButton* entry = nullptr;
@@ -419,7 +427,7 @@ void ScenarioFixture::openFromMenu(const char* entryName) {
 
 void ScenarioFixture::openFromMenuTitled(const QString& title) {
   if (!window().isMenuOpen()) {
-    key(&window(), Qt::Key_M, Qt::ControlModifier);
+    press(Qt::Key_M, Qt::ControlModifier);
   }
   ASSERT_TRUE(window().isMenuOpen()) << "Ctrl+M did not open the menu";
   QAbstractButton* entry = nullptr;
@@ -439,7 +447,7 @@ void ScenarioFixture::openFromMenuTitled(const QString& title) {
 
 std::vector<std::string> ScenarioFixture::menuTitles() {
   std::vector<std::string> titles;
-  key(&window(), Qt::Key_M, Qt::ControlModifier);
+  press(Qt::Key_M, Qt::ControlModifier);
   EXPECT_TRUE(window().isMenuOpen());
   if (auto* menu = window().findChild<app::NavigationMenu*>()) {
     for (const std::string& name : menu->entryNames()) {
@@ -448,7 +456,7 @@ std::vector<std::string> ScenarioFixture::menuTitles() {
       }
     }
   }
-  key(&window(), Qt::Key_Escape);
+  press(Qt::Key_Escape);
   EXPECT_FALSE(window().isMenuOpen());
   return titles;
 }

@@ -156,6 +156,8 @@ class ScenarioFixture : public testing::Test {
   // Types into the focused widget or the given one, then pumps.
   void type(QWidget* field, const QString& text);
   void key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // A key pressed on the keyboard: it goes to the widget with the focus.
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // Opens the navigation menu with Ctrl+M and clicks the entry of the object name, or the entry
   // of the title.
   void openFromMenu(const char* entryName);
