@@ -482,3 +482,23 @@ void ScenarioFixture::chooseListRow(int row) {
 }
 
 }  // namespace qm::test::scenarios
+
+namespace qm::test::scenarios {
+
+void ScenarioFixture::chooseListRow(const std::string& text) {
+  QDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr) << "no dialog is open";
+  auto* list = inside<QListView>(dialog, "dialogList");
+  ASSERT_NE(list, nullptr);
+  std::vector<std::string> rows;
+  for (int row = 0; row < list->model()->rowCount(); ++row) {
+    rows.push_back(list->model()->index(row, 0).data(Qt::DisplayRole).toString().toStdString());
+    if (rows.back() == text) {
+      chooseListRow(row);
+      return;
+    }
+  }
+  FAIL() << "the list has no row " << text << " in " << testing::PrintToString(rows);
+}
+
+}  // namespace qm::test::scenarios

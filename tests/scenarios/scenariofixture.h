@@ -167,6 +167,7 @@ class ScenarioFixture : public testing::Test {
   // Answers the open message or list dialog through its button of the object name, or the row.
   void answerDialog(const char* buttonName);
   void chooseListRow(int row);
+  void chooseListRow(const std::string& text);
 
   Profile profile;
 
