@@ -112,7 +112,7 @@ TEST_F(Exchange, EverythingExportedAndImportedIntoAFreshProfileShowsTheSameLists
 
   openFromMenu("menuEntry-settings");
   click("fullExportButton");
-  ASSERT_TRUE(waitFor([this] { return !takeSnackbars().empty() || profile.clipboard->text(); }));
+  ASSERT_TRUE(waitFor([this] { return profile.clipboard->text().has_value(); }));
   EXPECT_EQ(snackbar(), std::optional<std::string>("Copied to clipboard"));
   stopProgram();
 

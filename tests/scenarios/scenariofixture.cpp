@@ -172,10 +172,6 @@ std::string ScenarioFixture::pageName() const {
   return page ? page->objectName().toStdString() : std::string();
 }
 
-const std::vector<std::string>& ScenarioFixture::reminderContents() const {
-  return m_reminders->contents;
-}
-
 void ScenarioFixture::watchSnackbars() {
   if (!m_program) {
     return;
@@ -210,12 +206,6 @@ void ScenarioFixture::activateAsTheDesktopDoes() {
   }
 }
 
-void ScenarioFixture::letTimePass(std::int64_t ms) {
-  clock().advanceMillis(ms);
-  m_scheduler->advance(ms);
-  pump();
-}
-
 bool ScenarioFixture::waitFor(const std::function<bool()>& condition, int limitMs) {
   QElapsedTimer timer;
   timer.start();
@@ -245,10 +235,11 @@ std::string ScenarioFixture::pageTitle() const {
   // The routed pages' header, My Day's own, or the title bar of an editor or a pushed page.
   for (QLabel* label : page->findChildren<QLabel*>()) {
     const QString name = label->objectName();
-    if (label->isVisible() &&
-        (name == QStringLiteral("pageTitle") || name == QStringLiteral("myDayTitle") ||
-         name.endsWith(QStringLiteral("Title")) &&
-             label->parentWidget()->objectName().endsWith(QStringLiteral("TitleBar")))) {
+    const bool inTitleBar =
+        name.endsWith(QStringLiteral("Title")) &&
+        label->parentWidget()->objectName().endsWith(QStringLiteral("TitleBar"));
+    if (label->isVisible() && (name == QStringLiteral("pageTitle") ||
+                               name == QStringLiteral("myDayTitle") || inTitleBar)) {
       return label->text().toStdString();
     }
   }

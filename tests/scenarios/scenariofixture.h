@@ -83,12 +83,9 @@ class ScenarioFixture : public testing::Test {
   std::string pageName() const;
   ManualClock& clock() { return m_clock.clock(); }
   data::AppDatabase& database() const { return *m_profile->database; }
-  const std::vector<std::string>& reminderContents() const;
 
   // Runs the event loop and the posted work until neither has anything left to do.
   void pump();
-  // Lets the scheduler's time pass, running what falls due, then pumps.
-  void letTimePass(std::int64_t ms);
   // Pumps until the condition holds; false when it still fails after the time limit.
   bool waitFor(const std::function<bool()>& condition, int limitMs = 5000);
 
