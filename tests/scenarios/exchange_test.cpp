@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "data/appdatabase.h"
+#include "data/plancategoriesdao.h"
+#include "data/planinfosdao.h"
+#include "model/plan.h"
+#include "model/plancatg.h"
+#include "model/planmodel.h"
+#include "tests/scenarios/scenariofixture.h"
+
+namespace qm::test::scenarios {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// What the user sees of their data: today's tasks, the plans of the plans page and of the
+// category, and the navigation menu.
+struct Shown {
+  Rows today;
+  Rows plans;
+  Rows workPlans;
+  Rows menu;
+  friend bool operator==(const Shown&, const Shown&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Shown& shown) {
+    return out << testing::PrintToString(shown.today) << " / "
+               << testing::PrintToString(shown.plans) << " / "
+               << testing::PrintToString(shown.workPlans) << " / "
+               << testing::PrintToString(shown.menu);
+  }
+};
+
+class Exchange : public ScenarioFixture {
+ protected:
+  // The run over the second profile ends before the profile goes.
+  ~Exchange() override { stopProgram(); }
+
+  Shown shown() {
+    Shown out;
+    openFromMenu("menuEntry-myDay");
+    EXPECT_TRUE(waitFor([this] { return !dayRows().empty(); }));
+    out.today = dayRows();
+    openFromMenu("menuEntry-plans");
+    EXPECT_TRUE(waitFor([this] { return !planRows().empty(); }));
+    out.plans = planRows();
+    openFromMenuTitled(QStringLiteral("Work"));
+    EXPECT_TRUE(waitFor([this] { return !planRows().empty(); }));
+    out.workPlans = planRows();
+    out.menu = menuTitles();
+    openFromMenu("menuEntry-myDay");
+    return out;
+  }
+
+  // Ctrl+V in the field, with the profile's clipboard text on the desktop's clipboard.
+  void paste(Profile& from, QWidget* field) {
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(from.clipboard->text().has_value());
+    QGuiApplication::clipboard()->setText(QString::fromStdString(*from.clipboard->text()));
+    field->setFocus(Qt::TabFocusReason);
+    key(field, Qt::Key_V, Qt::ControlModifier);
+  }
+
+  // Another machine's, or another user's: a new data file and new preferences.
+  Profile fresh;
+};
+
+TEST_F(Exchange, EverythingExportedAndImportedIntoAFreshProfileShowsTheSameLists) {
+  writeDataFile(profile, [](data::AppDatabase& file) {
+    model::PlanCatg work = model::PlanCatg::empty();
+    work.name = "Work";
+    const model::UuidBytes category = data::PlanCategoriesDao(file).insertCategory(work);
+    data::PlanInfosDao plans(file);
+    const auto add = [&plans](const char* definition, std::int64_t seq,
+                              std::optional<model::UuidBytes> in) {
+      model::Plan plan =
+          model::Plan::create(model::PlanModel::fromJson(model::Json::parse(definition)));
+      plan.seq = seq;
+      plan.category = in;
+      plans.insertPlan(plan);
+    };
+    add(R"({"desc":"Stretch","trigger":[{"pattern":"DateRP","every":"day"}],"at":"08:30",)"
+        R"("tag":["body"],"off":false,"comment":""})",
+        1000, std::nullopt);
+    add(R"({"desc":"Stand-up","trigger":[{"pattern":"DateRP","every":["Tues"]}],"at":"10:00",)"
+        R"("tag":[],"off":false,"comment":""})",
+        2000, category);
+    add(R"({"desc":"Expense report","trigger":[{"pattern":"DateRP","every":["Fri"]}],)"
+        R"("tag":[],"off":false,"comment":""})",
+        3000, category);
+  });
+  startProgram();
+  ASSERT_TRUE(waitFor([this] { return dayRows().size() == 2; }))
+      << testing::PrintToString(dayRows());
+  // One more task of the day's own.
+  tap("addTaskBar");
+  type(need<QLineEdit>("newItemText"), QStringLiteral("Call the bank"));
+  press(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([this] { return dayRows().size() == 3; }));
+  const Shown before = shown();
+  EXPECT_EQ(before.today, (Rows{"Call the bank", "Stretch | 08:30", "Stand-up | 10:00"}));
+  EXPECT_EQ(before.workPlans, (Rows{"Stand-up", "Expense report"}));
+  EXPECT_EQ(before.menu, (Rows{"My Day", "My Task", "Progress Tracking", "My Plans", "Work",
+                               "Search", "Settings"}));
+
+  openFromMenu("menuEntry-settings");
+  click("fullExportButton");
+  ASSERT_TRUE(waitFor([this] { return profile.clipboard->text().has_value(); }));
+  EXPECT_EQ(snackbar(), std::optional<std::string>("Copied to clipboard"));
+  stopProgram();
+
+  // Another profile: a new data file and new preferences, the same day.
+  startProgram(fresh);
+  EXPECT_EQ(dayRows(), Rows{});
+  openFromMenu("menuEntry-settings");
+  click("fullImportButton");
+  ASSERT_TRUE(waitFor([this] { return find("importTextField") != nullptr; }));
+  EXPECT_EQ(pageTitle(), "Import");
+  paste(profile, find("importTextField"));
+  EXPECT_FALSE(need<QPlainTextEdit>("importTextField")->toPlainText().isEmpty());
+  click("importConfirmButton");
+  ASSERT_TRUE(waitFor([this] { return pageName() == "settingsPage"; }))
+      << pageName() << " " << labelText("importError");
+  press(Qt::Key_Left, Qt::AltModifier);
+
+  EXPECT_EQ(shown(), before);
+}
+
+}  // namespace
+}  // namespace qm::test::scenarios
