@@ -4,6 +4,20 @@
 
 namespace qm::pages {
 
+ReorderListView::ReorderListView(QWidget* parent) : QListView(parent) {
+  setFrameShape(QFrame::NoFrame);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setUniformItemSizes(false);
+  setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_Hover);
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  setFocusPolicy(Qt::StrongFocus);
+}
+
 int ReorderListView::dropRowAt(const QPoint& point) const {
   return dropRowBefore(*this, point, [this](const QModelIndex& index) { return rowMoves(index); });
 }

@@ -10,12 +10,13 @@ namespace qm::pages {
 
 // A list view whose rows are dragged to a new place with the left button: the press, the drag
 // and the release, with the drop row kept for painting. A left press and release on one row that
-// did not drag is a click on that row.
+// did not drag is a click on that row. Its rows are cards on the page's own background: no frame,
+// no selection of the toolkit's, no horizontal scrolling, a hover state and the keyboard focus.
 class ReorderListView : public QListView {
   Q_OBJECT
 
  public:
-  using QListView::QListView;
+  explicit ReorderListView(QWidget* parent = nullptr);
 
   bool isDragging() const { return m_drag.isDragging(); }
   // The row a dragged row would be dropped before; -1 while nothing is dragged.

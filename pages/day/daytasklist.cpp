@@ -60,18 +60,7 @@ bool isTaskRow(const QModelIndex& index) {
 DayListView::DayListView(DayTaskList& list, QWidget* parent)
     : ReorderListView(parent), m_list(list) {
   setObjectName(QStringLiteral("dayTaskListView"));
-  setFrameShape(QFrame::NoFrame);
-  setSelectionMode(QAbstractItemView::NoSelection);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setMouseTracking(true);
-  viewport()->setAttribute(Qt::WA_Hover);
-  viewport()->setAutoFillBackground(false);
-  setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-  setUniformItemSizes(false);
-  setFocusPolicy(Qt::StrongFocus);
   setSpacing(0);
 }
 

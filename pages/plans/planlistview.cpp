@@ -15,19 +15,8 @@ namespace qm::pages {
 PlanListView::PlanListView(Actions actions, QWidget* parent)
     : ReorderListView(parent), m_actions(std::move(actions)) {
   setObjectName(QStringLiteral("planListView"));
-  setFrameShape(QFrame::NoFrame);
-  setSelectionMode(QAbstractItemView::NoSelection);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setUniformItemSizes(false);
   setResizeMode(QListView::Adjust);
-  setMouseTracking(true);
-  viewport()->setAttribute(Qt::WA_Hover);
-  viewport()->setAutoFillBackground(false);
-  setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-  setFocusPolicy(Qt::StrongFocus);
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
