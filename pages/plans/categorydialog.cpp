@@ -1,7 +1,9 @@
 #include "pages/plans/categorydialog.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
 

@@ -1,5 +1,6 @@
 #include "pages/progress/progressdetailspanel.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 #include <optional>
 #include <string>
