@@ -66,14 +66,17 @@ void AppRoot::scheduleMaintenance(MainWindow& window) {
 }
 
 bool AppRoot::databaseOpens(MainWindow& window) {
-  bool opens = true;
+  // Any failure to open counts: the clean-ups and the sync must not run on a database that failed.
+  bool opens = false;
   pages::runGuarded("Opening the database", [&] {
     data::AppDatabase* database = m_container.read(engine::databaseProvider);
     if (!database) {
+      opens = true;
       return;
     }
     try {
       database->open();
+      opens = true;
     } catch (const data::DatabaseFileException& refusal) {
       // The pages that asked already show the failure; the notice says it in plain words and
       // keeps every page (and the clean-ups, which write) away from the file.

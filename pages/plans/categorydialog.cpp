@@ -45,7 +45,8 @@ CategoryDialog::CategoryDialog(app::RouteContext& context, std::optional<model::
   connect(header.back, &QAbstractButton::clicked, this,
           [router] { runGuarded("Leaving the category", [router] { router->pop(); }); });
   column->addWidget(header.bar);
-  column->addWidget(new BusyIndicator(ui::kPlaceholderIconSize, m_loading), 1, Qt::AlignCenter);
+  m_busy = new BusyIndicator(ui::kPlaceholderIconSize, m_loading);
+  column->addWidget(m_busy, 1, Qt::AlignCenter);
   layout->addWidget(m_loading);
 
   // The page shows before the database is asked.
@@ -78,6 +79,8 @@ void CategoryDialog::load() {
         setStyleRole(failure, "error");
         failure->setAlignment(Qt::AlignCenter);
         failure->setWordWrap(true);
+        // The failure takes the ring's place: nothing is loading any more.
+        m_busy->hide();
         if (auto* column = qobject_cast<QVBoxLayout*>(m_loading->layout())) {
           column->addWidget(failure, 1);
         }

@@ -32,6 +32,7 @@ class CategoryDialog final : public QWidget {
   app::RouteContext& m_context;
   std::optional<model::UuidBytes> m_category;
   QWidget* m_loading;
+  QWidget* m_busy;
   QPointer<CategoryEditor> m_editor;
 };
 

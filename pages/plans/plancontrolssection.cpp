@@ -74,9 +74,9 @@ PlanControlsSection::PlanControlsSection(PageContext context,
 
   m_enabled = new SwitchRow(
       planediticons::kEnabled, QString(), !controller.value().off,
-      [c](bool) {
+      [c](bool on) {
         model::PlanModel next = c->value();
-        next.off = !next.off;
+        next.off = !on;
         c->setValue(std::move(next));
       },
       "planEnabled", content);

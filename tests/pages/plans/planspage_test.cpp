@@ -26,6 +26,7 @@
 #include "pages/common/entityeditor.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/importdialog.h"
+#include "pages/day/busyindicator.h"
 #include "pages/day/listheader.h"
 #include "pages/day/multiselectbar.h"
 #include "pages/day/newitempage.h"
@@ -561,6 +562,26 @@ TEST_F(CategoryEditorTest, AddCategoryStoresWhatWasTyped) {
   EXPECT_EQ(stored[0].seq, 0) << "a sequence that is no number is 0";
   EXPECT_EQ(f.router.entries().size(), 1U) << "the editor closed";
   ASSERT_EQ(page->body()->count(), 2) << "the page has a list for the new category";
+}
+
+TEST_F(CategoryEditorTest, ACategoryThatCannotBeLoadedShowsTheFailureInPlaceOfTheRing) {
+  const PlanCatg work = addCategory("Work", 3);
+  select(work);
+  makePage();
+  page->openCategoryEditor(work.uuid);
+  auto* dialog = qobject_cast<CategoryDialog*>(stack->currentPage());
+  ASSERT_NE(dialog, nullptr);
+  f.database->execute("DROP TABLE plan_categories");
+  f.settle();
+  EXPECT_EQ(dialog->editor(), nullptr);
+  auto* error = dialog->findChild<QLabel*>(QStringLiteral("categoryDialogError"));
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->text().toStdString().rfind("Error: ", 0), 0U) << error->text().toStdString();
+  auto* loading = dialog->findChild<QWidget*>(QStringLiteral("categoryDialogLoading"));
+  ASSERT_NE(loading, nullptr);
+  for (auto* ring : loading->findChildren<BusyIndicator*>()) {
+    EXPECT_TRUE(ring->isHidden()) << "nothing is loading any more";
+  }
 }
 
 TEST_F(CategoryEditorTest, EditCategoryRenamesIt) {
