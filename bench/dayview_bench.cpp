@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/datelocalenamesprovider.h"
-#include "app/services/settingsproviders.h"
 #include "bench/ratioreporter.h"
 #include "data/appdatabase.h"
 #include "data/globalordersdao.h"
@@ -32,6 +30,8 @@
 #include "pages/common/scripteddialogpresenter.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/daytasklist.h"
+#include "services/datelocalenamesprovider.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 #include "tests/data/tempdir.h"
 #include "tests/pages/common/pagefixture.h"

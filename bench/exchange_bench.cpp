@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "bench/ratioreporter.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
@@ -34,6 +33,7 @@
 #include "model/scheduler.h"
 #include "model/stylemodel.h"
 #include "model/task.h"
+#include "services/applocalizations.h"
 #include "tests/data/tempdir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/services/applocalizations.h"
+#include "services/applocalizations.h"
 
 namespace qm::engine {
 

@@ -4,7 +4,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/services/daystart.h"
 #include "data/appdatabase.h"
 #include "data/eventsindaydao.h"
 #include "data/independenttasksdao.h"
@@ -17,6 +16,7 @@
 #include "model/datefunctions.h"
 #include "model/logger.h"
 #include "model/planstatus.h"
+#include "services/daystart.h"
 
 namespace qm::engine {
 namespace {

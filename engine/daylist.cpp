@@ -6,9 +6,9 @@
 #include <tuple>
 #include <utility>
 
-#include "app/services/bilingualtext.h"
 #include "engine/templates.h"
 #include "model/datefunctions.h"
+#include "services/bilingualtext.h"
 
 namespace qm::engine {
 namespace {

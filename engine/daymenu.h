@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
+#include "services/applocalizations.h"
 
 namespace qm::engine {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "model/datelocalenames.h"
 #include "model/datetime.h"
+#include "services/applocalizations.h"
 
 namespace qm::state {
 class ProviderContainer;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "model/color.h"
 #include "model/datetime.h"
 #include "model/taskwrapper.h"
+#include "services/applocalizations.h"
 
 // What the day task list shows, without its widgets: the rows in order, each row's state and
 // actions, the footer, the error texts, the first-view scroll and where a dragged row lands.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/services/preferencesstore.h"
+#include "services/preferencesstore.h"
 
 // The markers by which each start-up maintenance run knows whether it is due, and the day
 // arithmetic of the two clean-ups.

@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "app/services/settingsproviders.h"
 #include "engine/providers.h"
 #include "engine/reminderrearm.h"
 #include "engine/remindersink.h"
 #include "model/logger.h"
+#include "services/settingsproviders.h"
 
 namespace qm::engine {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/services/applocalizations.h"
 #include "engine/remindersink.h"
 #include "engine/tempitemnotifier.h"
 #include "model/datetime.h"
 #include "model/tempitemstate.h"
 #include "model/uuidbytes.h"
+#include "services/applocalizations.h"
 
 namespace qm::data {
 class AppDatabase;

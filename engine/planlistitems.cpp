@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "app/services/bilingualtext.h"
 #include "engine/triggerdescriptions.h"
 #include "engine/triggereditcontroller.h"
 #include "model/compactduration.h"
 #include "model/filterplans.h"
 #include "model/nestsubitems.h"
+#include "services/bilingualtext.h"
 
 namespace qm::engine {
 namespace {

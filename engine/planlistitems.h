@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "model/color.h"
 #include "model/datelocalenames.h"
 #include "model/duration.h"
 #include "model/plan.h"
 #include "model/plancatg.h"
 #include "model/searchmodel.h"
+#include "services/applocalizations.h"
 
 // What the plans page shows, without its widgets: a plan row's texts and actions, a plan list's
 // footer, the page's title, menu and shown list.

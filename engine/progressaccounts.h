@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 
-#include "app/services/applocalizations.h"
 #include "model/duration.h"
 #include "model/enums.h"
 #include "model/progressdebtmodel.h"
 #include "model/uuidbytes.h"
+#include "services/applocalizations.h"
 
 namespace qm::data {
 class AppDatabase;

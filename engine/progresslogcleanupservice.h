@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/services/preferencesstore.h"
+#include "services/preferencesstore.h"
 
 namespace qm::data {
 class AppDatabase;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "model/datetime.h"
 #include "model/enums.h"
 #include "model/progressdebtmodel.h"
 #include "model/taskpgrlogmodel.h"
 #include "model/uuidbytes.h"
+#include "services/applocalizations.h"
 
 namespace qm::data {
 class AppDatabase;

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "app/services/settingsproviders.h"
-#include "app/services/settingsrepository.h"
 #include "data/appdatabase.h"
 #include "data/eventsindaydao.h"
 #include "data/potentialtasksdao.h"
@@ -14,6 +12,8 @@
 #include "engine/selectall.h"
 #include "engine/streams.h"
 #include "engine/tasklistsource.h"
+#include "services/settingsproviders.h"
+#include "services/settingsrepository.h"
 
 namespace qm::engine {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/services/settingsproviders.h"
 #include "model/datefunctions.h"
 #include "model/datetime.h"
+#include "services/settingsproviders.h"
 #include "state/notifier.h"
 #include "state/ref.h"
 

@@ -3,13 +3,13 @@
 #include <exception>
 #include <utility>
 
-#include "app/services/loggerprovider.h"
-#include "app/services/settingsproviders.h"
 #include "data/appdatabase.h"
 #include "data/devicesdao.h"
 #include "engine/providers.h"
 #include "engine/serveraddress.h"
 #include "model/logger.h"
+#include "services/loggerprovider.h"
+#include "services/settingsproviders.h"
 
 namespace qm::engine {
 namespace {

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/preferencesstore.h"
 #include "engine/apifailure.h"
 #include "engine/serveraddress.h"
 #include "model/base64.h"
@@ -16,6 +15,7 @@
 #include "model/jsondepth.h"
 #include "model/jsonread.h"
 #include "model/logger.h"
+#include "services/preferencesstore.h"
 
 namespace qm::engine {
 namespace {

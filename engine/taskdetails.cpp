@@ -4,13 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "data/appdatabase.h"
 #include "data/planinfosdao.h"
 #include "model/clock.h"
 #include "model/datefunctions.h"
 #include "model/partialdatetime.h"
 #include "model/planmodel.h"
+#include "services/applocalizations.h"
 
 namespace qm::engine {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "app/services/settingsproviders.h"
-#include "app/services/settingsrepository.h"
 #include "engine/providers.h"
 #include "model/errors.h"
+#include "services/settingsproviders.h"
+#include "services/settingsrepository.h"
 
 namespace qm::engine {
 

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "engine/triggereditcontroller.h"
 #include "model/datelocalenames.h"
 #include "model/enums.h"
 #include "model/triggermodel.h"
+#include "services/applocalizations.h"
 
 namespace qm::engine {
 

@@ -1,10 +1,10 @@
 #include "engine/triggerexamplesprovider.h"
 
-#include "app/services/applocalizations.h"
-#include "app/services/datelocalenamesprovider.h"
 #include "engine/triggersamples.h"
 #include "model/datetime.h"
 #include "model/logger.h"
+#include "services/applocalizations.h"
+#include "services/datelocalenamesprovider.h"
 
 namespace qm::engine {
 

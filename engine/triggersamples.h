@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/services/applocalizations.h"
 #include "model/datelocalenames.h"
 #include "model/datetime.h"
 #include "model/enums.h"
 #include "model/triggerexample.h"
 #include "model/triggermodel.h"
+#include "services/applocalizations.h"
 
 namespace qm::engine {
 

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "app/services/daystart.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
 #include "engine/maintenancemarkers.h"
@@ -10,6 +9,7 @@
 #include "model/errors.h"
 #include "model/logger.h"
 #include "model/timezones.h"
+#include "services/daystart.h"
 
 namespace qm::engine {
 

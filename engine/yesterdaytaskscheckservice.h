@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "app/services/preferencesstore.h"
 #include "model/datetime.h"
 #include "model/settingsmodel.h"
+#include "services/preferencesstore.h"
 
 namespace qm::data {
 class AppDatabase;

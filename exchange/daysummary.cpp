@@ -6,12 +6,12 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/services/applocalizations.h"
-#include "app/services/bilingualtext.h"
-#include "app/services/clipboard.h"
-#include "app/services/settingsrepository.h"
 #include "engine/tasklistsource.h"
 #include "model/compactduration.h"
+#include "services/applocalizations.h"
+#include "services/bilingualtext.h"
+#include "services/clipboard.h"
+#include "services/settingsrepository.h"
 
 namespace qm::exchange {
 namespace {

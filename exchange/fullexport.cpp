@@ -13,12 +13,12 @@
 #include <utility>
 #include <variant>
 
-#include "app/services/applocalizations.h"
-#include "app/services/clipboard.h"
 #include "data/appdatabase.h"
 #include "model/enums.h"
 #include "model/jsontext.h"
 #include "model/logger.h"
+#include "services/applocalizations.h"
+#include "services/clipboard.h"
 
 namespace qm::exchange {
 namespace {

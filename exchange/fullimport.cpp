@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "data/appdatabase.h"
 #include "data/globalordersdao.h"
 #include "data/planinfosdao.h"
@@ -29,6 +28,7 @@
 #include "model/planmodel.h"
 #include "model/stylemodel.h"
 #include "model/task.h"
+#include "services/applocalizations.h"
 
 namespace qm::exchange {
 namespace {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "app/services/applocalizations.h"
 #include "exchange/taskimport.h"
 #include "model/uuidbytes.h"
+#include "services/applocalizations.h"
 
 namespace qm::data {
 class AppDatabase;

@@ -22,15 +22,9 @@
 #include "app/qt/qtscheduler.h"
 #include "app/qt/systemlocale.h"
 #include "app/qt/systemtimezone.h"
-#include "app/services/datelocalenamesprovider.h"
-#include "app/services/loggerprovider.h"
-#include "app/services/settingsproviders.h"
-#include "app/services/settingsrepository.h"
 #include "app/shell/approot.h"
 #include "app/shell/firstframe.h"
 #include "app/shell/mainwindow.h"
-#include "app/shell/router.h"
-#include "app/shell/routetable.h"
 #include "data/appdatabase.h"
 #include "engine/notificationservice.h"
 #include "engine/providers.h"
@@ -39,6 +33,12 @@
 #include "model/logger.h"
 #include "model/settingsmodel.h"
 #include "model/timezones.h"
+#include "pages/common/router.h"
+#include "pages/common/routetable.h"
+#include "services/datelocalenamesprovider.h"
+#include "services/loggerprovider.h"
+#include "services/settingsproviders.h"
+#include "services/settingsrepository.h"
 #include "state/providercontainer.h"
 
 namespace qm::app {
@@ -201,11 +201,11 @@ void CompositionRoot::start() {
       std::make_unique<state::ProviderContainer>(*m_platform.scheduler, std::move(overrides));
 
   // 6. The root of the application in the window.
-  m_routes = std::make_unique<RouteTable>();
+  m_routes = std::make_unique<pages::RouteTable>();
   if (m_platform.registerRoutes) {
     m_platform.registerRoutes(*m_routes);
   }
-  m_router = std::make_unique<Router>();
+  m_router = std::make_unique<pages::Router>();
   m_files = m_platform.filePicker(*m_window);
   m_root = std::make_unique<AppRoot>(*m_container, *m_window, *m_routes, *m_router, *m_files,
                                      m_container->read(services::systemLocaleProvider));

@@ -32,13 +32,16 @@ namespace qm::state {
 class ProviderContainer;
 }
 
+namespace qm::pages {
+class Router;
+class RouteTable;
+}  // namespace qm::pages
+
 namespace qm::app {
 
 class AppRoot;
 class FirstFrameWatcher;
 class MainWindow;
-class Router;
-class RouteTable;
 class WindowGeometryKeeper;
 
 // The zone of this run's reminders when the operating system names none: this run only, never
@@ -76,7 +79,7 @@ struct Platform {
   // The operating system's connectivity changes; none gives a stream that never emits.
   std::shared_ptr<engine::ConnectivitySource> connectivity;
   // Puts the application's routes into the table.
-  std::function<void(RouteTable&)> registerRoutes;
+  std::function<void(pages::RouteTable&)> registerRoutes;
 };
 
 // The desktop's parts, made here and nowhere else: the scheduler over the event loop, the
@@ -103,7 +106,7 @@ class CompositionRoot {
 
   MainWindow& window() const { return *m_window; }
   state::ProviderContainer& container() const { return *m_container; }
-  Router& router() const { return *m_router; }
+  pages::Router& router() const { return *m_router; }
   AppRoot& root() const { return *m_root; }
   // The settings as start-up holds them: with the fallback zone when the system gave none.
   const model::SettingsModel& startSettings() const { return *m_settings; }
@@ -123,8 +126,8 @@ class CompositionRoot {
   std::string m_notificationZone;
   std::shared_ptr<engine::ReminderScheduler> m_reminders;
   std::unique_ptr<state::ProviderContainer> m_container;
-  std::unique_ptr<RouteTable> m_routes;
-  std::unique_ptr<Router> m_router;
+  std::unique_ptr<pages::RouteTable> m_routes;
+  std::unique_ptr<pages::Router> m_router;
   std::unique_ptr<services::FilePicker> m_files;
   std::unique_ptr<AppRoot> m_root;
   // Keeps the writes start-up makes (the detected zone) off the disk until the first frame.

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/services/preferencesstore.h"
+#include "services/preferencesstore.h"
 
 namespace qm::app {
 

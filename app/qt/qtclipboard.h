@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/services/clipboard.h"
+#include "services/clipboard.h"
 
 namespace qm::app {
 

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/services/filepicker.h"
+#include "services/filepicker.h"
 
 class QWidget;
 

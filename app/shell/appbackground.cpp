@@ -4,11 +4,11 @@
 #include <QPainter>
 #include <exception>
 
-#include "app/services/settingsproviders.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
 #include "pages/common/qtext.h"
 #include "pages/common/theme.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::app {

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
 #include "app/shell/firstframe.h"
 #include "app/shell/localization.h"
 #include "app/shell/mainwindow.h"
@@ -14,12 +12,15 @@
 #include "model/logger.h"
 #include "model/settingsmodel.h"
 #include "pages/common/uiguard.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::app {
 
-MainApp::MainApp(state::ProviderContainer& container, MainWindow& window, const RouteTable& routes,
-                 Router& router, services::FilePicker& files, std::string systemLocale)
+MainApp::MainApp(state::ProviderContainer& container, MainWindow& window,
+                 const pages::RouteTable& routes, pages::Router& router,
+                 services::FilePicker& files, std::string systemLocale)
     : m_window(window), m_systemLocale(std::move(systemLocale)), m_theme(container) {
   const model::SettingsModel settings = container.read(services::settingsProvider);
   m_texts = &AppLocalizationsDelegate::load(resolveAppLocale(settings.locale, m_systemLocale));
@@ -42,8 +43,9 @@ void MainApp::follow(const model::SettingsModel& settings) {
   m_window.setLocalizations(texts);
 }
 
-AppRoot::AppRoot(state::ProviderContainer& container, MainWindow& window, const RouteTable& routes,
-                 Router& router, services::FilePicker& files, std::string systemLocale)
+AppRoot::AppRoot(state::ProviderContainer& container, MainWindow& window,
+                 const pages::RouteTable& routes, pages::Router& router,
+                 services::FilePicker& files, std::string systemLocale)
     : m_container(container),
       m_app(container, window, routes, router, files, std::move(systemLocale)) {
   scheduleMaintenance(window);

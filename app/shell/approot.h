@@ -18,12 +18,15 @@ namespace qm::state {
 class ProviderContainer;
 }
 
+namespace qm::pages {
+class Router;
+class RouteTable;
+}  // namespace qm::pages
+
 namespace qm::app {
 
 class FirstFrameWatcher;
 class MainWindow;
-class Router;
-class RouteTable;
 
 // The routed application in the window, following the settings: the light or dark theme seeded
 // from the theme colour (the theme changes at once, without an animation), and the language:
@@ -32,8 +35,8 @@ class RouteTable;
 // every page anew.
 class MainApp {
  public:
-  MainApp(state::ProviderContainer& container, MainWindow& window, const RouteTable& routes,
-          Router& router, services::FilePicker& files, std::string systemLocale);
+  MainApp(state::ProviderContainer& container, MainWindow& window, const pages::RouteTable& routes,
+          pages::Router& router, services::FilePicker& files, std::string systemLocale);
   MainApp(const MainApp&) = delete;
   MainApp& operator=(const MainApp&) = delete;
 
@@ -59,8 +62,8 @@ class MainApp {
 // after the first frame because they read the database and reach the network.
 class AppRoot {
  public:
-  AppRoot(state::ProviderContainer& container, MainWindow& window, const RouteTable& routes,
-          Router& router, services::FilePicker& files, std::string systemLocale);
+  AppRoot(state::ProviderContainer& container, MainWindow& window, const pages::RouteTable& routes,
+          pages::Router& router, services::FilePicker& files, std::string systemLocale);
   ~AppRoot();
   AppRoot(const AppRoot&) = delete;
   AppRoot& operator=(const AppRoot&) = delete;

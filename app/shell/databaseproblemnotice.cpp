@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "app/shell/localization.h"
 #include "pages/common/qtext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 
 namespace qm::app {
 

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/shell/notfoundpage.h"
-#include "app/shell/routecontext.h"
 #include "data/appdatabase.h"
 #include "data/planinfosdao.h"
 #include "data/taskprogressdao.h"
@@ -13,12 +12,13 @@
 #include "model/logger.h"
 #include "model/plan.h"
 #include "model/progressdebtmodel.h"
+#include "pages/common/routecontext.h"
 #include "state/providercontainer.h"
 
 namespace qm::app {
 namespace {
 
-data::AppDatabase& databaseOf(RouteContext& context) {
+data::AppDatabase& databaseOf(pages::RouteContext& context) {
   data::AppDatabase* database = context.container.read(engine::databaseProvider);
   if (database == nullptr) {
     throw model::StateError("The database is missing");
@@ -28,10 +28,10 @@ data::AppDatabase& databaseOf(RouteContext& context) {
 
 }  // namespace
 
-RouteFactory lookupRoute(std::string parameter, NotFoundTexts texts, IdPageBuilder build) {
+pages::RouteFactory lookupRoute(std::string parameter, NotFoundTexts texts, IdPageBuilder build) {
   return [parameter = std::move(parameter), texts = std::move(texts), build = std::move(build)](
-             RouteContext& context, const RouteMatch& match) -> QWidget* {
-    if (const std::optional<model::UuidBytes> id = routes::idParameter(match, parameter)) {
+             pages::RouteContext& context, const pages::RouteMatch& match) -> QWidget* {
+    if (const std::optional<model::UuidBytes> id = pages::routes::idParameter(match, parameter)) {
       try {
         if (QWidget* page = build(context, match, *id)) {
           return page;
@@ -44,32 +44,34 @@ RouteFactory lookupRoute(std::string parameter, NotFoundTexts texts, IdPageBuild
   };
 }
 
-RouteFactory planEditRoute(PlanPageBuilder build) {
-  return lookupRoute("planPk", kPlanNotFound,
-                     [build = std::move(build)](RouteContext& context, const RouteMatch& match,
-                                                const model::UuidBytes& id) -> QWidget* {
-                       const std::optional<model::Plan> plan =
-                           data::getPlanByUuid(databaseOf(context), id);
-                       return plan ? build(context, match, *plan) : nullptr;
-                     });
+pages::RouteFactory planEditRoute(PlanPageBuilder build) {
+  return lookupRoute(
+      "planPk", kPlanNotFound,
+      [build = std::move(build)](pages::RouteContext& context, const pages::RouteMatch& match,
+                                 const model::UuidBytes& id) -> QWidget* {
+        const std::optional<model::Plan> plan = data::getPlanByUuid(databaseOf(context), id);
+        return plan ? build(context, match, *plan) : nullptr;
+      });
 }
 
-RouteFactory progressEditRoute(AccountPageBuilder build) {
-  return lookupRoute("progressId", kProgressNotFound,
-                     [build = std::move(build)](RouteContext& context, const RouteMatch& match,
-                                                const model::UuidBytes& id) -> QWidget* {
-                       const std::optional<model::ProgressDebtModel> account =
-                           databaseOf(context).taskProgressDao().getSituation(id);
-                       return account ? build(context, match, *account) : nullptr;
-                     });
+pages::RouteFactory progressEditRoute(AccountPageBuilder build) {
+  return lookupRoute(
+      "progressId", kProgressNotFound,
+      [build = std::move(build)](pages::RouteContext& context, const pages::RouteMatch& match,
+                                 const model::UuidBytes& id) -> QWidget* {
+        const std::optional<model::ProgressDebtModel> account =
+            databaseOf(context).taskProgressDao().getSituation(id);
+        return account ? build(context, match, *account) : nullptr;
+      });
 }
 
-RouteFactory progressLogsRoute(LogsPageBuilder build) {
-  return lookupRoute("progressId", kProgressNotFound,
-                     [build = std::move(build)](RouteContext& context, const RouteMatch& match,
-                                                const model::UuidBytes&) -> QWidget* {
-                       return build(context, routes::progressLogsArguments(match));
-                     });
+pages::RouteFactory progressLogsRoute(LogsPageBuilder build) {
+  return lookupRoute(
+      "progressId", kProgressNotFound,
+      [build = std::move(build)](pages::RouteContext& context, const pages::RouteMatch& match,
+                                 const model::UuidBytes&) -> QWidget* {
+        return build(context, pages::routes::progressLogsArguments(match));
+      });
 }
 
 }  // namespace qm::app

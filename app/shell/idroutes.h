@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "app/shell/routepaths.h"
-#include "app/shell/routetable.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/routetable.h"
 
 class QWidget;
 
@@ -28,24 +28,24 @@ inline const NotFoundTexts kPlanNotFound{"Plan Not Found", "Plan not found"};
 inline const NotFoundTexts kProgressNotFound{"Progress Debt Not Found", "Progress debt not found"};
 
 // The page for the id in the parameter, or null when there is nothing to show for it.
-using IdPageBuilder =
-    std::function<QWidget*(RouteContext&, const RouteMatch&, const model::UuidBytes&)>;
-RouteFactory lookupRoute(std::string parameter, NotFoundTexts texts, IdPageBuilder build);
+using IdPageBuilder = std::function<QWidget*(pages::RouteContext&, const pages::RouteMatch&,
+                                             const model::UuidBytes&)>;
+pages::RouteFactory lookupRoute(std::string parameter, NotFoundTexts texts, IdPageBuilder build);
 
 // "/plan/:planPk/edit": the plan by its uuid (getPlanByUuid).
 using PlanPageBuilder =
-    std::function<QWidget*(RouteContext&, const RouteMatch&, const model::Plan&)>;
-RouteFactory planEditRoute(PlanPageBuilder build);
+    std::function<QWidget*(pages::RouteContext&, const pages::RouteMatch&, const model::Plan&)>;
+pages::RouteFactory planEditRoute(PlanPageBuilder build);
 
 // "/progress/:progressId": the progress account by its uuid.
-using AccountPageBuilder =
-    std::function<QWidget*(RouteContext&, const RouteMatch&, const model::ProgressDebtModel&)>;
-RouteFactory progressEditRoute(AccountPageBuilder build);
+using AccountPageBuilder = std::function<QWidget*(pages::RouteContext&, const pages::RouteMatch&,
+                                                  const model::ProgressDebtModel&)>;
+pages::RouteFactory progressEditRoute(AccountPageBuilder build);
 
 // "/progress/:progressId/logs": the account id with the mode and unit of the query; an id that
 // cannot be read shows the account's not-found page.
 using LogsPageBuilder =
-    std::function<QWidget*(RouteContext&, const routes::ProgressLogsArguments&)>;
-RouteFactory progressLogsRoute(LogsPageBuilder build);
+    std::function<QWidget*(pages::RouteContext&, const pages::routes::ProgressLogsArguments&)>;
+pages::RouteFactory progressLogsRoute(LogsPageBuilder build);
 
 }  // namespace qm::app

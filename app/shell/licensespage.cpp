@@ -14,17 +14,17 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/pageheader.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "app/shell/shellicons.h"
+#include "pages/common/pageheader.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 #include "state/asyncvalue.h"
 
 namespace qm::app {
@@ -124,7 +124,7 @@ QSize PackageRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
   return QSize(option.rect.width(), ui::kListRowHeight);
 }
 
-LicensesPage::LicensesPage(RouteContext& context, QWidget* parent)
+LicensesPage::LicensesPage(pages::RouteContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   try {
     build(&packageTable(), {});
@@ -133,7 +133,7 @@ LicensesPage::LicensesPage(RouteContext& context, QWidget* parent)
   }
 }
 
-LicensesPage::LicensesPage(RouteContext& context, const std::vector<PackageRecord>& table,
+LicensesPage::LicensesPage(pages::RouteContext& context, const std::vector<PackageRecord>& table,
                            QWidget* parent)
     : QWidget(parent), m_context(context) {
   build(&table, {});
@@ -148,7 +148,7 @@ void LicensesPage::build(const std::vector<PackageRecord>* table, const std::str
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(
-      new PageHeader(m_context, texts.pick("开源许可证", "Open Source Licenses"), this));
+      new pages::PageHeader(m_context, texts.pick("开源许可证", "Open Source Licenses"), this));
   if (!table) {
     // The failure in place of the list, centred in the error colour.
     QLabel* error = pages::makeLabel(qs(failure), pages::TypeRole::body, "licensesError", this);
@@ -196,9 +196,10 @@ void LicensesPage::open(int row) {
     return;
   }
   const PackageRecord package = m_model->record(row);
-  m_context.router.pushPage([package](RouteContext& context, const RouteMatch&) -> QWidget* {
-    return new LicenseDetailPage(context, package);
-  });
+  m_context.router.pushPage(
+      [package](pages::RouteContext& context, const pages::RouteMatch&) -> QWidget* {
+        return new LicenseDetailPage(context, package);
+      });
 }
 
 // ---- One licence -------------------------------------------------------------------------------
@@ -225,7 +226,7 @@ void addBlock(QTextCursor& cursor, bool first, const QString& text, const QFont&
 
 }  // namespace
 
-LicenseDetailPage::LicenseDetailPage(RouteContext& context, const PackageRecord& package,
+LicenseDetailPage::LicenseDetailPage(pages::RouteContext& context, const PackageRecord& package,
                                      QWidget* parent)
     : QWidget(parent) {
   const auto& texts = context.page.texts;
@@ -235,7 +236,7 @@ LicenseDetailPage::LicenseDetailPage(RouteContext& context, const PackageRecord&
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(new PageHeader(context, package.name, this));
+  column->addWidget(new pages::PageHeader(context, package.name, this));
 
   m_text = new QTextBrowser(this);
   m_text->setObjectName(QStringLiteral("licenseDetailText"));

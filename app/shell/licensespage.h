@@ -10,9 +10,11 @@
 class QListView;
 class QTextBrowser;
 
-namespace qm::app {
-
+namespace qm::pages {
 struct RouteContext;
+}
+
+namespace qm::app {
 
 // The listed packages for a list view: the name for display, the subtitle and the record.
 class PackageListModel final : public QAbstractListModel {
@@ -54,8 +56,8 @@ class LicensesPage final : public QWidget {
 
  public:
   // Over the program's own table.
-  explicit LicensesPage(RouteContext& context, QWidget* parent = nullptr);
-  LicensesPage(RouteContext& context, const std::vector<PackageRecord>& table,
+  explicit LicensesPage(pages::RouteContext& context, QWidget* parent = nullptr);
+  LicensesPage(pages::RouteContext& context, const std::vector<PackageRecord>& table,
                QWidget* parent = nullptr);
 
   QListView* list() const { return m_list; }
@@ -68,7 +70,7 @@ class LicensesPage final : public QWidget {
  private:
   void build(const std::vector<PackageRecord>* table, const std::string& failure);
 
-  RouteContext& m_context;
+  pages::RouteContext& m_context;
   QListView* m_list = nullptr;
   PackageListModel* m_model = nullptr;
 };
@@ -79,7 +81,8 @@ class LicenseDetailPage final : public QWidget {
   Q_OBJECT
 
  public:
-  LicenseDetailPage(RouteContext& context, const PackageRecord& package, QWidget* parent = nullptr);
+  LicenseDetailPage(pages::RouteContext& context, const PackageRecord& package,
+                    QWidget* parent = nullptr);
 
   QTextBrowser* text() const { return m_text; }
 

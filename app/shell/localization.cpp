@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "app/services/applocalizations.h"
+#include "services/applocalizations.h"
 
 namespace qm::app {
 

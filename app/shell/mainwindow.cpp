@@ -6,18 +6,18 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/services/applocalizations.h"
 #include "app/shell/appbackground.h"
 #include "app/shell/databaseproblemnotice.h"
 #include "app/shell/navigationmenu.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/router.h"
 #include "pages/common/backaction.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/qtext.h"
+#include "pages/common/router.h"
 #include "pages/common/uiguard.h"
+#include "services/applocalizations.h"
 
 namespace qm::app {
 
@@ -72,8 +72,8 @@ MainWindow::~MainWindow() {
   m_pages = nullptr;
 }
 
-void MainWindow::attach(state::ProviderContainer& container, const RouteTable& routes,
-                        Router& router, services::FilePicker& files,
+void MainWindow::attach(state::ProviderContainer& container, const pages::RouteTable& routes,
+                        pages::Router& router, services::FilePicker& files,
                         const services::AppLocalizations& texts) {
   if (m_container) {
     throw std::logic_error("The window shows one application");
@@ -114,8 +114,8 @@ void MainWindow::setLocalizations(const services::AppLocalizations& texts) {
   }
 }
 
-RouteContext MainWindow::contextFor(bool isRoot) {
-  return RouteContext{
+pages::RouteContext MainWindow::contextFor(bool isRoot) {
+  return pages::RouteContext{
       *m_container,
       *m_router,
       pages::PageContext{*m_texts, *m_dialogs, m_clipboard, *m_snackbars, m_scheduler},

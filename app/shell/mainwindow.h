@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/shell/localization.h"
-#include "app/shell/routecontext.h"
+#include "pages/common/routecontext.h"
 
 namespace qm::data {
 class DatabaseFileException;
@@ -28,13 +28,16 @@ class SideDrawer;
 class SnackbarHost;
 }  // namespace qm::pages
 
+namespace qm::pages {
+class Router;
+class RouteTable;
+}  // namespace qm::pages
+
 namespace qm::app {
 
 class AppBackground;
 class DatabaseProblemNotice;
 class PageStack;
-class Router;
-class RouteTable;
 
 // The one window of the program: the background, the pages of the router over it, and the
 // overlays above them (the side drawer with the navigation menu, the bottom sheet, the
@@ -50,8 +53,9 @@ class MainWindow final : public QWidget, public LocalizationScope {
   ~MainWindow() override;
 
   // Puts the routed application into the window, in the given localisation. Once.
-  void attach(state::ProviderContainer& container, const RouteTable& routes, Router& router,
-              services::FilePicker& files, const services::AppLocalizations& texts);
+  void attach(state::ProviderContainer& container, const pages::RouteTable& routes,
+              pages::Router& router, services::FilePicker& files,
+              const services::AppLocalizations& texts);
   // The title and every page (and the menu) in another localisation.
   void setLocalizations(const services::AppLocalizations& texts);
   const services::AppLocalizations* activeLocalizations() const override { return m_texts; }
@@ -75,7 +79,7 @@ class MainWindow final : public QWidget, public LocalizationScope {
   pages::QtDialogPresenter& dialogs() const { return *m_dialogs; }
 
  private:
-  RouteContext contextFor(bool isRoot);
+  pages::RouteContext contextFor(bool isRoot);
   // The editor frame of the page shown, none when it is no editor.
   pages::EntityEditor* currentEditor() const;
 
@@ -83,8 +87,8 @@ class MainWindow final : public QWidget, public LocalizationScope {
   services::Clipboard& m_clipboard;
   const services::AppLocalizations* m_texts = nullptr;
   state::ProviderContainer* m_container = nullptr;
-  const RouteTable* m_routes = nullptr;
-  Router* m_router = nullptr;
+  const pages::RouteTable* m_routes = nullptr;
+  pages::Router* m_router = nullptr;
   services::FilePicker* m_files = nullptr;
   std::unique_ptr<pages::QtDialogPresenter> m_dialogs;
   AppBackground* m_background = nullptr;

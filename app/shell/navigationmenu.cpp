@@ -11,20 +11,20 @@
 #include <exception>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "app/shell/localization.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "app/shell/shellicons.h"
 #include "engine/planproviders.h"
 #include "engine/providers.h"
 #include "model/logger.h"
 #include "model/plancatg.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
 
@@ -113,8 +113,8 @@ void MenuEntryButton::keyPressEvent(QKeyEvent* event) {
 }
 
 NavigationMenu::NavigationMenu(const services::AppLocalizations& texts,
-                               state::ProviderContainer& container, Router& router,
-                               const RouteTable& routes, std::function<void()> closeDrawer,
+                               state::ProviderContainer& container, pages::Router& router,
+                               const pages::RouteTable& routes, std::function<void()> closeDrawer,
                                QWidget* parent)
     : QWidget(parent),
       m_texts(texts),
@@ -157,17 +157,17 @@ NavigationMenu::NavigationMenu(const services::AppLocalizations& texts,
     };
   };
   addEntry(column, {"menuEntry-myDay", texts.pick("我的一天", "My Day"), icons::kMyDay,
-                    std::string(routes::kHome), Move::go, dayKind(false)});
+                    std::string(pages::routes::kHome), Move::go, dayKind(false)});
   addEntry(column, {"menuEntry-myTask", texts.pick("我的任务", "My Task"), icons::kMyTask,
-                    std::string(routes::kMyTask), Move::go, dayKind(true)});
+                    std::string(pages::routes::kMyTask), Move::go, dayKind(true)});
   addEntry(column, {"menuEntry-progress",
                     texts.pick("进度追踪", "Progress Tracking"),
                     icons::kProgress,
-                    std::string(routes::kProgress),
+                    std::string(pages::routes::kProgress),
                     Move::go,
                     {}});
   addEntry(column, {"menuEntry-plans", texts.pick("计划清单", "My Plans"), icons::kPlans,
-                    std::string(routes::kPlans), Move::go,
+                    std::string(pages::routes::kPlans), Move::go,
                     [this] { m_container.notifier(engine::selectedCatgProvider).clear(); }});
 
   auto* categories = new QWidget(list);
@@ -180,20 +180,20 @@ NavigationMenu::NavigationMenu(const services::AppLocalizations& texts,
   addEntry(column, {"menuEntry-search",
                     texts.pick("搜索", "Search"),
                     pages::Icon::search,
-                    std::string(routes::kSearch),
+                    std::string(pages::routes::kSearch),
                     Move::push,
                     {}});
   addEntry(column, {"menuEntry-settings",
                     texts.pick("设置", "Settings"),
                     pages::Icon::settings,
-                    std::string(routes::kSettings),
+                    std::string(pages::routes::kSettings),
                     Move::push,
                     {}});
   column->addStretch(1);
 
   // The categories lead to the plans page of a category; until that page exists, none is shown
   // and the categories are not even read.
-  if (m_routes.hasPage(routes::categoryLocation(model::UuidBytes()))) {
+  if (m_routes.hasPage(pages::routes::categoryLocation(model::UuidBytes()))) {
     try {
       m_categories = m_container.listen(
           engine::planCatgProvider,
@@ -268,7 +268,7 @@ void NavigationMenu::showCategories(const std::vector<model::PlanCatg>& categori
   for (const model::PlanCatg& category : categories) {
     addEntry(m_categoryLayout,
              {"menuEntry-category-" + category.uuid.toRouteId(), category.name, icons::kCategory,
-              routes::categoryLocation(category.uuid), Move::go, [this, category] {
+              pages::routes::categoryLocation(category.uuid), Move::go, [this, category] {
                 m_container.notifier(engine::selectedCatgProvider).set(category);
               }});
   }
@@ -278,7 +278,7 @@ void NavigationMenu::activate(const Destination& destination) {
   // Copied first: closing the drawer hands this menu to deleteLater. The drawer closes before
   // the navigation, so that the focus it gives back does not land on the page being replaced.
   const Destination chosen = destination;
-  Router& router = m_router;
+  pages::Router& router = m_router;
   const bool here = router.location() == chosen.location;
   pages::runGuarded("Closing the navigation menu", [&] {
     if (m_closeDrawer) {

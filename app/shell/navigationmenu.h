@@ -21,10 +21,12 @@ namespace qm::state {
 class ProviderContainer;
 }
 
-namespace qm::app {
-
+namespace qm::pages {
 class Router;
 class RouteTable;
+}  // namespace qm::pages
+
+namespace qm::app {
 
 // One entry of the navigation menu: an icon and a title, drawn by hand on the drawer's surface;
 // the entry of the current location has a background of the primary colour at 10 %. Enter,
@@ -59,8 +61,8 @@ class NavigationMenu final : public QWidget {
 
  public:
   NavigationMenu(const services::AppLocalizations& texts, state::ProviderContainer& container,
-                 Router& router, const RouteTable& routes, std::function<void()> closeDrawer,
-                 QWidget* parent = nullptr);
+                 pages::Router& router, const pages::RouteTable& routes,
+                 std::function<void()> closeDrawer, QWidget* parent = nullptr);
 
   // Asked before the menu leaves the current page: it runs the step that goes on, or does not
   // (an editor whose unsaved changes the user keeps).
@@ -94,8 +96,8 @@ class NavigationMenu final : public QWidget {
 
   const services::AppLocalizations& m_texts;
   state::ProviderContainer& m_container;
-  Router& m_router;
-  const RouteTable& m_routes;
+  pages::Router& m_router;
+  const pages::RouteTable& m_routes;
   std::function<void()> m_closeDrawer;
   LeaveGuard m_leaveGuard;
   QVBoxLayout* m_categoryLayout = nullptr;

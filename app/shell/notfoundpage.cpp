@@ -3,21 +3,21 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/location.h"
-#include "app/shell/pageheader.h"
-#include "app/shell/routecontext.h"
+#include "pages/common/location.h"
+#include "pages/common/pageheader.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 
 namespace qm::app {
 
 namespace ui = pages::ui;
 using pages::qs;
 
-NotFoundPage::NotFoundPage(RouteContext& context, const std::string& title,
+NotFoundPage::NotFoundPage(pages::RouteContext& context, const std::string& title,
                            const std::string& message, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("notFoundPage"));
@@ -26,7 +26,7 @@ NotFoundPage::NotFoundPage(RouteContext& context, const std::string& title,
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  m_header = new PageHeader(context, title, this);
+  m_header = new pages::PageHeader(context, title, this);
   column->addWidget(m_header);
   m_message = pages::makeLabel(qs(message), pages::TypeRole::body, "notFoundMessage", this);
   m_message->setAlignment(Qt::AlignCenter);
@@ -35,9 +35,9 @@ NotFoundPage::NotFoundPage(RouteContext& context, const std::string& title,
   column->addWidget(m_message, 1);
 }
 
-QWidget* makeNoPageFor(RouteContext& context, const std::string& location) {
+QWidget* makeNoPageFor(pages::RouteContext& context, const std::string& location) {
   const auto& texts = context.page.texts;
-  const std::string path = parseLocation(location).path;
+  const std::string path = pages::parseLocation(location).path;
   return new NotFoundPage(context, texts.pick("页面未找到", "Page Not Found"),
                           texts.pick("“" + path + "”处没有页面", "There is no page at " + path));
 }

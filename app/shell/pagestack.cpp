@@ -5,11 +5,11 @@
 #include <memory>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "app/shell/notfoundpage.h"
-#include "app/shell/routetable.h"
 #include "model/logger.h"
+#include "pages/common/routetable.h"
 #include "pages/common/uiguard.h"
+#include "services/applocalizations.h"
 #include "state/asyncvalue.h"
 
 namespace qm::app {
@@ -18,8 +18,8 @@ namespace {
 // Keeps a page's context alive for exactly as long as the page: pages may hold on to it.
 class ContextHolder final : public QObject {
  public:
-  explicit ContextHolder(RouteContext made) : context(std::move(made)) {}
-  RouteContext context;
+  explicit ContextHolder(pages::RouteContext made) : context(std::move(made)) {}
+  pages::RouteContext context;
 };
 
 void focusFirstControl(QWidget* page) {
@@ -42,14 +42,14 @@ void focusFirstControl(QWidget* page) {
 
 }  // namespace
 
-PageStack::PageStack(const RouteTable& routes, Router& router, ContextFor contextFor,
+PageStack::PageStack(const pages::RouteTable& routes, pages::Router& router, ContextFor contextFor,
                      QWidget* parent)
     : QStackedWidget(parent),
       m_routes(routes),
       m_router(router),
       m_contextFor(std::move(contextFor)) {
   setObjectName(QStringLiteral("pageStack"));
-  m_router.setListener([this](Router::Change change) { follow(change); });
+  m_router.setListener([this](pages::Router::Change change) { follow(change); });
   rebuild();
 }
 
@@ -65,17 +65,17 @@ void PageStack::rebuild() {
   showTop();
 }
 
-void PageStack::follow(Router::Change change) {
+void PageStack::follow(pages::Router::Change change) {
   const auto entries = static_cast<int>(m_router.entries().size());
   switch (change) {
-    case Router::Change::go:
+    case pages::Router::Change::go:
       dropFrom(0);
       addWidget(build(0));
       break;
-    case Router::Change::push:
+    case pages::Router::Change::push:
       addWidget(build(static_cast<std::size_t>(entries - 1)));
       break;
-    case Router::Change::pop:
+    case pages::Router::Change::pop:
       dropFrom(entries);
       break;
   }
@@ -83,14 +83,15 @@ void PageStack::follow(Router::Change change) {
 }
 
 QWidget* PageStack::build(std::size_t index) {
-  const Router::Entry& entry = m_router.entries().at(index);
+  const pages::Router::Entry& entry = m_router.entries().at(index);
   auto holder = std::make_unique<ContextHolder>(m_contextFor(index == 0));
-  RouteContext& context = holder->context;
+  pages::RouteContext& context = holder->context;
   QWidget* page = nullptr;
   try {
     if (entry.page) {
-      page = entry.page(context, RouteMatch{{}, entry.location, parseLocation(entry.location), {}});
-    } else if (const std::optional<RouteMatch> match = m_routes.match(entry.location)) {
+      page = entry.page(
+          context, pages::RouteMatch{{}, entry.location, pages::parseLocation(entry.location), {}});
+    } else if (const std::optional<pages::RouteMatch> match = m_routes.match(entry.location)) {
       page = m_routes.factory(*match)(context, *match);
     } else {
       page = makeNoPageFor(context, entry.location);

@@ -3,12 +3,14 @@
 #include <QStackedWidget>
 #include <functional>
 
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
+
+namespace qm::pages {
+class RouteTable;
+}
 
 namespace qm::app {
-
-class RouteTable;
 
 // The pages of the router's stack, one per entry, the top one shown. A go replaces them all, a
 // push adds one, a pop removes the top one; the pages below a pushed one keep their state.
@@ -20,9 +22,9 @@ class PageStack final : public QStackedWidget {
 
  public:
   // The context of a page: root when it is the bottom one.
-  using ContextFor = std::function<RouteContext(bool isRoot)>;
+  using ContextFor = std::function<pages::RouteContext(bool isRoot)>;
 
-  PageStack(const RouteTable& routes, Router& router, ContextFor contextFor,
+  PageStack(const pages::RouteTable& routes, pages::Router& router, ContextFor contextFor,
             QWidget* parent = nullptr);
   ~PageStack() override;
 
@@ -31,13 +33,13 @@ class PageStack final : public QStackedWidget {
   QWidget* currentPage() const { return currentWidget(); }
 
  private:
-  void follow(Router::Change change);
+  void follow(pages::Router::Change change);
   QWidget* build(std::size_t index);
   void dropFrom(int index);
   void showTop();
 
-  const RouteTable& m_routes;
-  Router& m_router;
+  const pages::RouteTable& m_routes;
+  pages::Router& m_router;
   ContextFor m_contextFor;
 };
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "app/services/preferencesstore.h"
 #include "model/logger.h"
+#include "services/preferencesstore.h"
 
 namespace qm::app {
 namespace {

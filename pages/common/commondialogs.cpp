@@ -1,6 +1,6 @@
 #include "pages/common/commondialogs.h"
 
-#include "app/services/applocalizations.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

@@ -4,7 +4,6 @@
 #include <QToolButton>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "model/datefunctions.h"
 #include "pages/common/pickabledates.h"
 #include "pages/common/pickerdialogs.h"
@@ -12,6 +11,7 @@
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 

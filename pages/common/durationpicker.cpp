@@ -11,7 +11,6 @@
 #include <string>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "model/compactduration.h"
 #include "pages/common/qtext.h"
 #include "pages/common/typography.h"
@@ -19,6 +18,7 @@
 #include "pages/common/uimetrics.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "engine/editcontroller.h"
 #include "model/enums.h"
 #include "model/logger.h"
@@ -24,6 +23,7 @@
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 #include "state/asyncvalue.h"
 
 namespace qm::pages {

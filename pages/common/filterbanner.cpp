@@ -5,7 +5,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "app/services/applocalizations.h"
 #include "engine/providers.h"
 #include "engine/taskfilters.h"
 #include "pages/common/qtext.h"
@@ -13,6 +12,7 @@
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/flowlayout.h"
 #include "pages/common/listrow.h"
@@ -19,6 +18,7 @@
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

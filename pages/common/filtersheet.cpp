@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <string>
 
-#include "app/services/applocalizations.h"
 #include "engine/providers.h"
 #include "pages/common/qtext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {

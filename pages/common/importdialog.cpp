@@ -16,13 +16,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/filepicker.h"
 #include "model/logger.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
+#include "services/filepicker.h"
 #include "state/asyncvalue.h"
 
 namespace qm::pages {

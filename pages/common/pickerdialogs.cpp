@@ -12,12 +12,12 @@
 #include <string>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "pages/common/dialogpresenter.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

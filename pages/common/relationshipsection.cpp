@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "engine/changenotifier.h"
 #include "engine/providers.h"
 #include "pages/common/choicefield.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uimetrics.h"
+#include "services/applocalizations.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {

@@ -4,8 +4,6 @@
 #include <QToolButton>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
 #include "model/datefunctions.h"
 #include "model/settingsmodel.h"
 #include "pages/common/pickabledates.h"
@@ -15,6 +13,8 @@
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {

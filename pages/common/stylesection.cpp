@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "engine/changenotifier.h"
 #include "pages/common/dialogpresenter.h"
 #include "pages/common/durationpicker.h"
@@ -23,6 +22,7 @@
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

@@ -8,8 +8,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/clipboard.h"
 #include "pages/common/commondialogs.h"
 #include "pages/common/dialogpresenter.h"
 #include "pages/common/flowlayout.h"
@@ -18,6 +16,8 @@
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
+#include "services/clipboard.h"
 
 namespace qm::pages {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/services/settingsproviders.h"
 #include "model/settingsmodel.h"
 #include "pages/common/uimetrics.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "model/attime.h"
 #include "model/datefunctions.h"
 #include "pages/common/dialogpresenter.h"
@@ -19,6 +18,7 @@
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

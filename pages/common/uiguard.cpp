@@ -1,7 +1,7 @@
 #include "pages/common/uiguard.h"
 
-#include "app/services/applocalizations.h"
 #include "model/logger.h"
+#include "services/applocalizations.h"
 #include "state/asyncvalue.h"
 
 namespace qm::pages {

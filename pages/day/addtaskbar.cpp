@@ -5,23 +5,22 @@
 #include <QPainter>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/routecontext.h"
 #include "engine/providers.h"
 #include "model/tempitemstate.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/day/newitempage.h"
+#include "services/applocalizations.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
 
-AddTaskBar::AddTaskBar(app::RouteContext& context, std::optional<model::DateTime> date,
-                       QWidget* parent)
+AddTaskBar::AddTaskBar(RouteContext& context, std::optional<model::DateTime> date, QWidget* parent)
     : QWidget(parent), m_context(context), m_date(std::move(date)) {
   setObjectName(QStringLiteral("addTaskBar"));
   setFocusPolicy(Qt::StrongFocus);

@@ -9,7 +9,7 @@
 #include "model/subscription.h"
 #include "pages/common/typography.h"
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 
@@ -22,8 +22,7 @@ class AddTaskBar final : public QWidget {
   Q_OBJECT
 
  public:
-  AddTaskBar(app::RouteContext& context, std::optional<model::DateTime> date,
-             QWidget* parent = nullptr);
+  AddTaskBar(RouteContext& context, std::optional<model::DateTime> date, QWidget* parent = nullptr);
 
   void setDate(std::optional<model::DateTime> date);
   const std::optional<model::DateTime>& date() const { return m_date; }
@@ -52,7 +51,7 @@ class AddTaskBar final : public QWidget {
   // Takes the draft's content; redraws only when it changed.
   void follow(const std::string& content);
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   std::optional<model::DateTime> m_date;
   std::string m_content;
   engine::AddTaskBarLine m_line;

@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "engine/daylist.h"
 #include "pages/common/qtext.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

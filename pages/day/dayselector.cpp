@@ -7,13 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
 #include "engine/dayselection.h"
 #include "engine/providers.h"
 #include "model/datefunctions.h"
 #include "model/settingsmodel.h"
 #include "pages/common/dialogpresenter.h"
+#include "pages/common/icons.h"
 #include "pages/common/listrow.h"
 #include "pages/common/pickabledates.h"
 #include "pages/common/pickerdialogs.h"
@@ -21,7 +20,8 @@
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/dayicons.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {

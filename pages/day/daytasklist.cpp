@@ -14,14 +14,15 @@
 #include <string>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
 #include "engine/dayselection.h"
 #include "engine/providers.h"
 #include "engine/taskfilters.h"
 #include "model/datefunctions.h"
 #include "model/settingsmodel.h"
+#include "pages/common/busyindicator.h"
 #include "pages/common/filterbanner.h"
+#include "pages/common/listheader.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/popupmenu.h"
 #include "pages/common/qtext.h"
 #include "pages/common/rowdrag.h"
@@ -29,11 +30,10 @@
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/busyindicator.h"
 #include "pages/day/daylistmodel.h"
-#include "pages/day/dayservices.h"
-#include "pages/day/listheader.h"
 #include "pages/day/taskrowdelegate.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
 
@@ -497,7 +497,7 @@ void DayTaskList::toggle(int row) {
   }
   const model::TaskWrapper chosen = *item;
   if (m_input.selectionMode) {
-    runDayAction(m_context, "Choosing a task", [&] {
+    runPageAction(m_context, "Choosing a task", [&] {
       std::set<model::UuidBytes> next = m_container.read(engine::selectedTasksProvider);
       const model::UuidBytes uuid = chosen.uuid();
       if (next.erase(uuid) == 0) {
@@ -507,8 +507,8 @@ void DayTaskList::toggle(int row) {
     });
     return;
   }
-  runDayAction(m_context, "Ticking a task",
-               [&] { DayServices(m_container).operations().toggleTaskDone(chosen); });
+  runPageAction(m_context, "Ticking a task",
+                [&] { PageServices(m_container).operations().toggleTaskDone(chosen); });
 }
 
 void DayTaskList::runAction(int row, engine::RowAction action) {
@@ -518,8 +518,8 @@ void DayTaskList::runAction(int row, engine::RowAction action) {
   }
   const bool isPTask = item->isPTask();
   const model::UuidBytes uuid = item->uuid();
-  runDayAction(m_context, "A task row's action", [&] {
-    engine::TaskOperations operations = DayServices(m_container).operations();
+  runPageAction(m_context, "A task row's action", [&] {
+    engine::TaskOperations operations = PageServices(m_container).operations();
     switch (action) {
       case engine::RowAction::purge:
         operations.purgeTask(isPTask, uuid);
@@ -541,7 +541,7 @@ void DayTaskList::open(int row) {
   const model::TaskWrapper* item = itemAt(row);
   if (item && m_input.openItem) {
     const model::TaskWrapper chosen = *item;
-    runDayAction(m_context, "Opening a task", [&] { m_input.openItem(chosen); });
+    runPageAction(m_context, "Opening a task", [&] { m_input.openItem(chosen); });
   }
 }
 
@@ -563,9 +563,9 @@ void DayTaskList::drop(int row, int dropBefore) {
     return;
   }
   const std::vector<model::TaskWrapper> items = m_model->layout().listItems;
-  runDayAction(m_context, "Moving a task", [&] {
+  runPageAction(m_context, "Moving a task", [&] {
     const std::optional<std::string> zone = m_container.read(services::settingsProvider).timezone;
-    DayServices(m_container)
+    PageServices(m_container)
         .bulkActions()
         .moveTaskItem(items, move->oldIndex, move->newIndex, zone);
   });
@@ -593,7 +593,7 @@ void DayTaskList::pullDown() {
   if (!date || m_input.selectionMode || !listsDay() || !m_input.askViewDate) {
     return;
   }
-  runDayAction(m_context, "The pull-down", [&] {
+  runPageAction(m_context, "The pull-down", [&] {
     const std::optional<std::string> zone = m_container.read(services::settingsProvider).timezone;
     m_input.askViewDate(engine::stepCalendarDays(*date, -1, zone));
   });

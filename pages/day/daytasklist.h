@@ -15,9 +15,9 @@
 #include "model/subscription.h"
 #include "model/taskwrapper.h"
 #include "pages/common/filterbanner.h"
+#include "pages/common/listheader.h"
 #include "pages/common/pagecontext.h"
 #include "pages/common/reorderlistview.h"
-#include "pages/day/listheader.h"
 
 class QLabel;
 class QStackedLayout;

@@ -10,11 +10,6 @@
 #include <cmath>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/datelocalenamesprovider.h"
-#include "app/services/settingsproviders.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "data/potentialtasksdao.h"
 #include "engine/dayselection.h"
 #include "engine/maintenanceproviders.h"
@@ -24,19 +19,24 @@
 #include "model/settingsmodel.h"
 #include "pages/common/filterbar.h"
 #include "pages/common/filtersheet.h"
+#include "pages/common/icons.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/overlays.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/popupmenu.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/day/addtaskbar.h"
-#include "pages/day/dayicons.h"
 #include "pages/day/dayselector.h"
-#include "pages/day/dayservices.h"
 #include "pages/day/daytasklist.h"
+#include "services/applocalizations.h"
+#include "services/datelocalenamesprovider.h"
+#include "services/settingsproviders.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
 
@@ -86,7 +86,7 @@ void DayLineButton::paintEvent(QPaintEvent*) {
   const int arrowLeft = ui::kGap4 + metrics.horizontalAdvance(shown) + ui::kGap4;
   painter.setFont(iconFont(ui::kRowIconSize));
   painter.drawText(QRect(arrowLeft, 0, arrowWidth, height()), Qt::AlignCenter,
-                   iconGlyph(dayicons::kDropDown));
+                   iconGlyph(icons::kDropDown));
 }
 
 void DayLineButton::keyPressEvent(QKeyEvent* event) {
@@ -100,7 +100,7 @@ void DayLineButton::keyPressEvent(QKeyEvent* event) {
 
 // ---- MyDayPage --------------------------------------------------------------------------------
 
-MyDayPage::MyDayPage(app::RouteContext& context, MyDayPageLinks links, QWidget* parent)
+MyDayPage::MyDayPage(RouteContext& context, MyDayPageLinks links, QWidget* parent)
     : QWidget(parent), m_context(context), m_links(std::move(links)) {
   setObjectName(QStringLiteral("myDayPage"));
   const services::AppLocalizations& texts = context.page.texts;
@@ -136,7 +136,7 @@ MyDayPage::MyDayPage(app::RouteContext& context, MyDayPageLinks links, QWidget* 
   titles->addWidget(m_title);
   m_dayLine = new DayLineButton(header);
   connect(m_dayLine, &QAbstractButton::clicked, this,
-          [this] { runDayAction(m_context.page, "The day line", [this] { openDaySelector(); }); });
+          [this] { runPageAction(m_context.page, "The day line", [this] { openDaySelector(); }); });
   titles->addWidget(m_dayLine, 0, Qt::AlignLeft);
   m_unscheduled = makeElidingLabel(QString(), TypeRole::subtitle, "myDayUnscheduled", header);
   m_unscheduled->setContentsMargins(ui::kGap4, 0, 0, 0);
@@ -154,7 +154,7 @@ MyDayPage::MyDayPage(app::RouteContext& context, MyDayPageLinks links, QWidget* 
   m_menuButton = makeIconButton(Icon::moreVert, qs(texts.pick("更多", "More")), "myDayMenuButton",
                                 "onPrimaryIcon", ui::kBarIconSize, header);
   connect(m_menuButton, &QToolButton::clicked, this,
-          [this] { runDayAction(m_context.page, "The My Day menu", [this] { openMenu(); }); });
+          [this] { runPageAction(m_context.page, "The My Day menu", [this] { openMenu(); }); });
   bar->addWidget(m_menuButton);
   column->addWidget(header);
 
@@ -255,7 +255,7 @@ void MyDayPage::openMenu() {
       this, m_menu, QStringLiteral("myDayMenu"), menuEntries(), &engine::DayMenuEntry::value,
       m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())),
       [this](const std::string& value) {
-        runDayAction(m_context.page, "The My Day menu", [&] { chooseMenuEntry(value); });
+        runPageAction(m_context.page, "The My Day menu", [&] { chooseMenuEntry(value); });
       });
 }
 
@@ -277,13 +277,13 @@ void MyDayPage::showTaskImport() {
   // The target day and zone as they are now, even while the tasks without a date are shown.
   const model::DateTime date = m_context.container.read(engine::selectedDateProvider);
   const std::optional<std::string> zone = this->zone();
-  DayServices services(m_context.container);
+  PageServices services(m_context.container);
   exchange::ImportCallback import = exchange::taskImportCallback(
       services.database(), m_context.page.scheduler, services.reminderService(), date, zone);
-  app::Router* router = &m_context.router;
-  router->pushPage([import](app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
+  Router* router = &m_context.router;
+  router->pushPage([import](RouteContext& page, const RouteMatch&) -> QWidget* {
     const services::AppLocalizations& texts = page.page.texts;
-    app::Router* pages = &page.router;
+    Router* pages = &page.router;
     return new ImportDialog(
         page.page, nullptr,
         ImportDialogInput{.title = texts.pick("导入任务", "Import Tasks"),
@@ -303,7 +303,7 @@ void MyDayPage::copySummary() {
     return;
   }
   state::ProviderContainer& container = m_context.container;
-  DayServices services(container);
+  PageServices services(container);
   const exchange::DaySummarySource source{
       .database = services.database(),
       .preferences = *container.read(services::sharedPreferencesProvider),
@@ -331,8 +331,8 @@ void MyDayPage::clearVirtualTasks() {
   if (m_unspecified) {
     return;
   }
-  runDayAction(m_context.page, "Clearing the virtual tasks", [this] {
-    data::PotentialTasksDao(DayServices(m_context.container).database())
+  runPageAction(m_context.page, "Clearing the virtual tasks", [this] {
+    data::PotentialTasksDao(PageServices(m_context.container).database())
         .deletePotentialTasksOfDate(m_date, zone());
   });
 }
@@ -361,8 +361,8 @@ void MyDayPage::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
       modifiers == Qt::NoModifier && !m_unspecified) {
     event->accept();
-    runDayAction(m_context.page, "Stepping a day",
-                 [&] { askStep(event->key() == Qt::Key_PageUp ? -1 : 1); });
+    runPageAction(m_context.page, "Stepping a day",
+                  [&] { askStep(event->key() == Qt::Key_PageUp ? -1 : 1); });
     return;
   }
   QWidget::keyPressEvent(event);

@@ -17,7 +17,7 @@
 class QLabel;
 class QToolButton;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 
@@ -60,7 +60,7 @@ class MyDayPage final : public QWidget {
   Q_OBJECT
 
  public:
-  MyDayPage(app::RouteContext& context, MyDayPageLinks links = {}, QWidget* parent = nullptr);
+  MyDayPage(RouteContext& context, MyDayPageLinks links = {}, QWidget* parent = nullptr);
 
   QLabel* titleLabel() const { return m_title; }
   QLabel* unscheduledLabel() const { return m_unscheduled; }
@@ -97,7 +97,7 @@ class MyDayPage final : public QWidget {
   void clearVirtualTasks();
   std::optional<std::string> zone() const;
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   MyDayPageLinks m_links;
   bool m_unspecified = false;
   model::DateTime m_date;

@@ -13,9 +13,6 @@
 #include <exception>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
-#include "app/shell/routecontext.h"
 #include "data/plancategoriesdao.h"
 #include "engine/daytaskrows.h"
 #include "engine/newtaskentry.h"
@@ -29,14 +26,17 @@
 #include "pages/common/durationpicker.h"
 #include "pages/common/newitemheader.h"
 #include "pages/common/overlays.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
 #include "pages/common/reminderswitch.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/starttimefield.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
-#include "pages/day/dayservices.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
 
@@ -107,7 +107,7 @@ std::optional<std::size_t> indexOfUuid(const std::vector<model::ProgressDebtMode
 
 }  // namespace
 
-NewItemPage::NewItemPage(app::RouteContext& context, std::string title, NewItemKind kind,
+NewItemPage::NewItemPage(RouteContext& context, std::string title, NewItemKind kind,
                          std::optional<model::DateTime> date, QWidget* parent)
     : QWidget(parent),
       m_container(context.container),
@@ -387,8 +387,8 @@ void NewItemPage::submitTask() {
   const services::AppLocalizations& texts = m_page.texts;
   SnackbarSink& snackbars = m_page.snackbars;
   std::optional<engine::NewTaskOutcome> outcome;
-  runDayAction(m_page, "Adding a task", [&] {
-    DayServices services(m_container);
+  runPageAction(m_page, "Adding a task", [&] {
+    PageServices services(m_container);
     if (m_multiLine) {
       // The form without a date adds to the tasks without a date: a day picked earlier in a
       // day's form, which this one does not show, does not count.
@@ -417,7 +417,7 @@ void NewItemPage::submitPlan() {
     return;
   }
   bool stored = false;
-  runDayAction(m_page, "Adding a plan", [&] {
+  runPageAction(m_page, "Adding a plan", [&] {
     m_planSubmit(engine::submittedEntry(toStd(text()), entry()));
     stored = true;
   });

@@ -18,7 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::engine {
@@ -56,7 +56,7 @@ class NewItemPage final : public QWidget {
   // Stores a new plan from the submitted entry; throws when it cannot.
   using PlanSubmit = std::function<void(const model::TempItemState&)>;
 
-  NewItemPage(app::RouteContext& context, std::string title, NewItemKind kind,
+  NewItemPage(RouteContext& context, std::string title, NewItemKind kind,
               std::optional<model::DateTime> date, QWidget* parent = nullptr);
   ~NewItemPage() override;
 

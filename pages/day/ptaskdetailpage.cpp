@@ -4,9 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
-#include "app/shell/routecontext.h"
 #include "engine/ptaskeditcontroller.h"
 #include "engine/taskdetails.h"
 #include "model/future.h"
@@ -14,19 +11,22 @@
 #include "pages/common/contentfield.h"
 #include "pages/common/convertnotice.h"
 #include "pages/common/datefield.h"
+#include "pages/common/detailform.h"
 #include "pages/common/durationpicker.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/pageservices.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/starttimefield.h"
-#include "pages/day/dayservices.h"
-#include "pages/day/detailform.h"
 #include "pages/day/subtasklist.h"
 #include "pages/day/taskdetailspanel.h"
 #include "pages/day/taskitemdetail.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
 
-PTaskDetailPage::PTaskDetailPage(app::RouteContext& context, model::PTask pTask, model::Plan plan,
+PTaskDetailPage::PTaskDetailPage(RouteContext& context, model::PTask pTask, model::Plan plan,
                                  QWidget* parent)
     : QWidget(parent),
       m_context(context),
@@ -102,7 +102,7 @@ QWidget* PTaskDetailPage::buildBody() {
   addFormDivider(form);
 
   if (pTask.uuid) {
-    app::RouteContext* context = &m_context;
+    RouteContext* context = &m_context;
     m_subTasks = new SubTaskList(
         page, m_context.container, true, *pTask.uuid,
         [context](const model::TaskWrapper& item) { showTaskItemDetail(*context, item); }, rows);
@@ -145,7 +145,7 @@ void PTaskDetailPage::convert() {
   m_editor->runAndClose(
       "Converting a task",
       [container, controller, page] {
-        DayServices(*container)
+        PageServices(*container)
             .operations()
             .convertPTaskToTask(controller->value(), controller->plan());
         return Done::ready(page.scheduler, std::monostate{});

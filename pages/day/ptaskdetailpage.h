@@ -7,7 +7,7 @@
 #include "model/ptask.h"
 #include "model/subscription.h"
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::engine {
@@ -33,7 +33,7 @@ class PTaskDetailPage final : public QWidget {
   Q_OBJECT
 
  public:
-  PTaskDetailPage(app::RouteContext& context, model::PTask pTask, model::Plan plan,
+  PTaskDetailPage(RouteContext& context, model::PTask pTask, model::Plan plan,
                   QWidget* parent = nullptr);
   ~PTaskDetailPage() override;
 
@@ -57,7 +57,7 @@ class PTaskDetailPage final : public QWidget {
   QWidget* buildBody();
   void refresh();
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   std::unique_ptr<engine::PTaskEditController> m_controller;
   EntityEditor* m_editor = nullptr;
   ConvertNotice* m_convert = nullptr;

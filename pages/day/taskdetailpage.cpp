@@ -6,9 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
-#include "app/shell/routecontext.h"
 #include "engine/taskdetails.h"
 #include "engine/taskeditcontroller.h"
 #include "model/clock.h"
@@ -16,23 +13,26 @@
 #include "model/settingsmodel.h"
 #include "pages/common/contentfield.h"
 #include "pages/common/datefield.h"
+#include "pages/common/detailform.h"
 #include "pages/common/durationpicker.h"
 #include "pages/common/editoritem.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/icons.h"
 #include "pages/common/listrow.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/pickerdialogs.h"
 #include "pages/common/qtext.h"
 #include "pages/common/relationshipsection.h"
 #include "pages/common/reminderswitch.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/starttimefield.h"
 #include "pages/common/stylesection.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/dayicons.h"
-#include "pages/day/dayservices.h"
-#include "pages/day/detailform.h"
 #include "pages/day/taskdetailspanel.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -66,7 +66,7 @@ void ReminderDiagnostics::setReasons(const services::AppLocalizations& texts,
 
 // ---- TaskDetailPage -------------------------------------------------------------------------
 
-TaskDetailPage::TaskDetailPage(app::RouteContext& context, model::Task task, QWidget* parent)
+TaskDetailPage::TaskDetailPage(RouteContext& context, model::Task task, QWidget* parent)
     : QWidget(parent),
       m_context(context),
       m_controller(std::make_unique<engine::TaskEditController>(std::move(task))) {
@@ -86,7 +86,7 @@ TaskDetailPage::TaskDetailPage(app::RouteContext& context, model::Task task, QWi
   input.body = buildBody();
   input.onCopy = copyAs<engine::TaskEditController>(
       [container, done](std::unique_ptr<engine::TaskEditController> copy) {
-        DayServices(*container).operations().copyTaskDraft(copy->draft());
+        PageServices(*container).operations().copyTaskDraft(copy->draft());
         return done();
       });
 
@@ -129,7 +129,7 @@ QWidget* TaskDetailPage::buildBody() {
   addFormGap(form);
 
   m_completed = new SwitchRow(
-      task.done ? dayicons::kChecked : dayicons::kUnchecked, qs(texts.pick("已完成", "Completed")),
+      task.done ? icons::kChecked : icons::kUnchecked, qs(texts.pick("已完成", "Completed")),
       task.done,
       [controller](bool done) {
         controller->setValue(engine::withDone(controller->value(), done));
@@ -192,7 +192,7 @@ void TaskDetailPage::refresh() {
     m_content->setText(task.content);
   }
   m_completed->setChecked(task.done);
-  m_completed->setIcon(task.done ? dayicons::kChecked : dayicons::kUnchecked);
+  m_completed->setIcon(task.done ? icons::kChecked : icons::kUnchecked);
   const bool reminderOn = task.style && task.style->reminder.value_or(false);
   if (m_reminder) {
     m_reminder->setValue(reminderOn);

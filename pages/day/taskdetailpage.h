@@ -10,7 +10,7 @@
 
 class QLabel;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::engine {
@@ -53,7 +53,7 @@ class TaskDetailPage final : public QWidget {
   Q_OBJECT
 
  public:
-  TaskDetailPage(app::RouteContext& context, model::Task task, QWidget* parent = nullptr);
+  TaskDetailPage(RouteContext& context, model::Task task, QWidget* parent = nullptr);
   ~TaskDetailPage() override;
 
   EntityEditor* editor() const { return m_editor; }
@@ -79,7 +79,7 @@ class TaskDetailPage final : public QWidget {
   void refresh();
   bool hasParent() const;
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   std::unique_ptr<engine::TaskEditController> m_controller;
   EntityEditor* m_editor = nullptr;
   ContentField* m_content = nullptr;

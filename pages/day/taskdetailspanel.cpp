@@ -5,26 +5,26 @@
 #include <optional>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "engine/ptaskeditcontroller.h"
 #include "engine/taskdetails.h"
 #include "engine/taskeditcontroller.h"
 #include "model/datefunctions.h"
 #include "pages/common/expandablesection.h"
+#include "pages/common/icons.h"
 #include "pages/common/listrow.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/dayicons.h"
-#include "pages/day/dayservices.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 
-TaskDetailsPanel::TaskDetailsPanel(app::RouteContext& context, LeaveEditor leave, QWidget* parent)
+TaskDetailsPanel::TaskDetailsPanel(RouteContext& context, LeaveEditor leave, QWidget* parent)
     : QWidget(parent), m_context(context), m_leave(std::move(leave)) {
   setObjectName(QStringLiteral("taskDetailsPanel"));
   const services::AppLocalizations& texts = context.page.texts;
@@ -32,14 +32,13 @@ TaskDetailsPanel::TaskDetailsPanel(app::RouteContext& context, LeaveEditor leave
   column->setContentsMargins(0, 0, 0, 0);
   m_section = new ExpandableSection(qs(texts.pick("更多", "More")), "taskDetailsMore", this);
   column->addWidget(m_section);
-  m_plan = new ListRow(dayicons::kPlan, qs(texts.pick("计划", "Plan")), "taskDetailsPlan",
+  m_plan = new ListRow(icons::kPlan, qs(texts.pick("计划", "Plan")), "taskDetailsPlan",
                        m_section->content());
   m_section->contentLayout()->addWidget(m_plan);
 }
 
-TaskDetailsPanel::TaskDetailsPanel(app::RouteContext& context,
-                                   engine::TaskEditController& controller, LeaveEditor leave,
-                                   QWidget* parent)
+TaskDetailsPanel::TaskDetailsPanel(RouteContext& context, engine::TaskEditController& controller,
+                                   LeaveEditor leave, QWidget* parent)
     : TaskDetailsPanel(context, std::move(leave), parent) {
   m_task = &controller;
   const services::AppLocalizations& texts = context.page.texts;
@@ -55,9 +54,9 @@ TaskDetailsPanel::TaskDetailsPanel(app::RouteContext& context,
                             "taskDetailsPlanIcon", m_plan);
   m_plan->addTrailing(end);
   m_plan->setAction([this, hasPlan] { hasPlan ? openPlan() : createPlan(); });
-  m_updated = new ListRow(dayicons::kHistory, qs(texts.pick("更新时间", "Update At")),
+  m_updated = new ListRow(icons::kHistory, qs(texts.pick("更新时间", "Update At")),
                           "taskDetailsUpdatedAt", content);
-  m_created = new ListRow(dayicons::kHistory, qs(texts.pick("创建时间", "Create At")),
+  m_created = new ListRow(icons::kHistory, qs(texts.pick("创建时间", "Create At")),
                           "taskDetailsCreatedAt", content);
   m_section->contentLayout()->addWidget(m_updated);
   m_section->contentLayout()->addWidget(m_created);
@@ -65,9 +64,8 @@ TaskDetailsPanel::TaskDetailsPanel(app::RouteContext& context,
   refreshTask();
 }
 
-TaskDetailsPanel::TaskDetailsPanel(app::RouteContext& context,
-                                   engine::PTaskEditController& controller, LeaveEditor leave,
-                                   QWidget* parent)
+TaskDetailsPanel::TaskDetailsPanel(RouteContext& context, engine::PTaskEditController& controller,
+                                   LeaveEditor leave, QWidget* parent)
     : TaskDetailsPanel(context, std::move(leave), parent) {
   m_pTask = &controller;
   const services::AppLocalizations& texts = context.page.texts;
@@ -93,26 +91,26 @@ void TaskDetailsPanel::openPlan() {
   if (!plan) {
     return;
   }
-  app::Router* router = &m_context.router;
-  const std::string location = app::routes::planEditLocation(*plan);
+  Router* router = &m_context.router;
+  const std::string location = routes::planEditLocation(*plan);
   m_leave([router, location] { router->push(location); });
 }
 
 void TaskDetailsPanel::createPlan() {
   engine::TaskEditController* controller = m_task;
   // Copies of what outlives the page: a discarded editor is gone before the plan is made.
-  app::Router* router = &m_context.router;
+  Router* router = &m_context.router;
   state::ProviderContainer* container = &m_context.container;
   const PageContext page = m_context.page;
   m_leave([controller, router, container, page] {
     // After the question the task as loaded is the one kept: saved, or as it was.
     const model::Task task = controller->initial();
     std::optional<model::UuidBytes> plan;
-    runDayAction(page, "Creating a plan from a task", [&] {
-      plan = engine::createPlanFromTask(DayServices(*container).database(), task);
+    runPageAction(page, "Creating a plan from a task", [&] {
+      plan = engine::createPlanFromTask(PageServices(*container).database(), task);
     });
     if (plan) {
-      router->push(app::routes::planEditLocation(*plan));
+      router->push(routes::planEditLocation(*plan));
     }
   });
 }

@@ -5,7 +5,7 @@
 #include "model/subscription.h"
 #include "pages/common/leaveeditor.h"
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::engine {
@@ -25,9 +25,9 @@ class TaskDetailsPanel final : public QWidget {
   Q_OBJECT
 
  public:
-  TaskDetailsPanel(app::RouteContext& context, engine::TaskEditController& controller,
-                   LeaveEditor leave, QWidget* parent = nullptr);
-  TaskDetailsPanel(app::RouteContext& context, engine::PTaskEditController& controller,
+  TaskDetailsPanel(RouteContext& context, engine::TaskEditController& controller, LeaveEditor leave,
+                   QWidget* parent = nullptr);
+  TaskDetailsPanel(RouteContext& context, engine::PTaskEditController& controller,
                    LeaveEditor leave, QWidget* parent = nullptr);
 
   ExpandableSection* section() const { return m_section; }
@@ -39,12 +39,12 @@ class TaskDetailsPanel final : public QWidget {
   ListRow* dayRow() const { return m_day; }
 
  private:
-  TaskDetailsPanel(app::RouteContext& context, LeaveEditor leave, QWidget* parent);
+  TaskDetailsPanel(RouteContext& context, LeaveEditor leave, QWidget* parent);
   void refreshTask();
   void openPlan();
   void createPlan();
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   LeaveEditor m_leave;
   engine::TaskEditController* m_task = nullptr;
   engine::PTaskEditController* m_pTask = nullptr;

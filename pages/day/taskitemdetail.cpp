@@ -3,23 +3,23 @@
 #include <optional>
 #include <utility>
 
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "data/potentialtasksdao.h"
 #include "model/plan.h"
 #include "model/ptask.h"
 #include "model/task.h"
-#include "pages/day/dayservices.h"
+#include "pages/common/pageservices.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/day/ptaskdetailpage.h"
 #include "pages/day/taskdetailpage.h"
 
 namespace qm::pages {
 
-void showTaskItemDetail(app::RouteContext& context, const model::TaskWrapper& item) {
+void showTaskItemDetail(RouteContext& context, const model::TaskWrapper& item) {
   const model::UuidBytes uuid = item.uuid();
   if (item.isPTask()) {
     std::optional<model::PTask> pTask =
-        data::PotentialTasksDao(DayServices(context.container).database())
+        data::PotentialTasksDao(PageServices(context.container).database())
             .getPotentialTaskWithOrder(uuid);
     if (!pTask) {
       return;
@@ -29,7 +29,7 @@ void showTaskItemDetail(app::RouteContext& context, const model::TaskWrapper& it
                                  [](std::int64_t, const model::Task&,
                                     const model::TaskWrapper::Subs&) { return model::Plan(); });
     context.router.pushPage([pTask = std::move(*pTask), plan = std::move(plan)](
-                                app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
+                                RouteContext& page, const RouteMatch&) -> QWidget* {
       return new PTaskDetailPage(page, pTask, plan);
     });
     return;
@@ -37,13 +37,14 @@ void showTaskItemDetail(app::RouteContext& context, const model::TaskWrapper& it
   showTaskDetail(context, uuid);
 }
 
-bool showTaskDetail(app::RouteContext& context, const model::UuidBytes& uuid) {
-  std::optional<model::Task> task = DayServices(context.container).operations().getTaskByUuid(uuid);
+bool showTaskDetail(RouteContext& context, const model::UuidBytes& uuid) {
+  std::optional<model::Task> task =
+      PageServices(context.container).operations().getTaskByUuid(uuid);
   if (!task) {
     return false;
   }
   context.router.pushPage(
-      [task = std::move(*task)](app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
+      [task = std::move(*task)](RouteContext& page, const RouteMatch&) -> QWidget* {
         return new TaskDetailPage(page, task);
       });
   return true;

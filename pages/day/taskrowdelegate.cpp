@@ -7,12 +7,12 @@
 #include <algorithm>
 
 #include "pages/common/colorscheme.h"
+#include "pages/common/icons.h"
 #include "pages/common/qtext.h"
 #include "pages/common/rowactionbutton.h"
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
-#include "pages/day/dayicons.h"
 
 namespace qm::pages {
 namespace {
@@ -166,7 +166,7 @@ void TaskRowDelegate::paintBanner(QPainter* painter, const QStyleOptionViewItem&
   shape.addRoundedRect(QRectF(line), ui::kRadiusSmall, ui::kRadiusSmall);
   painter->fillPath(shape, toQColor(s.primaryContainer));
   const QRect icon(line.left() + ui::kGap12, line.top(), ui::kRowIconSize, line.height());
-  drawIcon(painter, dayicons::kBanner, icon, ui::kRowIconSize, s.onPrimaryContainer);
+  drawIcon(painter, icons::kBanner, icon, ui::kRowIconSize, s.onPrimaryContainer);
   const QRect text(icon.right() + 1 + ui::kGap8, line.top(),
                    std::max(0, line.right() - ui::kGap12 - icon.right() - ui::kGap8),
                    line.height());
@@ -248,8 +248,7 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
   if (!g.toggle.isEmpty()) {
     const bool on = state.checked;
     const Argb colour = state.fill ? text : (on ? s.primary : secondary);
-    drawIcon(painter, on ? dayicons::kChecked : dayicons::kUnchecked, g.toggle, ui::kRowIconSize,
-             colour);
+    drawIcon(painter, on ? icons::kChecked : icons::kUnchecked, g.toggle, ui::kRowIconSize, colour);
   }
 
   const QFont titleFont = rowFont(TypeRole::body, state.struckThrough);

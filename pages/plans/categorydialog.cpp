@@ -7,22 +7,22 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "data/plancategoriesdao.h"
 #include "model/scheduler.h"
+#include "pages/common/busyindicator.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/busyindicator.h"
-#include "pages/day/dayservices.h"
 #include "pages/plans/categoryeditor.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 
-CategoryDialog::CategoryDialog(app::RouteContext& context, std::optional<model::UuidBytes> category,
+CategoryDialog::CategoryDialog(RouteContext& context, std::optional<model::UuidBytes> category,
                                QWidget* parent)
     : QWidget(parent), m_context(context), m_category(std::move(category)) {
   setObjectName(QStringLiteral("categoryDialog"));
@@ -41,7 +41,7 @@ CategoryDialog::CategoryDialog(app::RouteContext& context, std::optional<model::
                        qs(m_category ? texts.pick("编辑分类", "Edit Category")
                                      : texts.pick("添加分类", "Add Category")),
                        "categoryDialog", m_loading);
-  app::Router* router = &context.router;
+  Router* router = &context.router;
   connect(header.back, &QAbstractButton::clicked, this,
           [router] { runGuarded("Leaving the category", [router] { router->pop(); }); });
   column->addWidget(header.bar);
@@ -63,7 +63,7 @@ void CategoryDialog::load() {
       "Loading the category",
       [this] {
         const model::PlanCatg category =
-            data::PlanCategoriesDao(DayServices(m_context.container).database())
+            data::PlanCategoriesDao(PageServices(m_context.container).database())
                 .categoryOfUuidOrDefault(m_category);
         m_editor = new CategoryEditor(m_context, category, !m_category.has_value(), this);
         layout()->addWidget(m_editor);

@@ -7,7 +7,7 @@
 #include "model/uuidbytes.h"
 #include "pages/plans/categoryeditor.h"
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 
@@ -20,7 +20,7 @@ class CategoryDialog final : public QWidget {
   Q_OBJECT
 
  public:
-  CategoryDialog(app::RouteContext& context, std::optional<model::UuidBytes> category,
+  CategoryDialog(RouteContext& context, std::optional<model::UuidBytes> category,
                  QWidget* parent = nullptr);
 
   // None while the category loads.
@@ -29,7 +29,7 @@ class CategoryDialog final : public QWidget {
  private:
   void load();
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   std::optional<model::UuidBytes> m_category;
   QWidget* m_loading;
   QWidget* m_busy;

@@ -9,18 +9,18 @@
 #include <utility>
 #include <variant>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "data/plancategoriesdao.h"
 #include "engine/categoryeditcontroller.h"
 #include "engine/planproviders.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/dayservices.h"
+#include "services/applocalizations.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -46,7 +46,7 @@ std::int64_t categorySequenceOf(const QString& text) {
   return failure == std::errc() && stop == end ? value : 0;
 }
 
-CategoryEditor::CategoryEditor(app::RouteContext& context, model::PlanCatg category, bool isNew,
+CategoryEditor::CategoryEditor(RouteContext& context, model::PlanCatg category, bool isNew,
                                QWidget* parent)
     : QWidget(parent),
       m_context(context),
@@ -104,7 +104,7 @@ CategoryEditor::CategoryEditor(app::RouteContext& context, model::PlanCatg categ
   model::Scheduler* scheduler = &context.page.scheduler;
   state::ProviderContainer* container = &context.container;
   input.onSave = [this, scheduler, container] {
-    const data::PlanCategoriesDao categories(DayServices(*container).database());
+    const data::PlanCategoriesDao categories(PageServices(*container).database());
     if (m_controller->initial().uuid.isZero()) {
       categories.insertCategory(m_controller->value());
     } else {
@@ -113,7 +113,7 @@ CategoryEditor::CategoryEditor(app::RouteContext& context, model::PlanCatg categ
     return done(*scheduler);
   };
   input.onDelete = [this, scheduler, container] {
-    data::PlanCategoriesDao(DayServices(*container).database())
+    data::PlanCategoriesDao(PageServices(*container).database())
         .deleteCategory(m_controller->initial().uuid);
     // The plans page shows its overview again.
     container->notifier(engine::selectedCatgProvider).clear();
@@ -125,7 +125,7 @@ CategoryEditor::CategoryEditor(app::RouteContext& context, model::PlanCatg categ
     return done(*scheduler);
   };
   input.copyLabel = "";
-  app::Router* router = &context.router;
+  Router* router = &context.router;
   input.onClose = [router](std::optional<bool>) { router->pop(); };
   m_frame = new EntityEditor(context.page, std::move(input), this);
   auto* layout = new QVBoxLayout(this);

@@ -9,7 +9,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::engine {
@@ -27,7 +27,7 @@ class CategoryEditor final : public QWidget {
   Q_OBJECT
 
  public:
-  CategoryEditor(app::RouteContext& context, model::PlanCatg category, bool isNew,
+  CategoryEditor(RouteContext& context, model::PlanCatg category, bool isNew,
                  QWidget* parent = nullptr);
   ~CategoryEditor() override;
 
@@ -40,7 +40,7 @@ class CategoryEditor final : public QWidget {
  private:
   void edit(const std::function<void(model::PlanCatg&)>& change);
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   std::unique_ptr<engine::CategoryEditController> m_controller;
   QLineEdit* m_name;
   QPlainTextEdit* m_description;

@@ -6,19 +6,19 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "engine/planlistitems.h"
 #include "engine/planproviders.h"
 #include "engine/providers.h"
 #include "model/categorieswithplans.h"
+#include "pages/common/busyindicator.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/busyindicator.h"
 #include "pages/plans/categorysectionheader.h"
 #include "pages/plans/plantree.h"
+#include "services/applocalizations.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
 

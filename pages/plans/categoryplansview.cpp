@@ -7,11 +7,11 @@
 
 #include "engine/planproviders.h"
 #include "engine/providers.h"
+#include "pages/common/busyindicator.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/busyindicator.h"
 #include "pages/plans/plantree.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"

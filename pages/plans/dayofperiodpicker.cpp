@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "engine/triggerparsing.h"
 #include "model/planvalidation.h"
 #include "model/scheduler.h"
@@ -19,6 +18,7 @@
 #include "pages/common/widgets.h"
 #include "pages/plans/triggermetrics.h"
 #include "pages/plans/triggerwheeltexts.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

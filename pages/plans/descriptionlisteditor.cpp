@@ -14,19 +14,19 @@
 #include <optional>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "engine/plandraftedits.h"
 #include "engine/planeditcontroller.h"
 #include "model/textmatch.h"
 #include "pages/common/contentfield.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/plans/controlrow.h"
 #include "pages/plans/planediticons.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {
@@ -42,7 +42,7 @@ std::string countText(const services::AppLocalizations& texts, std::size_t count
 
 }  // namespace
 
-DescriptionListEditor::DescriptionListEditor(app::RouteContext& context,
+DescriptionListEditor::DescriptionListEditor(RouteContext& context,
                                              engine::PlanEditController& controller,
                                              QWidget* parent)
     : QWidget(parent), m_context(context), m_controller(controller) {
@@ -239,9 +239,9 @@ void DescriptionListEditor::editLines() {
       .onClose = {},
   };
   m_context.router.pushPage(
-      [input = std::move(input)](app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
+      [input = std::move(input)](RouteContext& page, const RouteMatch&) -> QWidget* {
         ImportDialogInput shown = input;
-        app::Router* router = &page.router;
+        Router* router = &page.router;
         shown.onClose = [router](std::optional<std::string>) { router->pop(); };
         return new ImportDialog(page.page, nullptr, std::move(shown));
       });

@@ -12,7 +12,7 @@ class QScrollArea;
 class QVariantAnimation;
 class QVBoxLayout;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::engine {
@@ -32,7 +32,7 @@ class DescriptionListEditor final : public QWidget {
   Q_OBJECT
 
  public:
-  DescriptionListEditor(app::RouteContext& context, engine::PlanEditController& controller,
+  DescriptionListEditor(RouteContext& context, engine::PlanEditController& controller,
                         QWidget* parent = nullptr);
 
   bool isListMode() const { return m_listMode; }
@@ -61,7 +61,7 @@ class DescriptionListEditor final : public QWidget {
   // The box as high as its lines within the limit; animated when it opens or closes.
   void fitBox(bool animate);
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   engine::PlanEditController& m_controller;
   bool m_listMode = false;
   bool m_expanded = false;

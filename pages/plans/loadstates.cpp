@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "pages/common/busyindicator.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/busyindicator.h"
 
 namespace qm::pages {
 

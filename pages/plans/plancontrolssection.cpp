@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "engine/plandraftedits.h"
 #include "engine/planeditcontroller.h"
 #include "pages/common/expandablesection.h"
@@ -16,6 +15,7 @@
 #include "pages/common/uimetrics.h"
 #include "pages/plans/controlrow.h"
 #include "pages/plans/planediticons.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

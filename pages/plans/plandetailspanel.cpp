@@ -12,29 +12,29 @@
 #include <string>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
-#include "app/shell/routecontext.h"
 #include "engine/daytaskrows.h"
 #include "engine/plantasks.h"
 #include "engine/taskdetails.h"
 #include "model/settingsmodel.h"
 #include "pages/common/commondialogs.h"
 #include "pages/common/expandablesection.h"
+#include "pages/common/icons.h"
 #include "pages/common/listrow.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/dayicons.h"
-#include "pages/day/dayservices.h"
 #include "pages/day/taskitemdetail.h"
 #include "pages/search/openrelatedsearch.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
 
-PlanDetailsPanel::PlanDetailsPanel(app::RouteContext& context, const model::Plan& plan,
+PlanDetailsPanel::PlanDetailsPanel(RouteContext& context, const model::Plan& plan,
                                    LeaveEditor leave, QWidget* parent)
     : QWidget(parent), m_context(context), m_plan(plan), m_leave(std::move(leave)) {
   setObjectName(QStringLiteral("planDetailsPanel"));
@@ -48,7 +48,7 @@ PlanDetailsPanel::PlanDetailsPanel(app::RouteContext& context, const model::Plan
   m_related = new ListRow(Icon::search, qs(texts.pick("查看相关任务", "View Related Tasks")),
                           "planDetailsRelated", content);
   m_related->addTrailing(
-      makeIconLabel(dayicons::kNextDay, ui::kRowIconSize, "planDetailsRelatedIcon", m_related));
+      makeIconLabel(icons::kNextDay, ui::kRowIconSize, "planDetailsRelatedIcon", m_related));
   m_related->setToolTip(
       plainToolTip(qs(texts.pick("长按可根据此计划创建一个今天的任务",
                                  "Press and hold to create a task for today from this plan"))));
@@ -62,11 +62,11 @@ PlanDetailsPanel::PlanDetailsPanel(app::RouteContext& context, const model::Plan
     m_active->setSubtitle(QString::fromLatin1(*m_plan.model.active ? "true" : "false"));
     m_section->contentLayout()->addWidget(m_active);
   }
-  m_updated = new ListRow(dayicons::kHistory, qs(texts.pick("更新时间", "Update At")),
+  m_updated = new ListRow(icons::kHistory, qs(texts.pick("更新时间", "Update At")),
                           "planDetailsUpdatedAt", content);
   m_updated->setSubtitle(
       qs(m_plan.updatedAt ? engine::formatDateTime(*m_plan.updatedAt) : std::string("null")));
-  m_created = new ListRow(dayicons::kHistory, qs(texts.pick("创建时间", "Create At")),
+  m_created = new ListRow(icons::kHistory, qs(texts.pick("创建时间", "Create At")),
                           "planDetailsCreatedAt", content);
   m_created->setSubtitle(qs(engine::formatDateTime(m_plan.createdAt)));
   m_section->contentLayout()->addWidget(m_updated);
@@ -140,8 +140,8 @@ void PlanDetailsPanel::createTodayTask() {
 
 void PlanDetailsPanel::storeTodayTask() {
   const PageContext& page = m_context.page;
-  runDayAction(page, "Creating today's task from a plan", [this, &page] {
-    const DayServices services(m_context.container);
+  runPageAction(page, "Creating today's task from a plan", [this, &page] {
+    const PageServices services(m_context.container);
     const std::optional<std::string> zone =
         m_context.container.read(services::settingsProvider).timezone;
     const engine::TodayTaskOutcome outcome =

@@ -5,7 +5,7 @@
 #include "model/plan.h"
 #include "pages/common/leaveeditor.h"
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 
@@ -24,7 +24,7 @@ class PlanDetailsPanel final : public QWidget {
   Q_OBJECT
 
  public:
-  PlanDetailsPanel(app::RouteContext& context, const model::Plan& plan, LeaveEditor leave,
+  PlanDetailsPanel(RouteContext& context, const model::Plan& plan, LeaveEditor leave,
                    QWidget* parent = nullptr);
 
   ExpandableSection* section() const { return m_section; }
@@ -44,7 +44,7 @@ class PlanDetailsPanel final : public QWidget {
  private:
   void storeTodayTask();
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   model::Plan m_plan;
   LeaveEditor m_leave;
   ExpandableSection* m_section;

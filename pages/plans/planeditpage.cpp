@@ -12,12 +12,6 @@
 #include <utility>
 #include <variant>
 
-#include "app/services/applocalizations.h"
-#include "app/services/clipboard.h"
-#include "app/services/datelocalenamesprovider.h"
-#include "app/services/settingsproviders.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/plancategoriesdao.h"
 #include "data/planinfosdao.h"
@@ -32,11 +26,14 @@
 #include "model/enums.h"
 #include "model/settingsmodel.h"
 #include "pages/common/choicefield.h"
+#include "pages/common/detailform.h"
 #include "pages/common/durationpicker.h"
 #include "pages/common/editoritem.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/qtext.h"
 #include "pages/common/relationshipsection.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/starttimefield.h"
 #include "pages/common/stylesection.h"
@@ -44,13 +41,16 @@
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/detailform.h"
 #include "pages/plans/descriptionlisteditor.h"
 #include "pages/plans/plancontrolssection.h"
 #include "pages/plans/plandetailspanel.h"
 #include "pages/plans/planediticons.h"
 #include "pages/plans/triggercard.h"
 #include "pages/plans/triggerdialog.h"
+#include "services/applocalizations.h"
+#include "services/clipboard.h"
+#include "services/datelocalenamesprovider.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -79,7 +79,7 @@ std::optional<model::PlanCatg> categoryIn(const std::vector<model::PlanCatg>& ca
   return std::nullopt;
 }
 
-data::AppDatabase& databaseOf(app::RouteContext& context) {
+data::AppDatabase& databaseOf(RouteContext& context) {
   data::AppDatabase* database = context.container.read(engine::databaseProvider);
   if (database == nullptr) {
     throw std::logic_error("The plan editor needs the database");
@@ -97,7 +97,7 @@ void editDraft(engine::PlanEditController& controller, Change change) {
 
 }  // namespace
 
-PlanEditPage::PlanEditPage(app::RouteContext& context, model::Plan plan, QWidget* parent)
+PlanEditPage::PlanEditPage(RouteContext& context, model::Plan plan, QWidget* parent)
     : QWidget(parent), m_context(context) {
   setObjectName(QStringLiteral("planEditPage"));
   data::AppDatabase& db = databaseOf(context);
@@ -148,7 +148,7 @@ PlanEditPage::PlanEditPage(app::RouteContext& context, model::Plan plan, QWidget
     data::PlanInfosDao(*database).restorePlan(uuid);
     return done();
   };
-  app::Router* router = &context.router;
+  Router* router = &context.router;
   input.onClose = [router](std::optional<bool>) { router->pop(); };
 
   auto* column = new QVBoxLayout(this);

@@ -16,7 +16,7 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::data {
@@ -52,7 +52,7 @@ class PlanEditPage final : public QWidget {
 
  public:
   // Throws std::logic_error when there is no database.
-  PlanEditPage(app::RouteContext& context, model::Plan plan, QWidget* parent = nullptr);
+  PlanEditPage(RouteContext& context, model::Plan plan, QWidget* parent = nullptr);
   ~PlanEditPage() override;
 
   EntityEditor* editor() const { return m_editor; }
@@ -102,7 +102,7 @@ class PlanEditPage final : public QWidget {
   void rebuildTriggerCards();
   data::AppDatabase& database() const;
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   std::vector<model::PlanCatg> m_categories;
   std::unique_ptr<engine::PlanEditController> m_controller;
   EntityEditor* m_editor = nullptr;

@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "pages/common/qtext.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 

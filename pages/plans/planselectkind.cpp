@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/planproviders.h"
-#include "pages/day/dayservices.h"
+#include "pages/common/pageservices.h"
 #include "pages/plans/categoryplansview.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
@@ -51,7 +51,7 @@ engine::BulkConfirmTexts PlanSelectKind::deleteTexts(
 
 void PlanSelectKind::deleteSelected(state::ProviderContainer& container,
                                     const std::vector<model::UuidBytes>& uuids) const {
-  DayServices(container).bulkActions().deleteSelectedPlans(uuids);
+  PageServices(container).bulkActions().deleteSelectedPlans(uuids);
 }
 
 }  // namespace qm::pages

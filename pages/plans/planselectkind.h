@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "model/plan.h"
-#include "pages/day/multiselectkind.h"
+#include "pages/common/selectkind.h"
 
 namespace qm::pages {
 
 // The plans of the category the plans page shows (none: the plans without category), every one
 // that is not deleted whatever the filter says; the selection can only be deleted.
-class PlanSelectKind final : public MultiSelectKind {
+class PlanSelectKind final : public SelectKind {
  public:
   explicit PlanSelectKind(std::function<void(const model::Plan&)> open = {})
       : m_open(std::move(open)) {}

@@ -10,51 +10,49 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/clipboard.h"
-#include "app/shell/pageheader.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "data/potentialtasksdao.h"
 #include "engine/planoperations.h"
 #include "engine/planproviders.h"
 #include "exchange/planimport.h"
 #include "model/errors.h"
+#include "pages/common/busyindicator.h"
 #include "pages/common/filtersheet.h"
 #include "pages/common/importdialog.h"
+#include "pages/common/multiselectbar.h"
 #include "pages/common/overlays.h"
+#include "pages/common/pageheader.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/popupmenu.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/busyindicator.h"
-#include "pages/day/dayservices.h"
-#include "pages/day/multiselectbar.h"
 #include "pages/day/newitempage.h"
 #include "pages/plans/categorydialog.h"
 #include "pages/plans/categoryplanlist.h"
 #include "pages/plans/categoryplansview.h"
 #include "pages/plans/floatingaddbutton.h"
 #include "pages/plans/planselectkind.h"
+#include "services/applocalizations.h"
+#include "services/clipboard.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
 namespace {
 
-std::function<void(const model::Plan&)> planOpener(app::Router& router) {
-  app::Router* pages = &router;
-  return
-      [pages](const model::Plan& plan) { pages->push(app::routes::planEditLocation(plan.uuid)); };
+std::function<void(const model::Plan&)> planOpener(Router& router) {
+  Router* pages = &router;
+  return [pages](const model::Plan& plan) { pages->push(routes::planEditLocation(plan.uuid)); };
 }
 
 }  // namespace
 
-PlansPage::PlansPage(app::RouteContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context) {
+PlansPage::PlansPage(RouteContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
   setObjectName(QStringLiteral("plansPage"));
   const services::AppLocalizations& texts = context.page.texts;
   state::ProviderContainer& container = context.container;
@@ -62,13 +60,13 @@ PlansPage::PlansPage(app::RouteContext& context, QWidget* parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  m_header = new app::PageHeader(context, engine::plansPageTitle(std::nullopt, texts), this);
+  m_header = new PageHeader(context, engine::plansPageTitle(std::nullopt, texts), this);
   m_filter = new FilterButton(context.page, container, tagsOf(container, engine::planTagsProvider),
                               m_header, "onPrimaryIcon");
   m_menuButton = makeIconButton(Icon::moreVert, qs(texts.pick("更多", "More")), "plansMenuButton",
                                 "onPrimaryIcon", ui::kBarIconSize, m_header);
   connect(m_menuButton, &QToolButton::clicked, this,
-          [this] { runDayAction(m_context.page, "The plans menu", [this] { openMenu(); }); });
+          [this] { runPageAction(m_context.page, "The plans menu", [this] { openMenu(); }); });
   if (auto* bar = qobject_cast<QHBoxLayout*>(m_header->layout())) {
     bar->addWidget(m_filter);
     bar->addWidget(m_menuButton);
@@ -84,13 +82,13 @@ PlansPage::PlansPage(app::RouteContext& context, QWidget* parent)
   m_add = new FloatingAddButton(qs(texts.pick("新计划", "New Plan")), this);
   m_add->setObjectName(QStringLiteral("plansAddButton"));
   connect(m_add, &QAbstractButton::clicked, this, [this] {
-    runDayAction(m_context.page, "Opening the new plan", [this] { openNewPlan(); });
+    runPageAction(m_context.page, "Opening the new plan", [this] { openNewPlan(); });
   });
   auto* newKey = new QShortcut(QKeySequence::New, this);
   newKey->setObjectName(QStringLiteral("plansNewShortcut"));
   newKey->setContext(Qt::WidgetWithChildrenShortcut);
   connect(newKey, &QShortcut::activated, this, [this] {
-    runDayAction(m_context.page, "Opening the new plan", [this] { openNewPlan(); });
+    runPageAction(m_context.page, "Opening the new plan", [this] { openNewPlan(); });
   });
 
   setTabOrder(m_header->leadingButton(), m_filter);
@@ -217,7 +215,7 @@ void PlansPage::openMenu() {
       this, m_menu, QStringLiteral("plansMenu"), menuEntries(), &engine::PlansMenuEntry::value,
       m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())),
       [this](const std::string& value) {
-        runDayAction(m_context.page, "The plans menu", [&] { chooseMenuEntry(value); });
+        runPageAction(m_context.page, "The plans menu", [&] { chooseMenuEntry(value); });
       });
 }
 
@@ -249,7 +247,7 @@ void PlansPage::openNewPlan() {
     const std::optional<model::PlanCatg> shown = container->read(engine::selectedCatgProvider);
     try {
       engine::createPlanFromNewItem(
-          DayServices(*container).database(), entry,
+          PageServices(*container).database(), entry,
           shown ? std::optional<model::UuidBytes>(shown->uuid) : std::nullopt);
     } catch (const model::PlanLimitExceededException& limit) {
       // Said in the same words in both languages; the form closes as after an add.
@@ -261,14 +259,13 @@ void PlansPage::openNewPlan() {
 }
 
 void PlansPage::openCategoryEditor(const std::optional<model::UuidBytes>& category) {
-  m_context.router.pushPage(
-      [category](app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
-        return new CategoryDialog(page, category);
-      });
+  m_context.router.pushPage([category](RouteContext& page, const RouteMatch&) -> QWidget* {
+    return new CategoryDialog(page, category);
+  });
 }
 
 void PlansPage::openMultiSelect() {
-  m_context.router.pushPage([](app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
+  m_context.router.pushPage([](RouteContext& page, const RouteMatch&) -> QWidget* {
     return new MultiSelectBar(page, std::make_unique<PlanSelectKind>(planOpener(page.router)));
   });
 }
@@ -276,23 +273,22 @@ void PlansPage::openMultiSelect() {
 void PlansPage::openImport() {
   // The category shown now, even if another one is chosen while the import page is open.
   const std::optional<model::UuidBytes> category = shownCategory();
-  m_context.router.pushPage(
-      [category](app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
-        const services::AppLocalizations& texts = page.page.texts;
-        app::Router* pages = &page.router;
-        exchange::ImportCallback import = exchange::planImportCallback(
-            DayServices(page.container).database(), page.page.scheduler, category, texts);
-        return new ImportDialog(
-            page.page, nullptr,
-            ImportDialogInput{.title = texts.pick("导入计划", "Import Plan"),
-                              .hint = texts.pick("在此粘贴计划 JSON", "Paste plan JSON here"),
-                              .confirmLabel = texts.pick("导入", "Import"),
-                              .initialText = "",
-                              .onImport = import,
-                              .textStyle = TypeRole::monospace,
-                              .allowFile = false,
-                              .onClose = [pages](std::optional<std::string>) { pages->pop(); }});
-      });
+  m_context.router.pushPage([category](RouteContext& page, const RouteMatch&) -> QWidget* {
+    const services::AppLocalizations& texts = page.page.texts;
+    Router* pages = &page.router;
+    exchange::ImportCallback import = exchange::planImportCallback(
+        PageServices(page.container).database(), page.page.scheduler, category, texts);
+    return new ImportDialog(
+        page.page, nullptr,
+        ImportDialogInput{.title = texts.pick("导入计划", "Import Plan"),
+                          .hint = texts.pick("在此粘贴计划 JSON", "Paste plan JSON here"),
+                          .confirmLabel = texts.pick("导入", "Import"),
+                          .initialText = "",
+                          .onImport = import,
+                          .textStyle = TypeRole::monospace,
+                          .allowFile = false,
+                          .onClose = [pages](std::optional<std::string>) { pages->pop(); }});
+  });
 }
 
 void PlansPage::exportPlans() {
@@ -300,7 +296,7 @@ void PlansPage::exportPlans() {
   SnackbarSink& snackbars = m_context.page.snackbars;
   try {
     const std::string text = exchange::exportPlansOfCategory(
-        DayServices(m_context.container).database(), shownCategory());
+        PageServices(m_context.container).database(), shownCategory());
     m_context.page.clipboard.setText(text);
   } catch (...) {
     snackbars.showSnackbar(failureText(texts, std::current_exception()), SnackbarKind::error);
@@ -310,8 +306,8 @@ void PlansPage::exportPlans() {
 }
 
 void PlansPage::clearVirtualTasks() {
-  runDayAction(m_context.page, "Clearing the virtual tasks", [this] {
-    data::PotentialTasksDao(DayServices(m_context.container).database()).deleteAllPotentialTasks();
+  runPageAction(m_context.page, "Clearing the virtual tasks", [this] {
+    data::PotentialTasksDao(PageServices(m_context.container).database()).deleteAllPotentialTasks();
   });
 }
 

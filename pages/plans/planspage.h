@@ -18,10 +18,10 @@ class QLabel;
 class QStackedWidget;
 class QToolButton;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 class PageHeader;
-}  // namespace qm::app
+}  // namespace qm::pages
 
 namespace qm::pages {
 
@@ -38,7 +38,7 @@ class PlansPage final : public QWidget {
   Q_OBJECT
 
  public:
-  PlansPage(app::RouteContext& context, QWidget* parent = nullptr);
+  PlansPage(RouteContext& context, QWidget* parent = nullptr);
 
   QLabel* titleLabel() const;
   FilterButton* filterButton() const { return m_filter; }
@@ -76,8 +76,8 @@ class PlansPage final : public QWidget {
   void placeAddButton();
   std::optional<model::UuidBytes> shownCategory() const;
 
-  app::RouteContext& m_context;
-  app::PageHeader* m_header;
+  RouteContext& m_context;
+  PageHeader* m_header;
   FilterButton* m_filter;
   QToolButton* m_menuButton;
   LoadStates m_states;

@@ -5,22 +5,22 @@
 #include <set>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/datelocalenamesprovider.h"
 #include "data/planinfosdao.h"
 #include "engine/planoperations.h"
 #include "engine/planproviders.h"
 #include "engine/taskfilters.h"
 #include "pages/common/filterbanner.h"
+#include "pages/common/listheader.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/popupmenu.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/dayservices.h"
-#include "pages/day/listheader.h"
 #include "pages/plans/planlistmodel.h"
 #include "pages/plans/planlistview.h"
 #include "pages/plans/planrowdelegate.h"
+#include "services/applocalizations.h"
+#include "services/datelocalenamesprovider.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -125,7 +125,7 @@ void PlanTree::open(int row) {
   const model::Plan* plan = planAt(row);
   if (plan && m_input.open) {
     const model::Plan chosen = *plan;
-    runDayAction(m_context, "Opening a plan", [&] { m_input.open(chosen); });
+    runPageAction(m_context, "Opening a plan", [&] { m_input.open(chosen); });
   }
 }
 
@@ -135,7 +135,7 @@ void PlanTree::toggle(int row) {
     return;
   }
   const model::UuidBytes uuid = plan->uuid;
-  runDayAction(m_context, "Choosing a plan", [&] {
+  runPageAction(m_context, "Choosing a plan", [&] {
     std::set<model::UuidBytes> next = m_container.read(engine::selectedPlansProvider);
     if (next.erase(uuid) == 0) {
       next.insert(uuid);
@@ -151,8 +151,8 @@ void PlanTree::runAction(int row, engine::PlanRowAction action) {
   }
   const model::UuidBytes uuid = plan->uuid;
   // A failure (the limit for Restore, a plan gone meanwhile for Copy) is said; the list stays.
-  runDayAction(m_context, "A plan row's action", [&] {
-    data::AppDatabase& database = DayServices(m_container).database();
+  runPageAction(m_context, "A plan row's action", [&] {
+    data::AppDatabase& database = PageServices(m_container).database();
     const data::PlanInfosDao plans(database);
     switch (action) {
       case engine::PlanRowAction::remove:
@@ -176,8 +176,8 @@ void PlanTree::reorder(int oldIndex, int newIndex) {
     return;
   }
   const std::vector<model::Plan> shown = m_model->plans();
-  runDayAction(m_context, "Moving a plan", [&] {
-    engine::movePlanItem(DayServices(m_container).database(), shown,
+  runPageAction(m_context, "Moving a plan", [&] {
+    engine::movePlanItem(PageServices(m_container).database(), shown,
                          static_cast<std::size_t>(oldIndex), static_cast<std::size_t>(newIndex));
     // The moved plan keeps the keyboard's place once the list follows the stream.
     const int landed = newIndex > oldIndex ? newIndex - 1 : newIndex;

@@ -6,9 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/applocalizations.h"
-#include "app/services/bilingualtext.h"
-#include "app/services/datelocalenamesprovider.h"
 #include "engine/triggerdescriptions.h"
 #include "engine/triggereditcontroller.h"
 #include "engine/triggerexamplesprovider.h"
@@ -16,6 +13,9 @@
 #include "model/triggerexample.h"
 #include "pages/common/dialogpresenter.h"
 #include "pages/plans/triggerdialogcontent.h"
+#include "services/applocalizations.h"
+#include "services/bilingualtext.h"
+#include "services/datelocalenamesprovider.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "engine/triggerdescriptions.h"
 #include "engine/triggereditcontroller.h"
 #include "pages/common/qtext.h"
@@ -25,6 +24,7 @@
 #include "pages/plans/weeklytriggereditor.h"
 #include "pages/plans/whatiftriggereditor.h"
 #include "pages/plans/yearlytriggereditor.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "model/planvalidation.h"
 #include "pages/common/qtext.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "engine/triggereditcontroller.h"
 #include "pages/plans/dayofperiodpicker.h"
 #include "pages/plans/labeledtextfield.h"
 #include "pages/plans/triggermetrics.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 

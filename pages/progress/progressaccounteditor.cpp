@@ -12,10 +12,6 @@
 #include <utility>
 #include <variant>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/taskprogressdao.h"
 #include "engine/progressaccounts.h"
@@ -27,6 +23,8 @@
 #include "pages/common/durationpicker.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
@@ -34,6 +32,8 @@
 #include "pages/progress/progressdetailspanel.h"
 #include "pages/progress/progressicons.h"
 #include "pages/progress/progresssummarysection.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -50,7 +50,7 @@ Done done(model::Scheduler& scheduler) {
 
 }  // namespace
 
-ProgressAccountEditor::ProgressAccountEditor(app::RouteContext& context,
+ProgressAccountEditor::ProgressAccountEditor(RouteContext& context,
                                              model::ProgressDebtModel account, QWidget* parent)
     : QWidget(parent),
       m_context(context),
@@ -135,7 +135,7 @@ ProgressAccountEditor::ProgressAccountEditor(app::RouteContext& context,
 
   const std::optional<std::string> zone =
       context.container.read(services::settingsProvider).timezone;
-  app::Router* router = &context.router;
+  Router* router = &context.router;
   m_summary = new ProgressSummarySection(
       context.page,
       {.database = context.container.read(engine::databaseProvider),

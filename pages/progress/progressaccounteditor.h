@@ -12,7 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::data {
@@ -38,7 +38,7 @@ class ProgressAccountEditor final : public QWidget {
   Q_OBJECT
 
  public:
-  ProgressAccountEditor(app::RouteContext& context, model::ProgressDebtModel account,
+  ProgressAccountEditor(RouteContext& context, model::ProgressDebtModel account,
                         QWidget* parent = nullptr);
   ~ProgressAccountEditor() override;
 
@@ -65,7 +65,7 @@ class ProgressAccountEditor final : public QWidget {
   void refresh();
   data::AppDatabase& database() const;
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   std::unique_ptr<engine::ProgressEditController> m_controller;
   QLineEdit* m_name;
   QPlainTextEdit* m_description;

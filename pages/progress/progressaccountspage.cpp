@@ -9,22 +9,22 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/pageheader.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "engine/progressaccounts.h"
 #include "engine/providers.h"
 #include "model/errors.h"
 #include "pages/common/newitemheader.h"
 #include "pages/common/overlays.h"
+#include "pages/common/pageheader.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/progress/progressaccountlist.h"
+#include "services/applocalizations.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -114,14 +114,14 @@ void AddProgressAccountDialog::showEvent(QShowEvent* event) {
 
 // ---- ProgressAccountsPage ---------------------------------------------------------------------
 
-ProgressAccountsPage::ProgressAccountsPage(app::RouteContext& context, QWidget* parent)
+ProgressAccountsPage::ProgressAccountsPage(RouteContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   setObjectName(QStringLiteral("progressAccountsPage"));
   const services::AppLocalizations& texts = context.page.texts;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* header = new app::PageHeader(context, texts.pick("进度追踪", "Progress Tracking"), this);
+  auto* header = new PageHeader(context, texts.pick("进度追踪", "Progress Tracking"), this);
   m_addButton = makeIconButton(Icon::add, qs(texts.pick("添加", "Add")), "progressAddButton",
                                "onPrimaryIcon", ui::kBarIconSize, header);
   connect(m_addButton, &QToolButton::clicked, this,
@@ -131,16 +131,16 @@ ProgressAccountsPage::ProgressAccountsPage(app::RouteContext& context, QWidget* 
   }
   column->addWidget(header);
 
-  app::Router* router = &context.router;
-  m_list = new ProgressAccountList(
-      context.page, context.container,
-      {.open =
-           [router](const model::ProgressDebtModel& account) {
-             if (account.uuid) {
-               router->push(app::routes::progressEditLocation(*account.uuid));
-             }
-           }},
-      this);
+  Router* router = &context.router;
+  m_list =
+      new ProgressAccountList(context.page, context.container,
+                              {.open =
+                                   [router](const model::ProgressDebtModel& account) {
+                                     if (account.uuid) {
+                                       router->push(routes::progressEditLocation(*account.uuid));
+                                     }
+                                   }},
+                              this);
   column->addWidget(m_list, 1);
   setFocusProxy(m_list);
 }

@@ -12,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 
@@ -63,7 +63,7 @@ class ProgressAccountsPage final : public QWidget {
   Q_OBJECT
 
  public:
-  ProgressAccountsPage(app::RouteContext& context, QWidget* parent = nullptr);
+  ProgressAccountsPage(RouteContext& context, QWidget* parent = nullptr);
 
   ProgressAccountList* list() const { return m_list; }
   QToolButton* addButton() const { return m_addButton; }
@@ -75,7 +75,7 @@ class ProgressAccountsPage final : public QWidget {
   void addAccount(const std::string& name, model::ProgressDebtMode mode, bool enableSync);
 
  private:
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   ProgressAccountList* m_list;
   QToolButton* m_addButton;
 };

@@ -6,18 +6,18 @@
 #include <string>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/routecontext.h"
 #include "engine/progresseditcontroller.h"
 #include "engine/taskdetails.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/listrow.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/progress/progressicons.h"
 #include "pages/search/openrelatedsearch.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {
@@ -28,7 +28,7 @@ QString timeText(const std::optional<model::DateTime>& time) {
 
 }  // namespace
 
-ProgressDetailsPanel::ProgressDetailsPanel(app::RouteContext& context,
+ProgressDetailsPanel::ProgressDetailsPanel(RouteContext& context,
                                            engine::ProgressEditController& controller,
                                            LeaveEditor leave, QWidget* parent)
     : QWidget(parent), m_context(context), m_controller(controller), m_leave(std::move(leave)) {

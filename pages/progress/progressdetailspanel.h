@@ -5,7 +5,7 @@
 #include "model/subscription.h"
 #include "pages/common/leaveeditor.h"
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::engine {
@@ -24,7 +24,7 @@ class ProgressDetailsPanel final : public QWidget {
   Q_OBJECT
 
  public:
-  ProgressDetailsPanel(app::RouteContext& context, engine::ProgressEditController& controller,
+  ProgressDetailsPanel(RouteContext& context, engine::ProgressEditController& controller,
                        LeaveEditor leave, QWidget* parent = nullptr);
 
   ExpandableSection* section() const { return m_section; }
@@ -38,7 +38,7 @@ class ProgressDetailsPanel final : public QWidget {
  private:
   void refresh();
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   engine::ProgressEditController& m_controller;
   LeaveEditor m_leave;
   ExpandableSection* m_section;

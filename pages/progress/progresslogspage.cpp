@@ -6,19 +6,19 @@
 #include <exception>
 #include <vector>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/pageheader.h"
-#include "app/shell/routecontext.h"
 #include "data/appdatabase.h"
 #include "engine/progresslogs.h"
 #include "engine/providers.h"
 #include "model/errors.h"
 #include "pages/common/listrow.h"
+#include "pages/common/pageheader.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/progress/progressicons.h"
+#include "services/applocalizations.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -43,15 +43,15 @@ ProgressLogTile::ProgressLogTile(const services::AppLocalizations& texts,
 
 // ---- ProgressLogsPage -------------------------------------------------------------------------
 
-ProgressLogsPage::ProgressLogsPage(app::RouteContext& context,
-                                   app::routes::ProgressLogsArguments arguments, QWidget* parent)
+ProgressLogsPage::ProgressLogsPage(RouteContext& context, routes::ProgressLogsArguments arguments,
+                                   QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("progressLogsPage"));
   const services::AppLocalizations& texts = context.page.texts;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(new app::PageHeader(context, texts.pick("变更日志", "Change Log"), this));
+  column->addWidget(new PageHeader(context, texts.pick("变更日志", "Change Log"), this));
 
   m_message = makeLabel(QString(), TypeRole::body, "progressLogsMessage", this);
   m_message->setAlignment(Qt::AlignCenter);

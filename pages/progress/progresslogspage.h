@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/routepaths.h"
 #include "model/enums.h"
 #include "model/taskpgrlogmodel.h"
+#include "pages/common/routepaths.h"
 
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::services {
@@ -45,7 +45,7 @@ class ProgressLogsPage final : public QWidget {
   Q_OBJECT
 
  public:
-  ProgressLogsPage(app::RouteContext& context, app::routes::ProgressLogsArguments arguments,
+  ProgressLogsPage(RouteContext& context, routes::ProgressLogsArguments arguments,
                    QWidget* parent = nullptr);
 
   QLabel* messageLabel() const { return m_message; }

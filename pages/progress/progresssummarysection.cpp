@@ -5,8 +5,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/routepaths.h"
 #include "data/appdatabase.h"
 #include "data/taskprogressdao.h"
 #include "engine/progresseditcontroller.h"
@@ -16,10 +14,12 @@
 #include "model/logger.h"
 #include "pages/common/listrow.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routepaths.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/progress/progressicons.h"
+#include "services/applocalizations.h"
 #include "state/asyncvalue.h"
 
 namespace qm::pages {
@@ -129,7 +129,7 @@ ProgressSummarySection::ProgressSummarySection(PageContext context, Input input,
 std::string ProgressSummarySection::logsLocation() const {
   const model::ProgressDebtModel& draft = m_input.controller->value();
   const model::ProgressDebtModel& loaded = m_input.controller->initial();
-  return loaded.uuid ? app::routes::progressLogsLocation(*loaded.uuid, draft.mode, draft.unit)
+  return loaded.uuid ? routes::progressLogsLocation(*loaded.uuid, draft.mode, draft.unit)
                      : std::string();
 }
 

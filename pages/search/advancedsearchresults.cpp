@@ -6,19 +6,19 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/routecontext.h"
 #include "engine/daylist.h"
 #include "engine/providers.h"
 #include "model/compactduration.h"
+#include "pages/common/busyindicator.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/busyindicator.h"
-#include "pages/day/dayservices.h"
 #include "pages/day/daytasklist.h"
 #include "pages/day/taskitemdetail.h"
+#include "services/applocalizations.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -34,7 +34,7 @@ QLabel* centredMessage(std::string_view objectName, QWidget* parent) {
 
 }  // namespace
 
-AdvancedSearchResults::AdvancedSearchResults(app::RouteContext& context, QWidget* parent)
+AdvancedSearchResults::AdvancedSearchResults(RouteContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   setObjectName(QStringLiteral("advancedSearchResults"));
   const services::AppLocalizations& texts = context.page.texts;
@@ -72,7 +72,7 @@ AdvancedSearchResults::AdvancedSearchResults(app::RouteContext& context, QWidget
   column->addWidget(m_totalGap);
 
   DayTaskList::Input input;
-  app::RouteContext* route = &context;
+  RouteContext* route = &context;
   input.openItem = [route](const model::TaskWrapper& item) { showTaskItemDetail(*route, item); };
   m_list = new DayTaskList(context.page, context.container, std::move(input), m_rows);
   m_list->setObjectName(QStringLiteral("searchResultsList"));
@@ -187,7 +187,7 @@ void AdvancedSearchResults::showItems(const engine::SearchState& results) {
 }
 
 void AdvancedSearchResults::loadMore() {
-  runDayAction(m_context.page, "Loading more search results", [this] {
+  runPageAction(m_context.page, "Loading more search results", [this] {
     m_context.container.notifier(engine::advancedSearchProvider(m_query)).loadMore();
   });
 }

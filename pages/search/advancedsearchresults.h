@@ -11,7 +11,7 @@
 class QLabel;
 class QPushButton;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 
@@ -31,7 +31,7 @@ class AdvancedSearchResults final : public QWidget {
  public:
   enum class Shown { loading, failure, nothing, noResults, items };
 
-  explicit AdvancedSearchResults(app::RouteContext& context, QWidget* parent = nullptr);
+  explicit AdvancedSearchResults(RouteContext& context, QWidget* parent = nullptr);
 
   Shown shown() const { return m_shown; }
   // The query whose results are shown.
@@ -59,7 +59,7 @@ class AdvancedSearchResults final : public QWidget {
   void showItems(const engine::SearchState& results);
   void showOnly(QWidget* state);
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   model::SearchModel m_query;
   Shown m_shown = Shown::loading;
   QWidget* m_loading;

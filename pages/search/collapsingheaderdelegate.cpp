@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/shell/routecontext.h"
 #include "engine/planproviders.h"
 #include "engine/providers.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/filterbar.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
@@ -23,7 +23,7 @@
 
 namespace qm::pages {
 
-CollapsingHeaderDelegate::CollapsingHeaderDelegate(app::RouteContext& context, QWidget* parent)
+CollapsingHeaderDelegate::CollapsingHeaderDelegate(RouteContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   setObjectName(QStringLiteral("searchHeader"));
   setAttribute(Qt::WA_StyledBackground);

@@ -7,7 +7,7 @@
 
 class QGraphicsOpacityEffect;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 
@@ -31,7 +31,7 @@ class CollapsingHeaderDelegate final : public QWidget {
   static constexpr int kCompactHeight = 60;
   static constexpr double kBannerFraction = 0.6;
 
-  explicit CollapsingHeaderDelegate(app::RouteContext& context, QWidget* parent = nullptr);
+  explicit CollapsingHeaderDelegate(RouteContext& context, QWidget* parent = nullptr);
 
   int maxExtent() const { return m_maxExtent; }
   int minExtent() const { return kCompactHeight; }
@@ -64,7 +64,7 @@ class CollapsingHeaderDelegate final : public QWidget {
   void layoutLayers();
   void applyShrink();
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   model::SearchModel m_query;
   QWidget* m_barLayer;
   QGraphicsOpacityEffect* m_fade;

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/pageheader.h"
-#include "app/shell/routecontext.h"
+#include "pages/common/pageheader.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/uiguard.h"
 #include "pages/day/daytasklist.h"
 #include "pages/search/advancedsearchresults.h"
 #include "pages/search/collapsingheaderdelegate.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 
@@ -32,14 +32,14 @@ bool SearchScrollArea::focusNextPrevChild(bool next) {
   return true;
 }
 
-SearchPage::SearchPage(app::RouteContext& context, QWidget* parent)
+SearchPage::SearchPage(RouteContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   setObjectName(QStringLiteral("searchPage"));
   const services::AppLocalizations& texts = context.page.texts;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  m_pageHeader = new app::PageHeader(context, texts.pick("搜索", "Search"), this);
+  m_pageHeader = new PageHeader(context, texts.pick("搜索", "Search"), this);
   column->addWidget(m_pageHeader);
 
   m_scroll = new SearchScrollArea([this](QWidget* widget) { reveal(widget); }, this);

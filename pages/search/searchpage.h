@@ -6,10 +6,10 @@
 
 class QScrollBar;
 
-namespace qm::app {
+namespace qm::pages {
 class PageHeader;
 struct RouteContext;
-}  // namespace qm::app
+}  // namespace qm::pages
 
 namespace qm::pages {
 
@@ -38,9 +38,9 @@ class SearchPage final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SearchPage(app::RouteContext& context, QWidget* parent = nullptr);
+  explicit SearchPage(RouteContext& context, QWidget* parent = nullptr);
 
-  app::PageHeader* pageHeader() const { return m_pageHeader; }
+  PageHeader* pageHeader() const { return m_pageHeader; }
   CollapsingHeaderDelegate* header() const { return m_header; }
   AdvancedSearchResults* results() const { return m_results; }
   QScrollArea* scrollArea() const { return m_scroll; }
@@ -59,8 +59,8 @@ class SearchPage final : public QWidget {
   void placeHeader();
   void revealCurrentRow();
 
-  app::RouteContext& m_context;
-  app::PageHeader* m_pageHeader;
+  RouteContext& m_context;
+  PageHeader* m_pageHeader;
   SearchScrollArea* m_scroll;
   QWidget* m_content;
   QWidget* m_headerRoom;

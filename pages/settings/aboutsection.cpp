@@ -4,13 +4,11 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "app/services/applocalizations.h"
-#include "app/services/clipboard.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "pages/common/listrow.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -18,10 +16,12 @@
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/settingsmetrics.h"
 #include "pages/settings/settingssections.h"
+#include "services/applocalizations.h"
+#include "services/clipboard.h"
 
 namespace qm::pages {
 
-AboutSection::AboutSection(app::RouteContext& context, QWidget* parent)
+AboutSection::AboutSection(RouteContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   const services::AppLocalizations& texts = context.page.texts;
   setObjectName(QStringLiteral("aboutSection"));
@@ -36,8 +36,8 @@ AboutSection::AboutSection(app::RouteContext& context, QWidget* parent)
   m_licenses = new ListRow(Icon::info, qs(texts.pick("开源许可证", "Open Source Licenses")),
                            "licensesRow", card.card);
   m_licenses->addTrailing(makeIconLabel(Icon::chevronRight, ui::kRowIconSize, "licensesArrow"));
-  app::Router* router = &context.router;
-  m_licenses->setAction([router] { router->push(std::string(app::routes::kLicense)); });
+  Router* router = &context.router;
+  m_licenses->setAction([router] { router->push(std::string(routes::kLicense)); });
   card.body->addWidget(m_licenses);
 }
 

@@ -8,9 +8,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/filepicker.h"
-#include "app/shell/routecontext.h"
 #include "engine/settingseditcontroller.h"
 #include "model/enums.h"
 #include "model/logger.h"
@@ -18,6 +15,7 @@
 #include "pages/common/colorscheme.h"
 #include "pages/common/flowlayout.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
@@ -27,6 +25,8 @@
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/settingsmetrics.h"
 #include "pages/settings/settingssections.h"
+#include "services/applocalizations.h"
+#include "services/filepicker.h"
 
 namespace qm::pages {
 namespace {

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <utility>
 
-#include "app/services/backgroundfiles.h"
 #include "engine/httptransport.h"
 #include "model/clock.h"
 #include "model/serveraddress.h"
 #include "pages/common/qtext.h"
 #include "pages/settings/settingsmetrics.h"
+#include "services/backgroundfiles.h"
 
 namespace qm::pages {
 namespace {

@@ -5,9 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "engine/providers.h"
 #include "engine/settingseditcontroller.h"
@@ -17,12 +14,15 @@
 #include "pages/common/importdialog.h"
 #include "pages/common/integerfield.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/settingssections.h"
+#include "services/applocalizations.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -126,7 +126,7 @@ void ExportSettingsSection::fullExport() {
   setBusy(true);
   // On the next turn, so that the busy button is drawn before the reads begin.
   QPointer<ExportSettingsSection> self(this);
-  app::RouteContext* context = &m_input.context;
+  RouteContext* context = &m_input.context;
   m_input.context.page.scheduler.post([self, context] {
     if (!self) {
       return;
@@ -159,9 +159,9 @@ void ExportSettingsSection::openFullImport() {
   engine::ReminderScheduler* reminders =
       m_input.context.container.read(engine::reminderSchedulerProvider).get();
   m_input.context.router.pushPage(
-      [&database, reminders](app::RouteContext& page, const app::RouteMatch&) -> QWidget* {
+      [&database, reminders](RouteContext& page, const RouteMatch&) -> QWidget* {
         const services::AppLocalizations& texts = page.page.texts;
-        app::Router* pages = &page.router;
+        Router* pages = &page.router;
         return new ImportDialog(
             page.page, &page.files,
             ImportDialogInput{

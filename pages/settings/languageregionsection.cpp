@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/daystart.h"
-#include "app/shell/routecontext.h"
 #include "engine/settingseditcontroller.h"
 #include "model/datetime.h"
 #include "model/settingsmodel.h"
@@ -14,6 +11,7 @@
 #include "pages/common/listrow.h"
 #include "pages/common/pickerdialogs.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -22,6 +20,8 @@
 #include "pages/settings/settingsdraftcarry.h"
 #include "pages/settings/settingssections.h"
 #include "pages/settings/timezonepicker.h"
+#include "services/applocalizations.h"
+#include "services/daystart.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {

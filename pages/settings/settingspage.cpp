@@ -12,16 +12,14 @@
 #include <exception>
 #include <utility>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "engine/providers.h"
 #include "engine/settingseditcontroller.h"
 #include "model/settingsmodel.h"
 #include "pages/common/commondialogs.h"
 #include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -30,6 +28,8 @@
 #include "pages/settings/settingsdraftcarry.h"
 #include "pages/settings/settingsmetrics.h"
 #include "pages/settings/settingssections.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -45,7 +45,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-SettingsPage::SettingsPage(app::RouteContext& context, SettingsPageInput input, QWidget* parent)
+SettingsPage::SettingsPage(RouteContext& context, SettingsPageInput input, QWidget* parent)
     : QWidget(parent), m_context(context) {
   const services::AppLocalizations& texts = context.page.texts;
   state::ProviderContainer* container = &context.container;
@@ -213,11 +213,11 @@ void SettingsPage::close() {
     return;
   }
   m_closed = true;
-  app::Router& router = m_context.router;
+  Router& router = m_context.router;
   if (router.canPop()) {
     router.pop();
   } else {
-    router.go(std::string(app::routes::kHome));
+    router.go(std::string(routes::kHome));
   }
 }
 

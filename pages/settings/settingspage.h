@@ -15,7 +15,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::engine {
@@ -52,7 +52,7 @@ class SettingsPage final : public QWidget, public BackActionHandler {
   Q_OBJECT
 
  public:
-  SettingsPage(app::RouteContext& context, SettingsPageInput input, QWidget* parent = nullptr);
+  SettingsPage(RouteContext& context, SettingsPageInput input, QWidget* parent = nullptr);
   ~SettingsPage() override;
 
   engine::SettingsEditController& controller() const { return *m_controller; }
@@ -90,7 +90,7 @@ class SettingsPage final : public QWidget, public BackActionHandler {
   void showError(std::optional<std::string> text);
   void guarded(void (SettingsPage::*action)());
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   std::unique_ptr<engine::SettingsEditController> m_controller;
   std::shared_ptr<BackgroundImageStore> m_images;
   std::optional<std::string> m_errorText;

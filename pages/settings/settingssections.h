@@ -20,7 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace qm::app {
+namespace qm::pages {
 struct RouteContext;
 }
 namespace qm::engine {
@@ -42,7 +42,7 @@ void reportSettingFailure(const PageContext& context, std::string_view what,
 
 // What every section of the settings page works with: the page's route context and its draft.
 struct SettingsSectionInput {
-  app::RouteContext& context;
+  RouteContext& context;
   engine::SettingsEditController& controller;
 };
 
@@ -231,7 +231,7 @@ class AboutSection final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit AboutSection(app::RouteContext& context, QWidget* parent = nullptr);
+  explicit AboutSection(RouteContext& context, QWidget* parent = nullptr);
 
   ListRow* licensesRow() const { return m_licenses; }
 
@@ -239,7 +239,7 @@ class AboutSection final : public QWidget {
   QWidget* addressRow(const std::string& label, const std::string& address,
                       const std::string& name);
 
-  app::RouteContext& m_context;
+  RouteContext& m_context;
   ListRow* m_licenses;
 };
 

@@ -12,7 +12,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/services/applocalizations.h"
 #include "model/timezones.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/dialogpresenter.h"
@@ -23,6 +22,7 @@
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/settings/settingsmetrics.h"
+#include "services/applocalizations.h"
 
 namespace qm::pages {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
-#include "app/services/datelocalenamesbuilder.h"
+#include "services/applocalizations.h"
+#include "services/datelocalenamesbuilder.h"
 
 // A namespace of its own: the engine tests are built as one unit, and these helpers' short names
 // are taken there.

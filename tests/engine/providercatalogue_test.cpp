@@ -9,9 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/datelocalenamesprovider.h"
-#include "app/services/loggerprovider.h"
-#include "app/services/settingsproviders.h"
 #include "data/eventsindaydao.h"
 #include "data/potentialtasksdao.h"
 #include "data/taskprogressdao.h"
@@ -21,6 +18,9 @@
 #include "engine/triggerexamplesprovider.h"
 #include "model/datefunctions.h"
 #include "model/tempitemstate.h"
+#include "services/datelocalenamesprovider.h"
+#include "services/loggerprovider.h"
+#include "services/settingsproviders.h"
 #include "tests/engine/providerfixture.h"
 
 namespace qm::engine {

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/datelocalenamesprovider.h"
-#include "app/services/loggerprovider.h"
-#include "app/services/settingsproviders.h"
-#include "app/services/settingsrepository.h"
 #include "engine/providers.h"
 #include "model/logger.h"
+#include "services/datelocalenamesprovider.h"
+#include "services/loggerprovider.h"
+#include "services/settingsproviders.h"
+#include "services/settingsrepository.h"
 #include "state/providercontainer.h"
 #include "tests/engine/daylistfixture.h"
 #include "tests/support/memorypreferences.h"

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <memory>
 
-#include "app/services/settingsproviders.h"
-#include "app/services/settingsrepository.h"
+#include "services/settingsproviders.h"
+#include "services/settingsrepository.h"
 #include "state/providercontainer.h"
 #include "tests/engine/daylistfixture.h"
 #include "tests/support/memorypreferences.h"

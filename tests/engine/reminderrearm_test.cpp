@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/settingsproviders.h"
-#include "app/services/settingsrepository.h"
 #include "data/independenttasksdao.h"
 #include "engine/maintenanceproviders.h"
 #include "engine/notificationbackend.h"
@@ -19,6 +17,8 @@
 #include "model/datetime.h"
 #include "model/settingsmodel.h"
 #include "model/task.h"
+#include "services/settingsproviders.h"
+#include "services/settingsrepository.h"
 #include "state/providercontainer.h"
 #include "tests/engine/maintenancefixture.h"
 

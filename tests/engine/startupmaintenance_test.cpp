@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/services/settingsproviders.h"
-#include "app/services/settingsrepository.h"
 #include "engine/maintenancemarkers.h"
 #include "engine/maintenanceproviders.h"
 #include "engine/providers.h"
 #include "model/datetime.h"
 #include "model/settingsmodel.h"
+#include "services/settingsproviders.h"
+#include "services/settingsrepository.h"
 #include "state/providercontainer.h"
 #include "tests/engine/maintenancefixture.h"
 

@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/loggerprovider.h"
-#include "app/services/settingsproviders.h"
 #include "data/appdatabase.h"
 #include "data/devicesdao.h"
 #include "engine/apifailure.h"
@@ -23,6 +21,8 @@
 #include "model/base64.h"
 #include "model/clock.h"
 #include "model/logger.h"
+#include "services/loggerprovider.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 #include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"

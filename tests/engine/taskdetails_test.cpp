@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "data/planinfosdao.h"
 #include "model/errors.h"
 #include "model/stylemodel.h"
+#include "services/applocalizations.h"
 #include "tests/data/taskdatabase.h"
 
 namespace qm::engine {

@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/services/applocalizations.h"
-#include "app/services/datelocalenamesbuilder.h"
 #include "engine/triggereditcontroller.h"
+#include "services/applocalizations.h"
+#include "services/datelocalenamesbuilder.h"
 #include "tests/engine/weeklyview.h"
 
 namespace qm::engine {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/services/datelocalenamesbuilder.h"
-#include "app/services/datelocalenamesprovider.h"
 #include "model/clock.h"
 #include "model/logger.h"
+#include "services/datelocalenamesbuilder.h"
+#include "services/datelocalenamesprovider.h"
 #include "state/notifier.h"
 #include "state/providercontainer.h"
 #include "tests/support/manualclock.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
-#include "app/services/datelocalenamesbuilder.h"
 #include "engine/triggereditcontroller.h"
+#include "services/applocalizations.h"
+#include "services/datelocalenamesbuilder.h"
 
 namespace qm::engine {
 namespace {

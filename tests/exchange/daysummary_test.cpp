@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsrepository.h"
 #include "model/plan.h"
 #include "model/ptask.h"
 #include "model/task.h"
+#include "services/applocalizations.h"
+#include "services/settingsrepository.h"
 #include "tests/engine/daylistfixture.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/memorypreferences.h"

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "app/services/applocalizations.h"
 #include "data/appdatabase.h"
 #include "exchange/fullexport.h"
 #include "model/assign.h"
@@ -13,6 +12,7 @@
 #include "model/planmodel.h"
 #include "model/stylemodel.h"
 #include "model/uuidbytes.h"
+#include "services/applocalizations.h"
 
 namespace qm::test {
 

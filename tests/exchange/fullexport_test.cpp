@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "data/appdatabase.h"
 #include "model/datetime.h"
+#include "services/applocalizations.h"
 #include "tests/data/taskdatabase.h"
 #include "tests/data/tempdir.h"
 #include "tests/exchange/exchangefixture.h"

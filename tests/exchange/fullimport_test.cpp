@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "data/appdatabase.h"
 #include "exchange/fullexport.h"
 #include "exchange/importedtext.h"
+#include "services/applocalizations.h"
 #include "tests/data/taskdatabase.h"
 #include "tests/engine/taskfixtures.h"
 #include "tests/exchange/exchangefixture.h"

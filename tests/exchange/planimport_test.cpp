@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "data/planinfosdao.h"
 #include "model/plan.h"
 #include "model/planmodel.h"
+#include "services/applocalizations.h"
 #include "tests/engine/daylistfixture.h"
 
 namespace qm::exchange {

@@ -17,8 +17,8 @@
 
 #include "app/main/compositionroot.h"
 #include "app/shell/mainwindow.h"
-#include "app/shell/router.h"
 #include "model/datetime.h"
+#include "pages/common/router.h"
 #include "tests/data/tempdir.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/fakefilepicker.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/clipboard.h"
+#include "services/clipboard.h"
 
 namespace qm::test {
 

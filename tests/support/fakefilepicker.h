@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/filepicker.h"
+#include "services/filepicker.h"
 
 namespace qm::test {
 

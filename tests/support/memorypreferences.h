@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "app/services/preferencesstore.h"
 #include "model/errors.h"
+#include "services/preferencesstore.h"
 
 namespace qm::test {
 

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "app/services/applocalizations.h"
 #include "engine/planeditcontroller.h"
 #include "engine/settingseditcontroller.h"
 #include "engine/taskeditcontroller.h"
@@ -30,6 +29,7 @@
 #include "pages/common/uimetrics.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
 #include "tools/shots/shotdatabase.h"
 
 namespace qm::shots {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/shell/mainwindow.h"
-#include "app/shell/routepaths.h"
 #include "data/databasefile.h"
+#include "pages/common/routepaths.h"
 #include "tools/shots/shellshots.h"
 
 namespace qm::shots {
@@ -14,7 +14,7 @@ std::vector<Shot> databaseProblemShots() {
     return Shot{
         name,
         [refusal](Stage& stage) {
-          showShell(stage, std::string(app::routes::kHome)).window.showDatabaseProblem(refusal);
+          showShell(stage, std::string(pages::routes::kHome)).window.showDatabaseProblem(refusal);
         },
         true};
   };

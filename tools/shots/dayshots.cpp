@@ -12,8 +12,6 @@
 
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
 #include "data/planinfosdao.h"
@@ -29,9 +27,11 @@
 #include "model/searchmodel.h"
 #include "model/stylemodel.h"
 #include "model/task.h"
+#include "pages/common/multiselectbar.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/daytasklist.h"
-#include "pages/day/multiselectbar.h"
 #include "pages/day/mydaypage.h"
 #include "state/providercontainer.h"
 #include "tools/shots/shellshots.h"
@@ -237,14 +237,14 @@ std::vector<Shot> dayShots() {
   std::vector<Shot> shots;
   shots.push_back({"day-today",
                    [](Stage& stage) {
-                     pages::MyDayPage* page = dayPage(stage, std::string(app::routes::kHome));
+                     pages::MyDayPage* page = dayPage(stage, std::string(pages::routes::kHome));
                      // The third task row shows its actions, as under the pointer.
                      focusRow(page, 3);
                    },
                    true});
   shots.push_back({"day-future",
                    [](Stage& stage) {
-                     dayPage(stage, std::string(app::routes::kHome),
+                     dayPage(stage, std::string(pages::routes::kHome),
                              [](state::ProviderContainer& container) {
                                engine::chooseDay(container, today().plusDays(kFutureDays));
                              });
@@ -252,7 +252,7 @@ std::vector<Shot> dayShots() {
                    true});
   shots.push_back({"day-empty",
                    [](Stage& stage) {
-                     dayPage(stage, std::string(app::routes::kHome),
+                     dayPage(stage, std::string(pages::routes::kHome),
                              [](state::ProviderContainer& container) {
                                engine::chooseDay(container, today().plusDays(40));
                              });
@@ -260,7 +260,7 @@ std::vector<Shot> dayShots() {
                    false});
   shots.push_back({"day-unscheduled",
                    [](Stage& stage) {
-                     dayPage(stage, std::string(app::routes::kMyTask),
+                     dayPage(stage, std::string(pages::routes::kMyTask),
                              [](state::ProviderContainer& container) {
                                container.notifier(engine::dateIsUnspecifiedProvider).set(true);
                              });
@@ -268,7 +268,7 @@ std::vector<Shot> dayShots() {
                    false});
   shots.push_back({"day-filtered",
                    [](Stage& stage) {
-                     dayPage(stage, std::string(app::routes::kHome),
+                     dayPage(stage, std::string(pages::routes::kHome),
                              [](state::ProviderContainer& container) {
                                model::SearchModel query;
                                query.keyword = "report";
@@ -278,17 +278,18 @@ std::vector<Shot> dayShots() {
                    false});
   shots.push_back({"day-selector",
                    [](Stage& stage) {
-                     if (pages::MyDayPage* page = dayPage(stage, std::string(app::routes::kHome))) {
+                     if (pages::MyDayPage* page =
+                             dayPage(stage, std::string(pages::routes::kHome))) {
                        page->openDaySelector();
                      }
                    },
                    true});
   shots.push_back(
       {"multiselect-none",
-       [](Stage& stage) { multiSelectPage(stage, std::string(app::routes::kHome), {}); }, false});
+       [](Stage& stage) { multiSelectPage(stage, std::string(pages::routes::kHome), {}); }, false});
   shots.push_back({"multiselect-some",
                    [](Stage& stage) {
-                     multiSelectPage(stage, std::string(app::routes::kHome), {2, 4, 5});
+                     multiSelectPage(stage, std::string(pages::routes::kHome), {2, 4, 5});
                    },
                    true});
   return shots;

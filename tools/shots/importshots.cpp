@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/services/applocalizations.h"
-#include "app/services/filepicker.h"
 #include "pages/common/importdialog.h"
+#include "services/applocalizations.h"
+#include "services/filepicker.h"
 
 namespace qm::shots {
 namespace {

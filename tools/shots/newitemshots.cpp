@@ -9,8 +9,6 @@
 
 #include "app/qt/qtfilepicker.h"
 #include "app/shell/mainwindow.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/routepaths.h"
 #include "data/taskprogressdao.h"
 #include "engine/newtaskentry.h"
 #include "engine/providers.h"
@@ -18,6 +16,8 @@
 #include "model/datefunctions.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtdialogpresenter.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/routepaths.h"
 #include "pages/day/addtaskbar.h"
 #include "pages/day/mydaypage.h"
 #include "pages/day/newitempage.h"
@@ -56,22 +56,22 @@ void typeDraft(state::ProviderContainer& container, ShotDatabase& database, cons
 // page has no bar to open it from).
 struct UnscheduledForm {
   std::unique_ptr<app::QtFilePicker> files;
-  std::unique_ptr<app::RouteContext> context;
+  std::unique_ptr<pages::RouteContext> context;
 };
 
 void openUnscheduledForm(Stage& stage, const DayStage& day) {
   auto& held = stage.hold(std::make_shared<UnscheduledForm>());
   app::MainWindow& window = day.shell.window;
   held.files = std::make_unique<app::QtFilePicker>(&window);
-  held.context = std::make_unique<app::RouteContext>(
-      app::RouteContext{day.shell.container,
-                        day.shell.router,
-                        pages::PageContext{stage.texts, window.dialogs(), stage.context.clipboard,
-                                           window.snackbars(), stage.context.scheduler},
-                        window.sheet(),
-                        *held.files,
-                        {},
-                        true});
+  held.context = std::make_unique<pages::RouteContext>(
+      pages::RouteContext{day.shell.container,
+                          day.shell.router,
+                          pages::PageContext{stage.texts, window.dialogs(), stage.context.clipboard,
+                                             window.snackbars(), stage.context.scheduler},
+                          window.sheet(),
+                          *held.files,
+                          {},
+                          true});
   const engine::NewTaskFormTexts texts = engine::newTaskFormTexts(stage.texts);
   auto* form =
       new pages::NewItemPage(*held.context, texts.title, pages::NewItemKind::task, std::nullopt);
@@ -86,7 +86,7 @@ std::vector<Shot> newItemShots() {
   shots.push_back({"newitem-bar",
                    [](Stage& stage) {
                      // Focused, as after Tab reached it.
-                     const DayStage day = showDayPage(stage, std::string(app::routes::kHome));
+                     const DayStage day = showDayPage(stage, std::string(pages::routes::kHome));
                      if (day.page) {
                        day.page->addTaskBar()->setFocus(Qt::TabFocusReason);
                      }
@@ -94,7 +94,7 @@ std::vector<Shot> newItemShots() {
                    true});
   shots.push_back({"newitem-bar-draft",
                    [](Stage& stage) {
-                     showDayPage(stage, std::string(app::routes::kHome),
+                     showDayPage(stage, std::string(pages::routes::kHome),
                                  [&stage](state::ProviderContainer& container) {
                                    typeDraft(container, stage.database,
                                              "Pick up the parcel at the post office before six, "
@@ -108,7 +108,7 @@ std::vector<Shot> newItemShots() {
   shots.push_back({"newitem-sheet",
                    [](Stage& stage) {
                      const DayStage day = showDayPage(
-                         stage, std::string(app::routes::kHome),
+                         stage, std::string(pages::routes::kHome),
                          [&stage](state::ProviderContainer& container) {
                            typeDraft(container, stage.database, "Call the bank 给银行打电话", true);
                          });
@@ -120,7 +120,7 @@ std::vector<Shot> newItemShots() {
                    true});
   shots.push_back({"newitem-sheet-empty",
                    [](Stage& stage) {
-                     const DayStage day = showDayPage(stage, std::string(app::routes::kHome));
+                     const DayStage day = showDayPage(stage, std::string(pages::routes::kHome));
                      if (day.page) {
                        day.page->addTaskBar()->open();
                        settleSheet();
@@ -130,7 +130,7 @@ std::vector<Shot> newItemShots() {
   shots.push_back({"newitem-sheet-unscheduled",
                    [](Stage& stage) {
                      const DayStage day = showDayPage(
-                         stage, std::string(app::routes::kMyTask),
+                         stage, std::string(pages::routes::kMyTask),
                          [&stage](state::ProviderContainer& container) {
                            container.notifier(engine::dateIsUnspecifiedProvider).set(true);
                            typeDraft(container, stage.database,

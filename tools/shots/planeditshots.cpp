@@ -9,15 +9,15 @@
 
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/plancategoriesdao.h"
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/relationshipsection.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/common/stylesection.h"
 #include "pages/plans/plancontrolssection.h"
 #include "pages/plans/planeditpage.h"
@@ -74,8 +74,8 @@ ShotPlans shotPlans(ShotDatabase& shots) {
 
 pages::PlanEditPage* openEditor(Stage& stage, model::Plan ShotPlans::*which) {
   const model::Plan plan = shotPlans(stage.database).*which;
-  ShellStage shell = showShell(stage, std::string(app::routes::kHome));
-  shell.router.pushPage([plan](app::RouteContext& context, const app::RouteMatch&) -> QWidget* {
+  ShellStage shell = showShell(stage, std::string(pages::routes::kHome));
+  shell.router.pushPage([plan](pages::RouteContext& context, const pages::RouteMatch&) -> QWidget* {
     return new pages::PlanEditPage(context, plan);
   });
   for (int i = 0; i < 20; ++i) {

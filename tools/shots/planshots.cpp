@@ -9,14 +9,14 @@
 
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/plancategoriesdao.h"
 #include "data/planinfosdao.h"
 #include "engine/planproviders.h"
 #include "model/plan.h"
 #include "model/plancatg.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/plans/planspage.h"
 #include "state/providercontainer.h"
 #include "tools/shots/shellshots.h"
@@ -119,13 +119,13 @@ void seedPlans(ShotDatabase& shots) {
 
 ShellStage plansShell(Stage& stage, std::optional<std::size_t> category) {
   seedPlans(stage.database);
-  ShellStage shell = showShell(stage, std::string(app::routes::kPlans));
+  ShellStage shell = showShell(stage, std::string(pages::routes::kPlans));
   if (category) {
     const std::vector<model::PlanCatg> categories =
         data::PlanCategoriesDao(stage.database.database()).getCategories();
     if (*category < categories.size()) {
       shell.container.notifier(engine::selectedCatgProvider).set(categories[*category]);
-      shell.router.go(app::routes::categoryLocation(categories[*category].uuid));
+      shell.router.go(pages::routes::categoryLocation(categories[*category].uuid));
     }
   }
   return shell;

@@ -8,11 +8,11 @@
 
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/taskprogressdao.h"
 #include "model/progressdebtmodel.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/progress/progressaccountspage.h"
 #include "tools/shots/shellshots.h"
 #include "tools/shots/shotdatabase.h"
@@ -77,12 +77,12 @@ ShellStage progressShell(Stage& stage, const std::string& location) {
 
 std::vector<Shot> progressShots() {
   std::vector<Shot> shots;
-  shots.push_back({"progress-list",
-                   [](Stage& stage) { progressShell(stage, std::string(app::routes::kProgress)); },
-                   true});
+  shots.push_back(
+      {"progress-list",
+       [](Stage& stage) { progressShell(stage, std::string(pages::routes::kProgress)); }, true});
   shots.push_back({"progress-add",
                    [](Stage& stage) {
-                     ShellStage shell = progressShell(stage, std::string(app::routes::kProgress));
+                     ShellStage shell = progressShell(stage, std::string(pages::routes::kProgress));
                      if (auto* page = qobject_cast<pages::ProgressAccountsPage*>(
                              shell.window.pages()->currentPage())) {
                        page->openAddSheet();
@@ -92,15 +92,15 @@ std::vector<Shot> progressShots() {
   shots.push_back({"progress-editor",
                    [](Stage& stage) {
                      const model::UuidBytes account = seedAccounts(stage.database);
-                     ShellStage shell = progressShell(stage, std::string(app::routes::kProgress));
-                     shell.router.push(app::routes::progressEditLocation(account));
+                     ShellStage shell = progressShell(stage, std::string(pages::routes::kProgress));
+                     shell.router.push(pages::routes::progressEditLocation(account));
                    },
                    true});
   shots.push_back({"progress-logs",
                    [](Stage& stage) {
                      const model::UuidBytes account = seedAccounts(stage.database);
-                     ShellStage shell = progressShell(stage, std::string(app::routes::kProgress));
-                     shell.router.push(app::routes::progressLogsLocation(
+                     ShellStage shell = progressShell(stage, std::string(pages::routes::kProgress));
+                     shell.router.push(pages::routes::progressLogsLocation(
                          account, model::ProgressDebtMode::time, std::nullopt));
                    },
                    false});

@@ -11,11 +11,7 @@
 #include <vector>
 
 #include "app/shell/mainwindow.h"
-#include "app/shell/pageheader.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
 #include "data/planinfosdao.h"
@@ -27,6 +23,10 @@
 #include "model/stylemodel.h"
 #include "model/task.h"
 #include "pages/common/expandablesection.h"
+#include "pages/common/pageheader.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/common/uimetrics.h"
 #include "pages/plans/plandetailspanel.h"
 #include "pages/progress/progressaccounteditor.h"
@@ -83,9 +83,9 @@ void settle() {
 
 pages::SearchPage* openSearch(Stage& stage, const model::SearchModel& query) {
   seedReports(stage.database);
-  ShellStage shell = showShell(stage, std::string(app::routes::kHome));
+  ShellStage shell = showShell(stage, std::string(pages::routes::kHome));
   shell.container.notifier(engine::searchProvider).set(query);
-  shell.router.push(std::string(app::routes::kSearch));
+  shell.router.push(std::string(pages::routes::kSearch));
   settle();
   return qobject_cast<pages::SearchPage*>(shell.window.pages()->currentPage());
 }
@@ -122,12 +122,12 @@ std::vector<Shot> searchShots() {
   shots.push_back(
       {"progress-details",
        [](Stage& stage) {
-         ShellStage shell = showShell(stage, std::string(app::routes::kProgress));
+         ShellStage shell = showShell(stage, std::string(pages::routes::kProgress));
          const auto accounts = data::TaskProgressDao(stage.database.database()).getSituations();
          if (accounts.empty()) {
            return;
          }
-         shell.router.push(app::routes::progressEditLocation(*accounts.front().uuid));
+         shell.router.push(pages::routes::progressEditLocation(*accounts.front().uuid));
          settle();
          auto* editor =
              qobject_cast<pages::ProgressAccountEditor*>(shell.window.pages()->currentPage());
@@ -143,31 +143,31 @@ std::vector<Shot> searchShots() {
        true});
   shots.push_back({"plan-details",
                    [](Stage& stage) {
-                     ShellStage shell = showShell(stage, std::string(app::routes::kHome));
+                     ShellStage shell = showShell(stage, std::string(pages::routes::kHome));
                      model::Plan plan = stage.database.firstPlan();
                      plan.model.active = true;
                      plan.updatedAt = model::DateTime::local(2026, 12, 14, 9, 5);
-                     shell.router.pushPage(
-                         [plan](app::RouteContext& context, const app::RouteMatch&) -> QWidget* {
-                           // The panel on a page of its own, as the plan editor shows it at its
-                           // end.
-                           auto* page = new QWidget;
-                           page->setObjectName(QStringLiteral("planDetailsShotPage"));
-                           auto* column = new QVBoxLayout(page);
-                           column->setContentsMargins(0, 0, 0, 0);
-                           column->setSpacing(0);
-                           column->addWidget(new app::PageHeader(context, plan.behavior(), page));
-                           auto* panel = new pages::PlanDetailsPanel(
-                               context, plan, [](std::function<void()> next) { next(); }, page);
-                           panel->section()->setExpanded(true);
-                           auto* body = new QVBoxLayout();
-                           body->setContentsMargins(pages::ui::kPageMargin, pages::ui::kGap16,
-                                                    pages::ui::kPageMargin, pages::ui::kGap16);
-                           body->addWidget(panel);
-                           body->addStretch(1);
-                           column->addLayout(body, 1);
-                           return page;
-                         });
+                     shell.router.pushPage([plan](pages::RouteContext& context,
+                                                  const pages::RouteMatch&) -> QWidget* {
+                       // The panel on a page of its own, as the plan editor shows it at its
+                       // end.
+                       auto* page = new QWidget;
+                       page->setObjectName(QStringLiteral("planDetailsShotPage"));
+                       auto* column = new QVBoxLayout(page);
+                       column->setContentsMargins(0, 0, 0, 0);
+                       column->setSpacing(0);
+                       column->addWidget(new pages::PageHeader(context, plan.behavior(), page));
+                       auto* panel = new pages::PlanDetailsPanel(
+                           context, plan, [](std::function<void()> next) { next(); }, page);
+                       panel->section()->setExpanded(true);
+                       auto* body = new QVBoxLayout();
+                       body->setContentsMargins(pages::ui::kPageMargin, pages::ui::kGap16,
+                                                pages::ui::kPageMargin, pages::ui::kGap16);
+                       body->addWidget(panel);
+                       body->addStretch(1);
+                       column->addLayout(body, 1);
+                       return page;
+                     });
                      settle();
                    },
                    true});

@@ -13,9 +13,6 @@
 #include <vector>
 
 #include "app/qt/qsettingspreferencesstore.h"
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
-#include "app/services/settingsrepository.h"
 #include "engine/planeditcontroller.h"
 #include "engine/planproviders.h"
 #include "engine/providers.h"
@@ -48,6 +45,9 @@
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
+#include "services/settingsrepository.h"
 #include "state/providercontainer.h"
 #include "tools/shots/shotdatabase.h"
 

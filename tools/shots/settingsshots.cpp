@@ -16,19 +16,19 @@
 #include <optional>
 #include <string>
 
-#include "app/services/settingsproviders.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/routepaths.h"
 #include "engine/settingseditcontroller.h"
 #include "model/settingsmodel.h"
 #include "pages/common/integerfield.h"
 #include "pages/common/listrow.h"
 #include "pages/common/qtdialogpresenter.h"
+#include "pages/common/routepaths.h"
 #include "pages/common/uimetrics.h"
 #include "pages/settings/settingspage.h"
 #include "pages/settings/settingssections.h"
 #include "pages/settings/timezonepicker.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 #include "tools/shots/shellshots.h"
 
@@ -56,7 +56,7 @@ void scrollTo(pages::SettingsPage* page, QWidget* (*target)(pages::SettingsPage&
 
 // The settings page with the card in view.
 pages::SettingsPage* showSettings(Stage& stage, QWidget* (*card)(pages::SettingsPage&)) {
-  ShellStage shell = showShell(stage, std::string(app::routes::kSettings));
+  ShellStage shell = showShell(stage, std::string(pages::routes::kSettings));
   pages::SettingsPage* page = settingsPage(shell);
   if (page && card) {
     scrollTo(page, card);
@@ -131,7 +131,7 @@ std::vector<Shot> settingsShots() {
   shots.push_back({"settings-background",
                    [](Stage& stage) {
                      const std::string file = backgroundFile(stage);
-                     ShellStage shell = showShell(stage, std::string(app::routes::kSettings));
+                     ShellStage shell = showShell(stage, std::string(pages::routes::kSettings));
                      shell.container.notifier(services::settingsProvider)
                          .update([file](model::SettingsModel settings) {
                            settings.backgroundImage = file;

@@ -7,17 +7,17 @@
 
 #include "app/main/approutes.h"
 #include "app/qt/qtfilepicker.h"
-#include "app/services/applocalizations.h"
-#include "app/services/datelocalenamesprovider.h"
-#include "app/services/settingsproviders.h"
 #include "app/shell/licensespage.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
-#include "app/shell/routetable.h"
 #include "engine/httptransport.h"
 #include "engine/providers.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
+#include "pages/common/routetable.h"
+#include "services/applocalizations.h"
+#include "services/datelocalenamesprovider.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 #include "tests/support/memorypreferences.h"
 #include "tools/shots/shotdatabase.h"
@@ -36,8 +36,8 @@ class NoNetwork final : public engine::HttpTransport {
 struct Shell {
   std::shared_ptr<test::MemoryPreferences> store = std::make_shared<test::MemoryPreferences>();
   std::unique_ptr<state::ProviderContainer> container;
-  app::RouteTable routes;
-  std::unique_ptr<app::Router> router;
+  pages::RouteTable routes;
+  std::unique_ptr<pages::Router> router;
   std::unique_ptr<app::QtFilePicker> files;
   app::MainWindow* window = nullptr;
 };
@@ -58,26 +58,26 @@ Shell& makeShell(Stage& stage, const std::string& location, bool everyDestinatio
   if (everyDestination) {
     // How the menu looks once every destination has its page. Only the current location's page
     // is made, and that is the licences page; the routes that have a page keep it.
-    const auto none = [](app::RouteContext&, const app::RouteMatch&) -> QWidget* {
+    const auto none = [](pages::RouteContext&, const pages::RouteMatch&) -> QWidget* {
       throw std::logic_error("This shot shows the menu only");
     };
     for (const auto& [name, pattern] :
-         {std::pair{app::routes::kHomeName, app::routes::kHome},
-          std::pair{app::routes::kMyTaskName, app::routes::kMyTask},
-          std::pair{app::routes::kProgressName, app::routes::kProgress},
-          std::pair{app::routes::kPlansName, app::routes::kPlans},
-          std::pair{app::routes::kCategoryName, app::routes::kCategory},
-          std::pair{app::routes::kSearchName, app::routes::kSearch},
-          std::pair{app::routes::kSettingsName, app::routes::kSettings}}) {
-      const std::string example = name == app::routes::kCategoryName
-                                      ? app::routes::categoryLocation(model::UuidBytes())
+         {std::pair{pages::routes::kHomeName, pages::routes::kHome},
+          std::pair{pages::routes::kMyTaskName, pages::routes::kMyTask},
+          std::pair{pages::routes::kProgressName, pages::routes::kProgress},
+          std::pair{pages::routes::kPlansName, pages::routes::kPlans},
+          std::pair{pages::routes::kCategoryName, pages::routes::kCategory},
+          std::pair{pages::routes::kSearchName, pages::routes::kSearch},
+          std::pair{pages::routes::kSettingsName, pages::routes::kSettings}}) {
+      const std::string example = name == pages::routes::kCategoryName
+                                      ? pages::routes::categoryLocation(model::UuidBytes())
                                       : std::string(pattern);
       if (!shell.routes.hasPage(example)) {
         shell.routes.add(std::string(name), std::string(pattern), none);
       }
     }
   }
-  shell.router = std::make_unique<app::Router>(location);
+  shell.router = std::make_unique<pages::Router>(location);
   shell.window = new app::MainWindow(stage.context.scheduler, stage.context.clipboard);
   shell.files = std::make_unique<app::QtFilePicker>(shell.window);
   stage.show(shell.window);
@@ -96,23 +96,23 @@ std::vector<Shot> shellShots() {
   std::vector<Shot> shots;
   shots.push_back({"shell-menu",
                    [](Stage& stage) {
-                     makeShell(stage, std::string(app::routes::kHome), false).window->openMenu();
+                     makeShell(stage, std::string(pages::routes::kHome), false).window->openMenu();
                    },
                    false});
   shots.push_back({"shell-menu-every-destination",
                    [](Stage& stage) {
-                     Shell& shell = makeShell(stage, std::string(app::routes::kLicense), true);
+                     Shell& shell = makeShell(stage, std::string(pages::routes::kLicense), true);
                      // The seeded categories arrive on the event loop before the picture.
                      shell.window->openMenu();
                    },
                    true});
   shots.push_back(
       {"shell-licenses",
-       [](Stage& stage) { makeShell(stage, std::string(app::routes::kLicense), false); }, true});
+       [](Stage& stage) { makeShell(stage, std::string(pages::routes::kLicense), false); }, true});
   shots.push_back(
       {"shell-license-detail",
        [](Stage& stage) {
-         Shell& shell = makeShell(stage, std::string(app::routes::kLicense), false);
+         Shell& shell = makeShell(stage, std::string(pages::routes::kLicense), false);
          if (auto* page = qobject_cast<app::LicensesPage*>(shell.window->pages()->currentPage())) {
            page->open(0);
          }

@@ -10,8 +10,10 @@ class ProviderContainer;
 }
 namespace qm::app {
 class MainWindow;
+}
+namespace qm::pages {
 class Router;
-}  // namespace qm::app
+}
 
 namespace qm::shots {
 
@@ -20,7 +22,7 @@ namespace qm::shots {
 struct ShellStage {
   app::MainWindow& window;
   state::ProviderContainer& container;
-  app::Router& router;
+  pages::Router& router;
 };
 ShellStage showShell(Stage& stage, const std::string& location);
 

@@ -10,8 +10,6 @@
 #include <stdexcept>
 
 #include "app/qt/qtscheduler.h"
-#include "app/services/applocalizations.h"
-#include "app/services/clipboard.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtdialogpresenter.h"
@@ -19,6 +17,8 @@
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
+#include "services/applocalizations.h"
+#include "services/clipboard.h"
 
 namespace qm::shots {
 namespace {

@@ -11,9 +11,6 @@
 
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
 #include "data/planinfosdao.h"
@@ -29,6 +26,9 @@
 #include "model/stylemodel.h"
 #include "model/task.h"
 #include "pages/common/expandablesection.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/router.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/daytasklist.h"
 #include "pages/day/mydaypage.h"
@@ -113,7 +113,7 @@ void seedDetails(ShotDatabase& shots) {
 // Opens the page of the first row of the day, after the day list settled.
 QWidget* openFirstRow(Stage& stage, int daysFromToday) {
   seedDetails(stage.database);
-  DayStage day = showDayPage(stage, std::string(app::routes::kHome),
+  DayStage day = showDayPage(stage, std::string(pages::routes::kHome),
                              [daysFromToday](state::ProviderContainer& container) {
                                engine::chooseDay(container, dayFromToday(daysFromToday));
                              });
@@ -179,14 +179,14 @@ std::vector<Shot> taskDetailShots() {
   shots.push_back({"task-edit-deleted",
                    [](Stage& stage) {
                      seedDetails(stage.database);
-                     ShellStage shell = showShell(stage, std::string(app::routes::kHome));
+                     ShellStage shell = showShell(stage, std::string(pages::routes::kHome));
                      std::optional<model::Task> task =
                          data::IndependentTasksDao(stage.database.database()).getTask(*trashedTask);
                      if (!task) {
                        return;
                      }
-                     shell.router.pushPage([task = *task](app::RouteContext& context,
-                                                          const app::RouteMatch&) -> QWidget* {
+                     shell.router.pushPage([task = *task](pages::RouteContext& context,
+                                                          const pages::RouteMatch&) -> QWidget* {
                        return new pages::TaskDetailPage(context, task);
                      });
                      for (int i = 0; i < 20; ++i) {

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/applocalizations.h"
-#include "app/services/datelocalenamesbuilder.h"
-#include "app/services/datelocalenamesprovider.h"
 #include "engine/triggereditcontroller.h"
 #include "model/triggermodel.h"
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/widgets.h"
 #include "pages/plans/triggerdialog.h"
+#include "services/applocalizations.h"
+#include "services/datelocalenamesbuilder.h"
+#include "services/datelocalenamesprovider.h"
 #include "state/providercontainer.h"
 
 namespace qm::shots {

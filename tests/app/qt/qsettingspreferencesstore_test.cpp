@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/services/settingsrepository.h"
 #include "model/datetime.h"
 #include "model/errors.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
+#include "services/settingsrepository.h"
 #include "tests/app/qt/qtapplication.h"
 
 namespace qm::app {

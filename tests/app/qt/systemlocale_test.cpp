@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-#include "app/services/datelocalenamesbuilder.h"
+#include "services/datelocalenamesbuilder.h"
 
 namespace qm::app {
 namespace {

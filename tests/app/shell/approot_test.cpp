@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsnotifier.h"
-#include "app/services/settingsproviders.h"
 #include "app/shell/appbackground.h"
 #include "app/shell/localization.h"
 #include "model/settingsmodel.h"
 #include "pages/common/theme.h"
+#include "services/applocalizations.h"
+#include "services/settingsnotifier.h"
+#include "services/settingsproviders.h"
 #include "tests/app/shell/shellfixture.h"
 
 namespace qm::app {

@@ -16,7 +16,7 @@
 
 #include "app/shell/licensespage.h"
 #include "app/shell/packagetable.h"
-#include "app/shell/routepaths.h"
+#include "pages/common/routepaths.h"
 #include "pages/common/typography.h"
 #include "tests/app/shell/shellfixture.h"
 
@@ -148,12 +148,12 @@ class LicensesPageTest : public ::testing::Test {
     sqlite.version = "3.40.1";
     sqlite.license = "Public domain";
     table = {qt, package("Qt Core", true), sqlite, package("cpp-httplib")};
-    shell.routes.add(std::string(routes::kLicenseName), std::string(routes::kLicense),
-                     [this](RouteContext& context, const RouteMatch&) {
+    shell.routes.add(std::string(pages::routes::kLicenseName), std::string(pages::routes::kLicense),
+                     [this](pages::RouteContext& context, const pages::RouteMatch&) {
                        return new LicensesPage(context, table);
                      });
     shell.router.go("/settings");
-    shell.router.push(std::string(routes::kLicense));
+    shell.router.push(std::string(pages::routes::kLicense));
   }
   LicensesPage* page() const { return qobject_cast<LicensesPage*>(shell.currentPage()); }
   QString titleOf(QWidget* widget) const {

@@ -13,12 +13,12 @@
 #include <tuple>
 #include <vector>
 
-#include "app/shell/routepaths.h"
 #include "data/plancategoriesdao.h"
 #include "engine/planproviders.h"
 #include "engine/providers.h"
 #include "model/plancatg.h"
 #include "pages/common/overlays.h"
+#include "pages/common/routepaths.h"
 #include "tests/app/shell/shellfixture.h"
 
 namespace qm::app {
@@ -64,7 +64,7 @@ class NavigationMenuTest : public ::testing::Test {
   }
   std::vector<std::string> locations() const {
     std::vector<std::string> all;
-    for (const Router::Entry& e : shell.router.entries()) {
+    for (const pages::Router::Entry& e : shell.router.entries()) {
       all.push_back(e.location);
     }
     return all;
@@ -196,7 +196,7 @@ TEST_F(NavigationMenuTest, EachCategoryHasAnEntryThatSelectsItAndMyPlansClearsIt
   EXPECT_EQ(entry(workEntry.c_str())->text(), QStringLiteral("Work <b>&amp;</b>"));
 
   tap(workEntry.c_str());
-  EXPECT_EQ(locations(), Names{routes::categoryLocation(work.uuid)});
+  EXPECT_EQ(locations(), Names{pages::routes::categoryLocation(work.uuid)});
   const auto selected = shell.container.read(engine::selectedCatgProvider);
   ASSERT_TRUE(selected.has_value());
   EXPECT_EQ(selected->uuid, work.uuid);

@@ -14,8 +14,6 @@
 
 #include "app/shell/idroutes.h"
 #include "app/shell/notfoundpage.h"
-#include "app/shell/pageheader.h"
-#include "app/shell/routepaths.h"
 #include "data/planinfosdao.h"
 #include "data/taskprogressdao.h"
 #include "engine/editcontroller.h"
@@ -24,6 +22,8 @@
 #include "model/planmodel.h"
 #include "model/progressdebtmodel.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/pageheader.h"
+#include "pages/common/routepaths.h"
 #include "tests/app/shell/shellfixture.h"
 
 namespace qm::app {
@@ -64,8 +64,8 @@ class PageStackTest : public ::testing::Test {
   // "/edit": an editor frame over the note, which closes itself by going back.
   void addEditorRoute(NoteController& note) {
     shell.routes.add("edit", "/edit",
-                     [&note](RouteContext& context, const RouteMatch&) -> QWidget* {
-                       Router* router = &context.router;
+                     [&note](pages::RouteContext& context, const pages::RouteMatch&) -> QWidget* {
+                       pages::Router* router = &context.router;
                        pages::EntityEditorInput input;
                        input.title = "Edit";
                        input.controller = &note;
@@ -185,9 +185,10 @@ TEST_F(PageStackTest, TheMenuAsksAnEditorWithUnsavedChangesBeforeLeavingIt) {
 }
 
 TEST_F(PageStackTest, AFactoryThatFailsShowsItsFailureInsteadOfThePage) {
-  shell.routes.add("broken", "/broken", [](RouteContext&, const RouteMatch&) -> QWidget* {
-    throw std::runtime_error("no page today");
-  });
+  shell.routes.add("broken", "/broken",
+                   [](pages::RouteContext&, const pages::RouteMatch&) -> QWidget* {
+                     throw std::runtime_error("no page today");
+                   });
   shell.router.go("/broken");
   shell.attach();
   EXPECT_EQ(titleOf(shell.currentPage()), "Error");
@@ -198,9 +199,10 @@ TEST_F(PageStackTest, APageWithoutALocationIsShownOverTheLocationBelow) {
   shell.addTestRoute("plans", "/plans");
   shell.router.go("/plans");
   shell.attach();
-  shell.router.pushPage([](RouteContext& context, const RouteMatch& match) -> QWidget* {
-    return new NotFoundPage(context, "Detail", "over " + match.location);
-  });
+  shell.router.pushPage(
+      [](pages::RouteContext& context, const pages::RouteMatch& match) -> QWidget* {
+        return new NotFoundPage(context, "Detail", "over " + match.location);
+      });
   EXPECT_EQ(shell.router.location(), "/plans");
   EXPECT_EQ(messageOf(shell.currentPage()), "over /plans");
 }
@@ -223,23 +225,23 @@ TEST_F(PageStackTest, AnotherLanguageMakesEveryPageAnew) {
 class IdRoutesTest : public PageStackTest {
  protected:
   void SetUp() override {
-    shell.routes.add("planEdit", std::string(routes::kPlanEdit),
-                     planEditRoute([this](RouteContext& context, const RouteMatch&,
+    shell.routes.add("planEdit", std::string(pages::routes::kPlanEdit),
+                     planEditRoute([this](pages::RouteContext& context, const pages::RouteMatch&,
                                           const model::Plan& plan) -> QWidget* {
                        shownPlan = plan.uuid;
                        return new NotFoundPage(context, "Plan page", plan.uuid.toString());
                      }));
-    shell.routes.add("progressEdit", std::string(routes::kProgressEdit),
-                     progressEditRoute([](RouteContext& context, const RouteMatch&,
+    shell.routes.add("progressEdit", std::string(pages::routes::kProgressEdit),
+                     progressEditRoute([](pages::RouteContext& context, const pages::RouteMatch&,
                                           const model::ProgressDebtModel& account) -> QWidget* {
                        return new NotFoundPage(context, "Account page", account.name);
                      }));
-    shell.routes.add("progressLogs", std::string(routes::kProgressLogs),
-                     progressLogsRoute(
-                         [](RouteContext& context, const routes::ProgressLogsArguments& arguments) {
-                           return new NotFoundPage(context, "Logs page",
-                                                   arguments.unit.value_or("no unit"));
-                         }));
+    shell.routes.add("progressLogs", std::string(pages::routes::kProgressLogs),
+                     progressLogsRoute([](pages::RouteContext& context,
+                                          const pages::routes::ProgressLogsArguments& arguments) {
+                       return new NotFoundPage(context, "Logs page",
+                                               arguments.unit.value_or("no unit"));
+                     }));
   }
 
   model::UuidBytes storePlan() {
@@ -259,7 +261,7 @@ class IdRoutesTest : public PageStackTest {
 
 TEST_F(IdRoutesTest, AStoredPlanOpensItsPage) {
   const model::UuidBytes plan = storePlan();
-  open(routes::planEditLocation(plan));
+  open(pages::routes::planEditLocation(plan));
   EXPECT_EQ(titleOf(shell.currentPage()), "Plan page");
   EXPECT_EQ(shownPlan, plan);
 }
@@ -267,7 +269,7 @@ TEST_F(IdRoutesTest, AStoredPlanOpensItsPage) {
 TEST_F(IdRoutesTest, AnIdOfNoPlanOrNoIdAtAllShowsPlanNotFound) {
   storePlan();
   for (const std::string& location :
-       {routes::planEditLocation(model::UuidBytes::random()), std::string("/plan/abc/edit"),
+       {pages::routes::planEditLocation(model::UuidBytes::random()), std::string("/plan/abc/edit"),
         "/plan/" + std::string(22, '*') + "/edit"}) {
     open(location);
     EXPECT_EQ(titleOf(shell.currentPage()), "Plan Not Found") << location;
@@ -286,17 +288,17 @@ TEST_F(IdRoutesTest, AnAccountOpensByItsIdAndAnUnknownOneIsNotFound) {
   model::ProgressDebtModel account;
   account.name = "Reading";
   const model::UuidBytes id = shell.database->taskProgressDao().insertSituation(account);
-  open(routes::progressEditLocation(id));
+  open(pages::routes::progressEditLocation(id));
   EXPECT_EQ(titleOf(shell.currentPage()), "Account page");
   EXPECT_EQ(messageOf(shell.currentPage()), "Reading");
-  open(routes::progressEditLocation(model::UuidBytes::random()));
+  open(pages::routes::progressEditLocation(model::UuidBytes::random()));
   EXPECT_EQ(titleOf(shell.currentPage()), "Progress Debt Not Found");
   EXPECT_EQ(messageOf(shell.currentPage()), "Progress debt not found");
 }
 
 TEST_F(IdRoutesTest, TheLogsRouteNeedsAReadableIdOnly) {
-  open(routes::progressLogsLocation(model::UuidBytes::random(), model::ProgressDebtMode::count,
-                                    std::string("km")));
+  open(pages::routes::progressLogsLocation(model::UuidBytes::random(),
+                                           model::ProgressDebtMode::count, std::string("km")));
   EXPECT_EQ(titleOf(shell.currentPage()), "Logs page");
   EXPECT_EQ(messageOf(shell.currentPage()), "km");
   open("/progress/nonsense/logs?mode=count");

@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
-#include "app/shell/routetable.h"
 #include "data/appdatabase.h"
 #include "engine/providers.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
+#include "pages/common/routetable.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 #include "tests/data/tempdir.h"
 #include "tests/pages/common/widgetapplication.h"
@@ -40,14 +40,15 @@ struct ShellFixture {
 
   // A route whose page is a label naming the route; every page made is counted.
   void addTestRoute(std::string name, std::string pattern) {
-    routes.add(name, std::move(pattern),
-               [this, name](app::RouteContext& context, const app::RouteMatch& match) -> QWidget* {
-                 made.push_back(name + " " + match.location);
-                 contexts.push_back(context.isRoot);
-                 auto* page = new QLabel(QString::fromStdString(name));
-                 page->setObjectName(QString::fromStdString("testPage-" + name));
-                 return page;
-               });
+    routes.add(
+        name, std::move(pattern),
+        [this, name](pages::RouteContext& context, const pages::RouteMatch& match) -> QWidget* {
+          made.push_back(name + " " + match.location);
+          contexts.push_back(context.isRoot);
+          auto* page = new QLabel(QString::fromStdString(name));
+          page->setObjectName(QString::fromStdString("testPage-" + name));
+          return page;
+        });
   }
 
   QWidget* currentPage() const { return window.pages() ? window.pages()->currentPage() : nullptr; }
@@ -62,8 +63,8 @@ struct ShellFixture {
   state::ProviderContainer container{scheduler,
                                      {services::sharedPreferencesProvider.overrideWithValue(store),
                                       engine::databaseProvider.overrideWithValue(database.get())}};
-  app::RouteTable routes;
-  app::Router router;
+  pages::RouteTable routes;
+  pages::Router router;
   FakeClipboard clipboard;
   FakeFilePicker files;
   std::vector<std::string> made;

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "pages/common/pagecontext.h"
 #include "pages/common/scripteddialogpresenter.h"
 #include "pages/common/snackbarsink.h"
+#include "services/applocalizations.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/manualscheduler.h"

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/settingsproviders.h"
-#include "app/services/settingsrepository.h"
 #include "engine/providers.h"
 #include "model/jsonread.h"
 #include "model/plan.h"
@@ -20,6 +18,8 @@
 #include "model/stream.h"
 #include "model/task.h"
 #include "model/uuidbytes.h"
+#include "services/settingsproviders.h"
+#include "services/settingsrepository.h"
 #include "state/providercontainer.h"
 #include "tests/pages/common/pagefixture.h"
 #include "tests/support/memorypreferences.h"

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/settingsproviders.h"
 #include "model/settingsmodel.h"
 #include "pages/common/qttranslations.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/manualscheduler.h"

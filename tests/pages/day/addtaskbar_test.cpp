@@ -17,10 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/settingsproviders.h"
-#include "app/services/settingsrepository.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
 #include "data/plancategoriesdao.h"
@@ -38,9 +34,13 @@
 #include "pages/common/durationpicker.h"
 #include "pages/common/overlays.h"
 #include "pages/common/reminderswitch.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/starttimefield.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/day/newitempage.h"
+#include "services/settingsproviders.h"
+#include "services/settingsrepository.h"
 #include "state/providercontainer.h"
 #include "tests/data/tempdir.h"
 #include "tests/pages/common/pagefixture.h"
@@ -154,11 +154,11 @@ struct BarStage {
       std::make_unique<data::AppDatabase>(folder.file("quillmor.db"), page.scheduler);
   std::shared_ptr<test::MemoryPreferences> store;
   state::ProviderContainer container;
-  app::Router router;
+  pages::Router router;
   test::FakeFilePicker files;
   QWidget host;
   BottomSheet* sheet;
-  app::RouteContext context;
+  pages::RouteContext context;
   AddTaskBar* bar = nullptr;
 };
 

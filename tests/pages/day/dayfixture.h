@@ -11,11 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/applocalizations.h"
-#include "app/services/datelocalenamesprovider.h"
-#include "app/services/settingsproviders.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
 #include "data/planinfosdao.h"
@@ -29,7 +24,12 @@
 #include "model/timezones.h"
 #include "pages/common/overlays.h"
 #include "pages/common/pagecontext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/scripteddialogpresenter.h"
+#include "services/applocalizations.h"
+#include "services/datelocalenamesprovider.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 #include "tests/data/tempdir.h"
 #include "tests/pages/common/pagefixture.h"
@@ -177,9 +177,9 @@ struct DayPageFixture {
   FakeFilePicker files;
   QWidget host;
   pages::BottomSheet sheet{&host};
-  app::Router router;
+  pages::Router router;
   int drawerOpened = 0;
-  app::RouteContext context{
+  pages::RouteContext context{
       container, router, pageContext(), sheet, files, [this] { ++drawerOpened; }, true};
 };
 

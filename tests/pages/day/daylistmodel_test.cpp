@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services/applocalizations.h"
 #include "model/color.h"
 #include "model/plan.h"
 #include "model/planmodel.h"
@@ -16,6 +15,7 @@
 #include "model/task.h"
 #include "model/taskwrapper.h"
 #include "pages/day/taskrowdelegate.h"
+#include "services/applocalizations.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/uuids.h"
 

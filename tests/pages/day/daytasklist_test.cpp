@@ -19,8 +19,8 @@
 #include "engine/providers.h"
 #include "model/searchmodel.h"
 #include "pages/common/filterbanner.h"
+#include "pages/common/listheader.h"
 #include "pages/day/daylistmodel.h"
-#include "pages/day/listheader.h"
 #include "pages/day/taskrowdelegate.h"
 #include "tests/pages/day/dayfixture.h"
 

@@ -1,4 +1,4 @@
-#include "pages/day/multiselectbar.h"
+#include "pages/common/multiselectbar.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,17 @@
 #include <vector>
 
 #include "app/shell/pagestack.h"
-#include "app/shell/routetable.h"
 #include "data/independenttasksdao.h"
 #include "engine/dayselection.h"
 #include "engine/providers.h"
 #include "model/datefunctions.h"
-#include "pages/day/dayicons.h"
+#include "pages/common/icons.h"
+#include "pages/common/routetable.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/daytasklist.h"
 #include "pages/day/mydaypage.h"
 #include "pages/day/taskrowdelegate.h"
+#include "pages/day/taskselectkind.h"
 #include "tests/pages/day/dayfixture.h"
 
 namespace qm::pages {
@@ -41,7 +42,7 @@ using test::day::monday;
 // does; the tasks are added before the pages are made.
 struct MultiSelectTest : testing::Test {
   explicit MultiSelectTest(std::string_view locale = "en") : f(locale) {
-    routes.add("home", "/", [](app::RouteContext& context, const app::RouteMatch&) -> QWidget* {
+    routes.add("home", "/", [](pages::RouteContext& context, const pages::RouteMatch&) -> QWidget* {
       MyDayPageLinks links;
       links.openMultiSelect = [&context] { openTaskMultiSelect(context); };
       return new MyDayPage(context, std::move(links));
@@ -52,7 +53,7 @@ struct MultiSelectTest : testing::Test {
     stack = std::make_unique<app::PageStack>(
         routes, f.router,
         [this](bool isRoot) {
-          app::RouteContext context = f.context;
+          pages::RouteContext context = f.context;
           context.isRoot = isRoot;
           return context;
         },
@@ -145,7 +146,7 @@ struct MultiSelectTest : testing::Test {
   }
 
   DayPageFixture f;
-  app::RouteTable routes;
+  pages::RouteTable routes;
   std::unique_ptr<app::PageStack> stack;
   MultiSelectBar* page = nullptr;
   UuidBytes a, b, c;
@@ -169,7 +170,7 @@ TEST_F(MultiSelectTest, TheMyDayMenuOpensItOverTheDaysTasksWithASelectionToggleO
   }
   EXPECT_FALSE(bottomBarShown()) << "nothing selected";
   EXPECT_FALSE(page->showsAllSelected());
-  EXPECT_EQ(page->selectAllButton()->text(), iconGlyph(dayicons::kUnchecked));
+  EXPECT_EQ(page->selectAllButton()->text(), iconGlyph(icons::kUnchecked));
   EXPECT_TRUE(page->backButton()->isVisibleTo(page));
   EXPECT_EQ(QApplication::focusWidget(), list()->view()) << "the rows have the focus";
 }
@@ -211,7 +212,7 @@ TEST_F(MultiSelectTest, SelectAllSelectsEverythingAndPressedAgainNothing) {
   click(page->selectAllButton());
   EXPECT_EQ(selected(), (std::set<UuidBytes>{a, b, c}));
   EXPECT_TRUE(page->showsAllSelected());
-  EXPECT_EQ(page->selectAllButton()->text(), iconGlyph(dayicons::kChecked));
+  EXPECT_EQ(page->selectAllButton()->text(), iconGlyph(icons::kChecked));
 
   // Ctrl+A is the same toggle, from the list.
   list()->view()->setFocus();

@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/settingsnotifier.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/routetable.h"
 #include "data/potentialtasksdao.h"
 #include "engine/maintenanceproviders.h"
 #include "engine/providers.h"
@@ -22,10 +20,12 @@
 #include "model/settingsmodel.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/listrow.h"
+#include "pages/common/routetable.h"
 #include "pages/day/addtaskbar.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/dayselector.h"
 #include "pages/day/daytasklist.h"
+#include "services/settingsnotifier.h"
 #include "tests/pages/day/dayfixture.h"
 
 namespace qm::pages {
@@ -186,11 +186,11 @@ TEST_F(MyDayPageTest, TodaysSummaryGoesToTheClipboardWithItsSnackbar) {
 }
 
 TEST_F(MyDayPageTest, ImportTasksOpensTheImportPageForTheShownDay) {
-  app::RouteTable routes;
+  pages::RouteTable routes;
   app::PageStack stack(
       routes, f.router,
       [this](bool isRoot) {
-        app::RouteContext context = f.context;
+        pages::RouteContext context = f.context;
         context.isRoot = isRoot;
         return context;
       },

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/routepaths.h"
 #include "data/planinfosdao.h"
 #include "data/potentialtasksdao.h"
 #include "engine/bulktaskactions.h"
@@ -30,11 +29,12 @@
 #include "pages/common/entityeditor.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/listrow.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/reminderswitch.h"
+#include "pages/common/routepaths.h"
 #include "pages/common/starttimefield.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/day/daylistmodel.h"
-#include "pages/day/dayservices.h"
 #include "pages/day/daytasklist.h"
 #include "pages/day/ptaskdetailpage.h"
 #include "pages/day/subtasklist.h"
@@ -90,7 +90,7 @@ class TaskDetailTest : public ::testing::Test {
     if (f.router.entries().size() == before) {
       return nullptr;
     }
-    pages.emplace_back(f.router.entries().back().page(f.context, app::RouteMatch{}));
+    pages.emplace_back(f.router.entries().back().page(f.context, pages::RouteMatch{}));
     QWidget* page = pages.back().get();
     page->setParent(&f.host);
     page->resize(f.host.size());
@@ -309,7 +309,7 @@ TEST_F(TaskDetailTest, ARelatedLinkAsksAboutUnsavedChangesFirst) {
 
   // Unchanged: the plan opens over the task.
   planRow->activate();
-  EXPECT_EQ(f.router.location(), app::routes::planEditLocation(planUuid));
+  EXPECT_EQ(f.router.location(), pages::routes::planEditLocation(planUuid));
   f.router.pop();
 
   model::Task edited = page->controller().value();
@@ -326,7 +326,7 @@ TEST_F(TaskDetailTest, ARelatedLinkAsksAboutUnsavedChangesFirst) {
   planRow->activate();
   f.settle();
   EXPECT_EQ(f.storedTask(uuid)->content, "Read two chapters") << "saved before leaving";
-  EXPECT_EQ(f.router.location(), app::routes::planEditLocation(planUuid));
+  EXPECT_EQ(f.router.location(), pages::routes::planEditLocation(planUuid));
   EXPECT_EQ(f.router.entries().size(), 3U) << "the saved task stays below the plan";
 }
 
@@ -362,7 +362,7 @@ TEST_F(TaskDetailTest, APlanIsMadeFromATaskWithoutOne) {
   ASSERT_EQ(plans.size(), 1U);
   EXPECT_EQ(plans.front().behavior(), "Stretch");
   EXPECT_EQ(plans.front().model.at, "07:05");
-  EXPECT_EQ(f.router.location(), app::routes::planEditLocation(plans.front().uuid));
+  EXPECT_EQ(f.router.location(), pages::routes::planEditLocation(plans.front().uuid));
   EXPECT_EQ(f.router.entries().size(), 2U) << "the discarded editor is gone";
   EXPECT_FALSE(f.storedTask(uuid)->planPk) << "the task is not linked to the plan";
 }
@@ -478,7 +478,7 @@ TEST_F(TaskDetailTest, TheSubTaskListFollowsItsRowsAndOpensThem) {
   EXPECT_EQ(contents(), (std::vector<std::string>{"Balcony", "Kitchen", "Windows"}));
 
   // A new order key moves the row.
-  DayServices(f.container).bulkActions().upsertOrderRow(model::TaskType::pTask, subUuids[0], 500);
+  PageServices(f.container).bulkActions().upsertOrderRow(model::TaskType::pTask, subUuids[0], 500);
   f.settle();
   EXPECT_EQ(contents(), (std::vector<std::string>{"Balcony", "Windows", "Kitchen"}));
 
@@ -486,7 +486,7 @@ TEST_F(TaskDetailTest, TheSubTaskListFollowsItsRowsAndOpensThem) {
   f.settle();
   ASSERT_EQ(f.router.entries().size(), 3U);
   auto* sub = qobject_cast<PTaskDetailPage*>(
-      pages.emplace_back(f.router.entries().back().page(f.context, app::RouteMatch{})).get());
+      pages.emplace_back(f.router.entries().back().page(f.context, pages::RouteMatch{})).get());
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->controller().content(), "Balcony");
 }
@@ -508,7 +508,7 @@ TEST_F(TaskDetailTest, TheSubTaskListLeavesTheWheelToThePage) {
 TEST_F(TaskDetailTest, AnItemNoLongerStoredOpensNothing) {
   const model::UuidBytes uuid = storeTask(reminding("Gone", monday(), std::nullopt));
   const model::Task task = *f.storedTask(uuid);
-  DayServices(f.container).operations().purgeTask(false, uuid);
+  PageServices(f.container).operations().purgeTask(false, uuid);
   EXPECT_EQ(open(model::TaskWrapper::task(task.seq, task)), nullptr);
 }
 

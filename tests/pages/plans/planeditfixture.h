@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell/routepaths.h"
 #include "data/plancategoriesdao.h"
 #include "data/planinfosdao.h"
 #include "model/plan.h"
 #include "model/plancatg.h"
 #include "model/planmodel.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/routepaths.h"
 #include "pages/common/tageditor.h"
 #include "pages/plans/planeditpage.h"
 #include "tests/pages/day/dayfixture.h"
@@ -57,7 +57,7 @@ struct PlanEditFixture {
 
   std::unique_ptr<pages::PlanEditPage> open(const model::UuidBytes& uuid) {
     day.router.go("/plans");
-    day.router.push(app::routes::planEditLocation(uuid));
+    day.router.push(pages::routes::planEditLocation(uuid));
     day.context.isRoot = false;
     auto page = std::make_unique<pages::PlanEditPage>(day.context, stored(uuid));
     page->resize(1150, 750);

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/router.h"
 #include "engine/planeditcontroller.h"
 #include "pages/common/contentfield.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/listrow.h"
+#include "pages/common/router.h"
 #include "pages/common/tageditor.h"
 #include "pages/common/uimetrics.h"
 #include "pages/plans/controlrow.h"
@@ -168,7 +168,7 @@ TEST_F(DescriptionEditorTest, EditOpensTheLinesAsOneTextAndConfirmReplacesThemKe
   page->descriptionEditor()->editButton()->click();
   ASSERT_EQ(f.day.router.entries().size(), depth + 1);
   std::unique_ptr<QWidget> shown(
-      f.day.router.entries().back().page(f.day.context, app::RouteMatch{}));
+      f.day.router.entries().back().page(f.day.context, pages::RouteMatch{}));
   auto* import = qobject_cast<ImportDialog*>(shown.get());
   ASSERT_NE(import, nullptr);
   EXPECT_EQ(import->field()->toPlainText(), QStringLiteral("a\nb"));
@@ -185,7 +185,7 @@ TEST_F(DescriptionEditorTest, EditOpensTheLinesAsOneTextAndConfirmReplacesThemKe
   // Every line away leaves an empty list, still a list.
   page->descriptionEditor()->editLines();
   std::unique_ptr<QWidget> again(
-      f.day.router.entries().back().page(f.day.context, app::RouteMatch{}));
+      f.day.router.entries().back().page(f.day.context, pages::RouteMatch{}));
   auto* emptied = qobject_cast<ImportDialog*>(again.get());
   emptied->field()->setPlainText(QStringLiteral(" \n"));
   emptied->importText();

@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "app/shell/pagestack.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/routetable.h"
 #include "data/plancategoriesdao.h"
 #include "data/planinfosdao.h"
 #include "data/potentialtasksdao.h"
@@ -23,12 +21,14 @@
 #include "engine/providers.h"
 #include "model/plan.h"
 #include "model/plancatg.h"
+#include "pages/common/busyindicator.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/importdialog.h"
-#include "pages/day/busyindicator.h"
-#include "pages/day/listheader.h"
-#include "pages/day/multiselectbar.h"
+#include "pages/common/listheader.h"
+#include "pages/common/multiselectbar.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/routetable.h"
 #include "pages/day/newitempage.h"
 #include "pages/plans/categorydialog.h"
 #include "pages/plans/categoryeditor.h"
@@ -58,7 +58,7 @@ struct PlansPageTest : testing::Test {
     stack = std::make_unique<app::PageStack>(
         routes, f.router,
         [this](bool isRoot) {
-          app::RouteContext context = f.context;
+          pages::RouteContext context = f.context;
           context.isRoot = isRoot;
           return context;
         },
@@ -137,7 +137,7 @@ struct PlansPageTest : testing::Test {
   }
 
   test::day::DayPageFixture f;
-  app::RouteTable routes;
+  pages::RouteTable routes;
   std::unique_ptr<app::PageStack> stack;
   std::unique_ptr<PlansPage> page;
 };
@@ -297,14 +297,14 @@ TEST_F(PlansPageTest, OpenedByItsRouteThePageGivesTheFocusToItsFirstList) {
   const UuidBytes work = addCategory("Work", 1).uuid;
   addPlan("Stretch", 10);
   addPlan("Report", 20, work);
-  routes.add(std::string(app::routes::kPlansName), std::string(app::routes::kPlans),
-             [](app::RouteContext& context, const app::RouteMatch&) -> QWidget* {
+  routes.add(std::string(pages::routes::kPlansName), std::string(pages::routes::kPlans),
+             [](pages::RouteContext& context, const pages::RouteMatch&) -> QWidget* {
                return new PlansPage(context);
              });
   f.host.show();
   f.host.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f.host));
-  f.router.go(std::string(app::routes::kPlans));
+  f.router.go(std::string(pages::routes::kPlans));
   f.settle();
   auto* shown = qobject_cast<PlansPage*>(stack->currentPage());
   ASSERT_NE(shown, nullptr);
@@ -334,7 +334,7 @@ TEST_F(PlansPageTest, ARowShowsItsStatusAndTagsAndOpensThePlanEditor) {
   tree->view()->setFocus();
   tree->view()->setCurrentIndex(row);
   QTest::keyClick(tree->view(), Qt::Key_Return);
-  EXPECT_EQ(f.router.location(), app::routes::planEditLocation(uuid));
+  EXPECT_EQ(f.router.location(), pages::routes::planEditLocation(uuid));
 }
 
 struct ChinesePlansPageTest : PlansPageTest {

@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/datelocalenamesbuilder.h"
-#include "app/services/datelocalenamesprovider.h"
 #include "engine/triggereditcontroller.h"
 #include "model/clock.h"
 #include "model/planvalidation.h"
@@ -26,6 +24,8 @@
 #include "pages/plans/triggerdialogcontent.h"
 #include "pages/plans/triggereditorbase.h"
 #include "pages/plans/weeklytriggereditor.h"
+#include "services/datelocalenamesbuilder.h"
+#include "services/datelocalenamesprovider.h"
 #include "state/providercontainer.h"
 #include "tests/pages/common/pagefixture.h"
 #include "tests/support/manualclock.h"

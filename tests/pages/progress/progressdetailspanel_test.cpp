@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/routepaths.h"
 #include "data/independenttasksdao.h"
 #include "data/taskprogressdao.h"
 #include "engine/progresseditcontroller.h"
@@ -20,6 +19,7 @@
 #include "model/task.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/listrow.h"
+#include "pages/common/routepaths.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/daytasklist.h"
 #include "pages/progress/progressaccounteditor.h"
@@ -44,7 +44,7 @@ class ProgressDetailsPanelTest : public ::testing::Test {
   // The editor of the account, pushed over the list as the route does.
   pages::ProgressAccountEditor* openEditor() {
     fixture.router.go("/progress");
-    fixture.router.push(app::routes::progressEditLocation(account));
+    fixture.router.push(pages::routes::progressEditLocation(account));
     fixture.context.isRoot = false;
     editor = std::make_unique<pages::ProgressAccountEditor>(
         fixture.context, *fixture.database->taskProgressDao().getSituation(account));
@@ -56,7 +56,7 @@ class ProgressDetailsPanelTest : public ::testing::Test {
 
   std::vector<std::string> locations() const {
     std::vector<std::string> out;
-    for (const app::Router::Entry& entry : fixture.router.entries()) {
+    for (const pages::Router::Entry& entry : fixture.router.entries()) {
       out.push_back(entry.location);
     }
     return out;
@@ -115,7 +115,7 @@ TEST_F(ProgressDetailsPanelTest, ViewRelatedThingsAddsTheAccountToTheQueryAndFin
   expected.pgrId = account;
   EXPECT_EQ(query(), expected);
   EXPECT_EQ(locations(), (std::vector<std::string>{
-                             "/progress", app::routes::progressEditLocation(account), "/search"}))
+                             "/progress", pages::routes::progressEditLocation(account), "/search"}))
       << "an unchanged editor stays below the search";
 
   pages::SearchPage page(fixture.context);
@@ -135,7 +135,7 @@ TEST_F(ProgressDetailsPanelTest, UnsavedEditsAreAskedAboutBeforeTheSearchOpens) 
   fixture.settle();
   EXPECT_EQ(fixture.dialogs.last().title, "Save Changes");
   EXPECT_EQ(query(), model::SearchModel{}) << "staying changes nothing";
-  EXPECT_EQ(fixture.router.location(), app::routes::progressEditLocation(account));
+  EXPECT_EQ(fixture.router.location(), pages::routes::progressEditLocation(account));
 
   fixture.dialogs.queue(Scripted::button("false"));
   related->activate();

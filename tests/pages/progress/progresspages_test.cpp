@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "app/main/approutes.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/routetable.h"
 #include "data/taskprogressdao.h"
 #include "engine/progresseditcontroller.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/listheader.h"
 #include "pages/common/listrow.h"
-#include "pages/day/listheader.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/routetable.h"
 #include "pages/progress/progressaccounteditor.h"
 #include "pages/progress/progressaccountlist.h"
 #include "pages/progress/progressaccountspage.h"
@@ -63,7 +63,7 @@ class ProgressPagesTest : public ::testing::Test {
   // The editor of the stored account, pushed over the list as the route does.
   std::unique_ptr<pages::ProgressAccountEditor> openEditor(const model::UuidBytes& uuid) {
     fixture.router.go("/progress");
-    fixture.router.push(app::routes::progressEditLocation(uuid));
+    fixture.router.push(pages::routes::progressEditLocation(uuid));
     fixture.context.isRoot = false;
     auto editor =
         std::make_unique<pages::ProgressAccountEditor>(fixture.context, *dao().getSituation(uuid));
@@ -135,7 +135,7 @@ TEST_F(ProgressPagesTest, TheKeyboardMovesAnAccountAndOpensIt) {
 
   QTest::keyClick(view, Qt::Key_Return);
   EXPECT_EQ(fixture.router.location(),
-            app::routes::progressEditLocation(*dao().getSituations()[1].uuid));
+            pages::routes::progressEditLocation(*dao().getSituations()[1].uuid));
 }
 
 TEST_F(ProgressPagesTest, DraggingATileBelowTheNextMovesIt) {
@@ -387,14 +387,14 @@ class ProgressRoutesTest : public ProgressPagesTest {
   ProgressRoutesTest() { app::registerAppRoutes(table); }
 
   QWidget* pageAt(const std::string& location) {
-    const std::optional<app::RouteMatch> match = table.match(location);
+    const std::optional<pages::RouteMatch> match = table.match(location);
     if (!match) {
       return nullptr;
     }
     return table.factory(*match)(fixture.context, *match);
   }
 
-  app::RouteTable table;
+  pages::RouteTable table;
 };
 
 TEST_F(ProgressRoutesTest, TheLogRouteShowsTheModesEntriesWithTheUnit) {
@@ -406,7 +406,7 @@ TEST_F(ProgressRoutesTest, TheLogRouteShowsTheModesEntriesWithTheUnit) {
   dao().adjustProgressAccount(uuid, 5min, 1, model::ProgressLogReason::taskLink);
 
   std::unique_ptr<QWidget> page(
-      pageAt(app::routes::progressLogsLocation(uuid, ProgressDebtMode::customInt, "kg")));
+      pageAt(pages::routes::progressLogsLocation(uuid, ProgressDebtMode::customInt, "kg")));
   auto* logs = qobject_cast<pages::ProgressLogsPage*>(page.get());
   ASSERT_NE(logs, nullptr);
   ASSERT_EQ(logs->tileCount(), 1);
@@ -437,7 +437,7 @@ TEST_F(ProgressRoutesTest, TheListAndEditorRoutesMakeTheirPages) {
   const model::UuidBytes uuid = addAccount("Push-ups");
   std::unique_ptr<QWidget> list(pageAt("/progress"));
   EXPECT_NE(qobject_cast<pages::ProgressAccountsPage*>(list.get()), nullptr);
-  std::unique_ptr<QWidget> editor(pageAt(app::routes::progressEditLocation(uuid)));
+  std::unique_ptr<QWidget> editor(pageAt(pages::routes::progressEditLocation(uuid)));
   auto* typed = qobject_cast<pages::ProgressAccountEditor*>(editor.get());
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->nameField()->text().toStdString(), "Push-ups");

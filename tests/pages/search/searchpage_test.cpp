@@ -19,8 +19,6 @@
 #include <vector>
 
 #include "app/main/approutes.h"
-#include "app/shell/routepaths.h"
-#include "app/shell/routetable.h"
 #include "data/independenttasksdao.h"
 #include "engine/providers.h"
 #include "model/searchmodel.h"
@@ -28,6 +26,8 @@
 #include "model/task.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/filterbar.h"
+#include "pages/common/routepaths.h"
+#include "pages/common/routetable.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/daytasklist.h"
 #include "pages/search/advancedsearchresults.h"
@@ -407,9 +407,9 @@ TEST_F(SearchPageTest, TabGoesFromTheFilterBarToTheRowsAndLoadMoreAndShowsThem) 
 }
 
 TEST_F(SearchPageTest, TheSearchRouteMakesThePage) {
-  app::RouteTable table;
+  pages::RouteTable table;
   app::registerAppRoutes(table);
-  const std::optional<app::RouteMatch> match = table.match(std::string(app::routes::kSearch));
+  const std::optional<pages::RouteMatch> match = table.match(std::string(pages::routes::kSearch));
   ASSERT_TRUE(match);
   std::unique_ptr<QWidget> page(table.factory(*match)(fixture.context, *match));
   EXPECT_NE(qobject_cast<pages::SearchPage*>(page.get()), nullptr);

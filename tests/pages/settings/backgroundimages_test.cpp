@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/services/backgroundfiles.h"
 #include "engine/settingseditcontroller.h"
 #include "model/settingsmodel.h"
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/settingsmetrics.h"
 #include "pages/settings/settingssections.h"
+#include "services/backgroundfiles.h"
 #include "tests/pages/settings/settingsfixture.h"
 
 namespace qm::pages {

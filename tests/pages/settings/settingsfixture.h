@@ -20,16 +20,16 @@
 #include <string_view>
 
 #include "app/qt/qthttptransport.h"
-#include "app/services/applocalizations.h"
-#include "app/services/settingsproviders.h"
-#include "app/shell/routecontext.h"
-#include "app/shell/router.h"
 #include "data/appdatabase.h"
 #include "engine/providers.h"
 #include "pages/common/integerfield.h"
 #include "pages/common/overlays.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
 #include "pages/common/scripteddialogpresenter.h"
 #include "pages/settings/settingspage.h"
+#include "services/applocalizations.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 #include "tests/data/tempdir.h"
 #include "tests/pages/common/pagefixture.h"
@@ -190,8 +190,8 @@ struct SettingsFixture {
   FakeFilePicker files;
   QWidget host;
   pages::BottomSheet sheet{&host};
-  app::Router router;
-  app::RouteContext context{container, router, pageContext(), sheet, files, [] {}, false};
+  pages::Router router;
+  pages::RouteContext context{container, router, pageContext(), sheet, files, [] {}, false};
   QPointer<pages::SettingsPage> page;
 };
 

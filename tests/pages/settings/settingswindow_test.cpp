@@ -12,20 +12,20 @@
 #include <string>
 
 #include "app/main/approutes.h"
-#include "app/services/settingsproviders.h"
 #include "app/shell/appbackground.h"
 #include "app/shell/approot.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
-#include "app/shell/router.h"
-#include "app/shell/routetable.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/integerfield.h"
+#include "pages/common/router.h"
+#include "pages/common/routetable.h"
 #include "pages/common/theme.h"
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/settingsdraftcarry.h"
 #include "pages/settings/settingspage.h"
 #include "pages/settings/settingssections.h"
+#include "services/settingsproviders.h"
 #include "tests/pages/settings/settingsfixture.h"
 
 namespace qm::pages {
@@ -52,8 +52,8 @@ struct SettingsWindowTest : ::testing::Test {
   SettingsPage* page() const { return qobject_cast<SettingsPage*>(window.pages()->currentPage()); }
 
   test::settings::SettingsFixture f;
-  app::RouteTable routes;
-  app::Router router{"/settings/license"};
+  pages::RouteTable routes;
+  pages::Router router{"/settings/license"};
   app::MainWindow window{f.scheduler, f.clipboard};
   std::unique_ptr<app::MainApp> root;
 };

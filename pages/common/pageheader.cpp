@@ -1,0 +1,58 @@
+#include "pages/common/pageheader.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <functional>
+
+#include "pages/common/qtext.h"
+#include "pages/common/routecontext.h"
+#include "pages/common/router.h"
+#include "pages/common/typography.h"
+#include "pages/common/uiguard.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
+#include "services/applocalizations.h"
+
+namespace qm::pages {
+
+namespace ui = pages::ui;
+using pages::qs;
+
+PageHeader::PageHeader(RouteContext& context, const std::string& title, QWidget* parent)
+    : QWidget(parent) {
+  const auto& texts = context.page.texts;
+  setObjectName(QStringLiteral("pageHeader"));
+  setAttribute(Qt::WA_StyledBackground);
+  setFixedHeight(ui::kHeaderHeight);
+  pages::setStyleRole(this, "headerBar");
+  auto* bar = new QHBoxLayout(this);
+  bar->setContentsMargins(ui::kGap8, 0, ui::kPageMargin, 0);
+  bar->setSpacing(ui::kGap8);
+
+  std::function<void()> action;
+  if (context.isRoot) {
+    m_leading = pages::makeIconButton(pages::Icon::menu, qs(texts.pick("菜单", "Menu")),
+                                      "pageMenuButton", "onPrimaryIcon", ui::kBarIconSize, this);
+    action = context.openMenu;
+  } else {
+    m_leading = pages::makeIconButton(pages::Icon::arrowBack, qs(texts.pick("返回", "Back")),
+                                      "pageBackButton", "onPrimaryIcon", ui::kBarIconSize, this);
+    Router* router = &context.router;
+    action = [router] { router->pop(); };
+  }
+  connect(m_leading, &QToolButton::clicked, this, [action] {
+    pages::runGuarded("The page header's button", [&] {
+      if (action) {
+        action();
+      }
+    });
+  });
+  m_title = pages::makeElidingLabel(qs(title), pages::TypeRole::title, "pageTitle", this);
+  bar->addWidget(m_leading);
+  // The title starts where My Day's and the editors' titles start.
+  bar->addSpacing(ui::kGap4);
+  bar->addWidget(m_title, 1);
+}
+
+}  // namespace qm::pages

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "engine/bulktaskactions.h"
+#include "engine/remindersink.h"
+#include "engine/taskoperations.h"
+
+namespace qm::data {
+class AppDatabase;
+}
+namespace qm::state {
+class ProviderContainer;
+}
+
+namespace qm::pages {
+
+struct PageContext;
+
+// What the pages act through: the one database and the reminders of the run. Without a
+// notification service (no session bus) the reminders go to a sink that schedules nothing, so
+// the tasks are still stored.
+class PageServices {
+ public:
+  // Throws model::StateError when the container has no database.
+  explicit PageServices(state::ProviderContainer& container);
+
+  data::AppDatabase& database() const { return *m_database; }
+  engine::ReminderScheduler& reminders() const { return *m_reminders; }
+  // The notification service itself, none without one.
+  engine::ReminderScheduler* reminderService() const { return m_service.get(); }
+  engine::TaskOperations operations() const { return {*m_database, *m_reminders}; }
+  engine::BulkTaskActions bulkActions() const { return {*m_database, *m_reminders}; }
+
+ private:
+  data::AppDatabase* m_database;
+  std::shared_ptr<engine::ReminderScheduler> m_service;
+  std::shared_ptr<engine::ReminderScheduler> m_reminders;
+};
+
+// Runs an action the user started on a page. A failure is logged and shown as a snackbar
+// with the day list's failure text ("Error: …", or the network texts); nothing is thrown.
+void runPageAction(const PageContext& context, std::string_view what,
+                   const std::function<void()>& action) noexcept;
+
+}  // namespace qm::pages
