@@ -105,7 +105,7 @@ std::int64_t generateToday(Fixture& f, engine::DayGenerator& generator) {
 std::string requestBody(Fixture& f, engine::HttpTransport& network) {
   engine::InferClient client("builtin:", f.settings.timezone, f.settings.location(), network,
                              f.scheduler);
-  const auto plans = engine::InferService::toInferPlans(engine::loadPlansToInfer(*f.db));
+  const auto plans = engine::toInferPlans(engine::loadPlansToInfer(*f.db));
   return client.buildRequest(plans, model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21), 1)
       .toJson()
       .dump();

@@ -307,7 +307,7 @@ model::Future<std::optional<PlansAndAnswer>> DayGenerator::startFetch(
   std::vector<Plan> plans = inheritParentTags(stored);
   auto client = std::make_shared<InferClient>(settings.serverUrl, settings.timezone,
                                               settings.location(), m_network, m_scheduler);
-  return client->inferDay(InferService::toInferPlans(plans), startFrom, date)
+  return client->inferDay(toInferPlans(plans), startFrom, date)
       .then([client, plans = std::move(plans), stored = std::move(stored),
              storedMark](const model::NewScheduleAndState& answer) mutable -> Result {
         model::NewScheduleAndState adjusted = answer;

@@ -233,19 +233,13 @@ model::Future<NewScheduleAndState> InferClient::inferDay(const std::vector<infer
   });
 }
 
-std::vector<infer::InferPlan> InferService::toInferPlans(const std::vector<model::Plan>& plans) {
+std::vector<infer::InferPlan> toInferPlans(const std::vector<model::Plan>& plans) {
   std::vector<infer::InferPlan> out;
   out.reserve(plans.size());
   for (const model::Plan& plan : plans) {
     out.push_back(infer::InferPlan::fromPlanModel(plan.model));
   }
   return out;
-}
-
-model::Future<NewScheduleAndState> InferService::inferDay(const std::vector<model::Plan>& plans,
-                                                          const DateTime& start,
-                                                          const DateTime& date) {
-  return m_client.inferDay(toInferPlans(plans), start, date);
 }
 
 }  // namespace qm::engine

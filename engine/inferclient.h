@@ -84,17 +84,7 @@ class InferClient {
   model::Scheduler& m_scheduler;
 };
 
-// Maps stored plans to what the service sees and asks the client for a day.
-class InferService {
- public:
-  explicit InferService(InferClient& client) : m_client(client) {}
-  static std::vector<infer::InferPlan> toInferPlans(const std::vector<model::Plan>& plans);
-  model::Future<model::NewScheduleAndState> inferDay(const std::vector<model::Plan>& plans,
-                                                     const model::DateTime& start,
-                                                     const model::DateTime& date);
-
- private:
-  InferClient& m_client;
-};
+// What the service sees of stored plans: their models, in order.
+std::vector<infer::InferPlan> toInferPlans(const std::vector<model::Plan>& plans);
 
 }  // namespace qm::engine
