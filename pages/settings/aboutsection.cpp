@@ -1,3 +1,5 @@
+#include "pages/settings/aboutsection.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -15,7 +17,6 @@
 #include "pages/common/widgets.h"
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/settingsmetrics.h"
-#include "pages/settings/settingssections.h"
 #include "services/applocalizations.h"
 #include "services/clipboard.h"
 

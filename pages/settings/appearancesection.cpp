@@ -1,8 +1,11 @@
+#include "pages/settings/appearancesection.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,7 +27,6 @@
 #include "pages/settings/backgroundimages.h"
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/settingsmetrics.h"
-#include "pages/settings/settingssections.h"
 #include "services/applocalizations.h"
 #include "services/filepicker.h"
 

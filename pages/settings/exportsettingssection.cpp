@@ -1,3 +1,5 @@
+#include "pages/settings/exportsettingssection.h"
+
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -21,7 +23,6 @@
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/settings/settingscontrols.h"
-#include "pages/settings/settingssections.h"
 #include "services/applocalizations.h"
 #include "state/providercontainer.h"
 

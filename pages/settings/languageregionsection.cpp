@@ -1,5 +1,8 @@
+#include "pages/settings/languageregionsection.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <utility>
@@ -18,7 +21,6 @@
 #include "pages/common/widgets.h"
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/settingsdraftcarry.h"
-#include "pages/settings/settingssections.h"
 #include "pages/settings/timezonepicker.h"
 #include "services/applocalizations.h"
 #include "services/daystart.h"
@@ -34,17 +36,6 @@ std::string twoDigits(int value) {
 }
 
 }  // namespace
-
-// A failure of a setting that is saved at once: the draft shows the choice, the store did not
-// keep it; the user hears why.
-void reportSettingFailure(const PageContext& context, std::string_view what,
-                          const std::function<void()>& action) {
-  const services::AppLocalizations& texts = context.texts;
-  SnackbarSink& snackbars = context.snackbars;
-  runGuarded(what, action, [&texts, &snackbars](std::exception_ptr error) {
-    snackbars.showSnackbar(failureText(texts, error), SnackbarKind::error);
-  });
-}
 
 LanguageRegionSection::LanguageRegionSection(SettingsSectionInput input, QWidget* parent)
     : QWidget(parent), m_input(input) {

@@ -14,9 +14,9 @@
 
 #include "engine/settingseditcontroller.h"
 #include "model/settingsmodel.h"
+#include "pages/settings/appearancesection.h"
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/settingsmetrics.h"
-#include "pages/settings/settingssections.h"
 #include "services/backgroundfiles.h"
 #include "tests/pages/settings/settingsfixture.h"
 

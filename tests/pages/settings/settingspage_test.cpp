@@ -17,8 +17,11 @@
 #include "model/settingsmodel.h"
 #include "pages/common/integerfield.h"
 #include "pages/common/listrow.h"
+#include "pages/settings/aboutsection.h"
+#include "pages/settings/appearancesection.h"
+#include "pages/settings/exportsettingssection.h"
+#include "pages/settings/languageregionsection.h"
 #include "pages/settings/settingscontrols.h"
-#include "pages/settings/settingssections.h"
 #include "pages/settings/timezonepicker.h"
 #include "tests/pages/settings/settingsfixture.h"
 

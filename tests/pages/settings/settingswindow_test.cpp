@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPalette>
 #include <QShortcut>
 #include <QTest>
@@ -16,15 +17,17 @@
 #include "app/shell/approot.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
+#include "engine/settingseditcontroller.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/integerfield.h"
 #include "pages/common/router.h"
 #include "pages/common/routetable.h"
 #include "pages/common/theme.h"
+#include "pages/settings/appearancesection.h"
+#include "pages/settings/languageregionsection.h"
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/settingsdraftcarry.h"
 #include "pages/settings/settingspage.h"
-#include "pages/settings/settingssections.h"
 #include "services/settingsproviders.h"
 #include "tests/pages/settings/settingsfixture.h"
 
