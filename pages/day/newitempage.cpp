@@ -117,19 +117,30 @@ NewItemPage::NewItemPage(RouteContext& context, std::string title, NewItemKind k
       m_date(std::move(date)),
       m_multiLine(kind == NewItemKind::task && engine::newTaskFormIsMultiLine(m_date)) {
   setObjectName(QStringLiteral("newItemPage"));
-  const services::AppLocalizations& texts = m_page.texts;
-  const engine::NewTaskFormTexts formTexts = engine::newTaskFormTexts(texts);
   const model::TempItemState start = entry();
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  buildHeader(column, title);
+  buildTextField(column, start);
+  buildOptions(column, start);
+  buildKeyboardPath();
+  addSubmitShortcuts();
+  listenToDraftAndAccounts();
+  refresh();
+}
+
+void NewItemPage::buildHeader(QVBoxLayout* column, const std::string& title) {
   auto* header = new NewItemHeader(
-      texts, title, [this] { cancel(); }, [this] { submit(); }, this);
+      m_page.texts, title, [this] { cancel(); }, [this] { submit(); }, this);
   m_cancel = header->findChild<QPushButton*>(QStringLiteral("newItemCancel"));
   m_add = header->findChild<QPushButton*>(QStringLiteral("newItemAdd"));
   column->addWidget(header);
+}
 
+void NewItemPage::buildTextField(QVBoxLayout* column, const model::TempItemState& start) {
+  const engine::NewTaskFormTexts formTexts = engine::newTaskFormTexts(m_page.texts);
   auto* textBox = new QVBoxLayout();
   textBox->setContentsMargins(ui::kGap8, ui::kGap8, ui::kGap8, ui::kGap8);
   QWidget* field = nullptr;
@@ -159,7 +170,9 @@ NewItemPage::NewItemPage(RouteContext& context, std::string title, NewItemKind k
   setTypeRole(field, TypeRole::body);
   textBox->addWidget(field);
   column->addLayout(textBox);
+}
 
+void NewItemPage::buildOptions(QVBoxLayout* column, const model::TempItemState& start) {
   m_options = new QScrollArea(this);
   m_options->setObjectName(QStringLiteral("newItemOptions"));
   m_options->setWidgetResizable(true);
@@ -173,60 +186,85 @@ NewItemPage::NewItemPage(RouteContext& context, std::string title, NewItemKind k
   list->setSpacing(0);
 
   if (!m_multiLine) {
-    m_reminder = new ReminderSwitch(
-        texts, start.reminder.value_or(false), [this](bool on) { draft().setReminder(on); }, rows);
-    list->addWidget(m_reminder);
+    buildTimingRows(list, rows, start);
     if (m_kind == NewItemKind::task) {
-      m_startTime = new StartTimeField(m_page, m_container, ClockTimeArgs{}, rows);
-      list->addWidget(m_startTime);
-    }
-    m_duration = new DurationField(
-        m_page, start.timeTaken.value_or(model::Duration::zero()),
-        [this](model::Duration duration) { draft().setTimeTaken(duration); }, rows);
-    list->addWidget(m_duration);
-    if (m_kind == NewItemKind::task) {
-      m_dateField =
-          new DateField(m_page,
-                        DateField::Input{.date = std::nullopt,
-                                         .onChanged =
-                                             [this](std::optional<model::DateTime> picked) {
-                                               draft().setSelectedDate(picked);
-                                             },
-                                         .clearable = true,
-                                         .fromDayForm = false,
-                                         .zone = std::nullopt},
-                        rows);
-      list->addWidget(m_dateField);
+      buildDateRow(list, rows);
     } else {
-      m_category = new ChoiceField(m_page, texts.pick("分类", "Category"),
-                                   texts.pick("未分类", "Uncategorized"), Icon::category,
-                                   "newItemCategory", rows);
-      list->addWidget(m_category);
-      // The categories as they are when the form opens, and the one the plans page shows.
-      runGuarded(
-          "Loading the categories",
-          [this] {
-            if (data::AppDatabase* database = m_container.read(engine::databaseProvider)) {
-              m_categories = data::PlanCategoriesDao(*database).getCategories();
-            }
-            m_pageCategory = m_container.read(engine::selectedCatgProvider);
-          },
-          [this](std::exception_ptr error) {
-            m_page.snackbars.showSnackbar(failureText(m_page.texts, error), SnackbarKind::error);
-          });
+      buildCategoryRow(list, rows);
     }
   }
+  buildAccountRow(list, rows);
+  list->addStretch(1);
+  m_options->setWidget(rows);
+  column->addWidget(m_options, 1);
+}
+
+void NewItemPage::buildTimingRows(QVBoxLayout* list, QWidget* rows,
+                                  const model::TempItemState& start) {
+  m_reminder = new ReminderSwitch(
+      m_page.texts, start.reminder.value_or(false), [this](bool on) { draft().setReminder(on); },
+      rows);
+  list->addWidget(m_reminder);
+  if (m_kind == NewItemKind::task) {
+    m_startTime = new StartTimeField(m_page, m_container, ClockTimeArgs{}, rows);
+    list->addWidget(m_startTime);
+  }
+  m_duration = new DurationField(
+      m_page, start.timeTaken.value_or(model::Duration::zero()),
+      [this](model::Duration duration) { draft().setTimeTaken(duration); }, rows);
+  list->addWidget(m_duration);
+}
+
+void NewItemPage::buildDateRow(QVBoxLayout* list, QWidget* rows) {
+  m_dateField = new DateField(m_page,
+                              DateField::Input{.date = std::nullopt,
+                                               .onChanged =
+                                                   [this](std::optional<model::DateTime> picked) {
+                                                     draft().setSelectedDate(picked);
+                                                   },
+                                               .clearable = true,
+                                               .fromDayForm = false,
+                                               .zone = std::nullopt},
+                              rows);
+  list->addWidget(m_dateField);
+}
+
+void NewItemPage::buildCategoryRow(QVBoxLayout* list, QWidget* rows) {
+  const services::AppLocalizations& texts = m_page.texts;
+  m_category =
+      new ChoiceField(m_page, texts.pick("分类", "Category"), texts.pick("未分类", "Uncategorized"),
+                      Icon::category, "newItemCategory", rows);
+  list->addWidget(m_category);
+  loadCategories();
+}
+
+void NewItemPage::loadCategories() {
+  // The categories as they are when the form opens, and the one the plans page shows.
+  runGuarded(
+      "Loading the categories",
+      [this] {
+        if (data::AppDatabase* database = m_container.read(engine::databaseProvider)) {
+          m_categories = data::PlanCategoriesDao(*database).getCategories();
+        }
+        m_pageCategory = m_container.read(engine::selectedCatgProvider);
+      },
+      [this](std::exception_ptr error) {
+        m_page.snackbars.showSnackbar(failureText(m_page.texts, error), SnackbarKind::error);
+      });
+}
+
+void NewItemPage::buildAccountRow(QVBoxLayout* list, QWidget* rows) {
+  const services::AppLocalizations& texts = m_page.texts;
   m_account =
       new ChoiceField(m_page, texts.pick("进度账户", "Progress Account"), texts.pick("无", "None"),
                       Icon::accountBalanceWallet, "newItemAccount", rows);
   m_account->hide();
   list->addWidget(m_account);
-  list->addStretch(1);
-  m_options->setWidget(rows);
-  column->addWidget(m_options, 1);
+}
 
+void NewItemPage::buildKeyboardPath() {
   // The keyboard path: the text, the options in their order, Add, then Cancel.
-  std::vector<QWidget*> path{field};
+  std::vector<QWidget*> path{textField()};
   const auto walk = [&path](QWidget* stop) {
     if (stop) {
       path.push_back(stop);
@@ -251,7 +289,9 @@ NewItemPage::NewItemPage(RouteContext& context, std::string title, NewItemKind k
   for (std::size_t i = 1; i < path.size(); ++i) {
     QWidget::setTabOrder(path[i - 1], path[i]);
   }
+}
 
+void NewItemPage::addSubmitShortcuts() {
   for (const QKeySequence& keys :
        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
     auto* shortcut = new QShortcut(keys, this);
@@ -259,7 +299,9 @@ NewItemPage::NewItemPage(RouteContext& context, std::string title, NewItemKind k
     connect(shortcut, &QShortcut::activated, this,
             [this] { runGuarded("Adding a new item", [this] { submit(); }); });
   }
+}
 
+void NewItemPage::listenToDraftAndAccounts() {
   m_onDraft = m_container.listen(
       m_kind == NewItemKind::task ? engine::tempTaskProvider : engine::tempPlanProvider,
       [this](const model::TempItemState&) {
@@ -281,7 +323,6 @@ NewItemPage::NewItemPage(RouteContext& context, std::string title, NewItemKind k
       m_accounts = *accounts.value();
     }
   });
-  refresh();
 }
 
 NewItemPage::~NewItemPage() = default;

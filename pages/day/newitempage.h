@@ -17,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace qm::pages {
 struct RouteContext;
@@ -91,6 +92,19 @@ class NewItemPage final : public QWidget {
   QSize sizeHint() const override;
 
  private:
+  // The form's parts, top to bottom; each adds its widgets to the layout it is given.
+  void buildHeader(QVBoxLayout* column, const std::string& title);
+  void buildTextField(QVBoxLayout* column, const model::TempItemState& start);
+  void buildOptions(QVBoxLayout* column, const model::TempItemState& start);
+  void buildTimingRows(QVBoxLayout* list, QWidget* rows, const model::TempItemState& start);
+  void buildDateRow(QVBoxLayout* list, QWidget* rows);
+  void buildCategoryRow(QVBoxLayout* list, QWidget* rows);
+  void buildAccountRow(QVBoxLayout* list, QWidget* rows);
+  void loadCategories();
+  void buildKeyboardPath();
+  void addSubmitShortcuts();
+  void listenToDraftAndAccounts();
+
   engine::TempItemNotifier& draft() const;
   model::TempItemState entry() const;
   void refresh();
