@@ -151,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                         .withStartDate(model::parsePartialDate(std::string_view("2026-05-04")))
                         .toRule());
               }},
+        Bound{"the start day's clear button", period("3day", "2025-03-01"), Step::clearDate(),
+              [](const auto& c) {
+                return std::optional(c.dailyView().withStartDate(std::nullopt).toRule());
+              }},
         Bound{"the mode switch", period("month", std::nullopt, "3day"), Step::turn("mode", "last"),
               [](const auto& c) { return std::optional(c.monthlyView().withMode(-1).toRule()); }},
         Bound{"the offset wheel", period("month", std::nullopt, "1day"), Step::turn("offset", "4"),
