@@ -7,12 +7,32 @@
 #include "model/datetime.h"
 #include "model/valuerecord.h"
 
+namespace qm::model {
+class TriggerModel;
+}
+
 namespace qm::engine {
 
 // A trigger read as "every N days", optionally from a start date.
 struct DailyTriggerView {
   std::optional<model::DateTime> startDate{};
   int interval = 1;
+
+  // Every day for an interval of 1 (dateRP every ["day"], the start day dropped), else every
+  // "Nday" from the start day when there is one (advancedRP).
+  model::TriggerModel toRule() const;
+  // The form keeps its start day while the interval is 1, so turning back to a longer interval
+  // brings it back.
+  DailyTriggerView withInterval(int next) const {
+    DailyTriggerView view = *this;
+    view.interval = next;
+    return view;
+  }
+  DailyTriggerView withStartDate(std::optional<model::DateTime> date) const {
+    DailyTriggerView view = *this;
+    view.startDate = date;
+    return view;
+  }
 
   friend bool operator==(const DailyTriggerView&, const DailyTriggerView&) = default;
   std::string toString() const {

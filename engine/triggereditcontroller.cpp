@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/triggerparsing.h"
@@ -251,6 +252,28 @@ WhatIfTriggerView TriggerEditController::whatIfView() const {
     }
   }
   return view;
+}
+
+void TriggerEditController::applyView(const DailyTriggerView& view) {
+  setValue(view.toRule());
+}
+
+void TriggerEditController::applyView(const WeeklyTriggerView& view) {
+  if (auto rule = view.toRule()) {
+    setValue(std::move(*rule));
+  }
+}
+
+void TriggerEditController::applyView(const MonthlyTriggerView& view) {
+  setValue(view.toRule());
+}
+
+void TriggerEditController::applyView(const YearlyTriggerView& view) {
+  setValue(view.toRule());
+}
+
+void TriggerEditController::applyView(const WhatIfTriggerView& view) {
+  setValue(view.toRule());
 }
 
 }  // namespace qm::engine

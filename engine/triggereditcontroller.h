@@ -36,6 +36,14 @@ class TriggerEditController final : public DraftController<model::TriggerModel> 
   MonthlyTriggerView monthlyView() const;
   YearlyTriggerView yearlyView() const;
   WhatIfTriggerView whatIfView() const;
+
+  // A changed form: its rule becomes the edited trigger (an equal rule changes nothing). A weekly
+  // form without a weekday has no rule and writes nothing.
+  void applyView(const DailyTriggerView& view);
+  void applyView(const WeeklyTriggerView& view);
+  void applyView(const MonthlyTriggerView& view);
+  void applyView(const YearlyTriggerView& view);
+  void applyView(const WhatIfTriggerView& view);
 };
 
 }  // namespace qm::engine

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "model/valuerecord.h"
+
+namespace qm::model {
+class TriggerModel;
+}
 
 namespace qm::engine {
 
@@ -15,6 +20,15 @@ struct WeeklyTriggerView {
   int interval = 10;
   // Monday first.
   std::array<bool, 7> days{};
+
+  // Every week on the chosen weekdays (dateRP every ["Mon", "Thur"]), or every N weeks on the
+  // first of them (advancedRP every "Nweek" on "Mon"); none when no weekday is chosen.
+  std::optional<model::TriggerModel> toRule() const;
+  // A weekday switched on or off (0 Monday); a longer interval fires on one weekday only, so
+  // switching one on there switches the others off.
+  WeeklyTriggerView withWeekday(int weekday, bool on) const;
+  // From every week to a longer interval only the first chosen weekday stays.
+  WeeklyTriggerView withInterval(int next) const;
 
   friend bool operator==(const WeeklyTriggerView&, const WeeklyTriggerView&) = default;
   std::string toString() const {

@@ -1,26 +1,14 @@
 #include "pages/plans/dailytriggereditor.h"
 
 #include <QVBoxLayout>
-#include <string>
+#include <optional>
 #include <utility>
 
 #include "engine/triggereditcontroller.h"
-#include "model/datefunctions.h"
 #include "pages/common/datefield.h"
 #include "pages/plans/triggerwheeltexts.h"
 
 namespace qm::pages {
-
-model::TriggerModel dailyRuleFromForm(const engine::DailyTriggerView& view) {
-  if (view.interval == 1) {
-    return model::TriggerModel::dateRP(std::vector<std::string>{"day"});
-  }
-  std::optional<std::string> from;
-  if (view.startDate) {
-    from = model::dateKey(*view.startDate);
-  }
-  return model::TriggerModel::advancedRP(std::to_string(view.interval) + "day", from);
-}
 
 DailyTriggerEditor::DailyTriggerEditor(PageContext context, model::DateLocaleNames names,
                                        std::shared_ptr<engine::TriggerEditController> controller,
@@ -32,18 +20,13 @@ DailyTriggerEditor::DailyTriggerEditor(PageContext context, model::DateLocaleNam
   addIntervalRow();
   setIntervalWheel(numberTexts(1, kLargestTriggerInterval),
                    numberWheelIndex(m_view.interval, kLargestTriggerInterval - 1),
-                   [this](int index) {
-                     m_view.interval = index + 1;
-                     writeView();
-                   });
+                   [this](int index) { change(m_view, m_view.withInterval(index + 1)); });
   setUnitWord(intervalUnitWord(this->context().texts, model::PeriodAttr::day, m_view.interval));
   m_fromDay = new DateField(this->context(),
                             DateField::Input{.date = m_view.startDate,
                                              .onChanged =
                                                  [this](std::optional<model::DateTime> date) {
-                                                   m_view.startDate = date;
-                                                   m_fromDay->setDate(date);
-                                                   writeView();
+                                                   change(m_view, m_view.withStartDate(date));
                                                  },
                                              .clearable = true,
                                              .fromDayForm = true,
@@ -52,9 +35,9 @@ DailyTriggerEditor::DailyTriggerEditor(PageContext context, model::DateLocaleNam
   column()->addWidget(m_fromDay);
 }
 
-void DailyTriggerEditor::writeView() {
+void DailyTriggerEditor::redraw() {
   setUnitWord(intervalUnitWord(context().texts, model::PeriodAttr::day, m_view.interval));
-  write(dailyRuleFromForm(m_view));
+  m_fromDay->setDate(m_view.startDate);
 }
 
 }  // namespace qm::pages

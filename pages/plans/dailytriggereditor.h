@@ -3,16 +3,11 @@
 #include <memory>
 
 #include "engine/dailytriggerview.h"
-#include "model/triggermodel.h"
 #include "pages/plans/triggereditorbase.h"
 
 namespace qm::pages {
 
 class DateField;
-
-// Every day, or every N days from a start day: dateRP every ["day"] for an interval of 1 (the
-// start day is dropped), else advancedRP every "Nday" from the start day when there is one.
-model::TriggerModel dailyRuleFromForm(const engine::DailyTriggerView& view);
 
 // The daily trigger's form: the interval wheel and the clearable "From Day" field.
 class DailyTriggerEditor final : public TriggerEditorBase {
@@ -27,7 +22,7 @@ class DailyTriggerEditor final : public TriggerEditorBase {
   DateField* fromDayField() const { return m_fromDay; }
 
  private:
-  void writeView() override;
+  void redraw() override;
 
   engine::DailyTriggerView m_view;
   DateField* m_fromDay;

@@ -8,7 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/monthlytriggerview.h"
 #include "engine/triggerparsing.h"
+#include "engine/whatiftriggerview.h"
+#include "engine/yearlytriggerview.h"
 #include "model/planvalidation.h"
 #include "model/scheduler.h"
 #include "pages/common/qtext.h"
@@ -106,14 +109,13 @@ DayOfPeriodPicker::DayOfPeriodPicker(PageContext context, const model::DateLocal
 }
 
 int DayOfPeriodPicker::offsetCount(CommonPickerMode kind, std::string_view unit) {
-  const bool weekday = engine::weekdayIndexOf(unit).has_value();
   switch (kind) {
     case CommonPickerMode::month:
-      return weekday ? 5 : 31;
+      return engine::MonthlyTriggerView::largestNth(unit);
     case CommonPickerMode::year:
-      return weekday ? 53 : 366;
+      return engine::YearlyTriggerView::largestNth(unit);
     case CommonPickerMode::whatIf:
-      return weekday ? 15 : 99;
+      return engine::WhatIfTriggerView::largestCount(unit);
   }
   return 1;
 }

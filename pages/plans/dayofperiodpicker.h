@@ -49,8 +49,7 @@ class DayOfPeriodPicker final : public QWidget {
   DayOfPeriodPicker(PageContext context, const model::DateLocaleNames& names, Input input,
                     QWidget* parent = nullptr);
 
-  // How far the offset wheel counts for the kind and the unit: a month has up to 31 days or 5 of
-  // a weekday, a year 366 or 53, a what-if span 99 days or 15 weeks.
+  // How far the offset wheel counts for the kind and the unit, as far as the kind's form counts.
   static int offsetCount(CommonPickerMode kind, std::string_view unit);
 
   WheelPicker* modeWheel() const { return m_modeWheel; }

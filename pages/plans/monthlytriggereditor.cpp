@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/triggereditcontroller.h"
-#include "model/planvalidation.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/plans/dayofperiodpicker.h"
 #include "pages/plans/triggermetrics.h"
@@ -22,21 +20,6 @@ constexpr int kMonthItems = 12;
 
 }  // namespace
 
-model::TriggerModel monthlyRuleFromForm(const engine::MonthlyTriggerView& view) {
-  if (view.mode == 2) {
-    return model::TriggerModel::dateRP(std::vector<std::string>{std::to_string(view.day + 1)});
-  }
-  const std::string every = view.interval < 1
-                                ? std::string(model::monthShortNames.at(static_cast<std::size_t>(
-                                      std::clamp(-view.interval, 0, kMonthItems - 1))))
-                                : std::to_string(view.interval) + "month";
-  const std::string nth = std::to_string(view.nth) + view.unit;
-  if (view.mode == -1) {
-    return model::TriggerModel::advancedRP(every, std::nullopt, std::nullopt, nth);
-  }
-  return model::TriggerModel::advancedRP(every, std::nullopt, nth);
-}
-
 MonthlyTriggerEditor::MonthlyTriggerEditor(
     PageContext context, model::DateLocaleNames names,
     std::shared_ptr<engine::TriggerEditController> controller, QWidget* parent)
@@ -45,19 +28,21 @@ MonthlyTriggerEditor::MonthlyTriggerEditor(
       m_view(controller->monthlyView()) {
   addIntervalRow();
   showInterval();
-  m_picker = new DayOfPeriodPicker(this->context(), this->names(),
-                                   DayOfPeriodPicker::Input{.kind = CommonPickerMode::month,
-                                                            .mode = m_view.mode,
-                                                            .onMode = setting(m_view.mode),
-                                                            .nth = m_view.nth,
-                                                            .onNth = setting(m_view.nth),
-                                                            .unit = m_view.unit,
-                                                            .onUnit = setting(m_view.unit),
-                                                            .month = std::nullopt,
-                                                            .onMonth = {},
-                                                            .day = m_view.day,
-                                                            .onDay = setting(m_view.day)},
-                                   this);
+  m_picker = new DayOfPeriodPicker(
+      this->context(), this->names(),
+      DayOfPeriodPicker::Input{
+          .kind = CommonPickerMode::month,
+          .mode = m_view.mode,
+          .onMode = [this](int mode) { change(m_view, m_view.withMode(mode)); },
+          .nth = m_view.nth,
+          .onNth = [this](int nth) { change(m_view, m_view.withNth(nth)); },
+          .unit = m_view.unit,
+          .onUnit = [this](const std::string& unit) { change(m_view, m_view.withUnit(unit)); },
+          .month = std::nullopt,
+          .onMonth = {},
+          .day = m_view.day,
+          .onDay = [this](int day) { change(m_view, m_view.withDay(day)); }},
+      this);
   column()->addWidget(m_picker);
   column()->addSpacing(ui::kTriggerEndGap);
 }
@@ -70,8 +55,7 @@ void MonthlyTriggerEditor::showInterval() {
   const int index =
       std::clamp(m_view.interval + kMonthItems - 1, 0, static_cast<int>(texts.size()) - 1);
   showIntervalWheel(fixed, texts, index, [this](int chosen) {
-    m_view.interval = chosen - (kMonthItems - 1);
-    writeView();
+    change(m_view, m_view.withInterval(chosen - (kMonthItems - 1)));
   });
   // A month named instead of a number of months has no unit word; a fixed day repeats monthly.
   const int interval = fixed ? 1 : m_view.interval;
@@ -79,9 +63,8 @@ void MonthlyTriggerEditor::showInterval() {
                             : QString());
 }
 
-void MonthlyTriggerEditor::writeView() {
+void MonthlyTriggerEditor::redraw() {
   showInterval();
-  write(monthlyRuleFromForm(m_view));
 }
 
 }  // namespace qm::pages

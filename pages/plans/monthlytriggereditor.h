@@ -3,17 +3,11 @@
 #include <memory>
 
 #include "engine/monthlytriggerview.h"
-#include "model/triggermodel.h"
 #include "pages/plans/triggereditorbase.h"
 
 namespace qm::pages {
 
 class DayOfPeriodPicker;
-
-// A fixed day of every month (dateRP every ["15"]), or the nth day or weekday from the start
-// (on) or the end (last) of every N months or of one named month of every year (advancedRP
-// every "2month" or "Mar", on or last "2Mon").
-model::TriggerModel monthlyRuleFromForm(const engine::MonthlyTriggerView& view);
 
 // The monthly trigger's form: a wheel of the months of the year (December first) above the
 // numbers of months, and the day of the month.
@@ -31,7 +25,7 @@ class MonthlyTriggerEditor final : public TriggerEditorBase {
  private:
   // The interval wheel of the mode, and its word.
   void showInterval();
-  void writeView() override;
+  void redraw() override;
 
   engine::MonthlyTriggerView m_view;
   DayOfPeriodPicker* m_picker = nullptr;

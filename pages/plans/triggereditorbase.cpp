@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "engine/triggerdescriptions.h"
-#include "engine/triggereditcontroller.h"
 #include "pages/common/qtext.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/common/widgets.h"
@@ -43,11 +42,6 @@ void TriggerEditorBase::describe() {
   m_description->setText(text);
   m_description->setToolTip(plainToolTip(text));
   m_description->setAccessibleName(text);
-}
-
-void TriggerEditorBase::write(model::TriggerModel rule) {
-  m_controller->setValue(std::move(rule));
-  describe();
 }
 
 void TriggerEditorBase::addIntervalRow() {

@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "engine/triggereditcontroller.h"
 #include "model/datelocalenames.h"
 #include "model/enums.h"
 #include "model/triggermodel.h"
@@ -17,18 +19,14 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
-namespace qm::engine {
-class TriggerEditController;
-}
-
 namespace qm::pages {
 
 class WheelPicker;
 
-// What the per-kind trigger editors share: the dialog's controller, which they write whole rules
-// into, and, in a column, the line describing the controller's trigger as the editor's own easy
-// form, followed by the editor's controls. Each editor reads the trigger once, into its form;
-// nothing is written until a control changes.
+// What the per-kind trigger editors share: the dialog's controller, which they hand their changed
+// form to, and, in a column, the line describing the controller's trigger as the editor's own
+// easy form, followed by the editor's controls. Each editor reads the trigger once, into its
+// form's view; nothing is written until a control changes.
 class TriggerEditorBase : public QWidget {
   Q_OBJECT
 
@@ -49,18 +47,17 @@ class TriggerEditorBase : public QWidget {
   const model::DateLocaleNames& names() const { return m_names; }
   QVBoxLayout* column() const { return m_column; }
 
-  // Rebuilds the rule from the form and writes it, after every change of a control.
-  virtual void writeView() = 0;
-  // The callback of a control that sets one field of the form.
-  template <class T>
-  auto setting(T& field) {
-    return [this, &field](const T& value) {
-      field = value;
-      writeView();
-    };
+  // A control changed the form: the editor's view becomes the one the old view made of the
+  // change, the editor redraws from it, and the controller writes its rule.
+  template <class View>
+  void change(View& view, View next) {
+    view = std::move(next);
+    redraw();
+    m_controller->applyView(view);
+    describe();
   }
-  // Stores the rebuilt rule in the controller (an equal rule changes nothing) and describes it.
-  void write(model::TriggerModel rule);
+  // Shows the view in the controls that follow it rather than hold it themselves.
+  virtual void redraw() = 0;
 
   // The centred interval row below the description: the wheel and the unit word after it. A new
   // wheel (other texts) takes the old one's place.

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/triggereditcontroller.h"
 #include "model/planvalidation.h"
@@ -23,23 +22,6 @@ constexpr int kSunday = 6;
 
 }  // namespace
 
-std::optional<model::TriggerModel> weeklyRuleFromForm(const engine::WeeklyTriggerView& view) {
-  std::vector<std::string> days;
-  for (std::size_t i = 0; i < view.days.size(); ++i) {
-    if (view.days[i]) {
-      days.emplace_back(model::weekdayShortNames[i]);
-    }
-  }
-  if (days.empty()) {
-    return std::nullopt;
-  }
-  if (view.interval == 1) {
-    return model::TriggerModel::dateRP(std::move(days));
-  }
-  return model::TriggerModel::advancedRP(std::to_string(view.interval) + "week", std::nullopt,
-                                         days.front());
-}
-
 WeeklyTriggerEditor::WeeklyTriggerEditor(PageContext context, model::DateLocaleNames names,
                                          std::shared_ptr<engine::TriggerEditController> controller,
                                          QWidget* parent)
@@ -49,7 +31,7 @@ WeeklyTriggerEditor::WeeklyTriggerEditor(PageContext context, model::DateLocaleN
   addIntervalRow();
   setIntervalWheel(numberTexts(1, kLargestTriggerInterval),
                    numberWheelIndex(m_view.interval, kLargestTriggerInterval - 1),
-                   [this](int index) { setInterval(index + 1); });
+                   [this](int index) { change(m_view, m_view.withInterval(index + 1)); });
   setUnitWord(intervalUnitWord(this->context().texts, model::PeriodAttr::week, m_view.interval));
 
   auto* row = new QHBoxLayout();
@@ -70,7 +52,8 @@ WeeklyTriggerEditor::WeeklyTriggerEditor(PageContext context, model::DateLocaleN
     chip->setAccessibleName(fullNames.at(weekday));
     chip->setToolTip(fullNames.at(weekday));
     connect(chip, &QPushButton::clicked, this, [this, weekday](bool checked) {
-      runGuarded("Choosing a weekday", [&] { toggle(weekday, checked); });
+      runGuarded("Choosing a weekday",
+                 [&] { change(m_view, m_view.withWeekday(weekday, checked)); });
     });
     flow->addWidget(chip);
     m_chips[static_cast<std::size_t>(weekday)] = chip;
@@ -82,35 +65,11 @@ WeeklyTriggerEditor::WeeklyTriggerEditor(PageContext context, model::DateLocaleN
   column()->addSpacing(ui::kTriggerEndGap);
 }
 
-void WeeklyTriggerEditor::toggle(int weekday, bool on) {
-  if (m_view.interval != 1) {
-    // A longer interval fires on one weekday only.
-    m_view.days.fill(false);
-  }
-  m_view.days[static_cast<std::size_t>(weekday)] = on;
-  writeView();
-}
-
-void WeeklyTriggerEditor::setInterval(int interval) {
-  if (m_view.interval == 1 && interval != 1) {
-    bool kept = false;
-    for (bool& day : m_view.days) {
-      day = day && !kept;
-      kept = kept || day;
-    }
-  }
-  m_view.interval = interval;
-  writeView();
-}
-
-void WeeklyTriggerEditor::writeView() {
+void WeeklyTriggerEditor::redraw() {
   for (std::size_t i = 0; i < m_chips.size(); ++i) {
     m_chips[i]->setChecked(m_view.days[i]);
   }
   setUnitWord(intervalUnitWord(context().texts, model::PeriodAttr::week, m_view.interval));
-  if (auto rule = weeklyRuleFromForm(m_view)) {
-    write(std::move(*rule));
-  }
 }
 
 }  // namespace qm::pages

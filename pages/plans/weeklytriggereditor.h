@@ -2,19 +2,13 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 
 #include "engine/weeklytriggerview.h"
-#include "model/triggermodel.h"
 #include "pages/plans/triggereditorbase.h"
 
 class QPushButton;
 
 namespace qm::pages {
-
-// Every week on the chosen weekdays (dateRP every ["Mon", "Thur"]), or every N weeks on one
-// weekday (advancedRP every "Nweek" on "Mon"); none when no weekday is chosen.
-std::optional<model::TriggerModel> weeklyRuleFromForm(const engine::WeeklyTriggerView& view);
 
 // The weekly trigger's form: the interval wheel and a chip per weekday, Sunday first. Every
 // week may fire on several weekdays, a longer interval on one only.
@@ -31,9 +25,7 @@ class WeeklyTriggerEditor final : public TriggerEditorBase {
   QPushButton* chip(int weekday) const { return m_chips.at(static_cast<std::size_t>(weekday)); }
 
  private:
-  void toggle(int weekday, bool on);
-  void setInterval(int interval);
-  void writeView() override;
+  void redraw() override;
 
   engine::WeeklyTriggerView m_view;
   std::array<QPushButton*, 7> m_chips{};

@@ -3,17 +3,12 @@
 #include <memory>
 
 #include "engine/whatiftriggerview.h"
-#include "model/triggermodel.h"
 #include "pages/plans/triggereditorbase.h"
 
 namespace qm::pages {
 
 class DayOfPeriodPicker;
 class LabeledTextField;
-
-// When the condition holds (dependP if "rain"), or a span after or before it (after or before
-// "3day").
-model::TriggerModel whatIfRuleFromForm(const engine::WhatIfTriggerView& view);
 
 // The what-if trigger's form: the condition, typed, and when to fire around it.
 class WhatIfTriggerEditor final : public TriggerEditorBase {
@@ -29,7 +24,7 @@ class WhatIfTriggerEditor final : public TriggerEditorBase {
   DayOfPeriodPicker* spanPicker() const { return m_picker; }
 
  private:
-  void writeView() override;
+  void redraw() override;
 
   engine::WhatIfTriggerView m_view;
   LabeledTextField* m_condition = nullptr;

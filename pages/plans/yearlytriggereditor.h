@@ -3,16 +3,11 @@
 #include <memory>
 
 #include "engine/yearlytriggerview.h"
-#include "model/triggermodel.h"
 #include "pages/plans/triggereditorbase.h"
 
 namespace qm::pages {
 
 class DayOfPeriodPicker;
-
-// A fixed date of every year (dateRP every ["3-15"]), or the nth day or weekday from the start
-// (on) or the end (last) of every N years (advancedRP every "Nyear", on or last "10day").
-model::TriggerModel yearlyRuleFromForm(const engine::YearlyTriggerView& view);
 
 // The yearly trigger's form: the interval wheel and the day of the year.
 class YearlyTriggerEditor final : public TriggerEditorBase {
@@ -29,7 +24,7 @@ class YearlyTriggerEditor final : public TriggerEditorBase {
  private:
   // The interval wheel of the mode, and its word.
   void showInterval();
-  void writeView() override;
+  void redraw() override;
 
   engine::YearlyTriggerView m_view;
   DayOfPeriodPicker* m_picker = nullptr;

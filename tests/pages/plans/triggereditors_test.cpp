@@ -1,13 +1,17 @@
-// The per-kind trigger editors: what each shows for a stored trigger, and the rule each control
-// writes.
+// The per-kind trigger editors: what each shows for a stored trigger, and how each kind of
+// control hands its change to the form's view and the controller.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "model/datefunctions.h"
 #include "pages/plans/dailytriggereditor.h"
 #include "pages/plans/monthlytriggereditor.h"
 #include "pages/plans/weeklytriggereditor.h"
@@ -109,134 +113,58 @@ TEST(TriggerDialogContentTest, WithoutTheEasyFormNoEditorIsShown) {
   EXPECT_EQ(fixture.shown(), "Not supported yet: DateRP");
 }
 
-// ---- Each control change writes the whole rule rebuilt from the form. ----
+// ---- Each kind of control hands the controller the rule of the form's next view. ----
 
-struct Written {
+struct Bound {
   std::string name;
   TriggerModel stored;
-  std::vector<Step> steps;
-  TriggerModel rule;
-  friend void PrintTo(const Written& value, std::ostream* out) { *out << value.name; }
+  Step step;
+  // The rule the engine's form makes of the same change to the stored trigger.
+  std::function<std::optional<TriggerModel>(const engine::TriggerEditController&)> expected;
+  friend void PrintTo(const Bound& value, std::ostream* out) { *out << value.name; }
 };
 
-class ControlWritesTest : public ::testing::TestWithParam<Written> {};
+class ControlBindsTest : public ::testing::TestWithParam<Bound> {};
 
-TEST_P(ControlWritesTest, TheRuleRebuiltFromTheForm) {
+TEST_P(ControlBindsTest, ToTheRuleOfTheFormsNextView) {
   TriggerFixture fixture;
   fixture.open(GetParam().stored);
-  fixture.perform(GetParam().steps);
-  fixture.run();
-  EXPECT_EQ(fixture.controller->value(), GetParam().rule);
+  const std::optional<TriggerModel> expected =
+      GetParam().expected(engine::TriggerEditController(GetParam().stored));
+  ASSERT_TRUE(expected.has_value());
+  ASSERT_NE(*expected, GetParam().stored) << "the step changes the rule";
+  fixture.perform(GetParam().step);
+  EXPECT_EQ(fixture.controller->value(), *expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ControlActions, ControlWritesTest,
+    Controls, ControlBindsTest,
     ::testing::Values(
-        Written{"daily interval 3", every({"day"}), {Step::turn("interval", "3")}, period("3day")},
-        Written{"daily back to 1 drops the start day",
-                period("3day", "2025-03-01"),
-                {Step::turn("interval", "1")},
-                every({"day"})},
-        Written{"daily back to 3 keeps the start day in the form",
-                period("3day", "2025-03-01"),
-                {Step::turn("interval", "1"), Step::turn("interval", "3")},
-                period("3day", "2025-03-01")},
-        Written{"daily start day cleared",
-                period("3day", "2025-03-01"),
-                {Step::clearDate()},
-                period("3day")},
-        Written{"daily start day picked",
-                period("2day"),
-                {Step::pickDate("2026-05-04")},
-                period("2day", "2026-05-04")},
-        Written{
-            "weekly second weekday", every({"Mon"}), {Step::chip("Thur")}, every({"Mon", "Thur"})},
-        Written{"weekly chips fill in week order",
-                every({"Fri"}),
-                {Step::chip("Sun"), Step::chip("Tues")},
-                every({"Tues", "Fri", "Sun"})},
-        Written{"weekly one weekday for a longer interval",
-                period("2week", std::nullopt, "Mon"),
-                {Step::chip("Wed")},
-                period("2week", std::nullopt, "Wed")},
-        Written{"weekly longer interval keeps the first weekday",
-                every({"Mon", "Thur"}),
-                {Step::turn("interval", "3")},
-                period("3week", std::nullopt, "Mon")},
-        Written{"weekly clearing the last weekday writes nothing",
-                every({"Mon"}),
-                {Step::chip("Mon")},
-                every({"Mon"})},
-        Written{"monthly fixed day", every({"15"}), {Step::turn("day", "20")}, every({"20"})},
-        Written{"monthly fixed interval wheel does not react",
-                every({"15"}),
-                {Step::turn("interval", "1")},
-                every({"15"})},
-        Written{"monthly January",
-                period("month", std::nullopt, "1day"),
-                {Step::turn("interval", "Jan")},
-                period("Jan", std::nullopt, "1day")},
-        Written{"monthly December",
-                period("month", std::nullopt, "1day"),
-                {Step::turn("interval", "Dec")},
-                period("Dec", std::nullopt, "1day")},
-        Written{"monthly every 2 months",
-                period("Mar", std::nullopt, "1day"),
-                {Step::turn("interval", "2")},
-                period("2month", std::nullopt, "1day")},
-        Written{"monthly counted from the end",
-                period("month", std::nullopt, "3day"),
-                {Step::turn("mode", "last")},
-                period("1month", std::nullopt, std::nullopt, "3day")},
-        Written{"monthly a fixed date from the first day",
-                period("month", std::nullopt, "3day"),
-                {Step::turn("mode", "Date")},
-                every({"1"})},
-        Written{"monthly from a fixed date to the second Monday",
-                every({"15"}),
-                {Step::turn("mode", "on"), Step::turn("offset", "2"), Step::turn("unit", "Mon")},
-                period("1month", std::nullopt, "2Mon")},
-        Written{"monthly weekday unit brings nth 20 to 5",
-                period("month", std::nullopt, "20day"),
-                {Step::turn("unit", "Mon")},
-                period("1month", std::nullopt, "5Mon")},
-        Written{"monthly nth 40 is corrected on the first draw",
-                period("month", std::nullopt, "40day"),
-                {},
-                period("1month", std::nullopt, "31day")},
-        Written{"yearly fixed date",
-                every({"3-15"}),
-                {Step::turn("month", "12"), Step::turn("day", "31")},
-                every({"12-31"})},
-        Written{"yearly from the start every 2 years",
-                period("year", std::nullopt, std::nullopt, "10day"),
-                {Step::turn("mode", "on"), Step::turn("interval", "2")},
-                period("2year", std::nullopt, "10day")},
-        Written{"yearly weekday unit",
-                period("year", std::nullopt, "1day"),
-                {Step::turn("unit", "Fri")},
-                period("1year", std::nullopt, "1Fri")},
-        Written{"yearly nth 400 is corrected on the first draw",
-                period("year", std::nullopt, "400day"),
-                {},
-                period("1year", std::nullopt, "366day")},
-        Written{"what-if condition typed", depend(""), {Step::type("rain")}, depend("rain")},
-        Written{"what-if three Mondays after",
-                depend("rain"),
-                {Step::turn("mode", "after"), Step::turn("offset", "3"), Step::turn("unit", "Mon")},
-                depend("rain", "3Mon")},
-        Written{"what-if before",
-                depend("rain", "2day"),
-                {Step::turn("mode", "before")},
-                depend("rain", std::nullopt, "2day")},
-        Written{"what-if immediately drops the span",
-                depend("rain", std::nullopt, "2day"),
-                {Step::turn("mode", "immediately")},
-                depend("rain")},
-        Written{"what-if nth 20 weeks is corrected on the first draw",
-                depend("rain", "20Mon"),
-                {},
-                depend("rain", "15Mon")}),
+        Bound{"a weekday chip", every({"Mon"}), Step::chip("Wed"),
+              [](const auto& c) { return c.weeklyView().withWeekday(2, true).toRule(); }},
+        Bound{"the interval wheel", every({"day"}), Step::turn("interval", "3"),
+              [](const auto& c) { return std::optional(c.dailyView().withInterval(3).toRule()); }},
+        Bound{"the start day field", period("2day"), Step::pickDate("2026-05-04"),
+              [](const auto& c) {
+                return std::optional(
+                    c.dailyView()
+                        .withStartDate(model::parsePartialDate(std::string_view("2026-05-04")))
+                        .toRule());
+              }},
+        Bound{"the start day's clear button", period("3day", "2025-03-01"), Step::clearDate(),
+              [](const auto& c) {
+                return std::optional(c.dailyView().withStartDate(std::nullopt).toRule());
+              }},
+        Bound{"the mode switch", period("month", std::nullopt, "3day"), Step::turn("mode", "last"),
+              [](const auto& c) { return std::optional(c.monthlyView().withMode(-1).toRule()); }},
+        Bound{"the offset wheel", period("month", std::nullopt, "1day"), Step::turn("offset", "4"),
+              [](const auto& c) { return std::optional(c.monthlyView().withNth(4).toRule()); }},
+        Bound{"the unit wheel", period("year", std::nullopt, "1day"), Step::turn("unit", "Fri"),
+              [](const auto& c) { return std::optional(c.yearlyView().withUnit("Fri").toRule()); }},
+        Bound{"the what-if text", depend("", std::nullopt, "3d"), Step::type("rain"),
+              [](const auto& c) {
+                return std::optional(c.whatIfView().withIfName("rain").toRule());
+              }}),
     [](const auto& caseInfo) { return caseName(caseInfo.param.name); });
 
 // ---- The edges of single controls. ----
