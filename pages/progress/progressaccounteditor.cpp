@@ -166,9 +166,9 @@ ProgressAccountEditor::ProgressAccountEditor(RouteContext& context,
   input.onCopy = copyAs<engine::ProgressEditController>(
       [this, scheduler](std::unique_ptr<engine::ProgressEditController> copy) {
         // At the limit this throws, and the frame shows the limit's message under the form.
-        engine::ProgressOperations accounts = progress();
+        // Like the other actions, only from an account that is stored.
         storedAccount();
-        accounts.copyAccount(copy->value());
+        progress().copyAccount(copy->value());
         return done(*scheduler);
       });
   input.copyLabel = texts.pick("复制", "Copy");
