@@ -84,4 +84,8 @@ model::Future<std::vector<std::string>> planTags(state::Ref& ref) {
   }
 }
 
+std::optional<model::Plan> findPlan(data::AppDatabase& database, const model::UuidBytes& uuid) {
+  return data::PlanInfosDao(database).getPlanByUuid(uuid);
+}
+
 }  // namespace qm::engine

@@ -20,6 +20,10 @@
 #include "state/providerfamily.h"
 #include "state/ref.h"
 
+namespace qm::data {
+class AppDatabase;
+}
+
 // The providers of the plans pages: the categories, the plans by category and of one category,
 // the selections, and the new-plan draft. Lifetimes: kept unless marked auto-dispose.
 namespace qm::engine {
@@ -79,5 +83,9 @@ inline const state::NotifierProvider<TempItemNotifier> tempPlanProvider{
 model::Future<std::vector<std::string>> planTags(state::Ref& ref);
 inline const state::FutureProvider<std::vector<std::string>> planTagsProvider{"planTagsProvider",
                                                                               &planTags};
+
+// The stored plan, deleted or not; none when there is no such plan. Read once, not watched: for
+// the routes that open a plan by its id.
+std::optional<model::Plan> findPlan(data::AppDatabase& database, const model::UuidBytes& uuid);
 
 }  // namespace qm::engine

@@ -7,6 +7,7 @@
 #include "data/appdatabase.h"
 #include "data/taskprogressdao.h"
 #include "engine/orderkeys.h"
+#include "engine/progresslogs.h"
 #include "model/errors.h"
 #include "model/syncmodel.h"
 
@@ -60,9 +61,9 @@ std::string progressBalanceLabel(const services::AppLocalizations& texts,
   return flag ? texts.pick("节省", "Saved") : texts.pick("超支", "Over Budget");
 }
 
-model::UuidBytes createProgressAccount(data::AppDatabase& database, std::string name,
-                                       model::ProgressDebtMode mode, bool enableSync) {
-  data::TaskProgressDao& accounts = database.taskProgressDao();
+model::UuidBytes ProgressOperations::createAccount(std::string name, model::ProgressDebtMode mode,
+                                                   bool enableSync) {
+  data::TaskProgressDao& accounts = m_database.taskProgressDao();
   const std::vector<model::ProgressDebtModel> live = accounts.getSituations();
   const std::int64_t prev = live.empty() ? 1 : live.back().seq;
   const std::int64_t seq = generateOrderKeyBetween(prev, std::nullopt).key;
@@ -72,9 +73,8 @@ model::UuidBytes createProgressAccount(data::AppDatabase& database, std::string 
       model::newProgressAccountModel(mode, std::move(name), seq, std::move(sync)));
 }
 
-void reorderProgressAccount(data::AppDatabase& database,
-                            std::span<const model::ProgressDebtModel> shown, std::size_t oldIndex,
-                            std::size_t newIndex) {
+void ProgressOperations::reorderAccount(std::span<const model::ProgressDebtModel> shown,
+                                        std::size_t oldIndex, std::size_t newIndex) {
   if (oldIndex >= shown.size() || newIndex > shown.size()) {
     throw std::out_of_range("No account at that place of the list");
   }
@@ -87,7 +87,7 @@ void reorderProgressAccount(data::AppDatabase& database,
   if (!moved.uuid) {
     return;
   }
-  data::TaskProgressDao& accounts = database.taskProgressDao();
+  data::TaskProgressDao& accounts = m_database.taskProgressDao();
   accounts.setSituationSeq(*moved.uuid, key.key);
   if (key.gapUsedUp) {
     accounts.respaceSituations();
@@ -128,12 +128,12 @@ bool progressBalanceChanged(const model::ProgressDebtModel& loaded,
          draft.intValue != loaded.intValue || floatChanged(loaded.floatValue, draft.floatValue);
 }
 
-void saveProgressAccount(data::AppDatabase& database, const model::ProgressDebtModel& loaded,
-                         const model::ProgressDebtModel& draft) {
+void ProgressOperations::saveAccount(const model::ProgressDebtModel& loaded,
+                                     const model::ProgressDebtModel& draft) {
   if (!loaded.uuid) {
     throw model::StateError("The account is not stored");
   }
-  data::TaskProgressDao& accounts = database.taskProgressDao();
+  data::TaskProgressDao& accounts = m_database.taskProgressDao();
   if (progressBalanceChanged(loaded, draft)) {
     const model::Duration durationDelta(
         checkedSub(draft.duration.count(), loaded.duration.count()));
@@ -161,6 +161,37 @@ void saveProgressAccount(data::AppDatabase& database, const model::ProgressDebtM
     stored.uuid = loaded.uuid;
     accounts.updateSituation(stored);
   }
+}
+
+void ProgressOperations::deleteAccount(const model::UuidBytes& uuid) {
+  m_database.taskProgressDao().softDeleteSituation(uuid);
+}
+
+void ProgressOperations::restoreAccount(const model::UuidBytes& uuid) {
+  m_database.taskProgressDao().restoreSituation(uuid);
+}
+
+void ProgressOperations::purgeAccount(const model::UuidBytes& uuid) {
+  m_database.taskProgressDao().purgeSituation(uuid);
+}
+
+model::UuidBytes ProgressOperations::copyAccount(const model::ProgressDebtModel& value) {
+  return m_database.taskProgressDao().insertSituation(value);
+}
+
+std::optional<model::ProgressDebtModel> ProgressOperations::getAccount(
+    const model::UuidBytes& uuid) const {
+  return m_database.taskProgressDao().getSituation(uuid);
+}
+
+std::vector<model::TaskPgrLogModel> ProgressOperations::recentLogs(const model::UuidBytes& uuid,
+                                                                   std::int64_t since) const {
+  return m_database.taskProgressDao().getLogsSince(uuid, since);
+}
+
+std::vector<model::TaskPgrLogModel> ProgressOperations::logs(const model::UuidBytes& uuid,
+                                                             model::ProgressDebtMode mode) const {
+  return loadProgressLogs(m_database, uuid, mode);
 }
 
 }  // namespace qm::engine

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "app/shell/notfoundpage.h"
-#include "data/appdatabase.h"
-#include "data/planinfosdao.h"
-#include "data/taskprogressdao.h"
+#include "engine/planproviders.h"
+#include "engine/progressaccounts.h"
 #include "engine/providers.h"
+#include "model/errors.h"
 #include "model/logger.h"
 #include "model/plan.h"
 #include "model/progressdebtmodel.h"
@@ -49,7 +49,7 @@ pages::RouteFactory planEditRoute(PlanPageBuilder build) {
       "planPk", kPlanNotFound,
       [build = std::move(build)](pages::RouteContext& context, const pages::RouteMatch& match,
                                  const model::UuidBytes& id) -> QWidget* {
-        const std::optional<model::Plan> plan = data::getPlanByUuid(databaseOf(context), id);
+        const std::optional<model::Plan> plan = engine::findPlan(databaseOf(context), id);
         return plan ? build(context, match, *plan) : nullptr;
       });
 }
@@ -60,7 +60,7 @@ pages::RouteFactory progressEditRoute(AccountPageBuilder build) {
       [build = std::move(build)](pages::RouteContext& context, const pages::RouteMatch& match,
                                  const model::UuidBytes& id) -> QWidget* {
         const std::optional<model::ProgressDebtModel> account =
-            databaseOf(context).taskProgressDao().getSituation(id);
+            engine::ProgressOperations(databaseOf(context)).getAccount(id);
         return account ? build(context, match, *account) : nullptr;
       });
 }

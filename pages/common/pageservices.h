@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/bulktaskactions.h"
+#include "engine/progressaccounts.h"
 #include "engine/remindersink.h"
 #include "engine/taskoperations.h"
 
@@ -33,6 +34,7 @@ class PageServices {
   engine::ReminderScheduler* reminderService() const { return m_service.get(); }
   engine::TaskOperations operations() const { return {*m_database, *m_reminders}; }
   engine::BulkTaskActions bulkActions() const { return {*m_database, *m_reminders}; }
+  engine::ProgressOperations progress() const { return engine::ProgressOperations(*m_database); }
 
  private:
   data::AppDatabase* m_database;

@@ -12,16 +12,14 @@
 #include <utility>
 #include <variant>
 
-#include "data/appdatabase.h"
-#include "data/taskprogressdao.h"
 #include "engine/progressaccounts.h"
 #include "engine/progresseditcontroller.h"
-#include "engine/providers.h"
 #include "model/errors.h"
 #include "model/settingsmodel.h"
 #include "pages/common/dialogpresenter.h"
 #include "pages/common/durationpicker.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/router.h"
@@ -138,7 +136,7 @@ ProgressAccountEditor::ProgressAccountEditor(RouteContext& context,
   Router* router = &context.router;
   m_summary = new ProgressSummarySection(
       context.page,
-      {.database = context.container.read(engine::databaseProvider),
+      {.progress = PageServices(context.container).progress(),
        .controller = m_controller.get(),
        .timeZone = zone,
        .openLogs = [router](const std::string& location) { router->push(location); }},
@@ -156,11 +154,11 @@ ProgressAccountEditor::ProgressAccountEditor(RouteContext& context,
   input.body = body;
   model::Scheduler* scheduler = &context.page.scheduler;
   input.onSave = [this, scheduler] {
-    engine::saveProgressAccount(database(), m_controller->initial(), m_controller->value());
+    progress().saveAccount(m_controller->initial(), m_controller->value());
     return done(*scheduler);
   };
   input.onDelete = [this, scheduler] {
-    database().taskProgressDao().softDeleteSituation(*m_controller->initial().uuid);
+    progress().deleteAccount(storedAccount());
     return done(*scheduler);
   };
   input.deleteTitle = texts.pick("删除", "Delete");
@@ -168,7 +166,9 @@ ProgressAccountEditor::ProgressAccountEditor(RouteContext& context,
   input.onCopy = copyAs<engine::ProgressEditController>(
       [this, scheduler](std::unique_ptr<engine::ProgressEditController> copy) {
         // At the limit this throws, and the frame shows the limit's message under the form.
-        database().taskProgressDao().insertSituation(copy->value());
+        // Like the other actions, only from an account that is stored.
+        storedAccount();
+        progress().copyAccount(copy->value());
         return done(*scheduler);
       });
   input.copyLabel = texts.pick("复制", "Copy");
@@ -176,11 +176,11 @@ ProgressAccountEditor::ProgressAccountEditor(RouteContext& context,
                        {texts.pick("切换方向", "Switch Direction"), "switch_direction"}};
   input.onMenuSelected = [this](const std::string& value) { chooseMenuEntry(value); };
   input.onDeleteForever = [this, scheduler] {
-    database().taskProgressDao().purgeSituation(*m_controller->initial().uuid);
+    progress().purgeAccount(storedAccount());
     return done(*scheduler);
   };
   input.onRestore = [this, scheduler] {
-    database().taskProgressDao().restoreSituation(*m_controller->initial().uuid);
+    progress().restoreAccount(storedAccount());
     return done(*scheduler);
   };
   input.onClose = [router](std::optional<bool>) { router->pop(); };
@@ -199,15 +199,16 @@ ProgressAccountEditor::~ProgressAccountEditor() {
   delete m_frame;
 }
 
-data::AppDatabase& ProgressAccountEditor::database() const {
-  data::AppDatabase* database = m_context.container.read(engine::databaseProvider);
-  if (database == nullptr) {
-    throw model::StateError("The database is missing");
-  }
-  if (!m_controller->initial().uuid) {
+engine::ProgressOperations ProgressAccountEditor::progress() const {
+  return PageServices(m_context.container).progress();
+}
+
+const model::UuidBytes& ProgressAccountEditor::storedAccount() const {
+  const std::optional<model::UuidBytes>& uuid = m_controller->initial().uuid;
+  if (!uuid) {
     throw model::StateError("The account is not stored");
   }
-  return *database;
+  return *uuid;
 }
 
 void ProgressAccountEditor::refresh() {

@@ -6,6 +6,7 @@
 
 #include "model/progressdebtmodel.h"
 #include "model/subscription.h"
+#include "model/uuidbytes.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,12 +16,10 @@ class QToolButton;
 namespace qm::pages {
 struct RouteContext;
 }
-namespace qm::data {
-class AppDatabase;
-}
 namespace qm::engine {
 class ProgressEditController;
-}
+class ProgressOperations;
+}  // namespace qm::engine
 
 namespace qm::pages {
 
@@ -63,7 +62,9 @@ class ProgressAccountEditor final : public QWidget {
 
  private:
   void refresh();
-  data::AppDatabase& database() const;
+  engine::ProgressOperations progress() const;
+  // The uuid of the account the editor opened with; throws model::StateError when it has none.
+  const model::UuidBytes& storedAccount() const;
 
   RouteContext& m_context;
   std::unique_ptr<engine::ProgressEditController> m_controller;

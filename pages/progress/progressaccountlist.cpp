@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/appdatabase.h"
 #include "engine/progressaccounts.h"
 #include "engine/providers.h"
 #include "pages/common/busyindicator.h"
 #include "pages/common/listheader.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
 #include "pages/common/rowdrag.h"
 #include "pages/common/snackbarsink.h"
@@ -307,13 +307,14 @@ void ProgressAccountList::reorder(int oldIndex, int newIndex) {
   runGuarded(
       "Moving a progress account",
       [&] {
-        data::AppDatabase* database = m_container.read(engine::databaseProvider);
-        if (database == nullptr || oldIndex < 0 || newIndex < 0) {
+        if (oldIndex < 0 || newIndex < 0) {
           return;
         }
         const std::vector<model::ProgressDebtModel> shown = m_model->accounts();
-        engine::reorderProgressAccount(*database, shown, static_cast<std::size_t>(oldIndex),
-                                       static_cast<std::size_t>(newIndex));
+        PageServices(m_container)
+            .progress()
+            .reorderAccount(shown, static_cast<std::size_t>(oldIndex),
+                            static_cast<std::size_t>(newIndex));
         // The moved account keeps the keyboard's place once the list follows the stream.
         const int landed = newIndex > oldIndex ? newIndex - 1 : newIndex;
         if (landed >= 0 && landed < m_model->rowCount()) {

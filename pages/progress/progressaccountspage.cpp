@@ -9,13 +9,12 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "data/appdatabase.h"
 #include "engine/progressaccounts.h"
-#include "engine/providers.h"
 #include "model/errors.h"
 #include "pages/common/newitemheader.h"
 #include "pages/common/overlays.h"
 #include "pages/common/pageheader.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/routepaths.h"
@@ -168,11 +167,7 @@ void ProgressAccountsPage::addAccount(const std::string& name, model::ProgressDe
     }
   };
   try {
-    data::AppDatabase* database = m_context.container.read(engine::databaseProvider);
-    if (database == nullptr) {
-      throw model::StateError("The database is missing");
-    }
-    engine::createProgressAccount(*database, name, mode, enableSync);
+    PageServices(m_context.container).progress().createAccount(name, mode, enableSync);
   } catch (const model::ProgressLimitExceededException& limit) {
     if (!content || sheet.content() != content.data()) {
       return;

@@ -6,12 +6,10 @@
 #include <exception>
 #include <vector>
 
-#include "data/appdatabase.h"
 #include "engine/progresslogs.h"
-#include "engine/providers.h"
-#include "model/errors.h"
 #include "pages/common/listrow.h"
 #include "pages/common/pageheader.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/uiguard.h"
@@ -76,12 +74,9 @@ ProgressLogsPage::ProgressLogsPage(RouteContext& context, routes::ProgressLogsAr
 
   std::vector<model::TaskPgrLogModel> entries;
   try {
-    data::AppDatabase* database = context.container.read(engine::databaseProvider);
-    if (database == nullptr) {
-      throw model::StateError("The database is missing");
-    }
+    const engine::ProgressOperations accounts = PageServices(context.container).progress();
     if (arguments.account) {
-      entries = engine::loadProgressLogs(*database, *arguments.account, arguments.mode);
+      entries = accounts.logs(*arguments.account, arguments.mode);
     }
   } catch (...) {
     m_message->setText(qs(failureText(texts, std::current_exception())));

@@ -5,8 +5,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "data/appdatabase.h"
-#include "data/taskprogressdao.h"
 #include "engine/progresseditcontroller.h"
 #include "engine/progresslogs.h"
 #include "model/datefunctions.h"
@@ -111,13 +109,12 @@ ProgressSummarySection::ProgressSummarySection(PageContext context, Input input,
 
   const model::ProgressDebtModel& account = m_input.controller->initial();
   try {
-    if (m_input.database == nullptr || !account.uuid) {
+    if (!m_input.progress || !account.uuid) {
       throw model::StateError("No stored account");
     }
     // Every mode's entries: the draft's mode may change while the editor is open, and the
     // section shows the entries of the mode shown.
-    m_loaded = m_input.database->taskProgressDao().getLogsSince(*account.uuid,
-                                                                todayStart(m_input.timeZone));
+    m_loaded = m_input.progress->recentLogs(*account.uuid, todayStart(m_input.timeZone));
   } catch (const std::exception& e) {
     model::logWarning(std::string("The recent changes could not be read: ") + e.what());
     m_loaded.reset();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/progressaccounts.h"
 #include "model/enums.h"
 #include "model/subscription.h"
 #include "model/taskpgrlogmodel.h"
@@ -15,9 +16,6 @@
 class QLabel;
 class QVBoxLayout;
 
-namespace qm::data {
-class AppDatabase;
-}
 namespace qm::engine {
 class ProgressEditController;
 }
@@ -50,7 +48,8 @@ class ProgressSummarySection final : public QWidget {
 
  public:
   struct Input {
-    data::AppDatabase* database = nullptr;
+    // Where the entries are read from; none shows nothing.
+    std::optional<engine::ProgressOperations> progress;
     engine::ProgressEditController* controller = nullptr;
     // The settings' zone; none or empty for the local one.
     std::optional<std::string> timeZone;

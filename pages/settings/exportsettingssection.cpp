@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "data/appdatabase.h"
 #include "engine/providers.h"
 #include "engine/settingseditcontroller.h"
 #include "exchange/fullexport.h"

@@ -204,6 +204,18 @@ TEST_F(PlanProvidersTest, APlanListOfACategoryFollowsTheFilterUnlessItIgnoresIt)
   EXPECT_EQ(shown(work, true), (std::vector<std::string>{"Report", "Mail"}));
 }
 
+TEST_F(PlanProvidersTest, FindPlanGivesTheStoredPlanDeletedOrNotAndNoneForAnUnknownId) {
+  const UuidBytes live = addPlanIn(std::nullopt, "Read", 10);
+  const UuidBytes gone = addPlanIn(std::nullopt, "Old", 20);
+  data::PlanInfosDao(db).softDeletePlan(gone);
+
+  ASSERT_TRUE(findPlan(db, live).has_value());
+  EXPECT_EQ(findPlan(db, live)->behavior(), "Read");
+  ASSERT_TRUE(findPlan(db, gone).has_value());
+  EXPECT_TRUE(findPlan(db, gone)->deleted);
+  EXPECT_FALSE(findPlan(db, UuidBytes::random()).has_value());
+}
+
 TEST_F(PlanProvidersTest, AllPlansSelectedLooksAtTheSelectedCategoryIgnoringTheFilter) {
   const UuidBytes work = addCategory("Work", 1);
   const UuidBytes a = addPlanIn(work, "Report", 20);

@@ -130,6 +130,7 @@ TEST(BalanceLabelTest, ChineseLabels) {
 class ProgressAccountsTest : public ::testing::Test, public test::TaskDatabase {
  protected:
   data::TaskProgressDao& dao() { return db.taskProgressDao(); }
+  ProgressOperations accounts() { return ProgressOperations(db); }
 
   model::UuidBytes stored(const std::string& name, std::int64_t seq,
                           ProgressDebtMode mode = ProgressDebtMode::count) {
@@ -151,9 +152,8 @@ class ProgressAccountsTest : public ::testing::Test, public test::TaskDatabase {
 };
 
 TEST_F(ProgressAccountsTest, NewAccountsFollowTheLastOneThatIsNotDeleted) {
-  const model::UuidBytes first = createProgressAccount(db, "first", ProgressDebtMode::time, true);
-  const model::UuidBytes second =
-      createProgressAccount(db, "second", ProgressDebtMode::count, true);
+  const model::UuidBytes first = accounts().createAccount("first", ProgressDebtMode::time, true);
+  const model::UuidBytes second = accounts().createAccount("second", ProgressDebtMode::count, true);
   EXPECT_EQ(seqOf(first), 1025);
   EXPECT_EQ(seqOf(second), 2049);
   const ProgressDebtModel created = *dao().getSituation(second);
@@ -165,25 +165,25 @@ TEST_F(ProgressAccountsTest, NewAccountsFollowTheLastOneThatIsNotDeleted) {
 
 TEST_F(ProgressAccountsTest, NewAccountNearTheTopHalvesTheDistanceToIt) {
   stored("high", 4'294'967'000);
-  const model::UuidBytes next = createProgressAccount(db, "next", ProgressDebtMode::time, true);
+  const model::UuidBytes next = accounts().createAccount("next", ProgressDebtMode::time, true);
   EXPECT_EQ(seqOf(next), 4'294'967'148);
 
   dao().softDeleteSituation(next);
   dao().softDeleteSituation(dao().getSituations().front().uuid.value());
   stored("lower", 4'294'966'000);
-  EXPECT_EQ(seqOf(createProgressAccount(db, "after", ProgressDebtMode::time, true)), 4'294'967'024);
+  EXPECT_EQ(seqOf(accounts().createAccount("after", ProgressDebtMode::time, true)), 4'294'967'024);
 }
 
 TEST_F(ProgressAccountsTest, TheEleventhAccountIsRefusedUntilOneIsDeleted) {
   for (int i = 0; i < 10; ++i) {
-    createProgressAccount(db, "account " + std::to_string(i), ProgressDebtMode::time, true);
+    accounts().createAccount("account " + std::to_string(i), ProgressDebtMode::time, true);
   }
-  EXPECT_THROW(createProgressAccount(db, "eleventh", ProgressDebtMode::time, true),
+  EXPECT_THROW(accounts().createAccount("eleventh", ProgressDebtMode::time, true),
                model::ProgressLimitExceededException);
   EXPECT_EQ(dao().getSituations().size(), 10u);
 
   dao().softDeleteSituation(dao().getSituations().front().uuid.value());
-  createProgressAccount(db, "eleventh", ProgressDebtMode::time, true);
+  accounts().createAccount("eleventh", ProgressDebtMode::time, true);
   EXPECT_EQ(namesInOrder().back(), "eleventh");
 }
 
@@ -192,7 +192,7 @@ TEST_F(ProgressAccountsTest, DraggingTheFirstBelowTheSecondTakesTheMidpointOfThe
   stored("b", 2000);
   stored("c", 3000);
   const std::vector<ProgressDebtModel> shown = dao().getSituations();
-  reorderProgressAccount(db, shown, 0, 2);
+  accounts().reorderAccount(shown, 0, 2);
   EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"b", "a", "c"}));
   EXPECT_EQ(seqOf(*shown[0].uuid), 2500);
 }
@@ -204,7 +204,7 @@ TEST_F(ProgressAccountsTest, KeysTooCloseTogetherRenumberEveryAccount) {
   const model::UuidBytes gone = stored("deleted", 5000);
   dao().softDeleteSituation(gone);
   const std::vector<ProgressDebtModel> shown = dao().getSituations();
-  reorderProgressAccount(db, shown, 0, 2);
+  accounts().reorderAccount(shown, 0, 2);
   EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"b", "a", "c"}));
   const std::vector<ProgressDebtModel> after = dao().getSituations();
   EXPECT_GE(after[1].seq - after[0].seq, 2);
@@ -217,14 +217,14 @@ TEST_F(ProgressAccountsTest, DraggingBelowTheLastAppends) {
   stored("a", 1000);
   stored("b", 2000);
   const std::vector<ProgressDebtModel> shown = dao().getSituations();
-  reorderProgressAccount(db, shown, 0, 2);
+  accounts().reorderAccount(shown, 0, 2);
   EXPECT_EQ(seqOf(*shown[0].uuid), 3024);
   // Dropping where it is changes nothing.
   const std::vector<ProgressDebtModel> now = dao().getSituations();
-  reorderProgressAccount(db, now, 1, 2);
-  reorderProgressAccount(db, now, 1, 1);
+  accounts().reorderAccount(now, 1, 2);
+  accounts().reorderAccount(now, 1, 1);
   EXPECT_EQ(seqOf(*shown[0].uuid), 3024);
-  EXPECT_THROW(reorderProgressAccount(db, now, 2, 0), std::out_of_range);
+  EXPECT_THROW(accounts().reorderAccount(now, 2, 0), std::out_of_range);
 }
 
 class SaveProgressAccountTest : public ProgressAccountsTest {
@@ -243,7 +243,7 @@ TEST_F(SaveProgressAccountTest, SeveralStepsWriteOneEntryOfTheNetChange) {
   draft = withWholeAdded(draft, -1);
   EXPECT_EQ(draft.valueText(), "3");
 
-  saveProgressAccount(db, loaded, draft);
+  accounts().saveAccount(loaded, draft);
   const auto entries = logs(uuid);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].delta4times, 3);
@@ -256,7 +256,7 @@ TEST_F(SaveProgressAccountTest, SeveralStepsWriteOneEntryOfTheNetChange) {
 TEST_F(SaveProgressAccountTest, ThereAndBackWritesNothing) {
   const model::UuidBytes uuid = stored("count", 1024);
   const ProgressDebtModel loaded = load(uuid);
-  saveProgressAccount(db, loaded, withWholeAdded(withWholeAdded(loaded, 2), -2));
+  accounts().saveAccount(loaded, withWholeAdded(withWholeAdded(loaded, 2), -2));
   EXPECT_TRUE(logs(uuid).empty());
 
   ProgressDebtModel decimal = load(stored("float", 2048, ProgressDebtMode::customFloat));
@@ -264,8 +264,8 @@ TEST_F(SaveProgressAccountTest, ThereAndBackWritesNothing) {
                               std::nullopt, 0.3);
   const ProgressDebtModel storedDecimal = load(*decimal.uuid);
   // 0.3 + 0.1 − 0.1 is not 0.3 in binary; it is no change all the same.
-  saveProgressAccount(db, storedDecimal,
-                      withDecimalAdded(withDecimalAdded(storedDecimal, 0.1), -0.1));
+  accounts().saveAccount(storedDecimal,
+                         withDecimalAdded(withDecimalAdded(storedDecimal, 0.1), -0.1));
   EXPECT_EQ(logs(*decimal.uuid).size(), 1u);
 }
 
@@ -275,7 +275,7 @@ TEST_F(SaveProgressAccountTest, ANameAloneWritesNoEntry) {
   ProgressDebtModel draft = loaded;
   draft.name = "new";
   draft.direction = ProgressDebtDirection::forward;
-  saveProgressAccount(db, loaded, draft);
+  accounts().saveAccount(loaded, draft);
   EXPECT_TRUE(logs(uuid).empty());
   EXPECT_EQ(load(uuid).name, "new");
   EXPECT_EQ(load(uuid).direction, ProgressDebtDirection::forward);
@@ -284,7 +284,7 @@ TEST_F(SaveProgressAccountTest, ANameAloneWritesNoEntry) {
 TEST_F(SaveProgressAccountTest, ADecimalChangeGivesNoWholeChange) {
   const model::UuidBytes uuid = stored("float", 1024, ProgressDebtMode::customFloat);
   const ProgressDebtModel loaded = load(uuid);
-  saveProgressAccount(db, loaded, withDecimalAdded(loaded, 2.5));
+  accounts().saveAccount(loaded, withDecimalAdded(loaded, 2.5));
   const auto entries = logs(uuid);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].delta4float, 2.5);
@@ -298,7 +298,7 @@ TEST_F(SaveProgressAccountTest, TheChangeAddsToWhatIsStoredAtSaveTime) {
   const ProgressDebtModel draft = withDurationAdded(loaded, 15min);
   // A task moved the account while the editor was open.
   dao().adjustProgressAccount(uuid, 10min, 1, model::ProgressLogReason::taskLink);
-  saveProgressAccount(db, loaded, draft);
+  accounts().saveAccount(loaded, draft);
   EXPECT_EQ(load(uuid).duration, model::Duration(25min));
   EXPECT_EQ(load(uuid).times, 1);
 }
@@ -309,7 +309,82 @@ TEST_F(SaveProgressAccountTest, AFailingAdjustmentStopsBeforeTheOtherFields) {
   ProgressDebtModel draft = withWholeAdded(loaded, 1);
   draft.name = "new";
   dao().purgeSituation(uuid);
-  EXPECT_THROW(saveProgressAccount(db, loaded, draft), model::StateError);
+  EXPECT_THROW(accounts().saveAccount(loaded, draft), model::StateError);
+}
+
+class ProgressOperationsTest : public ProgressAccountsTest {
+ protected:
+  // Fills the limit of ten accounts that are not deleted.
+  void fillToTheLimit() {
+    while (dao().getSituations().size() < data::TaskProgressDao::accountLimit) {
+      stored("filler", 8000 + static_cast<std::int64_t>(dao().getSituations().size()));
+    }
+  }
+};
+
+TEST_F(ProgressOperationsTest, DeleteRestoreAndPurgeMoveTheAccountThroughTheTrash) {
+  const model::UuidBytes uuid = stored("reading", 1024);
+  dao().adjustProgressAccount(uuid, {}, 2, model::ProgressLogReason::manualAdjust);
+
+  accounts().deleteAccount(uuid);
+  EXPECT_TRUE(namesInOrder().empty());
+  ASSERT_TRUE(accounts().getAccount(uuid).has_value());
+  EXPECT_TRUE(accounts().getAccount(uuid)->deleted);
+
+  accounts().restoreAccount(uuid);
+  EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"reading"}));
+  EXPECT_EQ(accounts().getAccount(uuid)->times, 2);
+
+  accounts().purgeAccount(uuid);
+  EXPECT_FALSE(accounts().getAccount(uuid).has_value());
+  // The log of a purged account stays.
+  EXPECT_EQ(accounts().logs(uuid, ProgressDebtMode::count).size(), 1u);
+}
+
+TEST_F(ProgressOperationsTest, RestoreAndCopyAreRefusedAtTheLimit) {
+  const model::UuidBytes trashed = stored("trashed", 1024);
+  accounts().deleteAccount(trashed);
+  fillToTheLimit();
+
+  EXPECT_THROW(accounts().restoreAccount(trashed), model::ProgressLimitExceededException);
+  EXPECT_TRUE(accounts().getAccount(trashed)->deleted);
+  const ProgressDebtModel source = dao().getSituations().front();
+  EXPECT_THROW(accounts().copyAccount(source), model::ProgressLimitExceededException);
+  EXPECT_EQ(dao().getSituations().size(), data::TaskProgressDao::accountLimit);
+}
+
+TEST_F(ProgressOperationsTest, ACopyIsANewAccountWithTheSameFields) {
+  ProgressDebtModel value = account(ProgressDebtMode::customInt, ProgressDebtDirection::forward);
+  value.name = "weights";
+  value.unit = "kg";
+  value.intValue = 12;
+  value.seq = 1024;
+  const model::UuidBytes source = dao().insertSituation(value);
+  ProgressDebtModel copy = *accounts().getAccount(source);
+  copy.name = "weights copy";
+
+  const model::UuidBytes made = accounts().copyAccount(copy);
+  EXPECT_NE(made, source);
+  const ProgressDebtModel stored = *accounts().getAccount(made);
+  EXPECT_EQ(stored.name, "weights copy");
+  EXPECT_EQ(stored.mode, ProgressDebtMode::customInt);
+  EXPECT_EQ(stored.direction, ProgressDebtDirection::forward);
+  EXPECT_EQ(stored.unit, "kg");
+  EXPECT_EQ(stored.intValue, 12);
+  EXPECT_EQ(accounts().getAccount(source)->name, "weights");
+}
+
+TEST_F(ProgressOperationsTest, RecentLogsHoldEveryModeAndLogsOnlyTheOneAskedFor) {
+  const model::UuidBytes uuid = stored("mixed", 1024, ProgressDebtMode::time);
+  dao().adjustProgressAccount(uuid, 15min, 0, model::ProgressLogReason::manualAdjust);
+  dao().adjustProgressAccount(uuid, {}, 3, model::ProgressLogReason::taskLink);
+
+  EXPECT_EQ(accounts().recentLogs(uuid, 0).size(), 2u);
+  const auto timed = accounts().logs(uuid, ProgressDebtMode::time);
+  ASSERT_EQ(timed.size(), 1u);
+  EXPECT_EQ(timed[0].delta4duration, model::Duration(15min));
+  EXPECT_TRUE(accounts().logs(uuid, ProgressDebtMode::customFloat).empty());
+  EXPECT_FALSE(accounts().getAccount(model::UuidBytes::random()).has_value());
 }
 
 TEST(ProgressDraftTest, AmountsGoToTheModesField) {
