@@ -28,7 +28,7 @@ PageServices::PageServices(state::ProviderContainer& container)
     : m_database(container.read(engine::databaseProvider)),
       m_service(container.read(engine::reminderSchedulerProvider)) {
   if (m_database == nullptr) {
-    throw model::StateError("The day pages need the database");
+    throw model::StateError("The pages need the database");
   }
   m_reminders = m_service ? m_service : std::make_shared<NoReminders>();
 }
