@@ -23,15 +23,15 @@ constexpr int kMaxLines = 2;
 // The hit area of the check box around its glyph.
 constexpr int kCheckArea = ui::kControlHeight;
 
-Icon actionIcon(engine::PlanRowAction action) {
+Icon actionIcon(engine::RowAction action) {
   switch (action) {
-    case engine::PlanRowAction::remove:
+    case engine::RowAction::remove:
       return Icon::deleteIcon;
-    case engine::PlanRowAction::copy:
+    case engine::RowAction::copy:
       return Icon::contentCopy;
-    case engine::PlanRowAction::purge:
+    case engine::RowAction::purge:
       return Icon::deleteForever;
-    case engine::PlanRowAction::restore:
+    case engine::RowAction::restore:
       return Icon::restore;
   }
   return Icon::deleteIcon;
@@ -121,7 +121,7 @@ PlanRowGeometry PlanRowDelegate::geometry(const QRect& rect, const PlanListModel
   }
   if (showActions) {
     QStringList labels;
-    for (const engine::PlanRowActionEntry& action : state.actions) {
+    for (const engine::RowActionEntry& action : state.actions) {
       labels << qs(action.label);
     }
     g.actions =
@@ -256,7 +256,7 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
   }
   for (std::size_t i = 0; i < g.actions.size() && i < state.actions.size(); ++i) {
-    const engine::PlanRowActionEntry& action = state.actions[i];
+    const engine::RowActionEntry& action = state.actions[i];
     paintRowActionButton(painter, g.actions[i], actionIcon(action.action), qs(action.label),
                          action.destructive, true);
   }
