@@ -60,10 +60,10 @@ TaskRowState taskRowState(const TaskRowSpec& row, bool chosen,
     state.muted = done;
   }
 
-  const RowActionEntry purge{RowAction::purge, l10n.pick("永久删除", "Del Forever")};
-  const RowActionEntry restore{RowAction::restore, l10n.pick("恢复", "Restore")};
-  const RowActionEntry copy{RowAction::copy, l10n.pick("复制", "Copy")};
-  const RowActionEntry remove{RowAction::remove, l10n.pick("删除", "Delete")};
+  const RowActionEntry purge = rowActionEntry(RowAction::purge, l10n);
+  const RowActionEntry restore = rowActionEntry(RowAction::restore, l10n);
+  const RowActionEntry copy = rowActionEntry(RowAction::copy, l10n);
+  const RowActionEntry remove = rowActionEntry(RowAction::remove, l10n);
   if (!row.selectionMode) {
     if (deleted) {
       state.menu = {purge, restore};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/rowactions.h"
 #include "model/color.h"
 #include "model/datetime.h"
 #include "model/taskwrapper.h"
@@ -17,14 +18,6 @@
 namespace qm::engine {
 
 // ---- Rows ------------------------------------------------------------------------------------
-
-enum class RowAction { purge, restore, copy, remove };
-
-struct RowActionEntry {
-  RowAction action;
-  std::string label;
-  friend bool operator==(const RowActionEntry&, const RowActionEntry&) = default;
-};
 
 // One task row: the item and how the list shows it.
 struct TaskRowSpec {

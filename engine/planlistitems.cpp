@@ -101,12 +101,12 @@ PlanRowState planRowState(const Plan& plan, bool selectionMode, bool chosen,
   state.chosen = selectionMode && chosen;
   if (!selectionMode) {
     if (plan.deleted) {
-      state.actions = {{PlanRowAction::purge, l10n.pick("永久删除", "Del Forever"), true},
-                       {PlanRowAction::restore, l10n.pick("恢复", "Restore"), false}};
+      state.actions = {rowActionEntry(RowAction::purge, l10n),
+                       rowActionEntry(RowAction::restore, l10n)};
       state.actionsFraction = 0.5;
     } else {
-      state.actions = {{PlanRowAction::remove, l10n.pick("删除", "Delete"), true},
-                       {PlanRowAction::copy, l10n.pick("复制", "Copy"), false}};
+      state.actions = {rowActionEntry(RowAction::remove, l10n),
+                       rowActionEntry(RowAction::copy, l10n)};
       state.actionsFraction = 0.4;
     }
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/rowactions.h"
 #include "model/color.h"
 #include "model/datelocalenames.h"
 #include "model/duration.h"
@@ -18,16 +19,6 @@
 namespace qm::engine {
 
 // ---- One plan row ----------------------------------------------------------------------------
-
-enum class PlanRowAction { remove, copy, purge, restore };
-
-struct PlanRowActionEntry {
-  PlanRowAction action;
-  std::string label;
-  // Drawn in the error colours.
-  bool destructive = false;
-  friend bool operator==(const PlanRowActionEntry&, const PlanRowActionEntry&) = default;
-};
 
 // The plan style's time taken when positive, else the sum of the positive times taken of its
 // attached sub-plans; none when that is not positive either.
@@ -55,7 +46,7 @@ struct PlanRowState {
   bool selectionMode = false;
   bool chosen = false;
   // Live plans: Delete and Copy; deleted ones: Del Forever and Restore; none in selection mode.
-  std::vector<PlanRowActionEntry> actions{};
+  std::vector<RowActionEntry> actions{};
   // The share of the row's width the actions take.
   double actionsFraction = 0;
 };

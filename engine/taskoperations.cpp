@@ -73,8 +73,8 @@ void TaskOperations::setTaskDone(const UuidBytes& uuid, bool done) {
   }
 }
 
-void TaskOperations::deleteTask(bool isPTask, const UuidBytes& uuid) {
-  if (isPTask) {
+void TaskOperations::deleteTask(model::TaskType type, const UuidBytes& uuid) {
+  if (type == model::TaskType::pTask) {
     data::PotentialTasksDao(m_database).softDeletePotentialTask(uuid);
     return;
   }
@@ -93,8 +93,8 @@ void TaskOperations::deleteTask(bool isPTask, const UuidBytes& uuid) {
   }
 }
 
-void TaskOperations::restoreTask(bool isPTask, const UuidBytes& uuid) {
-  if (isPTask) {
+void TaskOperations::restoreTask(model::TaskType type, const UuidBytes& uuid) {
+  if (type == model::TaskType::pTask) {
     data::PotentialTasksDao(m_database).restorePotentialTaskRows(uuid);
     return;
   }
@@ -114,11 +114,10 @@ void TaskOperations::restoreTask(bool isPTask, const UuidBytes& uuid) {
   }
 }
 
-void TaskOperations::purgeTask(bool isPTask, const UuidBytes& uuid) {
+void TaskOperations::purgeTask(model::TaskType type, const UuidBytes& uuid) {
   m_database.transaction([&] {
-    data::GlobalOrdersDao(m_database)
-        .deleteOrder(isPTask ? model::TaskType::pTask : model::TaskType::task, uuid);
-    if (isPTask) {
+    data::GlobalOrdersDao(m_database).deleteOrder(type, uuid);
+    if (type == model::TaskType::pTask) {
       m_database.execute("DELETE FROM potential_tasks WHERE uuid = ?", uuid);
     } else {
       m_database.execute("DELETE FROM independent_tasks WHERE uuid = ?", uuid);

@@ -41,17 +41,19 @@ class TaskOperations {
   // unknown uuid.
   void setTaskDone(const model::UuidBytes& uuid, bool done);
 
+  // Delete, restore and purge name the item by its kind (a real or a potential task) and uuid.
+  //
   // Moves the item and its direct sub-items to the trash. A real task that was live takes its
   // share off its account (taskDeleted) and loses its reminder; one already in the trash
   // changes no total.
-  void deleteTask(bool isPTask, const model::UuidBytes& uuid);
+  void deleteTask(model::TaskType type, const model::UuidBytes& uuid);
   // Brings the item back with all its direct sub-items, also those trashed on their own. A real
   // task that was in the trash adds its share to its account again (taskRestored) and gets its
   // reminder back unless it is done.
-  void restoreTask(bool isPTask, const model::UuidBytes& uuid);
+  void restoreTask(model::TaskType type, const model::UuidBytes& uuid);
   // Removes the item's row and its order row, and nothing else: no log, no reminder cancel, its
   // sub-items keep their parent link.
-  void purgeTask(bool isPTask, const model::UuidBytes& uuid);
+  void purgeTask(model::TaskType type, const model::UuidBytes& uuid);
 
   // A stored copy of the real task: "Clone - " before the content, open, the source's order key
   // + 3, without the source's reminder id; a copy of a trashed task is in the trash too. A live

@@ -25,7 +25,7 @@ DetailForm makeDetailForm(std::string_view objectName) {
   return {rows, column};
 }
 
-void setTaskItemActions(EntityEditorInput& input, RouteContext& context, bool isPTask,
+void setTaskItemActions(EntityEditorInput& input, RouteContext& context, model::TaskType type,
                         const model::UuidBytes& uuid, std::string title, std::string content,
                         std::function<engine::TaskItemDraft()> draft) {
   const services::AppLocalizations& texts = context.page.texts;
@@ -33,11 +33,11 @@ void setTaskItemActions(EntityEditorInput& input, RouteContext& context, bool is
   model::Scheduler* scheduler = &context.page.scheduler;
   Router* router = &context.router;
   // Runs a task operation on the item; the frame waits for nothing more.
-  const auto operation = [container, scheduler, isPTask, uuid](
-                             void (engine::TaskOperations::*run)(bool, const model::UuidBytes&)) {
-    return [container, scheduler, isPTask, uuid, run] {
+  const auto operation = [container, scheduler, type, uuid](void (engine::TaskOperations::*run)(
+                             model::TaskType, const model::UuidBytes&)) {
+    return [container, scheduler, type, uuid, run] {
       engine::TaskOperations operations = PageServices(*container).operations();
-      (operations.*run)(isPTask, uuid);
+      (operations.*run)(type, uuid);
       return Done::ready(*scheduler, std::monostate{});
     };
   };

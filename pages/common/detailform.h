@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/taskitemdraft.h"
+#include "model/enums.h"
 #include "model/uuidbytes.h"
 
 class QVBoxLayout;
@@ -29,7 +30,7 @@ struct EntityEditorInput;
 // What the task and potential-task frames share: the title, Save of the editor's draft, the
 // delete question with its content, Delete, Restore and "Del Forever" of the stored item, and
 // closing by going back.
-void setTaskItemActions(EntityEditorInput& input, RouteContext& context, bool isPTask,
+void setTaskItemActions(EntityEditorInput& input, RouteContext& context, model::TaskType type,
                         const model::UuidBytes& uuid, std::string title, std::string content,
                         std::function<engine::TaskItemDraft()> draft);
 

@@ -516,22 +516,22 @@ void DayTaskList::runAction(int row, engine::RowAction action) {
   if (!item || m_input.selectionMode) {
     return;
   }
-  const bool isPTask = item->isPTask();
+  const model::TaskType type = item->entityType();
   const model::UuidBytes uuid = item->uuid();
   runPageAction(m_context, "A task row's action", [&] {
     engine::TaskOperations operations = PageServices(m_container).operations();
     switch (action) {
       case engine::RowAction::purge:
-        operations.purgeTask(isPTask, uuid);
+        operations.purgeTask(type, uuid);
         break;
       case engine::RowAction::restore:
-        operations.restoreTask(isPTask, uuid);
+        operations.restoreTask(type, uuid);
         break;
       case engine::RowAction::copy:
         operations.copyTask(uuid);
         break;
       case engine::RowAction::remove:
-        operations.deleteTask(isPTask, uuid);
+        operations.deleteTask(type, uuid);
         break;
     }
   });

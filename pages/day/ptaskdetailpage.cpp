@@ -38,8 +38,8 @@ PTaskDetailPage::PTaskDetailPage(RouteContext& context, model::PTask pTask, mode
   const model::UuidBytes uuid = controller->value().uuid.value_or(model::UuidBytes());
 
   EntityEditorInput input;
-  setTaskItemActions(input, context, true, uuid, texts.pick("任务详情", "Task Details"),
-                     controller->content(),
+  setTaskItemActions(input, context, model::TaskType::pTask, uuid,
+                     texts.pick("任务详情", "Task Details"), controller->content(),
                      [controller] { return engine::TaskItemDraft(controller->draft()); });
   input.controller = controller;
   input.body = buildBody();

@@ -79,8 +79,8 @@ TaskDetailPage::TaskDetailPage(RouteContext& context, model::Task task, QWidget*
   const model::UuidBytes uuid = controller->value().uuid.value_or(model::UuidBytes());
 
   EntityEditorInput input;
-  setTaskItemActions(input, context, false, uuid, texts.pick("编辑任务", "Edit Task"),
-                     controller->content(),
+  setTaskItemActions(input, context, model::TaskType::task, uuid,
+                     texts.pick("编辑任务", "Edit Task"), controller->content(),
                      [controller] { return engine::TaskItemDraft(controller->draft()); });
   input.controller = controller;
   input.body = buildBody();

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "pages/common/cardrows.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/icons.h"
 #include "pages/common/qtext.h"
@@ -16,27 +17,6 @@
 
 namespace qm::pages {
 namespace {
-
-// The hit area of the toggle around its glyph.
-constexpr int kToggleArea = ui::kControlHeight;
-
-Icon actionIcon(engine::RowAction action) {
-  switch (action) {
-    case engine::RowAction::purge:
-      return Icon::deleteForever;
-    case engine::RowAction::restore:
-      return Icon::restore;
-    case engine::RowAction::copy:
-      return Icon::contentCopy;
-    case engine::RowAction::remove:
-      return Icon::deleteIcon;
-  }
-  return Icon::deleteIcon;
-}
-
-bool isDestructive(engine::RowAction action) {
-  return action == engine::RowAction::purge || action == engine::RowAction::remove;
-}
 
 Argb opaqueOver(model::Color colour, Argb background) {
   return blend(colour.argb | 0xFF000000U, static_cast<int>(colour.alphaF() * 100 + 0.5),
@@ -53,12 +33,6 @@ void drawIcon(QPainter* painter, Icon icon, const QRect& area, int size, Argb co
   painter->drawText(area, Qt::AlignCenter, iconGlyph(icon));
 }
 
-QFont rowFont(TypeRole role, bool struckThrough) {
-  QFont font = typeFont(role);
-  font.setStrikeOut(struckThrough);
-  return font;
-}
-
 }  // namespace
 
 TaskRowGeometry TaskRowDelegate::geometry(const QRect& rect, const DayListModel::Row& row,
@@ -67,17 +41,13 @@ TaskRowGeometry TaskRowDelegate::geometry(const QRect& rect, const DayListModel:
   const int indent = row.state.indented ? ui::kIndentStep : 0;
   g.card = QRect(rect.left() + ui::kPageMargin + indent, rect.top(),
                  std::max(0, rect.width() - 2 * ui::kPageMargin - indent), ui::kDayRowHeight);
-  int left = g.card.left() + ui::kGap16;
   if (row.state.leading != engine::RowLeading::none) {
-    const int inset = (kToggleArea - ui::kRowIconSize) / 2;
-    g.toggle =
-        QRect(left - inset, g.card.center().y() - kToggleArea / 2 + 1, kToggleArea, kToggleArea);
+    g.toggle = cardToggleRect(g.card);
   }
   // A potential task has no toggle; its text still lines up with the real tasks' text.
-  if (row.state.leading != engine::RowLeading::none || row.state.faded) {
-    left += ui::kRowIconSize + ui::kGap12;
-  }
-  int right = g.card.right() - ui::kGap12;
+  const int left =
+      cardTextLeft(g.card, row.state.leading != engine::RowLeading::none || row.state.faded);
+  int right = cardActionsRight(g.card);
   if (showActions) {
     QStringList labels;
     for (const engine::RowActionEntry& action : row.state.swipe) {
@@ -183,7 +153,6 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
   const ColorScheme& s = activeColorScheme();
   const engine::TaskRowState& state = row.state;
   const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
-  const bool current = (option.state & QStyle::State_HasFocus) != 0;
   // The keyboard reaches the actions through Delete and the row's menu; the buttons are the
   // pointer's.
   const bool showActions = hovered && !state.swipe.empty();
@@ -209,21 +178,14 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
   if (state.faded) {
     painter->setOpacity(ui::kFadedPercent / 100.0);
   }
-  QPainterPath card;
-  card.addRoundedRect(QRectF(g.card), ui::kRadiusLarge, ui::kRadiusLarge);
+  const QPainterPath card = cardShape(g.card);
   if (!state.faded) {
-    painter->fillPath(
-        card.translated(0, 1),
-        withOpacity(0xFF000000U, s.dark ? ui::kShadowPercentDark : ui::kShadowPercent));
+    paintCardShadow(painter, card);
   }
   painter->fillPath(card, toQColor(background));
   if (state.faded) {
     // Without its shadow a preview would melt into the page, the dark one most.
-    painter->setPen(QPen(toQColor(s.outline), ui::kBorderWidth));
-    painter->setBrush(Qt::NoBrush);
-    const qreal inset = ui::kBorderWidth / 2.0;
-    painter->drawRoundedRect(QRectF(g.card).adjusted(inset, inset, -inset, -inset),
-                             ui::kRadiusLarge - inset, ui::kRadiusLarge - inset);
+    strokeCard(painter, g.card, toQColor(s.outline), ui::kBorderWidth);
   }
   if (state.fill) {
     painter->save();
@@ -232,18 +194,8 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
                       toQColor(opaqueOver(*state.fill, s.surface)));
     painter->restore();
   }
-  if ((option.state & QStyle::State_Sunken) != 0) {
-    painter->fillPath(card, withOpacity(text, ui::kPressedPercent));
-  } else if (hovered) {
-    painter->fillPath(card, withOpacity(text, ui::kHoverPercent));
-  }
-  if (current && option.widget && option.widget->hasFocus()) {
-    const qreal inset = ui::kFocusRingWidth / 2.0;
-    painter->setPen(QPen(toQColor(s.primary), ui::kFocusRingWidth));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(QRectF(g.card).adjusted(inset, inset, -inset, -inset),
-                             ui::kRadiusLarge - inset, ui::kRadiusLarge - inset);
-  }
+  paintCardStateLayer(painter, card, option, text);
+  paintCardFocusRing(painter, g.card, option);
 
   if (!g.toggle.isEmpty()) {
     const bool on = state.checked;
@@ -288,8 +240,8 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
   painter->setOpacity(1.0);
   for (std::size_t i = 0; i < g.actions.size() && i < state.swipe.size(); ++i) {
     const engine::RowActionEntry& action = state.swipe[i];
-    paintRowActionButton(painter, g.actions[i], actionIcon(action.action), qs(action.label),
-                         isDestructive(action.action), state.swipeLabels);
+    paintRowActionButton(painter, g.actions[i], rowActionIcon(action.action), qs(action.label),
+                         action.destructive, state.swipeLabels);
   }
   painter->restore();
 }

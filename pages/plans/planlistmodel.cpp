@@ -81,7 +81,7 @@ QVariant PlanListModel::data(const QModelIndex& index, int role) const {
       return state.chosen;
     case ActionsRole: {
       QStringList labels;
-      for (const engine::PlanRowActionEntry& action : state.actions) {
+      for (const engine::RowActionEntry& action : state.actions) {
         labels << qs(action.label);
       }
       return labels;

@@ -23,7 +23,7 @@ class PlanListView final : public ReorderListView {
   struct Actions {
     std::function<void(int row)> open;
     std::function<void(int row)> toggle;
-    std::function<void(int row, engine::PlanRowAction action)> run;
+    std::function<void(int row, engine::RowAction action)> run;
     // The toolkit's convention: newIndex counts in the list as it was before the move.
     std::function<void(int oldIndex, int newIndex)> reorder;
     std::function<void(int row, const QPoint& globalPosition)> contextMenu;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/daytaskrows.h"
+#include "pages/common/cardrows.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/qtext.h"
 #include "pages/common/rowactionbutton.h"
@@ -20,29 +21,6 @@ namespace qm::pages {
 namespace {
 
 constexpr int kMaxLines = 2;
-// The hit area of the check box around its glyph.
-constexpr int kCheckArea = ui::kControlHeight;
-
-Icon actionIcon(engine::PlanRowAction action) {
-  switch (action) {
-    case engine::PlanRowAction::remove:
-      return Icon::deleteIcon;
-    case engine::PlanRowAction::copy:
-      return Icon::contentCopy;
-    case engine::PlanRowAction::purge:
-      return Icon::deleteForever;
-    case engine::PlanRowAction::restore:
-      return Icon::restore;
-  }
-  return Icon::deleteIcon;
-}
-
-QFont rowFont(TypeRole role, bool struckThrough) {
-  QFont font = typeFont(role);
-  font.setStrikeOut(struckThrough);
-  return font;
-}
-
 // The second line's text after its icon: the time taken, the status and the tags.
 QString subtitleText(const engine::PlanRowState& state) {
   QStringList runs;
@@ -67,11 +45,8 @@ struct TextColumn {
 };
 
 TextColumn textColumn(const QRect& card, const engine::PlanRowState& state) {
-  int left = card.left() + ui::kGap16;
-  if (state.selectionMode) {
-    left += ui::kRowIconSize + ui::kGap12;
-  }
-  const int right = card.right() - ui::kGap16;
+  const int left = cardTextLeft(card, state.selectionMode);
+  const int right = card.right() - cardrow::kInset;
   return {left, std::max(0, right - left + 1)};
 }
 
@@ -115,17 +90,14 @@ PlanRowGeometry PlanRowDelegate::geometry(const QRect& rect, const PlanListModel
   g.card = cardOf(rect);
   const engine::PlanRowState& state = row.state;
   if (state.selectionMode) {
-    const int inset = (kCheckArea - ui::kRowIconSize) / 2;
-    g.check = QRect(g.card.left() + ui::kGap16 - inset, g.card.center().y() - kCheckArea / 2 + 1,
-                    kCheckArea, kCheckArea);
+    g.check = cardToggleRect(g.card);
   }
   if (showActions) {
     QStringList labels;
-    for (const engine::PlanRowActionEntry& action : state.actions) {
+    for (const engine::RowActionEntry& action : state.actions) {
       labels << qs(action.label);
     }
-    g.actions =
-        layoutRowActionButtons(g.card.right() - ui::kGap12, g.card.center().y(), labels, true);
+    g.actions = layoutRowActionButtons(cardActionsRight(g.card), g.card.center().y(), labels, true);
   }
   const TextColumn column = textColumn(g.card, state);
   const TextBlock block = layoutText(state, column.width);
@@ -167,7 +139,6 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const engine::PlanRowState& state = row.state;
   const ColorScheme& s = activeColorScheme();
   const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
-  const bool current = (option.state & QStyle::State_HasFocus) != 0;
   const PlanRowGeometry g = geometry(option.rect, row, hovered && !state.actions.empty());
 
   Argb background = s.surfaceContainer;
@@ -185,26 +156,13 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  QPainterPath card;
-  card.addRoundedRect(QRectF(g.card), ui::kRadiusLarge, ui::kRadiusLarge);
+  const QPainterPath card = cardShape(g.card);
   if (!state.fill) {
-    painter->fillPath(
-        card.translated(0, 1),
-        withOpacity(0xFF000000U, s.dark ? ui::kShadowPercentDark : ui::kShadowPercent));
+    paintCardShadow(painter, card);
   }
   painter->fillPath(card, toQColor(background));
-  if ((option.state & QStyle::State_Sunken) != 0) {
-    painter->fillPath(card, withOpacity(text, ui::kPressedPercent));
-  } else if (hovered) {
-    painter->fillPath(card, withOpacity(text, ui::kHoverPercent));
-  }
-  if (current && option.widget && option.widget->hasFocus()) {
-    const qreal inset = ui::kFocusRingWidth / 2.0;
-    painter->setPen(QPen(toQColor(s.primary), ui::kFocusRingWidth));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(QRectF(g.card).adjusted(inset, inset, -inset, -inset),
-                             ui::kRadiusLarge - inset, ui::kRadiusLarge - inset);
-  }
+  paintCardStateLayer(painter, card, option, text);
+  paintCardFocusRing(painter, g.card, option);
 
   if (!g.check.isEmpty()) {
     painter->setFont(iconFont(ui::kRowIconSize));
@@ -256,8 +214,8 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
   }
   for (std::size_t i = 0; i < g.actions.size() && i < state.actions.size(); ++i) {
-    const engine::PlanRowActionEntry& action = state.actions[i];
-    paintRowActionButton(painter, g.actions[i], actionIcon(action.action), qs(action.label),
+    const engine::RowActionEntry& action = state.actions[i];
+    paintRowActionButton(painter, g.actions[i], rowActionIcon(action.action), qs(action.label),
                          action.destructive, true);
   }
   painter->restore();

@@ -40,7 +40,7 @@ PlanTree::PlanTree(PageContext context, state::ProviderContainer& container, Inp
   m_view = new PlanListView(
       {.open = [this](int row) { open(row); },
        .toggle = [this](int row) { toggle(row); },
-       .run = [this](int row, engine::PlanRowAction action) { runAction(row, action); },
+       .run = [this](int row, engine::RowAction action) { runAction(row, action); },
        .reorder = [this](int oldIndex, int newIndex) { reorder(oldIndex, newIndex); },
        .contextMenu = [this](int row, const QPoint& where) { showContextMenu(row, where); }});
   m_model = new PlanListModel(context.texts, m_input.selectionMode, m_view);
@@ -144,7 +144,7 @@ void PlanTree::toggle(int row) {
   });
 }
 
-void PlanTree::runAction(int row, engine::PlanRowAction action) {
+void PlanTree::runAction(int row, engine::RowAction action) {
   const model::Plan* plan = planAt(row);
   if (!plan || m_input.selectionMode) {
     return;
@@ -155,16 +155,16 @@ void PlanTree::runAction(int row, engine::PlanRowAction action) {
     data::AppDatabase& database = PageServices(m_container).database();
     const data::PlanInfosDao plans(database);
     switch (action) {
-      case engine::PlanRowAction::remove:
+      case engine::RowAction::remove:
         plans.deletePlan(uuid);
         break;
-      case engine::PlanRowAction::copy:
+      case engine::RowAction::copy:
         engine::copyPlan(database, uuid);
         break;
-      case engine::PlanRowAction::purge:
+      case engine::RowAction::purge:
         plans.purgePlan(uuid);
         break;
-      case engine::PlanRowAction::restore:
+      case engine::RowAction::restore:
         plans.restorePlan(uuid);
         break;
     }
@@ -193,10 +193,9 @@ void PlanTree::showContextMenu(int row, const QPoint& globalPosition) {
     return;
   }
   const model::UuidBytes uuid = plan->uuid;
-  popupMenuOf<engine::PlanRowActionEntry, engine::PlanRowAction>(
+  popupMenuOf<engine::RowActionEntry, engine::RowAction>(
       this, m_menu, QStringLiteral("planRowMenu"), m_model->rowAt(row).state.actions,
-      &engine::PlanRowActionEntry::action, globalPosition,
-      [this, uuid](engine::PlanRowAction action) {
+      &engine::RowActionEntry::action, globalPosition, [this, uuid](engine::RowAction action) {
         // The row may have moved since the menu opened: act on the plan, not the row.
         const int now = m_model->rowOfPlan(uuid);
         if (now >= 0) {

@@ -57,7 +57,7 @@ class PlanTree final : public QWidget {
   // What the rows offer, by row.
   void open(int row);
   void toggle(int row);
-  void runAction(int row, engine::PlanRowAction action);
+  void runAction(int row, engine::RowAction action);
   void reorder(int oldIndex, int newIndex);
   void showContextMenu(int row, const QPoint& globalPosition);
 

@@ -72,8 +72,8 @@ TEST(TaskRowState, EachKindOfRowOffersItsOwnLeadingToggleMenuAndSwipePane) {
   const TaskRowState deletedRow = taskRowState({.item = deleted}, false, rowsEnglish());
   EXPECT_TRUE(deletedRow.struckThrough);
   EXPECT_EQ(deletedRow.leading, RowLeading::doneToggle);
-  const std::vector<RowActionEntry> forever{{RowAction::purge, "Del Forever"},
-                                            {RowAction::restore, "Restore"}};
+  const std::vector<RowActionEntry> forever{{RowAction::purge, "Del Forever", true},
+                                            {RowAction::restore, "Restore", false}};
   EXPECT_EQ(deletedRow.menu, forever);
   EXPECT_EQ(deletedRow.swipe, forever);
   EXPECT_EQ(deletedRow.swipeFraction, 0.5);
@@ -82,10 +82,10 @@ TEST(TaskRowState, EachKindOfRowOffersItsOwnLeadingToggleMenuAndSwipePane) {
   EXPECT_TRUE(doneRow.checked);
   EXPECT_TRUE(doneRow.muted);
   EXPECT_FALSE(doneRow.struckThrough);
-  EXPECT_EQ(doneRow.menu,
-            (std::vector<RowActionEntry>{{RowAction::copy, "复制"}, {RowAction::remove, "删除"}}));
-  EXPECT_EQ(doneRow.swipe,
-            (std::vector<RowActionEntry>{{RowAction::remove, "删除"}, {RowAction::copy, "复制"}}));
+  EXPECT_EQ(doneRow.menu, (std::vector<RowActionEntry>{{RowAction::copy, "复制", false},
+                                                       {RowAction::remove, "删除", true}}));
+  EXPECT_EQ(doneRow.swipe, (std::vector<RowActionEntry>{{RowAction::remove, "删除", true},
+                                                        {RowAction::copy, "复制", false}}));
   EXPECT_EQ(doneRow.swipeFraction, 0.4);
   EXPECT_TRUE(doneRow.swipeLabels);
 
@@ -93,7 +93,7 @@ TEST(TaskRowState, EachKindOfRowOffersItsOwnLeadingToggleMenuAndSwipePane) {
   EXPECT_EQ(potentialRow.leading, RowLeading::none) << "a potential task has no done toggle";
   EXPECT_TRUE(potentialRow.faded);
   EXPECT_FALSE(potentialRow.muted);
-  EXPECT_EQ(potentialRow.menu, (std::vector<RowActionEntry>{{RowAction::remove, "Delete"}}));
+  EXPECT_EQ(potentialRow.menu, (std::vector<RowActionEntry>{{RowAction::remove, "Delete", true}}));
   EXPECT_EQ(potentialRow.swipeFraction, 0.25);
 
   const TaskRowState compactSearch =

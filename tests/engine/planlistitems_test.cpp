@@ -152,8 +152,8 @@ TEST(PlanRowState, ALivePlanOffersDeleteAndCopyAndShowsItsRuns) {
   EXPECT_EQ(state.durationText, "1m30s");
   EXPECT_EQ(state.status, "the plan is closed");
   EXPECT_EQ(state.tagsText, "tags: home, gym");
-  EXPECT_EQ(state.actions, (std::vector<PlanRowActionEntry>{{PlanRowAction::remove, "Delete", true},
-                                                            {PlanRowAction::copy, "Copy", false}}));
+  EXPECT_EQ(state.actions, (std::vector<RowActionEntry>{{RowAction::remove, "Delete", true},
+                                                        {RowAction::copy, "Copy", false}}));
   EXPECT_DOUBLE_EQ(state.actionsFraction, 0.4);
 }
 
@@ -165,9 +165,8 @@ TEST(PlanRowState, ADeletedPlanIsStruckThroughAndOffersPurgeAndRestore) {
   EXPECT_TRUE(state.struckThrough);
   EXPECT_EQ(state.durationText, std::nullopt);
   EXPECT_EQ(state.tagsText, std::nullopt);
-  EXPECT_EQ(state.actions,
-            (std::vector<PlanRowActionEntry>{{PlanRowAction::purge, "永久删除", true},
-                                             {PlanRowAction::restore, "恢复", false}}));
+  EXPECT_EQ(state.actions, (std::vector<RowActionEntry>{{RowAction::purge, "永久删除", true},
+                                                        {RowAction::restore, "恢复", false}}));
   EXPECT_DOUBLE_EQ(state.actionsFraction, 0.5);
 }
 

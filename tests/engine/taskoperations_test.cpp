@@ -28,6 +28,7 @@ using model::DateTime;
 using model::Duration;
 using model::PTask;
 using model::Task;
+using model::TaskType;
 using model::UuidBytes;
 using std::chrono::minutes;
 using test::LogEntry;
@@ -123,11 +124,11 @@ const auto setOpen = [](TaskOperations& ops, const UuidBytes& uuid) {
   return uuid;
 };
 const auto trash = [](TaskOperations& ops, const UuidBytes& uuid) {
-  ops.deleteTask(false, uuid);
+  ops.deleteTask(TaskType::task, uuid);
   return uuid;
 };
 const auto restore = [](TaskOperations& ops, const UuidBytes& uuid) {
-  ops.restoreTask(false, uuid);
+  ops.restoreTask(TaskType::task, uuid);
   return uuid;
 };
 const auto duplicate = [](TaskOperations& ops, const UuidBytes& uuid) {
@@ -243,10 +244,10 @@ TEST_F(TaskOperationsTest, DeletingTrashesTheDirectSubTasksAndRestoringBringsAll
   linkedSub.link.progressId = account;
   const UuidBytes subTask = add(linkedSub);
   const UuidBytes trashedAlone = add(sub("trashed alone", parent));
-  ops.deleteTask(false, trashedAlone);
+  ops.deleteTask(TaskType::task, trashedAlone);
   const UuidBytes grandChild = add(sub("grand child", subTask));
 
-  ops.deleteTask(false, parent);
+  ops.deleteTask(TaskType::task, parent);
   EXPECT_TRUE(stored(parent).deleted);
   EXPECT_TRUE(stored(subTask).deleted);
   EXPECT_FALSE(stored(grandChild).deleted);
@@ -254,7 +255,7 @@ TEST_F(TaskOperationsTest, DeletingTrashesTheDirectSubTasksAndRestoringBringsAll
   EXPECT_EQ(allLogs(), (std::vector<LogEntry>{{account, "taskDeleted", 0, -1}}))
       << "sub-tasks write no entry";
 
-  ops.restoreTask(false, parent);
+  ops.restoreTask(TaskType::task, parent);
   for (const UuidBytes& uuid : {parent, subTask, trashedAlone}) {
     EXPECT_FALSE(stored(uuid).deleted);
   }
@@ -309,51 +310,57 @@ constexpr std::int64_t kHalfHourMs = 30 * 60 * 1000;
 
 INSTANTIATE_TEST_SUITE_P(
     TaskOperations, ProgressEntriesOfTaskEvents,
-    testing::Values(
-        LogCase{.name = "deleting a live task takes its time and one time off",
-                .act = [](TaskOperations& ops, const UuidBytes& u) { ops.deleteTask(false, u); },
-                .entries = {{"taskDeleted", -kHalfHourMs, -1}},
-                .durationMs = -kHalfHourMs,
-                .times = -1},
-        LogCase{.name = "deleting a task already in the trash changes nothing",
-                .deleted = true,
-                .act = [](TaskOperations& ops, const UuidBytes& u) { ops.deleteTask(false, u); },
-                .entries = {}},
-        LogCase{.name = "restoring a trashed task adds them back",
-                .deleted = true,
-                .act = [](TaskOperations& ops, const UuidBytes& u) { ops.restoreTask(false, u); },
-                .entries = {{"taskRestored", kHalfHourMs, 1}},
-                .durationMs = kHalfHourMs,
-                .times = 1},
-        LogCase{.name = "restoring a live task changes nothing",
-                .act = [](TaskOperations& ops, const UuidBytes& u) { ops.restoreTask(false, u); },
-                .entries = {}},
-        LogCase{.name = "copying a live task adds the copy",
-                .act = [](TaskOperations& ops, const UuidBytes& u) { ops.copyTask(u); },
-                .entries = {{"taskCopied", kHalfHourMs, 1}},
-                .durationMs = kHalfHourMs,
-                .times = 1},
-        LogCase{.name = "a copy made in the trash counts only once restored",
-                .deleted = true,
-                .act = [](TaskOperations& ops,
-                          const UuidBytes& u) { ops.restoreTask(false, ops.copyTask(u)); },
-                .entries = {{"taskRestored", kHalfHourMs, 1}},
-                .durationMs = kHalfHourMs,
-                .times = 1},
-        LogCase{.name = "a task without time taken still counts one time",
-                .withStyle = false,
-                .act = [](TaskOperations& ops, const UuidBytes& u) { ops.deleteTask(false, u); },
-                .entries = {{"taskDeleted", 0, -1}},
-                .durationMs = 0,
-                .times = -1},
-        LogCase{.name = "ticking and purging write no entry",
-                .act =
-                    [](TaskOperations& ops, const UuidBytes& u) {
-                      ops.setTaskDone(u, true);
-                      ops.setTaskDone(u, false);
-                      ops.purgeTask(false, u);
-                    },
-                .entries = {}}),
+    testing::Values(LogCase{.name = "deleting a live task takes its time and one time off",
+                            .act = [](TaskOperations& ops,
+                                      const UuidBytes& u) { ops.deleteTask(TaskType::task, u); },
+                            .entries = {{"taskDeleted", -kHalfHourMs, -1}},
+                            .durationMs = -kHalfHourMs,
+                            .times = -1},
+                    LogCase{.name = "deleting a task already in the trash changes nothing",
+                            .deleted = true,
+                            .act = [](TaskOperations& ops,
+                                      const UuidBytes& u) { ops.deleteTask(TaskType::task, u); },
+                            .entries = {}},
+                    LogCase{.name = "restoring a trashed task adds them back",
+                            .deleted = true,
+                            .act = [](TaskOperations& ops,
+                                      const UuidBytes& u) { ops.restoreTask(TaskType::task, u); },
+                            .entries = {{"taskRestored", kHalfHourMs, 1}},
+                            .durationMs = kHalfHourMs,
+                            .times = 1},
+                    LogCase{.name = "restoring a live task changes nothing",
+                            .act = [](TaskOperations& ops,
+                                      const UuidBytes& u) { ops.restoreTask(TaskType::task, u); },
+                            .entries = {}},
+                    LogCase{.name = "copying a live task adds the copy",
+                            .act = [](TaskOperations& ops, const UuidBytes& u) { ops.copyTask(u); },
+                            .entries = {{"taskCopied", kHalfHourMs, 1}},
+                            .durationMs = kHalfHourMs,
+                            .times = 1},
+                    LogCase{.name = "a copy made in the trash counts only once restored",
+                            .deleted = true,
+                            .act =
+                                [](TaskOperations& ops, const UuidBytes& u) {
+                                  ops.restoreTask(TaskType::task, ops.copyTask(u));
+                                },
+                            .entries = {{"taskRestored", kHalfHourMs, 1}},
+                            .durationMs = kHalfHourMs,
+                            .times = 1},
+                    LogCase{.name = "a task without time taken still counts one time",
+                            .withStyle = false,
+                            .act = [](TaskOperations& ops,
+                                      const UuidBytes& u) { ops.deleteTask(TaskType::task, u); },
+                            .entries = {{"taskDeleted", 0, -1}},
+                            .durationMs = 0,
+                            .times = -1},
+                    LogCase{.name = "ticking and purging write no entry",
+                            .act =
+                                [](TaskOperations& ops, const UuidBytes& u) {
+                                  ops.setTaskDone(u, true);
+                                  ops.setTaskDone(u, false);
+                                  ops.purgeTask(TaskType::task, u);
+                                },
+                            .entries = {}}),
     [](const testing::TestParamInfo<LogCase>& param) { return test::caseName(param.param.name); });
 
 TEST_F(TaskOperationsTest, AGoneAccountStopsDeleteAndRestoreBeforeTheRowOrTheReminderChanges) {
@@ -362,12 +369,12 @@ TEST_F(TaskOperationsTest, AGoneAccountStopsDeleteAndRestoreBeforeTheRowOrTheRem
   task.notificationId = test::kStoredReminderId;
   const UuidBytes uuid = add(task);
 
-  EXPECT_THROW(ops.deleteTask(false, uuid), model::StateError);
+  EXPECT_THROW(ops.deleteTask(TaskType::task, uuid), model::StateError);
   EXPECT_FALSE(stored(uuid).deleted);
   EXPECT_EQ(taskRow(uuid).notificationId, test::kStoredReminderId);
 
   db.execute("UPDATE independent_tasks SET deleted = 1 WHERE uuid = ?", uuid);
-  EXPECT_THROW(ops.restoreTask(false, uuid), model::StateError);
+  EXPECT_THROW(ops.restoreTask(TaskType::task, uuid), model::StateError);
   EXPECT_TRUE(stored(uuid).deleted);
   EXPECT_TRUE(reminders.calls().empty());
   EXPECT_TRUE(allLogs().empty());
@@ -375,8 +382,8 @@ TEST_F(TaskOperationsTest, AGoneAccountStopsDeleteAndRestoreBeforeTheRowOrTheRem
 
 TEST_F(TaskOperationsTest, AnUnknownUuidIsNeitherDeletedNorRestoredNorLogged) {
   const UuidBytes other = add(plain("other"));
-  ops.deleteTask(false, UuidBytes::random());
-  ops.restoreTask(false, UuidBytes::random());
+  ops.deleteTask(TaskType::task, UuidBytes::random());
+  ops.restoreTask(TaskType::task, UuidBytes::random());
   EXPECT_FALSE(stored(other).deleted);
   EXPECT_TRUE(reminders.calls().empty());
 }
@@ -387,14 +394,14 @@ TEST_F(TaskOperationsTest, PotentialTasksGoToTheTrashAndBackWithTheirSubItemsMar
   const UuidBytes child = addPTask(plan, "child", parent);
   const UuidBytes other = addPTask(plan, "other");
 
-  ops.deleteTask(true, parent);
+  ops.deleteTask(TaskType::pTask, parent);
   EXPECT_TRUE(base.pTaskRow(parent).deleted);
   EXPECT_TRUE(base.pTaskRow(child).deleted);
   EXPECT_TRUE(base.pTaskRow(child).changed);
   EXPECT_FALSE(base.pTaskRow(other).deleted);
   EXPECT_FALSE(base.pTaskRow(other).changed);
 
-  ops.restoreTask(true, parent);
+  ops.restoreTask(TaskType::pTask, parent);
   EXPECT_FALSE(base.pTaskRow(parent).deleted);
   EXPECT_FALSE(base.pTaskRow(child).deleted);
   EXPECT_TRUE(base.pTaskRow(parent).changed);
@@ -412,8 +419,8 @@ TEST_F(TaskOperationsTest, PurgingRemovesTheRowAndItsOrderRowOnly) {
   const UuidBytes pParent = addPTask(plan, "potential parent");
   const UuidBytes pChild = addPTask(plan, "potential child", pParent);
 
-  ops.purgeTask(false, parent);
-  ops.purgeTask(true, pParent);
+  ops.purgeTask(TaskType::task, parent);
+  ops.purgeTask(TaskType::pTask, pParent);
 
   EXPECT_EQ(getTask(parent), std::nullopt);
   EXPECT_EQ(orderRows(parent), 0);

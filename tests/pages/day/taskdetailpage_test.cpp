@@ -509,7 +509,7 @@ TEST_F(TaskDetailTest, TheSubTaskListLeavesTheWheelToThePage) {
 TEST_F(TaskDetailTest, AnItemNoLongerStoredOpensNothing) {
   const model::UuidBytes uuid = storeTask(reminding("Gone", monday(), std::nullopt));
   const model::Task task = *f.storedTask(uuid);
-  PageServices(f.container).operations().purgeTask(false, uuid);
+  PageServices(f.container).operations().purgeTask(model::TaskType::task, uuid);
   EXPECT_EQ(open(model::TaskWrapper::task(task.seq, task)), nullptr);
 }
 

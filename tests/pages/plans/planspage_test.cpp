@@ -366,11 +366,11 @@ TEST_F(PlansPageTest, TheRowActionsChangeTheRows) {
   addPlan("read", 20);
   makePage();
   PlanTree* tree = shownTree();
-  tree->runAction(0, engine::PlanRowAction::copy);
+  tree->runAction(0, engine::RowAction::copy);
   f.settle();
   EXPECT_EQ(titles(tree), (Names{"walk", "Clone - walk", "read"}));
 
-  tree->runAction(1, engine::PlanRowAction::remove);
+  tree->runAction(1, engine::RowAction::remove);
   f.settle();
   EXPECT_EQ(titles(tree), (Names{"walk", "read"}));
 
@@ -383,12 +383,12 @@ TEST_F(PlansPageTest, TheRowActionsChangeTheRows) {
   EXPECT_EQ(tree->model()->index(1).data(PlanListModel::ActionsRole).toStringList(),
             (QStringList{QStringLiteral("Del Forever"), QStringLiteral("Restore")}));
 
-  tree->runAction(1, engine::PlanRowAction::restore);
+  tree->runAction(1, engine::RowAction::restore);
   f.settle();
   EXPECT_FALSE(tree->model()->rowAt(1).state.struckThrough);
-  tree->runAction(1, engine::PlanRowAction::remove);
+  tree->runAction(1, engine::RowAction::remove);
   f.settle();
-  tree->runAction(1, engine::PlanRowAction::purge);
+  tree->runAction(1, engine::RowAction::purge);
   f.settle();
   EXPECT_EQ(titles(tree), (Names{"walk", "read"}));
   EXPECT_TRUE(f.snackbars.shown.empty()) << "the actions that work say nothing";
@@ -411,11 +411,11 @@ TEST_F(PlansPageTest, ARefusedRowActionSaysWhyAndLeavesTheRows) {
   makePage();
   PlanTree* tree = shownTree();
   ASSERT_EQ(tree->model()->rowAt(0).state.title, "walk");
-  tree->runAction(0, engine::PlanRowAction::restore);
+  tree->runAction(0, engine::RowAction::restore);
   f.settle();
   EXPECT_EQ(f.snackbars.shown, Names{std::string("Error: ") + kLimitText});
   EXPECT_TRUE(tree->model()->rowAt(0).state.struckThrough);
-  tree->runAction(1, engine::PlanRowAction::copy);
+  tree->runAction(1, engine::RowAction::copy);
   f.settle();
   EXPECT_EQ(f.snackbars.shown.back(), std::string("Error: ") + kLimitText);
   EXPECT_EQ(tree->model()->rowCount(), 101);

@@ -1,0 +1,83 @@
+#include "pages/common/cardrows.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionViewItem>
+#include <QWidget>
+
+#include "pages/common/theme.h"
+
+namespace qm::pages {
+
+QRect cardToggleRect(const QRect& card) {
+  const int inset = (cardrow::kToggleArea - ui::kRowIconSize) / 2;
+  return QRect(card.left() + cardrow::kInset - inset,
+               card.center().y() - cardrow::kToggleArea / 2 + 1, cardrow::kToggleArea,
+               cardrow::kToggleArea);
+}
+
+int cardTextLeft(const QRect& card, bool afterToggle) {
+  const int left = card.left() + cardrow::kInset;
+  return afterToggle ? left + ui::kRowIconSize + ui::kGap12 : left;
+}
+
+int cardActionsRight(const QRect& card) {
+  return card.right() - cardrow::kActionsInset;
+}
+
+Icon rowActionIcon(engine::RowAction action) {
+  switch (action) {
+    case engine::RowAction::remove:
+      return Icon::deleteIcon;
+    case engine::RowAction::copy:
+      return Icon::contentCopy;
+    case engine::RowAction::purge:
+      return Icon::deleteForever;
+    case engine::RowAction::restore:
+      return Icon::restore;
+  }
+  return Icon::deleteIcon;
+}
+
+QFont rowFont(TypeRole role, bool struckThrough) {
+  QFont font = typeFont(role);
+  font.setStrikeOut(struckThrough);
+  return font;
+}
+
+QPainterPath cardShape(const QRect& card) {
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(card), ui::kRadiusLarge, ui::kRadiusLarge);
+  return shape;
+}
+
+void paintCardShadow(QPainter* painter, const QPainterPath& shape) {
+  const ColorScheme& s = activeColorScheme();
+  painter->fillPath(shape.translated(0, 1),
+                    withOpacity(0xFF000000U, s.dark ? ui::kShadowPercentDark : ui::kShadowPercent));
+}
+
+void paintCardStateLayer(QPainter* painter, const QPainterPath& shape,
+                         const QStyleOptionViewItem& option, Argb content) {
+  if ((option.state & QStyle::State_Sunken) != 0) {
+    painter->fillPath(shape, withOpacity(content, ui::kPressedPercent));
+  } else if ((option.state & QStyle::State_MouseOver) != 0) {
+    painter->fillPath(shape, withOpacity(content, ui::kHoverPercent));
+  }
+}
+
+void strokeCard(QPainter* painter, const QRect& card, const QColor& colour, int width) {
+  const qreal inset = width / 2.0;
+  painter->setPen(QPen(colour, width));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRoundedRect(QRectF(card).adjusted(inset, inset, -inset, -inset),
+                           ui::kRadiusLarge - inset, ui::kRadiusLarge - inset);
+}
+
+void paintCardFocusRing(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option) {
+  if ((option.state & QStyle::State_HasFocus) != 0 && option.widget && option.widget->hasFocus()) {
+    strokeCard(painter, card, toQColor(activeColorScheme().primary), ui::kFocusRingWidth);
+  }
+}
+
+}  // namespace qm::pages

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+#include "engine/rowactions.h"
+#include "pages/common/colorscheme.h"
+#include "pages/common/typography.h"
+#include "pages/common/uimetrics.h"
+
+class QPainter;
+class QPainterPath;
+class QStyleOptionViewItem;
+
+// What the card rows of the task lists and the plan lists share: where a card's parts sit, the
+// icon of each row action, the row fonts and the card's own drawing.
+namespace qm::pages {
+
+namespace cardrow {
+// The leading toggle's glyph and, without one, the text start this far into the card.
+inline constexpr int kInset = ui::kGap16;
+// The action buttons end this far before the card's end.
+inline constexpr int kActionsInset = ui::kGap12;
+// The hit area of the leading toggle around its glyph.
+inline constexpr int kToggleArea = ui::kControlHeight;
+}  // namespace cardrow
+
+// The leading toggle's hit area (a check or a check box), its glyph at the card's inset.
+QRect cardToggleRect(const QRect& card);
+// Where the text starts: after the toggle's glyph when the row has one (or lines up as if it
+// had), else at the inset.
+int cardTextLeft(const QRect& card, bool afterToggle);
+// The right edge the action buttons are laid out from.
+int cardActionsRight(const QRect& card);
+
+Icon rowActionIcon(engine::RowAction action);
+QFont rowFont(TypeRole role, bool struckThrough);
+
+// The card's rounded shape.
+QPainterPath cardShape(const QRect& card);
+// The soft shadow a card casts one pixel down, stronger on the dark scheme.
+void paintCardShadow(QPainter* painter, const QPainterPath& shape);
+// The pressed or hovered layer in the content colour, as the option's state says.
+void paintCardStateLayer(QPainter* painter, const QPainterPath& shape,
+                         const QStyleOptionViewItem& option, Argb content);
+// A line of the width along the inside of the card's edge.
+void strokeCard(QPainter* painter, const QRect& card, const QColor& colour, int width);
+// The focus ring of the current row while its list has the focus.
+void paintCardFocusRing(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option);
+
+}  // namespace qm::pages
