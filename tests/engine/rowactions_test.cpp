@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{
             "ChineseDelForever", RowAction::purge, "zh", {RowAction::purge, "永久删除", true}},
         EntryCase{"ChineseRestore", RowAction::restore, "zh", {RowAction::restore, "恢复", false}}),
-    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EntryCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace qm::engine
