@@ -10,6 +10,8 @@
 #include "data/appdatabase.h"
 #include "data/planinfosdao.h"
 #include "engine/orderkeys.h"
+#include "engine/planeditsave.h"
+#include "engine/taskdetails.h"
 #include "model/datefunctions.h"
 #include "model/errors.h"
 #include "model/stylemodel.h"
@@ -172,6 +174,76 @@ model::UuidBytes createPlanFromNewItem(data::AppDatabase& database,
       model::Plan::create(definition, model::UuidBytes::zero(), 1, std::nullopt, entry.progressId,
                           model::DateTime(), category);
   return data::PlanInfosDao(database).insertPlan(plan);
+}
+
+// ---- PlanOperations -----------------------------------------------------------------------------
+
+void PlanOperations::remove(const model::UuidBytes& uuid) {
+  data::PlanInfosDao(m_database).deletePlan(uuid);
+}
+
+void PlanOperations::restore(const model::UuidBytes& uuid) {
+  data::PlanInfosDao(m_database).restorePlan(uuid);
+}
+
+void PlanOperations::purge(const model::UuidBytes& uuid) {
+  data::PlanInfosDao(m_database).purgePlan(uuid);
+}
+
+model::UuidBytes PlanOperations::copy(const model::UuidBytes& uuid) {
+  return copyPlan(m_database, uuid);
+}
+
+void PlanOperations::runRowAction(RowAction action, const model::UuidBytes& uuid) {
+  switch (action) {
+    case RowAction::remove:
+      remove(uuid);
+      return;
+    case RowAction::copy:
+      copy(uuid);
+      return;
+    case RowAction::purge:
+      purge(uuid);
+      return;
+    case RowAction::restore:
+      restore(uuid);
+      return;
+  }
+}
+
+void PlanOperations::move(const std::vector<model::Plan>& plans, std::size_t oldIndex,
+                          std::size_t newIndex) {
+  movePlanItem(m_database, plans, oldIndex, newIndex);
+}
+
+model::UuidBytes PlanOperations::createFromNewItem(
+    const model::TempItemState& entry, const std::optional<model::UuidBytes>& shownCategory) {
+  return createPlanFromNewItem(m_database, entry, shownCategory);
+}
+
+model::UuidBytes PlanOperations::createFromTask(const model::Task& task) {
+  return createPlanFromTask(m_database, task);
+}
+
+TodayTaskOutcome PlanOperations::createTodayTask(const model::Plan& plan,
+                                                 const std::optional<std::string>& settingsZone) {
+  return createTodayTaskFromPlan(m_database, m_reminders, plan, settingsZone);
+}
+
+void PlanOperations::saveFromEditor(const PlanEditController& controller) {
+  savePlanFromEditor(m_database, controller);
+}
+
+model::UuidBytes PlanOperations::copyFromEditor(const PlanEditController& copy) {
+  return copyPlanFromEditor(m_database, copy);
+}
+
+std::string PlanOperations::storedJson(const model::UuidBytes& uuid) {
+  return storedPlanJson(m_database, uuid);
+}
+
+std::vector<model::UuidBytes> PlanOperations::subPlanTree(const model::UuidBytes& uuid) {
+  return engine::subPlanTree(data::PlanInfosDao(m_database), uuid);
 }
 
 }  // namespace qm::engine

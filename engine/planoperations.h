@@ -3,9 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/planeditorstate.h"
+#include "engine/plantasks.h"
+#include "engine/remindersink.h"
+#include "engine/rowactions.h"
 #include "model/plan.h"
 #include "model/plancatg.h"
 #include "model/progressdebtmodel.h"
@@ -79,5 +83,51 @@ void movePlanItem(data::AppDatabase& database, const std::vector<model::Plan>& p
 model::UuidBytes createPlanFromNewItem(data::AppDatabase& database,
                                        const model::TempItemState& entry,
                                        const std::optional<model::UuidBytes>& shownCategory);
+
+class PlanEditController;
+
+// The one way the pages change stored plans and read what their editors need: the rows' actions,
+// the plan editor's writes, the plans made from a form, a task or for today. Each call keeps the
+// guards, transactions and change stamps of the writes it stands for; the watched lists pick the
+// changes up.
+class PlanOperations {
+ public:
+  PlanOperations(data::AppDatabase& database, ReminderScheduler& reminders)
+      : m_database(database), m_reminders(reminders) {}
+
+  // Moves the plan and its direct sub-plans (not theirs) to the trash, together.
+  void remove(const model::UuidBytes& uuid);
+  // Brings the plan and its direct sub-plans back. Throws PlanLimitExceededException, writing
+  // nothing, when that would make more than 100 live plans.
+  void restore(const model::UuidBytes& uuid);
+  // Removes the plan's row only: its sub-plans, states and tasks keep pointing to it.
+  void purge(const model::UuidBytes& uuid);
+  // copyPlan of the stored plan.
+  model::UuidBytes copy(const model::UuidBytes& uuid);
+  // What a plan row's action does to the row's plan: remove, copy, purge or restore.
+  void runRowAction(RowAction action, const model::UuidBytes& uuid);
+
+  // movePlanItem over the list as shown.
+  void move(const std::vector<model::Plan>& plans, std::size_t oldIndex, std::size_t newIndex);
+  // createPlanFromNewItem.
+  model::UuidBytes createFromNewItem(const model::TempItemState& entry,
+                                     const std::optional<model::UuidBytes>& shownCategory);
+  // createPlanFromTask: a new plan from the task, which stays unlinked.
+  model::UuidBytes createFromTask(const model::Task& task);
+  // createTodayTaskFromPlan with the run's reminders.
+  TodayTaskOutcome createTodayTask(const model::Plan& plan,
+                                   const std::optional<std::string>& settingsZone);
+
+  // The plan editor: Save, Copy, the stored definition it exports and the plans below the one
+  // it edits (savePlanFromEditor, copyPlanFromEditor, storedPlanJson, subPlanTree).
+  void saveFromEditor(const PlanEditController& controller);
+  model::UuidBytes copyFromEditor(const PlanEditController& copy);
+  std::string storedJson(const model::UuidBytes& uuid);
+  std::vector<model::UuidBytes> subPlanTree(const model::UuidBytes& uuid);
+
+ private:
+  data::AppDatabase& m_database;
+  ReminderScheduler& m_reminders;
+};
 
 }  // namespace qm::engine

@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "engine/bulktaskactions.h"
+#include "engine/categoryoperations.h"
+#include "engine/planoperations.h"
+#include "engine/previewoperations.h"
 #include "engine/progressaccounts.h"
 #include "engine/remindersink.h"
 #include "engine/taskoperations.h"
@@ -35,6 +38,9 @@ class PageServices {
   engine::TaskOperations operations() const { return {*m_database, *m_reminders}; }
   engine::BulkTaskActions bulkActions() const { return {*m_database, *m_reminders}; }
   engine::ProgressOperations progress() const { return engine::ProgressOperations(*m_database); }
+  engine::PlanOperations plans() const { return {*m_database, *m_reminders}; }
+  engine::CategoryOperations categories() const { return engine::CategoryOperations(*m_database); }
+  engine::PreviewOperations previews() const { return engine::PreviewOperations(*m_database); }
 
  private:
   data::AppDatabase* m_database;

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <utility>
 
-#include "data/potentialtasksdao.h"
 #include "engine/dayselection.h"
 #include "engine/maintenanceproviders.h"
 #include "engine/providers.h"
@@ -331,10 +330,8 @@ void MyDayPage::clearVirtualTasks() {
   if (m_unspecified) {
     return;
   }
-  runPageAction(m_context.page, "Clearing the virtual tasks", [this] {
-    data::PotentialTasksDao(PageServices(m_context.container).database())
-        .deletePotentialTasksOfDate(m_date, zone());
-  });
+  runPageAction(m_context.page, "Clearing the virtual tasks",
+                [this] { PageServices(m_context.container).previews().clearDay(m_date, zone()); });
 }
 
 void MyDayPage::openDaySelector() {

@@ -13,7 +13,7 @@
 #include <exception>
 #include <utility>
 
-#include "data/plancategoriesdao.h"
+#include "engine/categoryoperations.h"
 #include "engine/daytaskrows.h"
 #include "engine/newtaskentry.h"
 #include "engine/planproviders.h"
@@ -243,9 +243,7 @@ void NewItemPage::loadCategories() {
   runGuarded(
       "Loading the categories",
       [this] {
-        if (data::AppDatabase* database = m_container.read(engine::databaseProvider)) {
-          m_categories = data::PlanCategoriesDao(*database).getCategories();
-        }
+        m_categories = PageServices(m_container).categories().categories();
         m_pageCategory = m_container.read(engine::selectedCatgProvider);
       },
       [this](std::exception_ptr error) {

@@ -106,9 +106,8 @@ void TaskDetailsPanel::createPlan() {
     // After the question the task as loaded is the one kept: saved, or as it was.
     const model::Task task = controller->initial();
     std::optional<model::UuidBytes> plan;
-    runPageAction(page, "Creating a plan from a task", [&] {
-      plan = engine::createPlanFromTask(PageServices(*container).database(), task);
-    });
+    runPageAction(page, "Creating a plan from a task",
+                  [&] { plan = PageServices(*container).plans().createFromTask(task); });
     if (plan) {
       router->push(routes::planEditLocation(*plan));
     }

@@ -3,7 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "data/potentialtasksdao.h"
 #include "model/plan.h"
 #include "model/ptask.h"
 #include "model/task.h"
@@ -18,9 +17,7 @@ namespace qm::pages {
 void showTaskItemDetail(RouteContext& context, const model::TaskWrapper& item) {
   const model::UuidBytes uuid = item.uuid();
   if (item.isPTask()) {
-    std::optional<model::PTask> pTask =
-        data::PotentialTasksDao(PageServices(context.container).database())
-            .getPotentialTaskWithOrder(uuid);
+    std::optional<model::PTask> pTask = PageServices(context.container).previews().preview(uuid);
     if (!pTask) {
       return;
     }

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "data/plancategoriesdao.h"
 #include "model/scheduler.h"
 #include "pages/common/busyindicator.h"
 #include "pages/common/pageservices.h"
@@ -63,8 +62,7 @@ void CategoryDialog::load() {
       "Loading the category",
       [this] {
         const model::PlanCatg category =
-            data::PlanCategoriesDao(PageServices(m_context.container).database())
-                .categoryOfUuidOrDefault(m_category);
+            PageServices(m_context.container).categories().categoryOrDefault(m_category);
         m_editor = new CategoryEditor(m_context, category, !m_category.has_value(), this);
         layout()->addWidget(m_editor);
         m_loading->hide();

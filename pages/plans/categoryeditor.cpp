@@ -9,7 +9,6 @@
 #include <utility>
 #include <variant>
 
-#include "data/plancategoriesdao.h"
 #include "engine/categoryeditcontroller.h"
 #include "engine/planproviders.h"
 #include "pages/common/entityeditor.h"
@@ -104,17 +103,11 @@ CategoryEditor::CategoryEditor(RouteContext& context, model::PlanCatg category, 
   model::Scheduler* scheduler = &context.page.scheduler;
   state::ProviderContainer* container = &context.container;
   input.onSave = [this, scheduler, container] {
-    const data::PlanCategoriesDao categories(PageServices(*container).database());
-    if (m_controller->initial().uuid.isZero()) {
-      categories.insertCategory(m_controller->value());
-    } else {
-      categories.updateCategory(m_controller->value());
-    }
+    PageServices(*container).categories().save(m_controller->initial(), m_controller->value());
     return done(*scheduler);
   };
   input.onDelete = [this, scheduler, container] {
-    data::PlanCategoriesDao(PageServices(*container).database())
-        .deleteCategory(m_controller->initial().uuid);
+    PageServices(*container).categories().remove(m_controller->initial().uuid);
     // The plans page shows its overview again.
     container->notifier(engine::selectedCatgProvider).clear();
     return done(*scheduler);

@@ -144,8 +144,7 @@ void PlanDetailsPanel::storeTodayTask() {
     const PageServices services(m_context.container);
     const std::optional<std::string> zone =
         m_context.container.read(services::settingsProvider).timezone;
-    const engine::TodayTaskOutcome outcome =
-        engine::createTodayTaskFromPlan(services.database(), services.reminders(), m_plan, zone);
+    const engine::TodayTaskOutcome outcome = services.plans().createTodayTask(m_plan, zone);
     if (outcome.reminderError) {
       // The task is stored; only its reminder is missing.
       page.snackbars.showSnackbar(engine::dayListErrorText(outcome.reminderError, page.texts),

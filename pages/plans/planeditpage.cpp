@@ -8,17 +8,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 #include <variant>
 
-#include "data/appdatabase.h"
-#include "data/plancategoriesdao.h"
-#include "data/planinfosdao.h"
 #include "engine/plandraftedits.h"
 #include "engine/planeditcontroller.h"
-#include "engine/planeditsave.h"
-#include "engine/providers.h"
 #include "engine/triggerdescriptions.h"
 #include "engine/triggereditcontroller.h"
 #include "engine/triggersamples.h"
@@ -30,6 +24,7 @@
 #include "pages/common/durationpicker.h"
 #include "pages/common/editoritem.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
 #include "pages/common/relationshipsection.h"
 #include "pages/common/routecontext.h"
@@ -79,14 +74,6 @@ std::optional<model::PlanCatg> categoryIn(const std::vector<model::PlanCatg>& ca
   return std::nullopt;
 }
 
-data::AppDatabase& databaseOf(RouteContext& context) {
-  data::AppDatabase* database = context.container.read(engine::databaseProvider);
-  if (database == nullptr) {
-    throw std::logic_error("The plan editor needs the database");
-  }
-  return *database;
-}
-
 // The field of the draft that a control edits, changed through the controller's setter.
 template <class Change>
 void editDraft(engine::PlanEditController& controller, Change change) {
@@ -100,14 +87,14 @@ void editDraft(engine::PlanEditController& controller, Change change) {
 PlanEditPage::PlanEditPage(RouteContext& context, model::Plan plan, QWidget* parent)
     : QWidget(parent), m_context(context) {
   setObjectName(QStringLiteral("planEditPage"));
-  data::AppDatabase& db = databaseOf(context);
+  const PageServices services(context.container);
   // The categories and the plans below this one are read before the first frame: the title
   // never shows a change mark for a category that was merely not loaded yet.
-  m_categories = data::PlanCategoriesDao(db).getCategories();
+  m_categories = services.categories().categories();
   std::optional<model::PlanCatg> selected = categoryIn(m_categories, plan.category);
   const model::UuidBytes uuid = plan.uuid;
   m_controller = std::make_unique<engine::PlanEditController>(std::move(plan), std::move(selected));
-  std::vector<model::UuidBytes> below = engine::subPlanTree(data::PlanInfosDao(db), uuid);
+  std::vector<model::UuidBytes> below = services.plans().subPlanTree(uuid);
   m_hasSubPlans = !below.empty();
   m_controller->setSubPlans(std::move(below));
 
@@ -115,37 +102,36 @@ PlanEditPage::PlanEditPage(RouteContext& context, model::Plan plan, QWidget* par
   model::Scheduler* scheduler = &context.page.scheduler;
   const auto done = [scheduler] { return Done::ready(*scheduler, std::monostate{}); };
   engine::PlanEditController* controller = m_controller.get();
-  data::AppDatabase* database = &db;
 
   EntityEditorInput input;
   input.title = texts.pick("编辑计划", "Edit Plan");
   input.controller = controller;
   input.body = buildBody();
-  input.onSave = [database, controller, done] {
-    engine::savePlanFromEditor(*database, *controller);
+  input.onSave = [services, controller, done] {
+    services.plans().saveFromEditor(*controller);
     return done();
   };
-  input.onDelete = [database, uuid, done] {
-    data::PlanInfosDao(*database).deletePlan(uuid);
+  input.onDelete = [services, uuid, done] {
+    services.plans().remove(uuid);
     return done();
   };
   input.deleteTitle = texts.pick("删除计划", "Delete Plan");
   input.deleteMessage = controller->value().behavior();
   input.onCopy = copyAs<engine::PlanEditController>(
-      [database, done](std::unique_ptr<engine::PlanEditController> copy) {
-        engine::copyPlanFromEditor(*database, *copy);
+      [services, done](std::unique_ptr<engine::PlanEditController> copy) {
+        services.plans().copyFromEditor(*copy);
         return done();
       });
   input.copyLabel = texts.pick("复制", "Copy");
   input.menuEntries = {{toggleLabel(texts, controller->isDescList()), std::string(kToggleDescMode)},
                        {texts.pick("导出计划", "Export plan"), std::string(kExport)}};
   input.onMenuSelected = [this](const std::string& value) { chooseMenuEntry(value); };
-  input.onDeleteForever = [database, uuid, done] {
-    data::PlanInfosDao(*database).purgePlan(uuid);
+  input.onDeleteForever = [services, uuid, done] {
+    services.plans().purge(uuid);
     return done();
   };
-  input.onRestore = [database, uuid, done] {
-    data::PlanInfosDao(*database).restorePlan(uuid);
+  input.onRestore = [services, uuid, done] {
+    services.plans().restore(uuid);
     return done();
   };
   Router* router = &context.router;
@@ -173,10 +159,6 @@ PlanEditPage::~PlanEditPage() {
   m_onDraft = {};
   m_onNames = {};
   delete m_editor;
-}
-
-data::AppDatabase& PlanEditPage::database() const {
-  return databaseOf(m_context);
 }
 
 QWidget* PlanEditPage::buildBody() {
@@ -428,7 +410,8 @@ void PlanEditPage::toggleDescMode() {
 void PlanEditPage::exportPlanJsonToClipboard() {
   const PageContext& page = m_context.page;
   try {
-    page.clipboard.setText(engine::storedPlanJson(database(), m_controller->plan().uuid));
+    page.clipboard.setText(
+        PageServices(m_context.container).plans().storedJson(m_controller->plan().uuid));
   } catch (...) {
     page.snackbars.showSnackbar(failureText(page.texts, std::current_exception()),
                                 SnackbarKind::error);

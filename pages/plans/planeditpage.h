@@ -19,9 +19,6 @@ class QVBoxLayout;
 namespace qm::pages {
 struct RouteContext;
 }
-namespace qm::data {
-class AppDatabase;
-}
 namespace qm::engine {
 class PlanEditController;
 class TriggerEditController;
@@ -51,7 +48,7 @@ class PlanEditPage final : public QWidget {
   Q_OBJECT
 
  public:
-  // Throws std::logic_error when there is no database.
+  // Throws model::StateError when there is no database.
   PlanEditPage(RouteContext& context, model::Plan plan, QWidget* parent = nullptr);
   ~PlanEditPage() override;
 
@@ -100,7 +97,6 @@ class PlanEditPage final : public QWidget {
   void refresh();
   void refreshMatch();
   void rebuildTriggerCards();
-  data::AppDatabase& database() const;
 
   RouteContext& m_context;
   std::vector<model::PlanCatg> m_categories;

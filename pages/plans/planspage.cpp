@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "data/potentialtasksdao.h"
 #include "engine/planoperations.h"
 #include "engine/planproviders.h"
 #include "exchange/planimport.h"
@@ -246,9 +245,10 @@ void PlansPage::openNewPlan() {
   form->setPlanSubmit([container, snackbars](const model::TempItemState& entry) {
     const std::optional<model::PlanCatg> shown = container->read(engine::selectedCatgProvider);
     try {
-      engine::createPlanFromNewItem(
-          PageServices(*container).database(), entry,
-          shown ? std::optional<model::UuidBytes>(shown->uuid) : std::nullopt);
+      PageServices(*container)
+          .plans()
+          .createFromNewItem(entry,
+                             shown ? std::optional<model::UuidBytes>(shown->uuid) : std::nullopt);
     } catch (const model::PlanLimitExceededException& limit) {
       // Said in the same words in both languages; the form closes as after an add.
       snackbars->showSnackbar(limit.what(), SnackbarKind::error);
@@ -306,9 +306,8 @@ void PlansPage::exportPlans() {
 }
 
 void PlansPage::clearVirtualTasks() {
-  runPageAction(m_context.page, "Clearing the virtual tasks", [this] {
-    data::PotentialTasksDao(PageServices(m_context.container).database()).deleteAllPotentialTasks();
-  });
+  runPageAction(m_context.page, "Clearing the virtual tasks",
+                [this] { PageServices(m_context.container).previews().clearAll(); });
 }
 
 void PlansPage::focusListOnce() {

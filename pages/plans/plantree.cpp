@@ -5,7 +5,6 @@
 #include <set>
 #include <utility>
 
-#include "data/planinfosdao.h"
 #include "engine/planoperations.h"
 #include "engine/planproviders.h"
 #include "engine/taskfilters.h"
@@ -151,24 +150,8 @@ void PlanTree::runAction(int row, engine::RowAction action) {
   }
   const model::UuidBytes uuid = plan->uuid;
   // A failure (the limit for Restore, a plan gone meanwhile for Copy) is said; the list stays.
-  runPageAction(m_context, "A plan row's action", [&] {
-    data::AppDatabase& database = PageServices(m_container).database();
-    const data::PlanInfosDao plans(database);
-    switch (action) {
-      case engine::RowAction::remove:
-        plans.deletePlan(uuid);
-        break;
-      case engine::RowAction::copy:
-        engine::copyPlan(database, uuid);
-        break;
-      case engine::RowAction::purge:
-        plans.purgePlan(uuid);
-        break;
-      case engine::RowAction::restore:
-        plans.restorePlan(uuid);
-        break;
-    }
-  });
+  runPageAction(m_context, "A plan row's action",
+                [&] { PageServices(m_container).plans().runRowAction(action, uuid); });
 }
 
 void PlanTree::reorder(int oldIndex, int newIndex) {
@@ -177,8 +160,9 @@ void PlanTree::reorder(int oldIndex, int newIndex) {
   }
   const std::vector<model::Plan> shown = m_model->plans();
   runPageAction(m_context, "Moving a plan", [&] {
-    engine::movePlanItem(PageServices(m_container).database(), shown,
-                         static_cast<std::size_t>(oldIndex), static_cast<std::size_t>(newIndex));
+    PageServices(m_container)
+        .plans()
+        .move(shown, static_cast<std::size_t>(oldIndex), static_cast<std::size_t>(newIndex));
     // The moved plan keeps the keyboard's place once the list follows the stream.
     const int landed = newIndex > oldIndex ? newIndex - 1 : newIndex;
     if (landed >= 0 && landed < m_model->rowCount()) {

@@ -12,6 +12,7 @@
 #include "model/datetime.h"
 #include "model/errors.h"
 #include "tests/data/taskdatabase.h"
+#include "tests/engine/taskfixtures.h"
 
 namespace qm::engine {
 namespace {
@@ -378,6 +379,90 @@ TEST_F(PlanWrites, ANewPlanAtTheLimitIsRefusedAndNothingIsStored) {
   EXPECT_THROW(createPlanFromNewItem(fixture.db, entry, std::nullopt),
                model::PlanLimitExceededException);
   EXPECT_EQ(ordered().size(), 100U);
+}
+
+// ---- The operations the pages call -----------------------------------------------------------
+
+// A plan with a sub-plan that has a sub-plan of its own, over a database of its own.
+struct PlanFamily {
+  explicit PlanFamily(bool trashed) {
+    parent = dao().insertPlan(Plan::create(PlanModel::create(Json("parent")), {}, 10));
+    child = dao().insertPlan(Plan::create(PlanModel::create(Json("child")), {}, 20, parent));
+    grandChild =
+        dao().insertPlan(Plan::create(PlanModel::create(Json("grand child")), {}, 30, child));
+    if (trashed) {
+      dao().softDeletePlans({parent, child, grandChild});
+    }
+  }
+  data::PlanInfosDao dao() { return data::PlanInfosDao(fixture.db); }
+  // "live", "deleted" or "gone" for the parent, the child and the grand child.
+  std::vector<std::string> states() {
+    std::vector<std::string> out;
+    for (const UuidBytes& uuid : {parent, child, grandChild}) {
+      const std::optional<Plan> plan = dao().getPlanByUuid(uuid);
+      out.push_back(!plan ? "gone" : plan->deleted ? "deleted" : "live");
+    }
+    return out;
+  }
+  std::vector<std::string> liveNames() {
+    std::vector<std::string> out;
+    for (const Plan& plan : dao().getPlansOfCategory(std::nullopt)) {
+      out.push_back(plan.behavior());
+    }
+    return out;
+  }
+
+  test::TaskDatabase fixture;
+  test::FakeReminders reminders;
+  PlanOperations ops{fixture.db, reminders};
+  UuidBytes parent;
+  UuidBytes child;
+  UuidBytes grandChild;
+};
+
+TEST(PlanOperations, EachRowActionReachesThePlanAndItsDirectSubPlansOnly) {
+  struct Case {
+    const char* name;
+    bool trashed;
+    RowAction action;
+    std::vector<std::string> states;  // the parent, the child, the grand child
+    std::vector<std::string> live;    // by order key
+  };
+  const Case cases[] = {
+      {"remove", false, RowAction::remove, {"deleted", "deleted", "live"}, {"grand child"}},
+      {"restore", true, RowAction::restore, {"live", "live", "deleted"}, {"parent", "child"}},
+      {"purge", true, RowAction::purge, {"gone", "deleted", "deleted"}, {}},
+      {"copy",
+       false,
+       RowAction::copy,
+       {"live", "live", "live"},
+       {"parent", "Clone - parent", "child", "grand child"}},
+  };
+  for (const Case& c : cases) {
+    PlanFamily family(c.trashed);
+    family.ops.runRowAction(c.action, family.parent);
+    EXPECT_EQ(family.states(), c.states) << c.name;
+    EXPECT_EQ(family.liveNames(), c.live) << c.name;
+  }
+}
+
+TEST(PlanOperations, RestoreAtThePlanLimitWritesNothing) {
+  PlanFamily family(true);
+  for (int i = 0; i < 99; ++i) {
+    family.dao().insertPlan(Plan::create(PlanModel::create(Json("filler")), {}, 100 + i));
+  }
+  const std::int64_t before = family.fixture.totalChanges();
+  EXPECT_THROW(family.ops.restore(family.parent), model::PlanLimitExceededException)
+      << "the plan and its sub-plan would make 101";
+  EXPECT_EQ(family.fixture.totalChanges(), before);
+  EXPECT_EQ(family.states(), (std::vector<std::string>{"deleted", "deleted", "deleted"}));
+}
+
+TEST(PlanOperations, TheEditorSeesEveryPlanBelowItsOwn) {
+  PlanFamily family(false);
+  EXPECT_EQ(family.ops.subPlanTree(family.parent),
+            (std::vector<UuidBytes>{family.child, family.grandChild}));
+  EXPECT_TRUE(family.ops.subPlanTree(family.grandChild).empty());
 }
 
 }  // namespace
