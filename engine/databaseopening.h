@@ -29,14 +29,14 @@ enum class DatabaseRefusalKind {
 // file, and the details its words need.
 struct DatabaseRefusal {
   DatabaseRefusalKind kind = DatabaseRefusalKind::damaged;
-  std::string file;
+  std::string file{};
   // SQLite's own words or the system's, when there are any.
-  std::string detail;
+  std::string detail{};
   // For newerVersion: the file's schema version and this program's.
-  std::optional<int> storedVersion;
-  std::optional<int> knownVersion;
+  std::optional<int> storedVersion{};
+  std::optional<int> knownVersion{};
   // An English sentence for the log.
-  std::string message;
+  std::string message{};
 
   friend bool operator==(const DatabaseRefusal&, const DatabaseRefusal&) = default;
 };
