@@ -12,23 +12,8 @@
 #include "data/planstateindaysdao.h"
 #include "data/potentialtasksdao.h"
 #include "data/taskprogressdao.h"
-#include "model/errors.h"
 
 namespace qm::data {
-namespace {
-
-struct InstanceConfiguration {
-  model::Scheduler* scheduler = nullptr;
-  FileLocator locator;
-  bool created = false;
-};
-
-InstanceConfiguration& instanceConfiguration() {
-  static InstanceConfiguration configuration;
-  return configuration;
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> homeDocumentsFolder() {
 #ifdef _WIN32
@@ -99,29 +84,6 @@ PotentialTasksDao& AppDatabase::potentialTasksDao() {
 }
 IndependentTasksDao& AppDatabase::independentTasksDao() {
   return kept(m_independentTasksDao, *this);
-}
-
-void AppDatabase::configureInstance(model::Scheduler& scheduler, FileLocator locator) {
-  InstanceConfiguration& configuration = instanceConfiguration();
-  if (configuration.created) {
-    throw model::StateError("AppDatabase.instance exists already");
-  }
-  configuration.scheduler = &scheduler;
-  configuration.locator = std::move(locator);
-}
-
-AppDatabase& AppDatabase::instance() {
-  // Made once and deliberately never destroyed: it lives until the process ends.
-  static AppDatabase* const database = [] {
-    InstanceConfiguration& configuration = instanceConfiguration();
-    if (configuration.scheduler == nullptr) {
-      throw model::StateError(
-          "AppDatabase.configureInstance must come before AppDatabase.instance");
-    }
-    configuration.created = true;
-    return new AppDatabase(configuration.locator, *configuration.scheduler);
-  }();
-  return *database;
 }
 
 std::vector<const TableBase*> AppDatabase::allTables() {

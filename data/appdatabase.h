@@ -58,9 +58,10 @@ struct SchemaEntity {
   std::string table;
 };
 
-// The one database of the program: the file "quillmor.db" with its ten tables and indexes at
-// schema version 72, its connection settings, the three seeded server rows and the update rules
-// that widen what watchers are told. It opens on its first statement.
+// The program's database: the file "quillmor.db" with its ten tables and indexes at schema
+// version 72, its connection settings, the three seeded server rows and the update rules that
+// widen what watchers are told. It opens on its first statement. The composition root makes the
+// program's one object and hands it down; each object stands alone, so tests make their own.
 class AppDatabase : public Database {
  public:
   static constexpr int schemaVersion = 72;
@@ -72,13 +73,6 @@ class AppDatabase : public Database {
   AppDatabase(std::filesystem::path file, model::Scheduler& scheduler);
   AppDatabase(FileLocator locator, model::Scheduler& scheduler);
   ~AppDatabase() override;
-
-  // The process-wide database. configureInstance names its scheduler (and where its file is)
-  // and must come before the first instance(); the instance is made on first access, opens
-  // nothing until its first statement, and is never closed or replaced.
-  static void configureInstance(model::Scheduler& scheduler,
-                                FileLocator locator = fileInDocuments());
-  static AppDatabase& instance();
 
   const PlanCategories& planCategories() const { return m_planCategories; }
   const TaskProgressSituations& taskProgressSituations() const { return m_taskProgressSituations; }

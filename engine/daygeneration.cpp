@@ -377,7 +377,8 @@ void DayGenerator::scheduleReminders(const std::vector<Task>& drafts) {
       continue;
     }
     if (!m_reminders) {
-      model::logError("NotificationService not configured. Call configure() first.");
+      model::logError(
+          "No notification service was given at start-up: generated tasks get no reminders");
       return;
     }
     try {

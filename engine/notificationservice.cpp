@@ -9,20 +9,11 @@
 #include "engine/notificationbackend.h"
 #include "model/clock.h"
 #include "model/datetime.h"
-#include "model/errors.h"
 #include "model/logger.h"
 #include "model/task.h"
 #include "model/timezones.h"
 
 namespace qm::engine {
-namespace {
-
-std::shared_ptr<NotificationService>& processInstance() {
-  static std::shared_ptr<NotificationService> instance;
-  return instance;
-}
-
-}  // namespace
 
 std::int32_t notificationIdFromUuid(const model::UuidBytes& uuid) {
   const auto& bytes = uuid.bytes();
@@ -50,26 +41,6 @@ NotificationService::~NotificationService() {
   if (m_initTask) {
     m_scheduler->cancel(*m_initTask);
   }
-}
-
-std::shared_ptr<NotificationService> NotificationService::configure(
-    std::string defaultTimezone, std::shared_ptr<model::Scheduler> scheduler,
-    std::shared_ptr<NotificationBackend> backend) {
-  auto service = std::make_shared<NotificationService>(std::move(defaultTimezone),
-                                                       std::move(scheduler), std::move(backend));
-  processInstance() = service;
-  return service;
-}
-
-std::shared_ptr<NotificationService> NotificationService::instance() {
-  if (!processInstance()) {
-    throw model::StateError(std::string(kNotificationServiceNotConfigured));
-  }
-  return processInstance();
-}
-
-void NotificationService::release() {
-  processInstance().reset();
 }
 
 model::Future<std::monostate> NotificationService::initialize() {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "engine/remindersink.h"
@@ -21,10 +20,6 @@ struct Task;
 namespace qm::engine {
 
 class NotificationBackend;
-
-// The text of every use of the process-wide service before it is configured.
-inline constexpr std::string_view kNotificationServiceNotConfigured =
-    "NotificationService not configured. Call configure() first.";
 
 // The reminder's id: bytes 12 to 15 of the task's UUID read as a big-endian signed 32-bit
 // integer, so a task always gets the same id. Two UUIDs that end alike share it.
@@ -46,18 +41,6 @@ class NotificationService final : public ReminderScheduler {
   ~NotificationService() override;
   NotificationService(const NotificationService&) = delete;
   NotificationService& operator=(const NotificationService&) = delete;
-
-  // Makes a service with that default zone the process-wide instance, in place of any earlier
-  // one, and gives it.
-  static std::shared_ptr<NotificationService> configure(
-      std::string defaultTimezone, std::shared_ptr<model::Scheduler> scheduler,
-      std::shared_ptr<NotificationBackend> backend);
-  // The configured instance; throws model::StateError kNotificationServiceNotConfigured before
-  // configure.
-  static std::shared_ptr<NotificationService> instance();
-  // Forgets the process-wide instance, so that it goes before the event loop and the bus it
-  // stands on.
-  static void release();
 
   const std::string& defaultTimezone() const { return m_defaultTimezone; }
 

@@ -17,8 +17,8 @@
 
 namespace qm::engine {
 
-data::AppDatabase* processDatabase(state::Ref&) {
-  return &data::AppDatabase::instance();
+data::AppDatabase* missingDatabase(state::Ref&) {
+  throw model::StateError("databaseProvider must be given the database at start-up");
 }
 
 data::AppDatabase& watchedDatabase(state::Ref& ref) {

@@ -37,11 +37,11 @@ namespace qm::engine {
 
 // ---- Services --------------------------------------------------------------------------------
 
-// The one database of the process: AppDatabase::instance(), which start-up configures first.
-// Tests override it with a database over a temporary file.
-data::AppDatabase* processDatabase(state::Ref& ref);
+// The one database of the program. It has no value of its own: the composition root gives the
+// database it owns, tests one over a temporary file.
+data::AppDatabase* missingDatabase(state::Ref& ref);
 inline const state::Provider<data::AppDatabase*> databaseProvider{"databaseProvider",
-                                                                  &processDatabase};
+                                                                  &missingDatabase};
 
 // The network transport of the inference requests sent to an http(s) server (the built-in
 // service needs none). It has no value of its own: start-up gives the platform's transport.

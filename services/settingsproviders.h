@@ -15,7 +15,8 @@ namespace qm::services {
 // overrides it.
 inline const state::Provider<std::shared_ptr<PreferencesStore>> sharedPreferencesProvider{
     "sharedPreferencesProvider", [](state::Ref&) -> std::shared_ptr<PreferencesStore> {
-      throw model::StateError("SharedPreferences must be initialized");
+      throw model::StateError(
+          "sharedPreferencesProvider must be given the preferences store at start-up");
     }};
 
 // A repository over sharedPreferencesProvider; start-up overrides it with the one it used.

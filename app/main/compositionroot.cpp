@@ -72,8 +72,7 @@ Platform desktopPlatform() {
   Platform platform;
   auto scheduler = std::make_shared<QtScheduler>();
   platform.scheduler = scheduler;
-  data::AppDatabase::configureInstance(*scheduler, data::fileInDocuments(&documentsFolder));
-  platform.database = &data::AppDatabase::instance();
+  platform.databaseFile = data::fileInDocuments(&documentsFolder);
   platform.transport =
       std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleBesideProgram());
   // The sync client's credential store and connectivity watch, from the same module.
@@ -97,29 +96,18 @@ Platform desktopPlatform() {
   platform.clipboard = std::make_shared<QtClipboard>();
   platform.filePicker = [](QWidget& window) { return std::make_unique<QtFilePicker>(&window); };
   platform.registerRoutes = &registerAppRoutes;
-  // The one notification service of the process, over the session bus. The bus is reached on
-  // the turn after the first frame: reached at start, it came before the first paint (both on
-  // the event loop's first turn), and without a session bus its attempt takes milliseconds.
-  auto configured = std::make_shared<std::weak_ptr<engine::NotificationService>>();
-  platform.notifications = [scheduler, configured](const std::string& timeZone) {
-    auto service = engine::NotificationService::configure(
-        timeZone, scheduler, std::make_shared<DBusNotificationBackend>());
-    *configured = service;
-    return std::shared_ptr<engine::ReminderScheduler>(service);
-  };
-  platform.readyNotifications = [configured] {
-    if (const auto service = configured->lock()) {
-      service->initialize();
-    }
-  };
+  // Made without reaching the session bus: the service readies it after the first frame.
+  platform.notifications = std::make_shared<DBusNotificationBackend>();
   return platform;
 }
 
 CompositionRoot::CompositionRoot(Platform platform) : m_platform(std::move(platform)) {
-  if (!m_platform.scheduler || !m_platform.preferences || !m_platform.database ||
+  if (!m_platform.scheduler || !m_platform.preferences || !m_platform.databaseFile ||
       !m_platform.transport || !m_platform.clipboard || !m_platform.filePicker) {
     throw std::invalid_argument("The platform lacks a part the program needs");
   }
+  // Opens nothing: the first statement, after the first frame, looks for the file.
+  m_database = std::make_unique<data::AppDatabase>(m_platform.databaseFile, *m_platform.scheduler);
 }
 
 CompositionRoot::~CompositionRoot() {
@@ -130,9 +118,11 @@ CompositionRoot::~CompositionRoot() {
   m_window.reset();
   m_files.reset();
   m_container.reset();
-  m_reminders.reset();
-  // The process-wide service stands on the event loop's scheduler and the bus: it goes first.
-  engine::NotificationService::release();
+  // The service stands on the event loop's scheduler and the bus: it goes before the platform's
+  // parts.
+  m_notifications.reset();
+  // Nothing that reads the database is left.
+  m_database.reset();
   model::setLogSink({});
 }
 
@@ -164,15 +154,16 @@ void CompositionRoot::start() {
   detectTimeZone();
   loadTimeZones();
 
-  // 4. The notification service, configured with this run's zone and readied after the first
-  //    frame.
+  // 4. The notification service with this run's zone. It reaches the desktop on the turn after
+  //    the first frame: reached at start, the bus came before the first paint (both on the event
+  //    loop's first turn), and without a session bus its attempt takes milliseconds.
   m_notificationZone = m_settings->timezone.value_or(std::string(kFallbackTimeZone));
   if (m_platform.notifications) {
-    m_reminders = m_platform.notifications(m_notificationZone);
-  }
-  if (m_platform.readyNotifications) {
+    m_notifications = std::make_shared<engine::NotificationService>(
+        m_notificationZone, m_platform.scheduler, m_platform.notifications);
+    engine::NotificationService* service = m_notifications.get();
     m_notificationsReady =
-        std::make_unique<FirstFrameWatcher>(*m_window, m_platform.readyNotifications);
+        std::make_unique<FirstFrameWatcher>(*m_window, [service] { service->initialize(); });
   }
 
   // 5. The logger and the state container with what only start-up can give.
@@ -185,10 +176,11 @@ void CompositionRoot::start() {
       services::systemLocaleProvider.overrideWithValue(
           m_platform.systemLocale ? m_platform.systemLocale() : std::string("en")),
       engine::httpTransportProvider.overrideWithValue(m_platform.transport),
-      engine::databaseProvider.overrideWithValue(m_platform.database),
+      engine::databaseProvider.overrideWithValue(m_database.get()),
   };
-  if (m_reminders) {
-    overrides.push_back(engine::reminderSchedulerProvider.overrideWithValue(m_reminders));
+  if (m_notifications) {
+    overrides.push_back(engine::reminderSchedulerProvider.overrideWithValue(
+        std::shared_ptr<engine::ReminderScheduler>(m_notifications)));
   }
   if (m_platform.credentials) {
     overrides.push_back(engine::credentialStoreProvider.overrideWithValue(m_platform.credentials));

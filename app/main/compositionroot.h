@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +17,8 @@ namespace qm::engine {
 class ConnectivitySource;
 class CredentialStore;
 class HttpTransport;
-class ReminderScheduler;
+class NotificationBackend;
+class NotificationService;
 }  // namespace qm::engine
 namespace qm::model {
 class Scheduler;
@@ -48,11 +50,6 @@ class WindowGeometryKeeper;
 // stored.
 inline constexpr std::string_view kFallbackTimeZone = "Pacific/Honolulu";
 
-// Configures the desktop notification service with the time zone of this run, without reaching
-// the desktop's service yet; gives what schedules the reminders of generated tasks.
-using NotificationsStart =
-    std::function<std::shared_ptr<engine::ReminderScheduler>(const std::string& timeZone)>;
-
 // What the program is given by the platform: the desktop's own parts (desktopPlatform) or a
 // test's fakes.
 struct Platform {
@@ -64,16 +61,13 @@ struct Platform {
   // The operating system's locale as a language tag ("zh-CN").
   std::function<std::string()> systemLocale;
   std::shared_ptr<engine::HttpTransport> transport;
-  // The one database of the process; it opens its file on its first statement.
-  data::AppDatabase* database = nullptr;
+  // Where the database file is; asked on the database's first statement, not before.
+  std::function<std::filesystem::path()> databaseFile;
   std::shared_ptr<services::Clipboard> clipboard;
   std::function<std::unique_ptr<services::FilePicker>(QWidget& window)> filePicker;
-  // Empty while the program has no notification service: generated tasks then schedule no
-  // reminders.
-  NotificationsStart notifications;
-  // Readies the service notifications configured (reaches the session bus, which may take a
-  // while); called once the window's first frame is drawn, so that the frame never waits for it.
-  std::function<void()> readyNotifications;
+  // The desktop's notifications. None leaves the program without a notification service:
+  // generated tasks then schedule no reminders.
+  std::shared_ptr<engine::NotificationBackend> notifications;
   // The sync tokens' credential store; none keeps them in memory for the run.
   std::shared_ptr<engine::CredentialStore> credentials;
   // The operating system's connectivity changes; none gives a stream that never emits.
@@ -83,15 +77,17 @@ struct Platform {
 };
 
 // The desktop's parts, made here and nowhere else: the scheduler over the event loop, the
-// process-wide database (configured over "quillmor.db" in the documents folder, not opened), the
-// network transport, the preferences file (opened on first request), the system zone and
-// locale, the clipboard and the file dialogs, and the application's routes. Needs the
-// QApplication.
+// database file ("quillmor.db" in the documents folder), the desktop's notifications over the
+// session bus (not reached yet), the network transport, the preferences file (opened on first
+// request), the system zone and locale, the clipboard and the file dialogs, and the application's
+// routes. Needs the QApplication.
 Platform desktopPlatform();
 
-// The program's composition root: builds the window, the settings, the zone, the logger and the
-// state container with the overrides only start-up can give, and runs AppRoot in the window. No
-// database statement and no network request happen before the window's first frame.
+// The program's composition root: owns the one database and the one notification service, builds
+// the window, the settings, the zone, the logger and the state container with the overrides only
+// start-up can give, and runs AppRoot in the window. No database statement and no network
+// request happen before the window's first frame. Roots share nothing: each has its own
+// database object and service.
 class CompositionRoot {
  public:
   explicit CompositionRoot(Platform platform);
@@ -110,8 +106,14 @@ class CompositionRoot {
   AppRoot& root() const { return *m_root; }
   // The settings as start-up holds them: with the fallback zone when the system gave none.
   const model::SettingsModel& startSettings() const { return *m_settings; }
-  // The zone the notification service was configured with.
+  // The zone the notification service was made with.
   const std::string& notificationTimeZone() const { return m_notificationZone; }
+  // The database the root hands down; made with the root, so that a caller can reach it before
+  // start.
+  data::AppDatabase& database() const { return *m_database; }
+  // The notification service the root hands down; none before start and without the desktop's
+  // notifications.
+  engine::NotificationService* notifications() const { return m_notifications.get(); }
 
  private:
   void detectTimeZone();
@@ -119,12 +121,14 @@ class CompositionRoot {
   void releaseHeldWrites();
 
   Platform m_platform;
+  // Declared before everything that reads it: it goes after them.
+  std::unique_ptr<data::AppDatabase> m_database;
   std::unique_ptr<MainWindow> m_window;
   std::shared_ptr<services::PreferencesStore> m_store;
   std::shared_ptr<services::SettingsRepository> m_repository;
   std::unique_ptr<model::SettingsModel> m_settings;
   std::string m_notificationZone;
-  std::shared_ptr<engine::ReminderScheduler> m_reminders;
+  std::shared_ptr<engine::NotificationService> m_notifications;
   std::unique_ptr<state::ProviderContainer> m_container;
   std::unique_ptr<pages::RouteTable> m_routes;
   std::unique_ptr<pages::Router> m_router;

@@ -1,13 +1,13 @@
 #include "app/shell/approot.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/shell/firstframe.h"
 #include "app/shell/localization.h"
 #include "app/shell/mainwindow.h"
-#include "data/appdatabase.h"
+#include "engine/databaseopening.h"
 #include "engine/maintenanceproviders.h"
-#include "engine/providers.h"
 #include "engine/syncproviders.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
@@ -71,21 +71,15 @@ bool AppRoot::databaseOpens(MainWindow& window) {
   // Any failure to open counts: the clean-ups and the sync must not run on a database that failed.
   bool opens = false;
   pages::runGuarded("Opening the database", [&] {
-    data::AppDatabase* database = m_container.read(engine::databaseProvider);
-    if (!database) {
+    const std::optional<engine::DatabaseRefusal> refusal = engine::openDatabase(m_container);
+    if (!refusal) {
       opens = true;
       return;
     }
-    try {
-      database->open();
-      opens = true;
-    } catch (const data::DatabaseFileException& refusal) {
-      // The pages that asked already show the failure; the notice says it in plain words and
-      // keeps every page (and the clean-ups, which write) away from the file.
-      model::logError(refusal.what());
-      window.showDatabaseProblem(refusal);
-      opens = false;
-    }
+    // The pages that asked already show the failure; the notice says it in plain words and
+    // keeps every page (and the clean-ups, which write) away from the file.
+    model::logError(refusal->message);
+    window.showDatabaseProblem(*refusal);
   });
   return opens;
 }

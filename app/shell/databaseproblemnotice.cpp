@@ -16,62 +16,62 @@
 namespace qm::app {
 
 namespace ui = pages::ui;
-using data::DatabaseFileProblem;
+using engine::DatabaseRefusalKind;
 using pages::qs;
 
 DatabaseProblemText databaseProblemText(const services::AppLocalizations& texts,
-                                        const data::DatabaseFileException& refusal) {
+                                        const engine::DatabaseRefusal& refusal) {
   const std::string app = appTitle(texts);
-  const std::string stored = std::to_string(refusal.storedVersion().value_or(0));
-  const std::string known = std::to_string(refusal.knownVersion().value_or(0));
+  const std::string stored = std::to_string(refusal.storedVersion.value_or(0));
+  const std::string known = std::to_string(refusal.knownVersion.value_or(0));
   DatabaseProblemText out;
   out.title = texts.pick("无法打开数据文件", "The data file cannot be opened");
-  out.file = refusal.file().string();
-  switch (refusal.problem()) {
-    case DatabaseFileProblem::notADatabase:
+  out.file = refusal.file;
+  switch (refusal.kind) {
+    case DatabaseRefusalKind::notADatabase:
       out.problem = texts.pick("这个文件不是" + app + "的数据文件：它根本不是数据库。",
                                "This file is not a " + app + " data file: it is not a database.");
       break;
-    case DatabaseFileProblem::truncated:
+    case DatabaseRefusalKind::truncated:
       out.problem = texts.pick("这个文件不完整：它被截断了，可能是复制中断或磁盘已满所致。",
                                "This file is incomplete: it was cut short, perhaps by an "
                                "interrupted copy or a full disk.");
       break;
-    case DatabaseFileProblem::damaged:
+    case DatabaseRefusalKind::damaged:
       out.problem = texts.pick("这个文件已损坏：其中部分内容无法读取。",
                                "This file is damaged: parts of it cannot be read.");
       break;
-    case DatabaseFileProblem::newerVersion:
+    case DatabaseRefusalKind::newerVersion:
       out.problem =
           texts.pick("这个文件由更新版本的" + app + "保存（数据版本 " + stored +
                          "，此版本最高只能读取 " + known + "）。",
                      "This file was saved by a newer version of " + app + " (data version " +
                          stored + "; this version reads up to " + known + ").");
       break;
-    case DatabaseFileProblem::notWritable:
+    case DatabaseRefusalKind::notWritable:
       out.problem = texts.pick(
           app + "无法保存到这个文件：你没有写入该文件或其所在文件夹的权限。",
           app +
               " cannot save to this file: you have no permission to write to it or to its "
               "folder.");
       break;
-    case DatabaseFileProblem::unreadable:
-      out.problem = texts.pick("无法读取这个文件（" + refusal.detail() + "）。",
-                               "This file could not be read (" + refusal.detail() + ").");
+    case DatabaseRefusalKind::unreadable:
+      out.problem = texts.pick("无法读取这个文件（" + refusal.detail + "）。",
+                               "This file could not be read (" + refusal.detail + ").");
       break;
   }
   out.untouched = texts.pick(app + "没有改动这个文件，也没有在原处新建文件。",
                              app +
                                  " has left the file untouched and has not made a new one in "
                                  "its place.");
-  switch (refusal.problem()) {
-    case DatabaseFileProblem::newerVersion:
+  switch (refusal.kind) {
+    case DatabaseRefusalKind::newerVersion:
       out.nextStep = texts.pick(
           "请用更新的版本打开它，或换回该文件的旧副本，然后重新启动" + app + "。",
           "Open it with the newer version, or put back an older copy of the file, then start " +
               app + " again.");
       break;
-    case DatabaseFileProblem::notWritable:
+    case DatabaseRefusalKind::notWritable:
       out.nextStep =
           texts.pick("请允许写入该文件及其文件夹，然后重新启动" + app + "。",
                      "Allow writing to the file and its folder, then start " + app + " again.");
@@ -87,7 +87,7 @@ DatabaseProblemText databaseProblemText(const services::AppLocalizations& texts,
   return out;
 }
 
-DatabaseProblemNotice::DatabaseProblemNotice(data::DatabaseFileException refusal,
+DatabaseProblemNotice::DatabaseProblemNotice(engine::DatabaseRefusal refusal,
                                              const services::AppLocalizations& texts,
                                              QWidget* parent)
     : QWidget(parent), m_refusal(std::move(refusal)) {

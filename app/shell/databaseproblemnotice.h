@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <string>
 
-#include "data/databasefile.h"
+#include "engine/databaseopening.h"
 
 class QLabel;
 
@@ -23,7 +23,7 @@ struct DatabaseProblemText {
   std::string nextStep;
 };
 DatabaseProblemText databaseProblemText(const services::AppLocalizations& texts,
-                                        const data::DatabaseFileException& refusal);
+                                        const engine::DatabaseRefusal& refusal);
 
 // What the window shows in place of its pages when the database file is refused at start:
 // nothing of the program can work without it, and no page may write to it.
@@ -31,14 +31,14 @@ class DatabaseProblemNotice final : public QWidget {
   Q_OBJECT
 
  public:
-  DatabaseProblemNotice(data::DatabaseFileException refusal,
-                        const services::AppLocalizations& texts, QWidget* parent = nullptr);
+  DatabaseProblemNotice(engine::DatabaseRefusal refusal, const services::AppLocalizations& texts,
+                        QWidget* parent = nullptr);
 
   void setLocalizations(const services::AppLocalizations& texts);
-  const data::DatabaseFileException& refusal() const { return m_refusal; }
+  const engine::DatabaseRefusal& refusal() const { return m_refusal; }
 
  private:
-  data::DatabaseFileException m_refusal;
+  engine::DatabaseRefusal m_refusal;
   QLabel* m_title;
   QLabel* m_file;
   QLabel* m_problem;

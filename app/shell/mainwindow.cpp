@@ -125,7 +125,7 @@ pages::RouteContext MainWindow::contextFor(bool isRoot) {
       isRoot};
 }
 
-void MainWindow::showDatabaseProblem(const data::DatabaseFileException& refusal) {
+void MainWindow::showDatabaseProblem(const engine::DatabaseRefusal& refusal) {
   if (m_databaseProblem || !m_texts) {
     return;
   }

@@ -6,8 +6,8 @@
 #include "app/shell/localization.h"
 #include "pages/common/routecontext.h"
 
-namespace qm::data {
-class DatabaseFileException;
+namespace qm::engine {
+struct DatabaseRefusal;
 }
 namespace qm::model {
 class Scheduler;
@@ -63,7 +63,7 @@ class MainWindow final : public QWidget, public LocalizationScope {
   // Puts the notice of a refused database file in place of the pages, for the rest of the run:
   // no page can work without the file, and none may write to it. The menu and the back key
   // then do nothing.
-  void showDatabaseProblem(const data::DatabaseFileException& refusal);
+  void showDatabaseProblem(const engine::DatabaseRefusal& refusal);
   DatabaseProblemNotice* databaseProblem() const { return m_databaseProblem; }
 
   void openMenu();

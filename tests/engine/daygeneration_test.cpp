@@ -18,6 +18,7 @@
 #include "engine/todaytaskgenerate.h"
 #include "infer/lunarcalendar.h"
 #include "model/datefunctions.h"
+#include "model/logger.h"
 #include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
@@ -370,6 +371,23 @@ TEST_F(DayGenerationTest, RemindersAreSetForTimedOpenTasksAndTheirFailureKeepsTh
   clock.clock().set(day(15, 9));
   EXPECT_EQ(await(generator.generateTasksOfDate(day(15, 9), settings)), 3);
   EXPECT_TRUE(generator.isDayGenerated(day(15)));
+}
+
+TEST_F(DayGenerationTest, WithoutANotificationServiceTheDayIsKeptAndTheMissingServiceLogged) {
+  addPlan(plan(R"("Remind me")", R"({"pattern":"DateRP","every":"day"})",
+               R"(,"at":"10:00","style":{"reminder":true})"));
+  std::vector<std::string> errors;
+  const model::ScopedLogSink sink([&errors](model::LogLevel level, std::string_view message) {
+    if (level == model::LogLevel::error) {
+      errors.emplace_back(message);
+    }
+  });
+  DayGenerator withoutReminders{db, scheduler, network, nullptr};
+  EXPECT_EQ(await(withoutReminders.generateTasksOfDate(day(14, 9), settings)), 1);
+  EXPECT_TRUE(withoutReminders.isDayGenerated(day(14)));
+  EXPECT_EQ(errors, std::vector<std::string>{
+                        "No notification service was given at start-up: generated tasks get no "
+                        "reminders"});
 }
 
 TEST_F(DayGenerationTest, TheNotifierPublishesLoadingThenDoneOrTheErrorAndRemembersItsCount) {

@@ -82,8 +82,6 @@ Task dueTask(std::string content, int hour, int minute = 0,
 // Now is 14 March 2025 12:00 UTC: 20:00 in Shanghai (the default zone), 08:00 in New York.
 class NotificationServiceTest : public testing::Test {
  protected:
-  void TearDown() override { NotificationService::release(); }
-
   // Lets time pass on the clock and on the timers together, a second at a time.
   void pass(std::int64_t ms) {
     for (std::int64_t done = 0; done < ms; done += 1000) {
@@ -203,22 +201,33 @@ TEST_F(NotificationServiceTest, ATimeBeforeNowGivesNoneAndNowItselfIsShownAtOnce
   EXPECT_EQ(backend->shown(), std::vector<std::string>{"show 6 now"});
 }
 
-// ---- The process-wide instance and its initialisation ----------------------------------------
+// ---- Services side by side and their initialisation --------------------------------------------
 
-TEST_F(NotificationServiceTest, TheInstanceFailsWithItsTextUntilConfiguredAndALaterCallReplacesIt) {
-  NotificationService::release();
-  try {
-    NotificationService::instance();
-    FAIL() << "the instance exists before configure";
-  } catch (const model::StateError& e) {
-    EXPECT_STREQ(e.what(), "NotificationService not configured. Call configure() first.");
-  }
-  const auto first = NotificationService::configure("Asia/Shanghai", scheduler, backend);
-  EXPECT_EQ(NotificationService::instance(), first);
-  EXPECT_EQ(first->defaultTimezone(), "Asia/Shanghai");
-  const auto second = NotificationService::configure("Europe/Berlin", scheduler, backend);
-  EXPECT_EQ(NotificationService::instance(), second);
-  EXPECT_EQ(NotificationService::instance()->defaultTimezone(), "Europe/Berlin");
+// Nothing is kept beside the objects: a second service has its own zone, schedule and desktop,
+// and its end cancels only its own timer.
+TEST_F(NotificationServiceTest, TwoServicesKeepTheirOwnZoneScheduleAndDesktop) {
+  auto otherBackend = std::make_shared<FakeBackend>();
+  auto other = std::make_unique<NotificationService>("America/New_York", scheduler, otherBackend);
+  EXPECT_EQ(service.defaultTimezone(), "Asia/Shanghai");
+  EXPECT_EQ(other->defaultTimezone(), "America/New_York");
+
+  // 23:00 without a zone: 15:00 UTC in Shanghai, 03:00 UTC the next day in New York.
+  const Task task = dueTask("Stretch", 23);
+  const std::optional<std::int64_t> id = service.scheduleTaskReminder(task);
+  ASSERT_TRUE(id.has_value());
+  EXPECT_EQ(other->pendingCount(), 0U);
+  ASSERT_EQ(other->scheduleTaskReminder(task), id);
+  EXPECT_EQ(service.pendingAt(*id), utcMicros(14, 15));
+  EXPECT_EQ(other->pendingAt(*id), utcMicros(15, 3));
+
+  other->cancel(*id);
+  EXPECT_EQ(service.pendingAt(*id), utcMicros(14, 15));
+  ASSERT_EQ(other->scheduleTaskReminder(task), id);
+  other.reset();
+  pass(16 * 60 * kMinuteMs);
+  EXPECT_EQ(backend->shown(), std::vector<std::string>{"show " + std::to_string(*id) + " Stretch"});
+  EXPECT_TRUE(otherBackend->shown().empty());
+  EXPECT_EQ(scheduler->pendingCount(), 0U) << "the ended service left no timer behind";
 }
 
 TEST_F(NotificationServiceTest, TwoInitialisationsUnderWayReadyTheDesktopOnceAndBothComplete) {

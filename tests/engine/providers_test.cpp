@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "services/settingsproviders.h"
@@ -124,6 +125,35 @@ TEST_F(ProvidersTest, DayTagsComeFromTheDaysTasksAndArePerDate) {
   EXPECT_EQ(tagsOf(std::nullopt), std::vector<std::string>{"later"});
   EXPECT_EQ(DayArgument{}.toString(), "null");
   EXPECT_EQ(taskTagsProvider(DayArgument{}).name(), "taskTagsProvider(null)");
+}
+
+// What only start-up has fails, unless given, with the text that names what is missing, and so
+// does everything built over it.
+TEST_F(ProvidersTest, ThePartsOnlyStartUpHasFailWithTheirTextUntilGiven) {
+  struct Case {
+    const char* name;
+    std::function<void(state::ProviderContainer&)> read;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"the database", [](state::ProviderContainer& c) { c.read(databaseProvider); },
+       "databaseProvider must be given the database at start-up"},
+      {"the day generator over it",
+       [](state::ProviderContainer& c) { c.read(dayGeneratorProvider); },
+       "databaseProvider must be given the database at start-up"},
+      {"the network transport", [](state::ProviderContainer& c) { c.read(httpTransportProvider); },
+       "httpTransportProvider must be given the network transport at start-up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state::ProviderContainer bare(scheduler);
+    try {
+      c.read(bare);
+      ADD_FAILURE() << "expected a failure";
+    } catch (const StateError& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+  }
 }
 
 TEST_F(ProvidersTest, TheGeneratorNeedsTheTransportThatStartUpGives) {

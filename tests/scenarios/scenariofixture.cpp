@@ -19,7 +19,7 @@
 #include "engine/credentialstore.h"
 #include "engine/daytaskrows.h"
 #include "engine/httptransport.h"
-#include "engine/remindersink.h"
+#include "engine/notificationbackend.h"
 #include "model/task.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtdialogpresenter.h"
@@ -28,14 +28,14 @@
 
 namespace qm::test::scenarios {
 
-class RecordedReminders final : public engine::ReminderScheduler {
+class RecordedNotifications final : public engine::NotificationBackend {
  public:
-  std::optional<std::int64_t> scheduleTaskReminder(const model::Task& task) override {
-    contents.push_back(task.content);
-    return static_cast<std::int64_t>(contents.size());
+  bool initialize() override { return true; }
+  void show(std::int64_t, const std::string& title, const std::string&) override {
+    shown.push_back(title);
   }
-  void cancelReminder(std::int64_t) override {}
-  std::vector<std::string> contents;
+  void close(std::int64_t) override {}
+  std::vector<std::string> shown;
 };
 
 namespace {
@@ -88,9 +88,7 @@ ScenarioFixture::~ScenarioFixture() {
 void ScenarioFixture::startProgram(Profile& chosen) {
   stopProgram();
   m_profile = &chosen;
-  chosen.database =
-      std::make_unique<data::AppDatabase>(chosen.folder.file("quillmor.db"), *m_scheduler);
-  m_reminders = std::make_shared<RecordedReminders>();
+  m_notifications = std::make_shared<RecordedNotifications>();
   app::Platform platform;
   platform.scheduler = m_scheduler;
   platform.preferences = [store = chosen.preferences] {
@@ -99,7 +97,7 @@ void ScenarioFixture::startProgram(Profile& chosen) {
   platform.systemTimeZone = [] { return std::optional<std::string>(kSystemZone); };
   platform.systemLocale = [] { return std::string("en-US"); };
   platform.transport = std::make_shared<RefusingNetwork>(*m_scheduler);
-  platform.database = chosen.database.get();
+  platform.databaseFile = [file = chosen.folder.file("quillmor.db")] { return file; };
   platform.clipboard = chosen.clipboard;
   platform.filePicker = [files = chosen.files](QWidget&) {
     // The picker the window owns hands every question to the profile's one.
@@ -115,9 +113,7 @@ void ScenarioFixture::startProgram(Profile& chosen) {
     };
     return std::make_unique<Forward>(files);
   };
-  platform.notifications = [reminders = m_reminders](const std::string&) {
-    return std::shared_ptr<engine::ReminderScheduler>(reminders);
-  };
+  platform.notifications = m_notifications;
   platform.credentials = std::make_shared<NoCredentials>(*m_scheduler);
   platform.registerRoutes = &app::registerAppRoutes;
   m_program = std::make_unique<app::CompositionRoot>(std::move(platform));
@@ -139,9 +135,6 @@ void ScenarioFixture::stopProgram() {
     m_scheduler->advance(24 * 60 * 60 * 1000);
   }
   m_scheduler = std::make_shared<ManualScheduler>();
-  if (m_profile) {
-    m_profile->database.reset();
-  }
   m_profile = nullptr;
   m_snackbars.clear();
   m_lastSnackbar.reset();
@@ -149,11 +142,18 @@ void ScenarioFixture::stopProgram() {
 
 void ScenarioFixture::writeDataFile(Profile& target,
                                     const std::function<void(data::AppDatabase&)>& write) {
-  ASSERT_EQ(target.database, nullptr) << "the program runs over this profile";
+  ASSERT_NE(m_profile, &target) << "the program runs over this profile";
   ManualScheduler scheduler;
   data::AppDatabase file(target.folder.file("quillmor.db"), scheduler);
   write(file);
   scheduler.runPending();
+}
+
+data::AppDatabase& ScenarioFixture::database() const {
+  if (!m_program) {
+    throw std::logic_error("the program is not running");
+  }
+  return m_program->database();
 }
 
 app::MainWindow& ScenarioFixture::window() const {

@@ -35,8 +35,8 @@ struct Task;
 
 namespace qm::test::scenarios {
 
-// The reminders the program asked for, in place of the desktop's notifications.
-class RecordedReminders;
+// The desktop's notifications, recorded.
+class RecordedNotifications;
 
 // What a user's machine keeps between two starts of the program: the data folder with its
 // database file, the preferences, and the clipboard and file dialog they share with other
@@ -50,8 +50,6 @@ struct Profile {
   std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
   // The answers of the file dialogs, queued by the test before the action that asks.
   std::shared_ptr<FakeFilePicker> files = std::make_shared<FakeFilePicker>();
-  // Made anew for each start, as a process makes its one database.
-  std::unique_ptr<data::AppDatabase> database;
 };
 
 // The whole program as its composition root builds it, over a profile in a temporary folder, on
@@ -82,7 +80,7 @@ class ScenarioFixture : public testing::Test {
   // The object name of the page shown now.
   std::string pageName() const;
   ManualClock& clock() { return m_clock.clock(); }
-  data::AppDatabase& database() const { return *m_profile->database; }
+  data::AppDatabase& database() const;
 
   // Runs the event loop and the posted work until neither has anything left to do.
   void pump();
@@ -174,7 +172,7 @@ class ScenarioFixture : public testing::Test {
 
   ScopedManualClock m_clock{firstMorning()};
   std::shared_ptr<ManualScheduler> m_scheduler = std::make_shared<ManualScheduler>();
-  std::shared_ptr<RecordedReminders> m_reminders;
+  std::shared_ptr<RecordedNotifications> m_notifications;
   Profile* m_profile = nullptr;
   std::unique_ptr<app::CompositionRoot> m_program;
   std::vector<std::string> m_snackbars;

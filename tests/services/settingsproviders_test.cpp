@@ -43,7 +43,8 @@ TEST_F(SettingsProvidersTest, WithoutTheStartUpOverrideThePreferencesStoreFails)
     container.read(sharedPreferencesProvider);
     FAIL() << "expected a failure";
   } catch (const model::StateError& e) {
-    EXPECT_STREQ(e.what(), "SharedPreferences must be initialized");
+    EXPECT_STREQ(e.what(),
+                 "sharedPreferencesProvider must be given the preferences store at start-up");
   }
   // And so does everything built over it.
   EXPECT_THROW(container.read(settingsProvider), model::StateError);

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "app/shell/mainwindow.h"
-#include "data/databasefile.h"
+#include "engine/databaseopening.h"
 #include "pages/common/routepaths.h"
 #include "tools/shots/shellshots.h"
 
 namespace qm::shots {
 
 std::vector<Shot> databaseProblemShots() {
-  const auto shot = [](const char* name, data::DatabaseFileException refusal) {
+  const auto shot = [](const char* name, engine::DatabaseRefusal refusal) {
     return Shot{
         name,
         [refusal](Stage& stage) {
@@ -18,15 +18,16 @@ std::vector<Shot> databaseProblemShots() {
         },
         true};
   };
-  const std::filesystem::path file = "/home/lin/Documents/quillmor.db";
-  using Problem = data::DatabaseFileProblem;
+  const std::string file = "/home/lin/Documents/quillmor.db";
+  using Kind = engine::DatabaseRefusalKind;
   return {
       shot("database-problem-not-a-database",
-           data::DatabaseFileException(Problem::notADatabase, file)),
+           engine::DatabaseRefusal{.kind = Kind::notADatabase, .file = file}),
       shot("database-problem-newer-version",
-           data::DatabaseFileException(Problem::newerVersion, file, {}, 0, 80, 72)),
+           engine::DatabaseRefusal{
+               .kind = Kind::newerVersion, .file = file, .storedVersion = 80, .knownVersion = 72}),
       shot("database-problem-not-writable",
-           data::DatabaseFileException(Problem::notWritable, file)),
+           engine::DatabaseRefusal{.kind = Kind::notWritable, .file = file}),
   };
 }
 

@@ -25,7 +25,10 @@
 #include "data/devicesdao.h"
 #include "data/planinfosdao.h"
 #include "engine/credentialstore.h"
+#include "engine/databaseopening.h"
 #include "engine/httptransport.h"
+#include "engine/notificationbackend.h"
+#include "engine/notificationservice.h"
 #include "engine/planeditcontroller.h"
 #include "engine/providers.h"
 #include "engine/remindersink.h"
@@ -107,10 +110,16 @@ class EmptyCredentials final : public engine::CredentialStore {
   model::Scheduler& m_scheduler;
 };
 
-class RecordingReminders final : public engine::ReminderScheduler {
+// The desktop's notifications, counting how often they are readied.
+class CountingDesktop final : public engine::NotificationBackend {
  public:
-  std::optional<std::int64_t> scheduleTaskReminder(const model::Task&) override { return 1; }
-  void cancelReminder(std::int64_t) override {}
+  bool initialize() override {
+    ++initializations;
+    return true;
+  }
+  void show(std::int64_t, const std::string&, const std::string&) override {}
+  void close(std::int64_t) override {}
+  int initializations = 0;
 };
 
 // The desktop's parts as fakes: the system zone and locale are what the test says, the
@@ -134,16 +143,23 @@ class CompositionRootTest : public testing::Test {
     };
     p.systemLocale = [this] { return systemLocale; };
     p.transport = std::make_shared<SilentNetwork>();
-    p.database = database.get();
+    p.databaseFile = [this] {
+      ++fileLookups;
+      return databasePath;
+    };
     p.clipboard = std::make_shared<test::FakeClipboard>();
     p.filePicker = [](QWidget&) { return std::make_unique<test::FakeFilePicker>(); };
     p.registerRoutes = &registerAppRoutes;
     return p;
   }
 
-  CompositionRoot& start() {
+  CompositionRoot& make() {
     root = std::make_unique<CompositionRoot>(platform());
-    root->start();
+    return *root;
+  }
+
+  CompositionRoot& start() {
+    make().start();
     return *root;
   }
 
@@ -167,12 +183,7 @@ class CompositionRootTest : public testing::Test {
   int storeRequests = 0;
   test::TempDir folder;
   int fileLookups = 0;
-  std::unique_ptr<data::AppDatabase> database = std::make_unique<data::AppDatabase>(
-      [this] {
-        ++fileLookups;
-        return folder.file("quillmor.db");
-      },
-      *scheduler);
+  std::filesystem::path databasePath = folder.file("quillmor.db");
   std::unique_ptr<CompositionRoot> root;
 };
 
@@ -183,8 +194,10 @@ TEST_F(CompositionRootTest, EveryProviderWithoutAValueOfItsOwnIsGivenOne) {
   EXPECT_TRUE(static_cast<bool>(container.read(services::loggerProvider)));
   EXPECT_EQ(container.read(services::systemLocaleProvider), "en-US");
   EXPECT_NE(container.read(engine::httpTransportProvider), nullptr);
-  EXPECT_EQ(container.read(engine::databaseProvider), database.get());
-  // Without a notification service generated tasks schedule no reminders.
+  EXPECT_EQ(container.read(engine::databaseProvider), &root->database());
+  // Without the desktop's notifications there is no service: generated tasks schedule no
+  // reminders.
+  EXPECT_EQ(root->notifications(), nullptr);
   EXPECT_EQ(container.read(engine::reminderSchedulerProvider), nullptr);
   // One store for the whole start: the window's keeper asks the same access later.
   EXPECT_GE(storeRequests, 1);
@@ -257,32 +270,64 @@ TEST_F(CompositionRootTest, AStoredZoneIsKeptAndNothingIsWritten) {
   EXPECT_EQ(store->writeCount(), writes);
 }
 
-TEST_F(CompositionRootTest, TheNotificationServiceIsConfiguredWithThisRunsZone) {
-  std::vector<std::string> configured;
-  auto reminders = std::make_shared<RecordingReminders>();
+TEST_F(CompositionRootTest, TheNotificationServiceIsMadeWithThisRunsZoneAndHandedDown) {
   zoneFails = true;
   Platform p = platform();
-  p.notifications = [&](const std::string& zone) {
-    configured.push_back(zone);
-    return reminders;
-  };
+  p.notifications = std::make_shared<CountingDesktop>();
   root = std::make_unique<CompositionRoot>(std::move(p));
+  EXPECT_EQ(root->notifications(), nullptr) << "made at start, with the zone start-up finds";
   root->start();
-  EXPECT_EQ(configured, std::vector<std::string>{"Pacific/Honolulu"});
-  EXPECT_EQ(root->container().read(engine::reminderSchedulerProvider), reminders);
+  ASSERT_NE(root->notifications(), nullptr);
+  EXPECT_EQ(root->notifications()->defaultTimezone(), "Pacific/Honolulu");
+  EXPECT_EQ(root->container().read(engine::reminderSchedulerProvider).get(), root->notifications());
 }
 
 TEST_F(CompositionRootTest, TheNotificationsAreReadiedOnlyAfterTheFirstFrame) {
-  int readied = 0;
+  auto desktop = std::make_shared<CountingDesktop>();
   Platform p = platform();
-  p.notifications = [](const std::string&) { return std::make_shared<RecordingReminders>(); };
-  p.readyNotifications = [&] { ++readied; };
+  p.notifications = desktop;
   root = std::make_unique<CompositionRoot>(std::move(p));
   root->start();
   scheduler->runPending();
-  EXPECT_EQ(readied, 0);
-  showFirstFrame();
-  EXPECT_EQ(readied, 1);
+  EXPECT_EQ(desktop->initializations, 0);
+  EXPECT_FALSE(root->notifications()->initialized());
+  showFirstFrame([&] { return desktop->initializations > 0; });
+  EXPECT_EQ(desktop->initializations, 1);
+  EXPECT_TRUE(root->notifications()->initialized());
+}
+
+// Nothing is kept beside the roots: each hands down the database and the service it owns, a
+// write through one is not in the other, and one ending leaves the other working.
+TEST_F(CompositionRootTest, TwoRootsEachHandDownTheirOwnDatabaseAndService) {
+  test::TempDir otherFolder;
+  Platform firstParts = platform();
+  firstParts.notifications = std::make_shared<CountingDesktop>();
+  Platform secondParts = platform();
+  secondParts.databaseFile = [&otherFolder] { return otherFolder.file("quillmor.db"); };
+  secondParts.notifications = std::make_shared<CountingDesktop>();
+  auto first = std::make_unique<CompositionRoot>(std::move(firstParts));
+  CompositionRoot second(std::move(secondParts));
+  ASSERT_NE(&first->database(), &second.database());
+  first->start();
+  second.start();
+  EXPECT_EQ(first->container().read(engine::databaseProvider), &first->database());
+  EXPECT_EQ(second.container().read(engine::databaseProvider), &second.database());
+  ASSERT_NE(first->notifications(), nullptr);
+  ASSERT_NE(second.notifications(), nullptr);
+  EXPECT_NE(first->notifications(), second.notifications());
+  EXPECT_EQ(second.container().read(engine::reminderSchedulerProvider).get(),
+            second.notifications());
+
+  model::Plan plan = model::Plan::create(model::PlanModel::fromJson(model::Json::parse(
+      R"({"desc":"Stretch","trigger":[{"pattern":"DateRP","every":"day"}],"tag":[],"off":false,)"
+      R"("comment":""})")));
+  data::PlanInfosDao(first->database()).insertPlan(plan);
+  EXPECT_EQ(data::PlanInfosDao(first->database()).getPlans().size(), 1U);
+  EXPECT_TRUE(data::PlanInfosDao(second.database()).getPlans().empty());
+
+  first.reset();
+  EXPECT_TRUE(data::PlanInfosDao(second.database()).getPlans().empty());
+  EXPECT_TRUE(std::filesystem::exists(otherFolder.file("quillmor.db")));
 }
 
 TEST_F(CompositionRootTest, NoDatabaseWorkBeforeTheFirstFrameAndTheMaintenanceAfterIt) {
@@ -316,7 +361,7 @@ TEST_F(CompositionRootTest, TheSyncClientStartsAfterTheFirstFrameAndARefusedRegi
   EXPECT_EQ(credentials->reads, 2);
   EXPECT_EQ(network->urls, (std::vector<std::string>{"http://localhost:25842/v1/clients"}));
   EXPECT_EQ(root->container().read(engine::syncPipelineProvider), nullptr);
-  EXPECT_EQ(data::DevicesDao(*database).getSelf(), std::nullopt);
+  EXPECT_EQ(data::DevicesDao(root->database()).getSelf(), std::nullopt);
 }
 
 TEST_F(CompositionRootTest, TheWindowOpensOnTheRoutedApplicationInTheSettingsLanguage) {
@@ -350,7 +395,7 @@ TEST(DesktopPlatform, EveryCopyOfThePreferencesAccessGivesTheOneStore) {
 TEST_F(CompositionRootTest, MyDayGeneratesTodayFromTheStoredPlansAndListsItsTasksInOrder) {
   // Monday 14 December 2026, noon in Shanghai, the zone the system names.
   test::ScopedManualClock clock(model::DateTime::utc(2026, 12, 14, 4));
-  data::PlanInfosDao plans(*database);
+  data::PlanInfosDao plans(make().database());
   const auto dailyPlan = [&plans](const std::string& description, const std::string& extra,
                                   std::int64_t seq) {
     model::Plan plan = model::Plan::create(model::PlanModel::fromJson(model::Json::parse(
@@ -364,7 +409,8 @@ TEST_F(CompositionRootTest, MyDayGeneratesTodayFromTheStoredPlansAndListsItsTask
   dailyPlan("Read a chapter", "", 2000);
   dailyPlan("Weekly review", "", 3000);
 
-  CompositionRoot& started = start();
+  CompositionRoot& started = *root;
+  started.start();
   const auto myDay = [&started] {
     return qobject_cast<pages::MyDayPage*>(started.window().pages()->currentPage());
   };
@@ -402,9 +448,9 @@ TEST_F(CompositionRootTest, ATasksPlanRowOpensThePlanEditorAndTheBackKeyReturnsT
   model::Plan plan = model::Plan::create(model::PlanModel::fromJson(model::Json::parse(
       R"({"desc":"Stretch","trigger":[{"pattern":"DateRP","every":"day"}],"tag":[],"off":false,)"
       R"("comment":""})")));
-  const model::UuidBytes uuid = data::PlanInfosDao(*database).insertPlan(plan);
-
-  CompositionRoot& started = start();
+  CompositionRoot& started = make();
+  const model::UuidBytes uuid = data::PlanInfosDao(started.database()).insertPlan(plan);
+  started.start();
   const auto current = [&started] { return started.window().pages()->currentPage(); };
   const auto myDay = [&current] { return qobject_cast<pages::MyDayPage*>(current()); };
   showFirstFrame([&myDay] { return myDay() && !myDay()->list()->isLoading(); });
@@ -468,9 +514,15 @@ std::string expectedProblemWords(data::DatabaseFileProblem problem) {
 class DamagedDatabaseStartTest : public CompositionRootTest,
                                  public testing::WithParamInterface<test::DamagedFile> {
  protected:
-  // Starts the program and waits for the notice that its first statement leads to.
-  DatabaseProblemNotice* startToNotice() {
-    start();
+  // Starts the program and waits for the notice that its first statement leads to; `prepare`
+  // gets the root's database before the start.
+  DatabaseProblemNotice* startToNotice(
+      const std::function<void(data::AppDatabase&)>& prepare = {}) {
+    make();
+    if (prepare) {
+      prepare(root->database());
+    }
+    root->start();
     showFirstFrame([this] { return root->window().databaseProblem() != nullptr; });
     return root->window().databaseProblem();
   }
@@ -537,15 +589,16 @@ TEST_F(DamagedDatabaseStartTest, AFileOrFolderWithoutWriteAccessIsNamedInTheActi
     const auto file = dir.file("quillmor.db");
     test::writeStoredDatabase(file);
     const auto before = test::folderSnapshot(dir.path());
-    database = std::make_unique<data::AppDatabase>(file, *scheduler);
-    database->setWriteAccessCheck([&](const std::filesystem::path& path) {
-      return c.folderRefused ? path != dir.path() : path != file;
-    });
+    databasePath = file;
     store = std::make_shared<test::MemoryPreferences>();
     store->setString("settings_locale", c.locale);
-    DatabaseProblemNotice* notice = startToNotice();
+    DatabaseProblemNotice* notice = startToNotice([&](data::AppDatabase& database) {
+      database.setWriteAccessCheck([&](const std::filesystem::path& path) {
+        return c.folderRefused ? path != dir.path() : path != file;
+      });
+    });
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->refusal().problem(), data::DatabaseFileProblem::notWritable);
+    EXPECT_EQ(notice->refusal().kind, engine::DatabaseRefusalKind::notWritable);
     const QString problem = textOf(notice, "databaseProblemText");
     EXPECT_TRUE(problem.contains(QString::fromUtf8(c.words))) << problem.toStdString();
     EXPECT_EQ(textOf(notice, "databaseProblemFile"), QString::fromStdString(file.string()));
