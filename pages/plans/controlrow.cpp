@@ -1,5 +1,6 @@
 #include "pages/plans/controlrow.h"
 
+#include <QLabel>
 #include <QToolButton>
 #include <string>
 #include <utility>

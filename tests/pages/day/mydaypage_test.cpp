@@ -13,6 +13,7 @@
 
 #include "app/shell/pagestack.h"
 #include "data/potentialtasksdao.h"
+#include "engine/dayselection.h"
 #include "engine/maintenanceproviders.h"
 #include "engine/providers.h"
 #include "model/datefunctions.h"

@@ -26,6 +26,7 @@
 #include "pages/common/contentfield.h"
 #include "pages/common/convertnotice.h"
 #include "pages/common/datefield.h"
+#include "pages/common/durationpicker.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/listrow.h"

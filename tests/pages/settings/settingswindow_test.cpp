@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPalette>
 #include <QShortcut>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "app/shell/approot.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
+#include "engine/settingseditcontroller.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/integerfield.h"
 #include "pages/common/router.h"
