@@ -18,9 +18,9 @@
 #include "engine/todaytaskgenerate.h"
 #include "infer/lunarcalendar.h"
 #include "model/datefunctions.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::engine {
 namespace {
