@@ -25,7 +25,7 @@
 #include "model/datetime.h"
 #include "model/planmodel.h"
 #include "model/scheduler.h"
-#include "tests/data/tempdir.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "model/stylemodel.h"
 #include "model/task.h"
 #include "services/applocalizations.h"
-#include "tests/data/tempdir.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

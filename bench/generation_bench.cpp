@@ -21,9 +21,9 @@
 #include "infer/inferservice.h"
 #include "model/clock.h"
 #include "model/datefunctions.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "model/clock.h"
 #include "model/datetime.h"
 #include "model/task.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "model/searchmodel.h"
 #include "model/task.h"
 #include "state/providercontainer.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

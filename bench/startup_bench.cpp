@@ -19,7 +19,7 @@
 
 #include "bench/childenvironment.h"
 #include "bench/ratioreporter.h"
-#include "tests/data/tempdir.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

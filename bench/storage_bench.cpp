@@ -15,7 +15,7 @@
 #include "bench/ratioreporter.h"
 #include "data/appdatabase.h"
 #include "model/scheduler.h"
-#include "tests/data/tempdir.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 

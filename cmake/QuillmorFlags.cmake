@@ -7,6 +7,13 @@ target_compile_options(quillmor_flags INTERFACE
   -Woverloaded-virtual -Wimplicit-fallthrough)
 target_include_directories(quillmor_flags INTERFACE ${PROJECT_SOURCE_DIR})
 
+# The tree builds without a warning, in every build (normal, sanitizers, fuzzing); a new one
+# fails the build rather than scroll past. OFF only to see all of a new compiler's at once.
+option(QUILLMOR_WERROR "Treat compiler warnings as errors" ON)
+if(QUILLMOR_WERROR)
+  target_compile_options(quillmor_flags INTERFACE -Werror)
+endif()
+
 if(QUILLMOR_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QUILLMOR_FUZZ needs clang (libFuzzer): configure with CXX=clang++")

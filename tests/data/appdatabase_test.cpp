@@ -20,9 +20,9 @@
 #include "model/logger.h"
 #include "model/planmodel.h"
 #include "model/planstate.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::data {
 namespace {

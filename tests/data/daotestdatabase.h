@@ -14,9 +14,9 @@
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "model/stream.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::test {
 

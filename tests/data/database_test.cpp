@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/errors.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::data {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "data/appdatabase.h"
-#include "tests/data/damagedfiles.h"
-#include "tests/data/tempdir.h"
+#include "tests/support/data/damagedfiles.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::data {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "data/independenttasksdao.h"
 #include "data/potentialtasksdao.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 #include "tests/support/taskcontents.h"
 
 namespace qm::data {

@@ -12,7 +12,7 @@
 #include "data/globalordersdao.h"
 #include "data/potentialtasksdao.h"
 #include "model/errors.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 #include "tests/support/taskcontents.h"
 
 namespace qm::data {

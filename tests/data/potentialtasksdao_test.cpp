@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/globalordersdao.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 #include "tests/support/taskcontents.h"
 
 namespace qm::data {

@@ -9,8 +9,8 @@
 #include "data/plancategoriesdao.h"
 #include "model/plancatg.h"
 #include "model/subscription.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::data {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "data/appdatabase.h"
 #include "model/logger.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/uuids.h"
 
 namespace qm::data {

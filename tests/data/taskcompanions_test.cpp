@@ -8,7 +8,7 @@
 #include "data/independenttasksdao.h"
 #include "data/potentialtasksdao.h"
 #include "model/datetime.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 
 namespace qm::data {
 namespace {

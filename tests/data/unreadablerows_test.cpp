@@ -24,7 +24,7 @@
 #include "model/logger.h"
 #include "model/planstate.h"
 #include "tests/data/daotestdatabase.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 #include "tests/support/taskcontents.h"
 
 namespace qm::data {

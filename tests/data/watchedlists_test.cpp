@@ -17,7 +17,7 @@
 #include "data/watchsubtaskitems.h"
 #include "model/errors.h"
 #include "tests/data/daotestdatabase.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 #include "tests/support/taskcontents.h"
 
 namespace qm::data {

@@ -11,7 +11,7 @@
 #include "engine/taskfilters.h"
 #include "model/nestsubitems.h"
 #include "state/providercontainer.h"
-#include "tests/engine/daylistfixture.h"
+#include "tests/support/engine/daylistfixture.h"
 
 namespace qm::engine {
 namespace {

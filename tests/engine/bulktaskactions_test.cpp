@@ -15,7 +15,7 @@
 #include "model/datefunctions.h"
 #include "model/errors.h"
 #include "model/plan.h"
-#include "tests/engine/taskfixtures.h"
+#include "tests/support/engine/taskfixtures.h"
 
 namespace qm::engine {
 namespace {

@@ -11,7 +11,7 @@
 #include "data/planinfosdao.h"
 #include "model/plan.h"
 #include "model/planmodel.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 
 namespace qm::engine {
 namespace {

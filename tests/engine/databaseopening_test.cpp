@@ -10,9 +10,9 @@
 #include "engine/providers.h"
 #include "model/errors.h"
 #include "state/providercontainer.h"
-#include "tests/data/damagedfiles.h"
-#include "tests/data/tempdir.h"
+#include "tests/support/data/damagedfiles.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::engine {
 namespace {

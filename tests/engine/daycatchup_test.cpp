@@ -9,7 +9,7 @@
 #include "data/globalordersdao.h"
 #include "data/planinfosdao.h"
 #include "engine/daygeneration.h"
-#include "tests/engine/daylistfixture.h"
+#include "tests/support/engine/daylistfixture.h"
 
 namespace qm::engine {
 namespace {

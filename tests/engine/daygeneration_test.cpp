@@ -19,9 +19,9 @@
 #include "infer/lunarcalendar.h"
 #include "model/datefunctions.h"
 #include "model/logger.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::engine {
 namespace {

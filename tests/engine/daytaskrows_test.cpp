@@ -15,7 +15,7 @@
 #include "engine/bulktaskactions.h"
 #include "engine/httptransport.h"
 #include "model/errors.h"
-#include "tests/engine/taskfixtures.h"
+#include "tests/support/engine/taskfixtures.h"
 
 namespace qm::engine {
 namespace {

@@ -15,7 +15,7 @@
 #include "model/logger.h"
 #include "model/progressdebtmodel.h"
 #include "model/uuidbytes.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 #include "tests/support/memorypreferences.h"
 
 namespace qm::test {

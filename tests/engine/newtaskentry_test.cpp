@@ -13,7 +13,7 @@
 #include "model/datefunctions.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
-#include "tests/engine/taskfixtures.h"
+#include "tests/support/engine/taskfixtures.h"
 
 namespace qm::engine {
 namespace {

@@ -6,9 +6,9 @@
 #include "data/globalordersdao.h"
 #include "data/independenttasksdao.h"
 #include "engine/taskdrafts.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::engine {
 namespace {

@@ -17,7 +17,7 @@
 #include "model/errors.h"
 #include "model/logger.h"
 #include "model/task.h"
-#include "tests/engine/taskfixtures.h"
+#include "tests/support/engine/taskfixtures.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
 

@@ -13,8 +13,8 @@
 #include "data/planinfosdao.h"
 #include "engine/planeditcontroller.h"
 #include "model/errors.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::engine {
 namespace {

@@ -11,8 +11,8 @@
 #include "data/planinfosdao.h"
 #include "model/datetime.h"
 #include "model/errors.h"
-#include "tests/data/taskdatabase.h"
-#include "tests/engine/taskfixtures.h"
+#include "tests/support/data/taskdatabase.h"
+#include "tests/support/engine/taskfixtures.h"
 
 namespace qm::engine {
 namespace {

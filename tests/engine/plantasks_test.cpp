@@ -19,8 +19,8 @@
 #include "model/planmodel.h"
 #include "model/stylemodel.h"
 #include "model/taskwrapper.h"
-#include "tests/data/taskdatabase.h"
-#include "tests/engine/taskfixtures.h"
+#include "tests/support/data/taskdatabase.h"
+#include "tests/support/engine/taskfixtures.h"
 
 namespace qm::engine {
 namespace {

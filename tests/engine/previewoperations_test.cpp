@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/potentialtasksdao.h"
-#include "tests/engine/taskfixtures.h"
+#include "tests/support/engine/taskfixtures.h"
 
 namespace qm::engine {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "data/taskprogressdao.h"
 #include "model/errors.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 
 namespace qm::engine {
 namespace {

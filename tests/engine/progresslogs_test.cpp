@@ -10,7 +10,7 @@
 #include "data/taskprogressdao.h"
 #include "engine/progressaccounts.h"
 #include "model/timezones.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 
 namespace qm::engine {
 namespace {

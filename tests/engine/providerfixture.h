@@ -13,7 +13,7 @@
 #include "services/settingsproviders.h"
 #include "services/settingsrepository.h"
 #include "state/providercontainer.h"
-#include "tests/engine/daylistfixture.h"
+#include "tests/support/engine/daylistfixture.h"
 #include "tests/support/memorypreferences.h"
 
 namespace qm::test {

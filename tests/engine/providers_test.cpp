@@ -10,7 +10,7 @@
 #include "services/settingsproviders.h"
 #include "services/settingsrepository.h"
 #include "state/providercontainer.h"
-#include "tests/engine/daylistfixture.h"
+#include "tests/support/engine/daylistfixture.h"
 #include "tests/support/memorypreferences.h"
 
 namespace qm::engine {

@@ -24,10 +24,10 @@
 #include "services/loggerprovider.h"
 #include "services/settingsproviders.h"
 #include "state/providercontainer.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/memorypreferences.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::engine::synctest {
 namespace {

@@ -9,7 +9,7 @@
 #include "model/errors.h"
 #include "model/stylemodel.h"
 #include "services/applocalizations.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 
 namespace qm::engine {
 namespace {

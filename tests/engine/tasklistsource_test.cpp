@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "data/independenttasksdao.h"
-#include "tests/engine/daylistfixture.h"
+#include "tests/support/engine/daylistfixture.h"
 
 namespace qm::engine {
 namespace {

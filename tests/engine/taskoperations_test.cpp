@@ -17,8 +17,8 @@
 #include "engine/planoperations.h"
 #include "model/errors.h"
 #include "model/progressdebtmodel.h"
-#include "tests/data/taskdatabase.h"
-#include "tests/engine/taskfixtures.h"
+#include "tests/support/data/taskdatabase.h"
+#include "tests/support/engine/taskfixtures.h"
 #include "tests/support/manualclock.h"
 
 namespace qm::engine {

@@ -13,7 +13,7 @@
 #include "model/task.h"
 #include "services/applocalizations.h"
 #include "services/settingsrepository.h"
-#include "tests/engine/daylistfixture.h"
+#include "tests/support/engine/daylistfixture.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/memorypreferences.h"
 

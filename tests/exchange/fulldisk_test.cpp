@@ -22,8 +22,8 @@
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "model/settingsmodel.h"
-#include "tests/data/taskdatabase.h"
-#include "tests/exchange/exchangefixture.h"
+#include "tests/support/data/taskdatabase.h"
+#include "tests/support/exchange/exchangefixture.h"
 
 namespace qm::exchange {
 namespace {

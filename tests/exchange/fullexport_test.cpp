@@ -15,10 +15,10 @@
 #include "data/appdatabase.h"
 #include "model/datetime.h"
 #include "services/applocalizations.h"
-#include "tests/data/taskdatabase.h"
-#include "tests/data/tempdir.h"
-#include "tests/exchange/exchangefixture.h"
+#include "tests/support/data/taskdatabase.h"
+#include "tests/support/exchange/exchangefixture.h"
 #include "tests/support/fakeclipboard.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::exchange {
 namespace {

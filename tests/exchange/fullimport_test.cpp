@@ -11,9 +11,9 @@
 #include "exchange/fullexport.h"
 #include "exchange/importedtext.h"
 #include "services/applocalizations.h"
-#include "tests/data/taskdatabase.h"
-#include "tests/engine/taskfixtures.h"
-#include "tests/exchange/exchangefixture.h"
+#include "tests/support/data/taskdatabase.h"
+#include "tests/support/engine/taskfixtures.h"
+#include "tests/support/exchange/exchangefixture.h"
 
 namespace qm::exchange {
 namespace {

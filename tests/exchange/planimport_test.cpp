@@ -12,7 +12,7 @@
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "services/applocalizations.h"
-#include "tests/engine/daylistfixture.h"
+#include "tests/support/engine/daylistfixture.h"
 
 namespace qm::exchange {
 namespace {

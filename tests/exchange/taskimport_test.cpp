@@ -17,7 +17,7 @@
 #include "engine/taskdrafts.h"
 #include "exchange/importedtext.h"
 #include "model/task.h"
-#include "tests/engine/daylistfixture.h"
+#include "tests/support/engine/daylistfixture.h"
 
 namespace qm::exchange {
 namespace {

@@ -9,9 +9,9 @@
 #include "exchange/fullimport.h"
 #include "exchange/importedtext.h"
 #include "model/errors.h"
-#include "tests/exchange/exchangefixture.h"
 #include "tests/fuzz/fuzzdatabase.h"
 #include "tests/fuzz/fuzztarget.h"
+#include "tests/support/exchange/exchangefixture.h"
 
 namespace {
 

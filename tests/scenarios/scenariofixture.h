@@ -19,12 +19,12 @@
 #include "app/shell/mainwindow.h"
 #include "model/datetime.h"
 #include "pages/common/router.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/fakefilepicker.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/memorypreferences.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::data {
 class AppDatabase;

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/data/tempdir.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::services {
 namespace {

@@ -55,14 +55,14 @@
 #include "services/settingsproviders.h"
 #include "services/settingsrepository.h"
 #include "state/providercontainer.h"
-#include "tests/data/damagedfiles.h"
-#include "tests/data/tempdir.h"
 #include "tests/pages/common/widgetapplication.h"
+#include "tests/support/data/damagedfiles.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/fakefilepicker.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/memorypreferences.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::app {
 namespace {

@@ -42,11 +42,11 @@
 #include "services/settingsproviders.h"
 #include "services/settingsrepository.h"
 #include "state/providercontainer.h"
-#include "tests/data/tempdir.h"
 #include "tests/pages/common/pagefixture.h"
 #include "tests/support/fakefilepicker.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/memorypreferences.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::pages {
 namespace {

@@ -22,7 +22,7 @@
 #include "pages/common/listheader.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/taskrowdelegate.h"
-#include "tests/pages/day/dayfixture.h"
+#include "tests/pages/common/dayfixture.h"
 
 namespace qm::pages {
 namespace {

@@ -28,7 +28,7 @@
 #include "pages/day/mydaypage.h"
 #include "pages/day/taskrowdelegate.h"
 #include "pages/day/taskselectkind.h"
-#include "tests/pages/day/dayfixture.h"
+#include "tests/pages/common/dayfixture.h"
 
 namespace qm::pages {
 namespace {

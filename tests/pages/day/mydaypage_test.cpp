@@ -27,7 +27,7 @@
 #include "pages/day/dayselector.h"
 #include "pages/day/daytasklist.h"
 #include "services/settingsnotifier.h"
-#include "tests/pages/day/dayfixture.h"
+#include "tests/pages/common/dayfixture.h"
 
 namespace qm::pages {
 namespace {

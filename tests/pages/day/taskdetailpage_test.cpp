@@ -41,7 +41,7 @@
 #include "pages/day/subtasklist.h"
 #include "pages/day/taskdetailspanel.h"
 #include "pages/day/taskitemdetail.h"
-#include "tests/pages/day/dayfixture.h"
+#include "tests/pages/common/dayfixture.h"
 
 namespace qm::pages {
 namespace {

@@ -25,7 +25,7 @@
 #include "model/taskwrapper.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/listrow.h"
-#include "tests/pages/day/dayfixture.h"
+#include "tests/pages/common/dayfixture.h"
 
 namespace qm::test {
 namespace {

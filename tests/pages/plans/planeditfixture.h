@@ -16,7 +16,7 @@
 #include "pages/common/routepaths.h"
 #include "pages/common/tageditor.h"
 #include "pages/plans/planeditpage.h"
-#include "tests/pages/day/dayfixture.h"
+#include "tests/pages/common/dayfixture.h"
 
 namespace qm::test::plans {
 

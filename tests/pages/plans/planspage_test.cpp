@@ -38,7 +38,7 @@
 #include "pages/plans/planlistmodel.h"
 #include "pages/plans/planlistview.h"
 #include "pages/plans/plantree.h"
-#include "tests/pages/day/dayfixture.h"
+#include "tests/pages/common/dayfixture.h"
 
 namespace qm::pages {
 namespace {

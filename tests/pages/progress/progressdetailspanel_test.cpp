@@ -25,7 +25,7 @@
 #include "pages/progress/progressaccounteditor.h"
 #include "pages/search/advancedsearchresults.h"
 #include "pages/search/searchpage.h"
-#include "tests/pages/day/dayfixture.h"
+#include "tests/pages/common/dayfixture.h"
 
 namespace qm::test {
 namespace {

@@ -25,7 +25,7 @@
 #include "pages/progress/progressaccountspage.h"
 #include "pages/progress/progresslogspage.h"
 #include "pages/progress/progresssummarysection.h"
-#include "tests/pages/day/dayfixture.h"
+#include "tests/pages/common/dayfixture.h"
 
 namespace qm::test {
 namespace {

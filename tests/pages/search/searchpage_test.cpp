@@ -32,7 +32,7 @@
 #include "pages/day/daytasklist.h"
 #include "pages/search/advancedsearchresults.h"
 #include "pages/search/collapsingheaderdelegate.h"
-#include "tests/pages/day/dayfixture.h"
+#include "tests/pages/common/dayfixture.h"
 
 namespace qm::test {
 namespace {

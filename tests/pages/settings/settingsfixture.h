@@ -31,13 +31,13 @@
 #include "services/applocalizations.h"
 #include "services/settingsproviders.h"
 #include "state/providercontainer.h"
-#include "tests/data/tempdir.h"
 #include "tests/pages/common/pagefixture.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/fakefilepicker.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/memorypreferences.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::test::settings {
 

@@ -14,7 +14,7 @@
 #include "data/taskprogressdao.h"
 #include "engine/remindersink.h"
 #include "model/progressdebtmodel.h"
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 
 namespace qm::test {
 

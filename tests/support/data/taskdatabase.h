@@ -12,9 +12,9 @@
 #include "model/ptask.h"
 #include "model/task.h"
 #include "model/uuidbytes.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::test {
 

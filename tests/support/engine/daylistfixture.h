@@ -21,9 +21,9 @@
 #include "model/stream.h"
 #include "model/taskwrapper.h"
 #include "state/asyncvalue.h"
-#include "tests/data/tempdir.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::test {
 

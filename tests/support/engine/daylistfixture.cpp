@@ -1,4 +1,4 @@
-#include "tests/engine/daylistfixture.h"
+#include "tests/support/engine/daylistfixture.h"
 
 #include <nlohmann/json.hpp>
 

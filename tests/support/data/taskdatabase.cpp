@@ -1,4 +1,4 @@
-#include "tests/data/taskdatabase.h"
+#include "tests/support/data/taskdatabase.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
