@@ -31,12 +31,15 @@ class PageServices {
   // Throws model::StateError when the container has no database.
   explicit PageServices(state::ProviderContainer& container);
 
+  // Only to hand to the engine's and the exchange's functions that take the database: a page
+  // includes no data-access header, so every write goes through one of the operations below.
   data::AppDatabase& database() const { return *m_database; }
   engine::ReminderScheduler& reminders() const { return *m_reminders; }
   // The notification service itself, none without one.
   engine::ReminderScheduler* reminderService() const { return m_service.get(); }
   engine::TaskOperations operations() const { return {*m_database, *m_reminders}; }
   engine::BulkTaskActions bulkActions() const { return {*m_database, *m_reminders}; }
+  // The doors of the other entities: plans, progress accounts, categories, a day's previews.
   engine::ProgressOperations progress() const { return engine::ProgressOperations(*m_database); }
   engine::PlanOperations plans() const { return {*m_database, *m_reminders}; }
   engine::CategoryOperations categories() const { return engine::CategoryOperations(*m_database); }
