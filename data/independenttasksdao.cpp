@@ -101,11 +101,11 @@ IndependentTasksDao::SearchCursor IndependentTasksDao::SearchCursor::after(
   return last.when(
       [](std::int64_t, const model::PTask&, const model::Plan&, const model::TaskWrapper::Subs&)
           -> SearchCursor { throw model::StateError("A search cursor follows a real task"); },
-      [](std::int64_t seq, const model::Task& task, const model::TaskWrapper::Subs&) {
+      [](std::int64_t taskSeq, const model::Task& task, const model::TaskWrapper::Subs&) {
         if (!task.uuid) {
           throw model::StateError("A search cursor follows a stored task");
         }
-        return SearchCursor{.scheduledTs = task.scheduledTs, .seq = seq, .uuid = *task.uuid};
+        return SearchCursor{.scheduledTs = task.scheduledTs, .seq = taskSeq, .uuid = *task.uuid};
       });
 }
 
