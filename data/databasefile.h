@@ -6,25 +6,12 @@
 #include <string>
 
 #include "data/errors.h"
+#include "model/databasefileproblem.h"
 
 namespace qm::data {
 
-// Why a database file is refused. Whatever the reason, the file is left exactly as it was: a
-// refused file is never written, replaced or created anew.
-enum class DatabaseFileProblem {
-  // Not an SQLite file at all (another kind of file, or a folder).
-  notADatabase,
-  // Shorter than its own header says: cut short by an interrupted copy or a full disk.
-  truncated,
-  // An SQLite file that SQLite itself finds malformed.
-  damaged,
-  // Written by a newer program: its schema version is above this program's.
-  newerVersion,
-  // The program may not write the file, or make the files SQLite keeps beside it in its folder.
-  notWritable,
-  // The file could not be read (no read permission, a failing disk).
-  unreadable,
-};
+// The data layer names the problem as the layers above it do.
+using model::DatabaseFileProblem;
 
 // A database file the program will not open, with what is wrong with it. what() is an English
 // sentence for the log; the window words it in the active language from problem() and file().

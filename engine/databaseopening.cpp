@@ -6,27 +6,6 @@
 #include "state/providercontainer.h"
 
 namespace qm::engine {
-namespace {
-
-DatabaseRefusalKind kindOf(data::DatabaseFileProblem problem) {
-  switch (problem) {
-    case data::DatabaseFileProblem::notADatabase:
-      return DatabaseRefusalKind::notADatabase;
-    case data::DatabaseFileProblem::truncated:
-      return DatabaseRefusalKind::truncated;
-    case data::DatabaseFileProblem::damaged:
-      return DatabaseRefusalKind::damaged;
-    case data::DatabaseFileProblem::newerVersion:
-      return DatabaseRefusalKind::newerVersion;
-    case data::DatabaseFileProblem::notWritable:
-      return DatabaseRefusalKind::notWritable;
-    case data::DatabaseFileProblem::unreadable:
-      return DatabaseRefusalKind::unreadable;
-  }
-  return DatabaseRefusalKind::damaged;
-}
-
-}  // namespace
 
 std::optional<DatabaseRefusal> openDatabase(state::ProviderContainer& container) {
   data::AppDatabase* database = container.read(databaseProvider);
@@ -37,7 +16,7 @@ std::optional<DatabaseRefusal> openDatabase(state::ProviderContainer& container)
     database->open();
     return std::nullopt;
   } catch (const data::DatabaseFileException& refusal) {
-    return DatabaseRefusal{.kind = kindOf(refusal.problem()),
+    return DatabaseRefusal{.kind = refusal.problem(),
                            .file = refusal.file().string(),
                            .detail = refusal.detail(),
                            .storedVersion = refusal.storedVersion(),

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "model/databasefileproblem.h"
+
 namespace qm::state {
 class ProviderContainer;
 }
@@ -10,20 +12,7 @@ class ProviderContainer;
 namespace qm::engine {
 
 // Why the database file was refused; the file is left exactly as it was whatever the reason.
-enum class DatabaseRefusalKind {
-  // Not an SQLite file at all (another kind of file, or a folder).
-  notADatabase,
-  // Shorter than its own header says.
-  truncated,
-  // An SQLite file that SQLite itself finds malformed.
-  damaged,
-  // Written by a newer program.
-  newerVersion,
-  // The file or its folder may not be written.
-  notWritable,
-  // The file could not be read.
-  unreadable,
-};
+using DatabaseRefusalKind = model::DatabaseFileProblem;
 
 // A database file the program will not open, as the window tells it: what is wrong, which
 // file, and the details its words need.

@@ -17,24 +17,6 @@
 namespace qm::engine {
 namespace {
 
-DatabaseRefusalKind expectedKind(data::DatabaseFileProblem problem) {
-  switch (problem) {
-    case data::DatabaseFileProblem::notADatabase:
-      return DatabaseRefusalKind::notADatabase;
-    case data::DatabaseFileProblem::truncated:
-      return DatabaseRefusalKind::truncated;
-    case data::DatabaseFileProblem::damaged:
-      return DatabaseRefusalKind::damaged;
-    case data::DatabaseFileProblem::newerVersion:
-      return DatabaseRefusalKind::newerVersion;
-    case data::DatabaseFileProblem::notWritable:
-      return DatabaseRefusalKind::notWritable;
-    case data::DatabaseFileProblem::unreadable:
-      return DatabaseRefusalKind::unreadable;
-  }
-  return DatabaseRefusalKind::damaged;
-}
-
 class DatabaseOpeningTest : public testing::Test {
  protected:
   std::optional<DatabaseRefusal> open() {
@@ -77,7 +59,7 @@ TEST_P(RefusedFileTest, TheRefusalCarriesWhatTheNoticeSays) {
   GetParam().make(file);
   const std::optional<DatabaseRefusal> refusal = open();
   ASSERT_TRUE(refusal.has_value());
-  EXPECT_EQ(refusal->kind, expectedKind(GetParam().problem));
+  EXPECT_EQ(refusal->kind, GetParam().problem);
   EXPECT_EQ(refusal->file, file.string());
   EXPECT_FALSE(refusal->message.empty());
   if (refusal->kind == DatabaseRefusalKind::newerVersion) {
