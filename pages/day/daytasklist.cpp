@@ -255,8 +255,8 @@ void DayListView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-      if (modifiers == Qt::ControlModifier) {
-        // The page changes the day.
+      if (modifiers == Qt::ControlModifier || m_list.fitsRows()) {
+        // The page changes the day, or scrolls the list that is as high as its rows.
         event->ignore();
         return;
       }

@@ -278,6 +278,36 @@ TEST_F(DayTaskListTest, ARowHeldNearAnEdgeAboveTheReservedBottomScrollsOnATimer)
   EXPECT_NE(order[1], "task 1");
 }
 
+// The keys that reach a widget from its children, the modifier keys' own presses aside.
+struct KeyCatcher : QObject {
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Control) {
+      keys.push_back(static_cast<QKeyEvent*>(event)->key());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  std::vector<int> keys;
+};
+
+TEST_F(DayTaskListTest, PageKeysOfAListAsHighAsItsRowsGoToThePageAroundIt) {
+  for (int i = 0; i < 5; ++i) {
+    f.addTask({.content = "found " + std::to_string(i), .seq = (i + 1) * 1024});
+  }
+  list = new DayTaskList(f.pageContext(), f.container, {}, &f.host);
+  list->listGivenItems();
+  list->setGivenItems(data::GlobalOrdersDao(*f.database).loadTasksOfDate(monday(), {}));
+  f.host.show();
+  list->show();
+  f.settle();
+  KeyCatcher catcher;
+  f.host.installEventFilter(&catcher);
+  list->view()->setFocus();
+  QTest::keyClick(list->view(), Qt::Key_PageDown);
+  QTest::keyClick(list->view(), Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(catcher.keys, (std::vector<int>{Qt::Key_PageDown, Qt::Key_PageUp}));
+}
+
 TEST_F(DayTaskListTest, CtrlUpAndDownMoveTheCurrentTaskOnePlace) {
   f.addTask({.content = "a", .seq = 1024});
   const model::UuidBytes b = f.addTask({.content = "b", .seq = 2048});
