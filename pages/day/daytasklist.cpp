@@ -6,10 +6,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -31,6 +35,7 @@
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/day/daylistmodel.h"
+#include "pages/day/shortcuttip.h"
 #include "pages/day/taskrowdelegate.h"
 #include "services/applocalizations.h"
 #include "services/settingsproviders.h"
@@ -43,9 +48,12 @@ namespace {
 // Three notches of the wheel beyond the top, within a second of each other, pull.
 constexpr int kPullDistance = 3 * 120;
 constexpr qint64 kPullWindowMs = 1000;
-// How near the edge a dragged row scrolls the list, and by how much per move.
+// How near the edge a dragged row scrolls the list, how often, and how far per tick: faster the
+// deeper the pointer goes into the edge (or past it).
 constexpr int kDragScrollMargin = ui::kDayRowHeight / 2;
-constexpr int kDragScrollStep = ui::kGap16;
+constexpr std::int64_t kDragScrollTickMs = 16;
+constexpr int kDragScrollMinStep = ui::kGap4;
+constexpr int kDragScrollMaxStep = 2 * ui::kGap16;
 
 bool isTaskRow(const QModelIndex& index) {
   return index.isValid() &&
@@ -57,11 +65,52 @@ bool isTaskRow(const QModelIndex& index) {
 
 // ---- DayListView ------------------------------------------------------------------------------
 
-DayListView::DayListView(DayTaskList& list, QWidget* parent)
-    : ReorderListView(parent), m_list(list) {
+DayListView::DayListView(DayTaskList& list, model::Scheduler& scheduler, QWidget* parent)
+    : ReorderListView(parent), m_list(list), m_scheduler(scheduler) {
   setObjectName(QStringLiteral("dayTaskListView"));
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSpacing(0);
+}
+
+DayListView::~DayListView() {
+  stopAutoScroll();
+}
+
+void DayListView::reserveBottom(int height) {
+  if (height != m_reserved) {
+    m_reserved = height;
+    setViewportMargins(0, 0, 0, height);
+  }
+}
+
+void DayListView::ensureCurrentRow() {
+  if (!model() || isTaskRow(currentIndex())) {
+    return;
+  }
+  int chosen = -1;
+  if (const std::optional<model::UuidBytes>& last = m_list.lastActed()) {
+    chosen = m_list.model()->rowOfItem(*last);
+  }
+  for (int row = 0; chosen < 0 && row < model()->rowCount(); ++row) {
+    const QModelIndex index = model()->index(row, 0);
+    if (isTaskRow(index) && !index.data(DayListModel::DoneRole).toBool()) {
+      chosen = row;
+    }
+  }
+  for (int row = 0; chosen < 0 && row < model()->rowCount(); ++row) {
+    if (isTaskRow(model()->index(row, 0))) {
+      chosen = row;
+    }
+  }
+  if (chosen >= 0) {
+    // Only the current row moves: the scroll position stays where the user left it.
+    selectionModel()->setCurrentIndex(model()->index(chosen, 0), QItemSelectionModel::NoUpdate);
+  }
+}
+
+void DayListView::focusInEvent(QFocusEvent* event) {
+  ensureCurrentRow();
+  ReorderListView::focusInEvent(event);
 }
 
 bool DayListView::showsActions(const QModelIndex& index) const {
@@ -79,14 +128,97 @@ bool DayListView::reorderAllowed() const {
 }
 
 void DayListView::dragMoved(const QPoint& point) {
-  if (point.y() < kDragScrollMargin) {
-    verticalScrollBar()->setValue(verticalScrollBar()->value() - kDragScrollStep);
-  } else if (point.y() > viewport()->height() - kDragScrollMargin) {
-    verticalScrollBar()->setValue(verticalScrollBar()->value() + kDragScrollStep);
+  m_dragPoint = point;
+  if (autoScrollStep(point) == 0) {
+    stopAutoScroll();
+  } else if (!m_autoScroll) {
+    scheduleAutoScroll();
   }
 }
 
+int DayListView::autoScrollStep(const QPoint& point) const {
+  // The viewport ends above what is reserved below it, so the lower edge is above that too.
+  int depth = 0;
+  int sign = 0;
+  if (point.y() < kDragScrollMargin) {
+    depth = kDragScrollMargin - point.y();
+    sign = -1;
+  } else if (point.y() > viewport()->height() - kDragScrollMargin) {
+    depth = point.y() - (viewport()->height() - kDragScrollMargin);
+    sign = 1;
+  }
+  if (sign == 0) {
+    return 0;
+  }
+  const int span = kDragScrollMaxStep - kDragScrollMinStep;
+  const int step =
+      kDragScrollMinStep + std::min(depth, kDragScrollMargin) * span / kDragScrollMargin;
+  return sign * step;
+}
+
+void DayListView::scheduleAutoScroll() {
+  QPointer<DayListView> self(this);
+  m_autoScroll = m_scheduler.postDelayed(kDragScrollTickMs, [self] {
+    if (!self) {
+      return;
+    }
+    self->m_autoScroll.reset();
+    if (!self->isDragging() || self->m_dragCancelled) {
+      return;
+    }
+    const int step = self->autoScrollStep(self->m_dragPoint);
+    if (step == 0) {
+      return;
+    }
+    QScrollBar* bar = self->verticalScrollBar();
+    bar->setValue(bar->value() + step);
+    // The drop line follows the rows that pass under the pointer.
+    self->viewport()->update();
+    self->scheduleAutoScroll();
+  });
+}
+
+void DayListView::stopAutoScroll() {
+  if (m_autoScroll) {
+    m_scheduler.cancel(*m_autoScroll);
+    m_autoScroll.reset();
+  }
+}
+
+void DayListView::cancelDrag() {
+  m_dragCancelled = true;
+  stopAutoScroll();
+  viewport()->update();
+}
+
+void DayListView::mouseMoveEvent(QMouseEvent* event) {
+  if (m_dragCancelled && (event->buttons() & Qt::LeftButton) != 0) {
+    event->accept();
+    return;
+  }
+  ReorderListView::mouseMoveEvent(event);
+}
+
+void DayListView::mouseReleaseEvent(QMouseEvent* event) {
+  stopAutoScroll();
+  ReorderListView::mouseReleaseEvent(event);
+  m_dragCancelled = false;
+}
+
+bool DayListView::event(QEvent* event) {
+  // Escape ends a drag here before the window's shortcuts close an overlay with it.
+  if (event->type() == QEvent::ShortcutOverride && isDragging() && !m_dragCancelled &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    event->accept();
+    return true;
+  }
+  return ReorderListView::event(event);
+}
+
 void DayListView::dropped(int row, int before) {
+  if (m_dragCancelled) {
+    return;
+  }
   m_list.drop(row, before);
 }
 
@@ -115,12 +247,25 @@ void DayListView::rowClicked(const QModelIndex& index, const QPoint& point) {
 void DayListView::keyPressEvent(QKeyEvent* event) {
   const int row = currentIndex().isValid() && isTaskRow(currentIndex()) ? currentIndex().row() : -1;
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->key() == Qt::Key_Escape && isDragging() && !m_dragCancelled) {
+    cancelDrag();
+    event->accept();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-      // The page changes the day.
-      event->ignore();
-      return;
+      if (modifiers == Qt::ControlModifier || m_list.fitsRows()) {
+        // The page changes the day, or scrolls the list that is as high as its rows.
+        event->ignore();
+        return;
+      }
+      if (modifiers == Qt::NoModifier) {
+        pageBy(event->key() == Qt::Key_PageDown ? 1 : -1);
+        event->accept();
+        return;
+      }
+      break;
     case Qt::Key_Space:
       if (row >= 0 && modifiers == Qt::NoModifier) {
         m_list.toggle(row);
@@ -173,6 +318,35 @@ void DayListView::keyPressEvent(QKeyEvent* event) {
       break;
   }
   QListView::keyPressEvent(event);
+}
+
+void DayListView::pageBy(int pages) {
+  QScrollBar* bar = verticalScrollBar();
+  const int before = bar->value();
+  // Where the current row was on the screen, the row now there becomes current.
+  const QRect shown = currentIndex().isValid() ? visualRect(currentIndex()) : QRect();
+  const int y = std::clamp(shown.isValid() ? shown.center().y() : 0, 0, viewport()->height() - 1);
+  bar->setValue(before + pages * bar->pageStep());
+  QModelIndex next;
+  if (bar->value() == before) {
+    // At the end already: the last (or first) task row.
+    next = moveCursor(pages > 0 ? MoveEnd : MoveHome, Qt::NoModifier);
+  } else {
+    const QModelIndex under = indexAt(QPoint(viewport()->width() / 2, y));
+    const int count = model()->rowCount();
+    const int from = under.isValid() ? under.row() : (pages > 0 ? count - 1 : 0);
+    for (const int step : {pages, -pages}) {
+      for (int row = from; !next.isValid() && row >= 0 && row < count; row += step) {
+        if (isTaskRow(model()->index(row, 0))) {
+          next = model()->index(row, 0);
+        }
+      }
+    }
+  }
+  if (next.isValid()) {
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+    scrollTo(next);
+  }
 }
 
 QModelIndex DayListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
@@ -235,9 +409,12 @@ void DayListView::contextMenuEvent(QContextMenuEvent* event) {
 
 void DayListView::paintEvent(QPaintEvent* event) {
   QListView::paintEvent(event);
+  if (!isDragging() || m_dragCancelled) {
+    return;
+  }
   // The line where the row would land: in the gap above the row it goes before, or below the
-  // last.
-  paintDropLine(*this, dropRow(), ui::kDayRowGap / 2, 0);
+  // last; at the held pointer, as the rows scroll under it too.
+  paintDropLine(*this, dropRowAt(m_dragPoint), ui::kDayRowGap / 2, 0);
 }
 
 void DayListView::scrollContentsBy(int dx, int dy) {
@@ -269,7 +446,7 @@ DayTaskList::DayTaskList(PageContext context, state::ProviderContainer& containe
   m_error->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
   m_states->addWidget(m_error);
 
-  m_view = new DayListView(*this, this);
+  m_view = new DayListView(*this, context.scheduler, this);
   m_model = new DayListModel(context.texts, m_input.selectionMode, m_view);
   m_delegate = new TaskRowDelegate(m_view);
   m_view->setModel(m_model);
@@ -394,6 +571,10 @@ void DayTaskList::shown(const std::vector<model::TaskWrapper>& items) {
   if (!listsDay()) {
     fitToRows();
   }
+  if (m_view->hasFocus()) {
+    // A list that has the keyboard always has a row for it, also after its row went away.
+    m_view->ensureCurrentRow();
+  }
   emit listed(static_cast<int>(m_model->layout().listItems.size()));
   // The scroll waits for the frame of these rows, and only a chosen day asks for it.
   if (!m_input.selectionMode && listsDay() && shownDate() &&
@@ -429,6 +610,10 @@ void DayTaskList::placeRowWidgets() {
                             .askViewDate = m_input.askViewDate,
                             .bottomRoom = m_input.bottomRoom};
     m_footer = new ListHeader(m_context, m_container, std::move(input));
+    // The page steps a day with the same key.
+    if (auto* next = m_footer->findChild<QToolButton*>(QStringLiteral("listHeaderNextDay"))) {
+      next->setToolTip(withShortcut(next->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
+    }
     m_view->setIndexWidget(m_model->index(footerRow), m_footer);
     made = true;
   }
@@ -496,6 +681,7 @@ void DayTaskList::toggle(int row) {
     return;
   }
   const model::TaskWrapper chosen = *item;
+  m_lastActed = chosen.uuid();
   if (m_input.selectionMode) {
     runPageAction(m_context, "Choosing a task", [&] {
       std::set<model::UuidBytes> next = m_container.read(engine::selectedTasksProvider);
@@ -541,6 +727,7 @@ void DayTaskList::open(int row) {
   const model::TaskWrapper* item = itemAt(row);
   if (item && m_input.openItem) {
     const model::TaskWrapper chosen = *item;
+    m_lastActed = chosen.uuid();
     runPageAction(m_context, "Opening a task", [&] { m_input.openItem(chosen); });
   }
 }
@@ -562,6 +749,7 @@ void DayTaskList::drop(int row, int dropBefore) {
   if (!move) {
     return;
   }
+  m_lastActed = itemAt(row)->uuid();
   const std::vector<model::TaskWrapper> items = m_model->layout().listItems;
   runPageAction(m_context, "Moving a task", [&] {
     const std::optional<std::string> zone = m_container.read(services::settingsProvider).timezone;
@@ -577,6 +765,7 @@ void DayTaskList::showContextMenu(int row, const QPoint& globalPosition) {
     return;
   }
   const model::UuidBytes uuid = item->uuid();
+  m_lastActed = uuid;
   popupMenuOf<engine::RowActionEntry, engine::RowAction>(
       this, m_menu, QStringLiteral("taskRowMenu"), m_model->rowAt(row).state.menu,
       &engine::RowActionEntry::action, globalPosition, [this, uuid](engine::RowAction action) {

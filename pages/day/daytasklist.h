@@ -12,6 +12,7 @@
 
 #include "engine/daytaskrows.h"
 #include "model/datetime.h"
+#include "model/scheduler.h"
 #include "model/subscription.h"
 #include "model/taskwrapper.h"
 #include "pages/common/filterbanner.h"
@@ -38,13 +39,22 @@ class DayTaskList;
 // on the card opens the item; pressing a card and moving it drags it, with a line where it will
 // land; the wheel turned further up at the top of the list is the pull-down. Keyboard: Up and
 // Down skip to the next task row, Space toggles, Delete deletes, Ctrl+Up and Ctrl+Down move the
-// task, Enter opens it, the menu key (or Shift+F10) opens its menu. Page Up and Page Down are
-// left to the page, which changes the day.
+// task, Enter opens it, the menu key (or Shift+F10) opens its menu, Page Up and Page Down scroll
+// by a page. Ctrl+Page Up and Ctrl+Page Down are left to the page, which changes the day. A row
+// held near an edge scrolls the list on a timer; Escape cancels the drag.
 class DayListView final : public ReorderListView {
   Q_OBJECT
 
  public:
-  explicit DayListView(DayTaskList& list, QWidget* parent = nullptr);
+  DayListView(DayTaskList& list, model::Scheduler& scheduler, QWidget* parent = nullptr);
+  ~DayListView() override;
+
+  // Keeps the bottom of the view free of rows (for what floats over it): the rows scroll above.
+  void reserveBottom(int height);
+  int reservedBottom() const { return m_reserved; }
+  // Gives the view a current task row when it has none: the row acted on last, or the first
+  // open task, or the first task.
+  void ensureCurrentRow();
 
  protected:
   bool rowMoves(const QModelIndex& index) const override;
@@ -58,11 +68,29 @@ class DayListView final : public ReorderListView {
   void paintEvent(QPaintEvent* event) override;
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   void scrollContentsBy(int dx, int dy) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   bool showsActions(const QModelIndex& index) const;
+  // Scrolls a page down (1) or up (-1); the current row follows to the rows now shown.
+  void pageBy(int pages);
+  // The pixels the list scrolls per tick with the dragged row at the point; 0 outside the edges.
+  int autoScrollStep(const QPoint& point) const;
+  void scheduleAutoScroll();
+  void stopAutoScroll();
+  void cancelDrag();
 
   DayTaskList& m_list;
+  model::Scheduler& m_scheduler;
+  int m_reserved = 0;
+  // Where the pointer holds the dragged row, in the viewport.
+  QPoint m_dragPoint;
+  std::optional<model::Scheduler::TaskId> m_autoScroll;
+  // Escape during a drag: the rest of it, up to the release, does nothing.
+  bool m_dragCancelled = false;
   // The wheel turned up while already at the top, in eighths of a degree.
   int m_pull = 0;
   qint64 m_lastPullMs = 0;
@@ -121,6 +149,8 @@ class DayTaskList final : public QWidget {
   void toggle(int row);
   void runAction(int row, engine::RowAction action);
   void open(int row);
+  // The item of the row acted on last (toggled, opened, moved, its menu opened); none at first.
+  const std::optional<model::UuidBytes>& lastActed() const { return m_lastActed; }
   // Moves a task one place up (-1) or down (+1).
   void moveBy(int row, int delta);
   // Drops the task row before the layout row dropBefore.
@@ -165,6 +195,7 @@ class DayTaskList final : public QWidget {
   QPointer<ListHeader> m_footer;
   QPointer<FilterBanner> m_filterBanner;
   QPointer<QMenu> m_menu;
+  std::optional<model::UuidBytes> m_lastActed;
   model::Subscription m_tasks;
   model::Subscription m_selection;
 };

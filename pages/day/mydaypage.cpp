@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -33,6 +34,7 @@
 #include "pages/day/addtaskbar.h"
 #include "pages/day/dayselector.h"
 #include "pages/day/daytasklist.h"
+#include "pages/day/shortcuttip.h"
 #include "services/applocalizations.h"
 #include "services/datelocalenamesprovider.h"
 #include "services/settingsproviders.h"
@@ -161,18 +163,27 @@ MyDayPage::MyDayPage(RouteContext& context, MyDayPageLinks links, QWidget* paren
   m_body->setObjectName(QStringLiteral("myDayBody"));
   auto* body = new QVBoxLayout(m_body);
   body->setContentsMargins(0, 0, 0, 0);
-  const int barRoom = ui::kFieldHeight + ui::kGap16 + ui::kGap16;
+  // The add-task bar's room is kept below the list's viewport (placeAddTaskBar), not in the
+  // footer: no row, current or last, ever lies under the bar.
   DayTaskList::Input input{.selectionMode = false,
                            .askViewDate =
                                [this](const model::DateTime& date) {
                                  confirmViewDateTasks(m_context.page, m_context.container, date);
                                },
                            .openItem = m_links.openItem,
-                           .bottomRoom = barRoom};
+                           .bottomRoom = 0};
   m_list = new DayTaskList(context.page, container, std::move(input), m_body);
   body->addWidget(m_list);
   column->addWidget(m_body, 1);
   m_addBar = new AddTaskBar(context, std::nullopt, m_body);
+  m_addBar->setToolTip(
+      withShortcut(qs(texts.pick("添加任务", "Add a Task")), QKeySequence(QKeySequence::New)));
+  auto* newKey = new QShortcut(QKeySequence::New, this);
+  newKey->setObjectName(QStringLiteral("myDayNewTaskShortcut"));
+  newKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(newKey, &QShortcut::activated, this, [this] {
+    runPageAction(m_context.page, "Opening the new task", [this] { m_addBar->open(); });
+  });
   setFocusProxy(m_list);
   m_list->view()->viewport()->installEventFilter(this);
   // The potential-task check is a query too: it starts with the list, after the first frame.
@@ -356,7 +367,7 @@ void MyDayPage::askStep(int days) {
 void MyDayPage::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
-      modifiers == Qt::NoModifier && !m_unspecified) {
+      modifiers == Qt::ControlModifier && !m_unspecified) {
     event->accept();
     runPageAction(m_context.page, "Stepping a day",
                   [&] { askStep(event->key() == Qt::Key_PageUp ? -1 : 1); });
@@ -386,6 +397,7 @@ void MyDayPage::placeAddTaskBar() {
   const int height = m_addBar->sizeHint().height();
   m_addBar->setGeometry(ui::kPageMargin, m_body->height() - height - ui::kGap16, width, height);
   m_addBar->raise();
+  m_list->view()->reserveBottom(height + ui::kGap16 + ui::kGap8);
   if (isVisible()) {
     m_context.page.snackbars.setBottomOffset(height + ui::kGap16);
   }

@@ -52,10 +52,11 @@ struct MyDayPageLinks {
 
 // "/" and "/my-task": the chosen day's tasks (or the tasks without a date, as
 // dateIsUnspecifiedProvider says) under a header with the titles, the day line that opens the
-// day selector, the filter button and the page's menu; the add-task bar floats over the bottom
-// of the list (adding to the shown day, or to no day). The wheel pulled down at the top of the
-// list, Page Up and the footer's next-day button (Page Down) ask before they show the day before or
-// after. The page announces yesterday's unfinished tasks once the start-up check has counted them.
+// day selector, the filter button and the page's menu; the add-task bar (or Ctrl+N) floats below
+// the list's rows (adding to the shown day, or to no day). The wheel pulled down at the top of the
+// list, Ctrl+Page Up and the footer's next-day button (Ctrl+Page Down) ask before they show the
+// day before or after. The page announces yesterday's unfinished tasks once the start-up check has
+// counted them.
 class MyDayPage final : public QWidget {
   Q_OBJECT
 

@@ -168,9 +168,9 @@ TEST_F(Plans, PlansOfSeveralKindsMakeTodayAndAPreviewWhoseEditTheDayKeeps) {
       << testing::PrintToString(dayRows());
   EXPECT_EQ(dayRows(), (Rows{"Water the ferns", "Evening walk | 18:57"}));
 
-  // Friday, three days on with Page Down, previewed from the footer's link.
+  // Friday, three days on with Ctrl+Page Down, previewed from the footer's link.
   for (int step = 0; step < 3; ++step) {
-    key(need("dayTaskListView"), Qt::Key_PageDown);
+    key(need("dayTaskListView"), Qt::Key_PageDown, Qt::ControlModifier);
     ASSERT_NE(openDialog(), nullptr) << "no question before the next day";
     answerDialog("viewDateConfirm");
   }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,109 @@ TEST_F(DayTaskListTest, DraggingARowDownStoresTheNewOrder) {
   EXPECT_EQ(storedOrder(), (std::vector<std::string>{"b", "c", "a"}));
   EXPECT_EQ(rowTitles(), (std::vector<std::string>{"b", "c", "a"}));
   EXPECT_FALSE(list->view()->isDragging());
+}
+
+TEST_F(DayTaskListTest, EscapeCancelsADragInProgressAndNothingIsStored) {
+  f.addTask({.content = "a", .seq = 1024});
+  f.addTask({.content = "b", .seq = 2048});
+  f.addTask({.content = "c", .seq = 3072});
+  makeList();
+  const QPoint start =
+      rowPoint(list->model()->rowOfItem(list->model()->layout().listItems[0].uuid()), 0.3);
+  const QPoint target = rowPoint(2, 0.75);
+  sendMouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  sendMouse(QEvent::MouseMove, start + QPoint(0, 20), Qt::LeftButton);
+  sendMouse(QEvent::MouseMove, target, Qt::LeftButton);
+  ASSERT_TRUE(list->view()->isDragging());
+  ASSERT_EQ(QApplication::focusWidget(), list->view());
+  QTest::keyClick(list->view(), Qt::Key_Escape);
+  // Moves after the Escape and the release go nowhere.
+  sendMouse(QEvent::MouseMove, target + QPoint(0, 10), Qt::LeftButton);
+  sendMouse(QEvent::MouseButtonRelease, target, Qt::NoButton);
+  f.settle();
+  EXPECT_EQ(storedOrder(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(rowTitles(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_FALSE(list->view()->isDragging());
+  // The next drag drops as ever.
+  drag(list->model()->rowOfItem(list->model()->layout().listItems[0].uuid()), target);
+  EXPECT_EQ(storedOrder(), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+TEST_F(DayTaskListTest, ARowHeldNearAnEdgeAboveTheReservedBottomScrollsOnATimer) {
+  for (int i = 0; i < 40; ++i) {
+    f.addTask({.content = "task " + std::to_string(i), .seq = (i + 1) * 1024});
+  }
+  f.container.notifier(engine::isFirstViewMyDayProvider).set(false);
+  makeList();
+  // As the add-task bar's room on My Day: the edge lies above it.
+  list->view()->reserveBottom(100);
+  f.settle();
+  QScrollBar* bar = list->view()->verticalScrollBar();
+  ASSERT_EQ(bar->value(), 0);
+  const int height = list->view()->viewport()->height();
+  const QPoint start = rowPoint(1, 0.3);
+  sendMouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  sendMouse(QEvent::MouseMove, start + QPoint(0, 20), Qt::LeftButton);
+  EXPECT_EQ(bar->value(), 0) << "away from the edges nothing scrolls";
+  sendMouse(QEvent::MouseMove, QPoint(start.x(), height - 4), Qt::LeftButton);
+  // The pointer is held still from here on: the scrolling goes on by itself.
+  f.scheduler.advance(16);
+  const int firstTick = bar->value();
+  EXPECT_GT(firstTick, 0);
+  f.scheduler.advance(50 * 16);
+  EXPECT_GT(bar->value(), 20 * firstTick / 2) << "a tick after another";
+  EXPECT_GE(bar->value(), 1000);
+  // Back in the middle it stops; at the top edge it scrolls back.
+  sendMouse(QEvent::MouseMove, QPoint(start.x(), height / 2), Qt::LeftButton);
+  const int held = bar->value();
+  f.scheduler.advance(10 * 16);
+  EXPECT_EQ(bar->value(), held);
+  sendMouse(QEvent::MouseMove, QPoint(start.x(), 2), Qt::LeftButton);
+  f.scheduler.advance(10 * 16);
+  EXPECT_LT(bar->value(), held);
+  // Dropped where it is let go, among the rows scrolled into sight.
+  const QPoint drop(start.x(), height / 2);
+  sendMouse(QEvent::MouseMove, drop, Qt::LeftButton);
+  const std::string next = list->model()->rowAt(list->view()->dropRowAt(drop)).title.toStdString();
+  sendMouse(QEvent::MouseButtonRelease, drop, Qt::NoButton);
+  f.settle();
+  EXPECT_EQ(f.scheduler.advance(10 * 16), 0) << "the release stops the scrolling";
+  const std::vector<std::string> order = storedOrder();
+  ASSERT_EQ(order.size(), 40U);
+  const auto at = std::find(order.begin(), order.end(), next);
+  ASSERT_NE(at, order.begin());
+  EXPECT_EQ(*(at - 1), "task 1") << "right before " << next;
+  EXPECT_NE(order[1], "task 1");
+}
+
+// The keys that reach a widget from its children, the modifier keys' own presses aside.
+struct KeyCatcher : QObject {
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Control) {
+      keys.push_back(static_cast<QKeyEvent*>(event)->key());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  std::vector<int> keys;
+};
+
+TEST_F(DayTaskListTest, PageKeysOfAListAsHighAsItsRowsGoToThePageAroundIt) {
+  for (int i = 0; i < 5; ++i) {
+    f.addTask({.content = "found " + std::to_string(i), .seq = (i + 1) * 1024});
+  }
+  list = new DayTaskList(f.pageContext(), f.container, {}, &f.host);
+  list->listGivenItems();
+  list->setGivenItems(data::GlobalOrdersDao(*f.database).loadTasksOfDate(monday(), {}));
+  f.host.show();
+  list->show();
+  f.settle();
+  KeyCatcher catcher;
+  f.host.installEventFilter(&catcher);
+  list->view()->setFocus();
+  QTest::keyClick(list->view(), Qt::Key_PageDown);
+  QTest::keyClick(list->view(), Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(catcher.keys, (std::vector<int>{Qt::Key_PageDown, Qt::Key_PageUp}));
 }
 
 TEST_F(DayTaskListTest, CtrlUpAndDownMoveTheCurrentTaskOnePlace) {

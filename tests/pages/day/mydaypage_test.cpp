@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/pagestack.h"
@@ -20,12 +24,14 @@
 #include "model/ptask.h"
 #include "model/settingsmodel.h"
 #include "pages/common/importdialog.h"
+#include "pages/common/listheader.h"
 #include "pages/common/listrow.h"
 #include "pages/common/routetable.h"
 #include "pages/day/addtaskbar.h"
 #include "pages/day/daylistmodel.h"
 #include "pages/day/dayselector.h"
 #include "pages/day/daytasklist.h"
+#include "pages/day/newitempage.h"
 #include "services/settingsnotifier.h"
 #include "tests/pages/common/dayfixture.h"
 
@@ -236,11 +242,11 @@ struct Step {
 
 class MyDayStep : public MyDayPageTest, public testing::WithParamInterface<Step> {};
 
-TEST_P(MyDayStep, PageUpAndPageDownAskBeforeTheyShowTheDayBeforeOrAfter) {
+TEST_P(MyDayStep, CtrlPageUpAndCtrlPageDownAskBeforeTheyShowTheDayBeforeOrAfter) {
   const Step& step = GetParam();
   makePage();
   f.dialogs.queue(Scripted::button(step.answer));
-  QTest::keyClick(page->list()->view(), static_cast<Qt::Key>(step.key));
+  QTest::keyClick(page->list()->view(), static_cast<Qt::Key>(step.key), Qt::ControlModifier);
   f.settle();
   ASSERT_EQ(f.dialogs.records().size(), 1U);
   EXPECT_EQ(f.dialogs.last().title, "Select Date");
@@ -259,6 +265,161 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.key == Qt::Key_PageUp ? "Up" : "Down") +
              (std::string(param.param.answer) == "true" ? "Confirmed" : "Cancelled");
     });
+
+// A day too long for one screen, with the list's view holding the keyboard.
+struct MyDayLongDay : MyDayPageTest {
+  void SetUp() override {
+    for (int i = 0; i < 300; ++i) {
+      f.addTask({.content = "task " + std::to_string(i), .seq = (i + 1) * 1024});
+    }
+    f.container.notifier(engine::isFirstViewMyDayProvider).set(false);
+    makePage();
+    view()->setFocus(Qt::TabFocusReason);
+    f.settle();
+  }
+
+  DayListView* view() const { return page->list()->view(); }
+
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(view(), static_cast<Qt::Key>(key), modifiers);
+    f.settle();
+  }
+
+  // The rectangle of a widget or row in the page body's coordinates, where the bar floats.
+  QRect inBody(QWidget* widget, const QRect& rect) const {
+    QWidget* body = page->addTaskBar()->parentWidget();
+    return QRect(widget->mapTo(body, rect.topLeft()), rect.size());
+  }
+
+  std::vector<std::string> doneContents() {
+    std::vector<std::string> done;
+    for (const auto& item : page->list()->model()->layout().listItems) {
+      if (item.isDone()) {
+        done.push_back(item.content());
+      }
+    }
+    return done;
+  }
+};
+
+TEST_F(MyDayLongDay, PageDownScrollsTheListAndStaysOnTheDay) {
+  QScrollBar* bar = view()->verticalScrollBar();
+  ASSERT_EQ(bar->value(), 0);
+  press(Qt::Key_PageDown);
+  const int paged = bar->value();
+  EXPECT_GT(paged, 0);
+  press(Qt::Key_PageDown);
+  EXPECT_GT(bar->value(), paged);
+  press(Qt::Key_PageUp);
+  EXPECT_LT(bar->value(), bar->maximum());
+  EXPECT_TRUE(f.dialogs.records().empty()) << "no question about another day";
+  EXPECT_EQ(model::dateKey(f.container.read(engine::selectedDateProvider)), "2026-12-14");
+  const QModelIndex current = view()->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(page->list()->model()->rowAt(current.row()).kind, engine::DayListRowKind::task);
+}
+
+TEST_F(MyDayLongDay, TheCurrentRowAndTheFooterStayAboveTheAddTaskBar) {
+  const QRect barRect = page->addTaskBar()->geometry();
+  const QRect visible = inBody(view()->viewport(), view()->viewport()->rect());
+  // End, Down past the last row, and the last row moved down: each leaves the current row in
+  // full sight above the bar, and Space ticks that very row.
+  const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {
+      {Qt::Key_End, Qt::NoModifier},
+      {Qt::Key_Down, Qt::NoModifier},
+      {Qt::Key_Up, Qt::NoModifier},
+      {Qt::Key_Down, Qt::ControlModifier}};
+  for (const auto& [key, modifiers] : keys) {
+    SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+    press(key, modifiers);
+    const QModelIndex current = view()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    const QRect row = inBody(view()->viewport(), view()->visualRect(current));
+    EXPECT_TRUE(visible.contains(row)) << "inside the visible area";
+    EXPECT_LT(row.bottom(), barRect.top()) << "above the add-task bar";
+  }
+  const std::string last =
+      page->list()->model()->rowAt(view()->currentIndex().row()).title.toStdString();
+  press(Qt::Key_Space);
+  EXPECT_EQ(doneContents(), (std::vector<std::string>{last}));
+
+  // The footer's buttons, the generation line's among them, are clear of the bar too.
+  view()->scrollToBottom();
+  f.settle();
+  QWidget* next = page->list()->footer()->findChild<QWidget*>(QStringLiteral("listHeaderNextDay"));
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(page->list()->footer()->generationLink()->isVisible());
+  EXPECT_LT(inBody(next, next->rect()).bottom(), barRect.top());
+}
+
+TEST_F(MyDayPageTest, TheListTakingTheKeyboardHasACurrentRowOnItsFirstOpenTask) {
+  f.addTask({.content = "done", .done = true, .seq = 1024});
+  f.addTask({.content = "open", .seq = 2048});
+  f.addTask({.content = "later", .seq = 3072});
+  f.container.notifier(engine::isFirstViewMyDayProvider).set(false);
+  makePage();
+  DayListView* view = page->list()->view();
+  const auto currentTitle = [&] {
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() ? page->list()->model()->rowAt(current.row()).title.toStdString()
+                             : std::string("(none)");
+  };
+  // As the menu hands the page the keyboard, to a list that has no current row.
+  view->clearFocus();
+  view->setCurrentIndex(QModelIndex());
+  page->setFocus(Qt::OtherFocusReason);
+  f.settle();
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  EXPECT_EQ(currentTitle(), "open");
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(currentTitle(), "later");
+  QTest::keyClick(view, Qt::Key_Space);
+  f.settle();
+  // The row acted on last stays current, and a deleted current row hands over to an open task.
+  view->clearFocus();
+  view->setCurrentIndex(QModelIndex());
+  view->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(currentTitle(), "later");
+  QTest::keyClick(view, Qt::Key_Delete);
+  f.settle();
+  EXPECT_EQ(currentTitle(), "open");
+}
+
+TEST_F(MyDayPageTest, CtrlNOpensTheAddTaskSheetForTheShownDay) {
+  makePage();
+  page->list()->view()->setFocus();
+  QTest::keyClick(page->list()->view(), Qt::Key_N, Qt::ControlModifier);
+  f.settle();
+  ASSERT_TRUE(f.sheet.isOpen());
+  EXPECT_NE(qobject_cast<NewItemPage*>(f.sheet.content()), nullptr);
+}
+
+struct Tips {
+  const char* locale;
+  const char* addBar;
+  const char* nextDay;
+};
+
+class MyDayTips : public testing::TestWithParam<Tips> {};
+
+TEST_P(MyDayTips, ButtonsWithAKeyNameItInTheirTooltip) {
+  DayPageFixture f(GetParam().locale);
+  auto* page = new MyDayPage(f.context, {}, &f.host);
+  page->resize(f.host.size());
+  f.host.show();
+  page->list()->start();
+  f.settle();
+  EXPECT_EQ(page->addTaskBar()->toolTip().toStdString(), GetParam().addBar);
+  QWidget* next = page->list()->footer()->findChild<QWidget*>(QStringLiteral("listHeaderNextDay"));
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->toolTip().toStdString(), GetParam().nextDay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, MyDayTips,
+    testing::Values(Tips{"en", "Add a Task (Ctrl+N)", "Next day (Ctrl+PgDown)"},
+                    Tips{"zh", "添加任务 (Ctrl+N)", "下一天 (Ctrl+PgDown)"}),
+    [](const testing::TestParamInfo<Tips>& param) { return std::string(param.param.locale); });
 
 TEST_F(MyDayPageTest, TheDaySelectorChoosesADayAndClosesItsSheet) {
   makePage();
