@@ -57,9 +57,12 @@ class StopCollector {
 // root, or, when none is, at the window's start (the window itself). Null while root is not laid
 // out yet: then the order it is made in is the order it is shown in.
 QWidget* anchorOf(QWidget* root) {
-  const QWidget* child = root;
-  for (QWidget* parent = root->parentWidget(); parent;
-       child = parent, parent = parent->parentWidget()) {
+  // The walk ends at root's window: a dialog's chain is its own, whatever its parent.
+  for (const QWidget* child = root; !child->isWindow(); child = child->parentWidget()) {
+    QWidget* parent = child->parentWidget();
+    if (!parent) {
+      break;
+    }
     if (!parent->layout()) {
       // A scroll area's viewport or a widget placed by hand: its place is its parent's.
       continue;
