@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QScrollArea>
+#include <QSet>
 #include <QWidget>
 #include <vector>
 
@@ -13,11 +14,32 @@ bool isTabStop(const QWidget* widget) {
   return (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->focusProxy() == nullptr;
 }
 
-// The Tab stops of a layout in the order it shows them, up to (without) the widget `until`.
+// The Tab stops inside a widget in the order it shows them, up to (without) the widget `until`:
+// those its layouts place in the layouts' order, then those placed by hand in the order they
+// were made.
 class StopCollector {
  public:
   explicit StopCollector(const QWidget* until = nullptr) : m_until(until) {}
 
+  void contents(const QWidget* widget) {
+    if (const QLayout* layout = widget->layout()) {
+      this->layout(layout);
+    }
+    for (QObject* object : widget->children()) {
+      if (m_reached) {
+        return;
+      }
+      auto* child = qobject_cast<QWidget*>(object);
+      if (child && !child->isWindow() && !m_seen.contains(child)) {
+        this->widget(child);
+      }
+    }
+  }
+
+  const std::vector<QWidget*>& stops() const { return m_stops; }
+  bool reached() const { return m_reached; }
+
+ private:
   void layout(const QLayout* layout) {
     for (int i = 0; i < layout->count() && !m_reached; ++i) {
       QLayoutItem* item = layout->itemAt(i);
@@ -30,6 +52,10 @@ class StopCollector {
   }
 
   void widget(QWidget* widget) {
+    if (m_reached) {
+      return;
+    }
+    m_seen.insert(widget);
     if (widget == m_until) {
       m_reached = true;
       return;
@@ -37,25 +63,24 @@ class StopCollector {
     if (isTabStop(widget)) {
       m_stops.push_back(widget);
     }
-    if (auto* scroll = qobject_cast<QScrollArea*>(widget); scroll && scroll->widget()) {
-      this->widget(scroll->widget());
-    } else if (widget->layout()) {
-      layout(widget->layout());
+    if (auto* scroll = qobject_cast<QScrollArea*>(widget)) {
+      // What a scroll area shows is its widget; the rest are its own parts.
+      if (scroll->widget()) {
+        this->widget(scroll->widget());
+      }
+      return;
     }
+    contents(widget);
   }
 
-  const std::vector<QWidget*>& stops() const { return m_stops; }
-  bool reached() const { return m_reached; }
-
- private:
   const QWidget* m_until;
   std::vector<QWidget*> m_stops;
+  QSet<const QWidget*> m_seen;
   bool m_reached = false;
 };
 
-// Where root's stops go: after the last Tab stop that the layouts of its ancestors show before
-// root, or, when none is, at the window's start (the window itself). Null while root is not laid
-// out yet: then the order it is made in is the order it is shown in.
+// Where root's stops go: after the last Tab stop that its ancestors show before root, or, when
+// none is, at the window's start (the window itself); null if root is not found there.
 QWidget* anchorOf(QWidget* root) {
   // The walk ends at root's window: a dialog's chain is its own, whatever its parent.
   for (const QWidget* child = root; !child->isWindow(); child = child->parentWidget()) {
@@ -63,12 +88,13 @@ QWidget* anchorOf(QWidget* root) {
     if (!parent) {
       break;
     }
-    if (!parent->layout()) {
-      // A scroll area's viewport or a widget placed by hand: its place is its parent's.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(parent);
+        area && area->viewport() == child) {
+      // The viewport's place is the scroll area's.
       continue;
     }
     StopCollector before(child);
-    before.layout(parent->layout());
+    before.contents(parent);
     if (!before.reached()) {
       return nullptr;
     }
@@ -85,11 +111,11 @@ QWidget* anchorOf(QWidget* root) {
 }  // namespace
 
 void orderTabsAsLaidOut(QWidget* root) {
-  if (!root || !root->layout()) {
+  if (!root) {
     return;
   }
   StopCollector inside;
-  inside.layout(root->layout());
+  inside.contents(root);
   if (inside.stops().empty()) {
     return;
   }

@@ -66,6 +66,32 @@ TEST(PlanEditTabOrderTest, CardsAndChipsComeWhereTheyStandAlsoAfterTheyAreBuiltA
   EXPECT_EQ(tabChain(any, 14), withMore);
 }
 
+TEST(PlanEditTabOrderTest, TheConditionListsOfTheControlsComeAfterTheCountRows) {
+  PlanEditFixture f;
+  const model::UuidBytes uuid = f.addPlan({{"delay_if", {"rain"}}});
+  auto page = f.open(uuid);
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  auto* header = page->findChild<QWidget*>(QStringLiteral("planControlsSectionHeader"));
+  ASSERT_NE(header, nullptr);
+  header->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(header, Qt::Key_Return);
+  f.day.settle();
+  QApplication::processEvents();
+  // Without a count the reset and decrease buttons are hidden.
+  const Names expected{"planControlsSectionHeader",
+                       "planEnabledSwitch",
+                       "planMaxCountIncrease",
+                       "planSleepIncrease",
+                       "tagChip",
+                       "tagEditorAdd",
+                       "tagEditorAdd",
+                       "tagEditorAdd",
+                       "tagEditorAdd",
+                       "relationshipSectionHeader"};
+  EXPECT_EQ(tabChain(header, static_cast<int>(expected.size())), expected);
+}
+
 struct TriggerTabCase {
   std::string name;
   TriggerModel trigger;
