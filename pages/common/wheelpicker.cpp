@@ -29,7 +29,7 @@ constexpr int kTypedDigitsMax = 2;
 std::pair<int, bool> leadingNumber(const QString& text) {
   int value = -1;
   qsizetype i = 0;
-  for (; i < text.size() && text.at(i).isDigit() && text.at(i).digitValue() >= 0; ++i) {
+  for (; i < text.size() && text.at(i).digitValue() >= 0; ++i) {
     // Wheels show at most a few digits; a long run is no number a key press can reach.
     if (i >= 6) {
       return {-1, false};
