@@ -11,6 +11,7 @@
 #include "pages/common/commondialogs.h"
 #include "pages/common/dialogpresenter.h"
 #include "pages/common/flowlayout.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/qtext.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/uiguard.h"
@@ -84,6 +85,8 @@ void TagEditor::rebuildChips() {
     m_flow->addWidget(chip);
   }
   m_chips->setVisible(!m_tags.empty());
+  // New chips stand before the add button for Tab as well.
+  orderTabsAsLaidOut(this);
   updateGeometry();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "model/clock.h"
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
@@ -20,6 +21,23 @@ namespace {
 // One notch of a mouse wheel.
 constexpr int kWheelStep = 120;
 constexpr int kPageRows = 5;
+// Digits typed within this time of each other make one number, as in a spin box.
+constexpr std::int64_t kTypingWindowMillis = 1000;
+constexpr int kTypedDigitsMax = 2;
+
+// The number a text starts with and whether the text is that number alone; -1 without one.
+std::pair<int, bool> leadingNumber(const QString& text) {
+  int value = -1;
+  qsizetype i = 0;
+  for (; i < text.size() && text.at(i).digitValue() >= 0; ++i) {
+    // Wheels show at most a few digits; a long run is no number a key press can reach.
+    if (i >= 6) {
+      return {-1, false};
+    }
+    value = (value < 0 ? 0 : value * 10) + text.at(i).digitValue();
+  }
+  return {value, value >= 0 && i == text.size()};
+}
 
 }  // namespace
 
@@ -116,7 +134,22 @@ void WheelPicker::wheelEvent(QWheelEvent* event) {
 }
 
 void WheelPicker::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
+  const QString text = event->text();
+  // Shift stays allowed: some keyboard layouts need it for the digits.
+  const Qt::KeyboardModifiers modifiers =
+      event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9') &&
+      modifiers == Qt::NoModifier) {
+    typeDigit(text.at(0).digitValue());
+    event->accept();
+    return;
+  }
+  const int key = event->key();
+  if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) {
+    // Any other key ends the number being typed.
+    m_typedDigits = 0;
+  }
+  switch (key) {
     case Qt::Key_Up:
       turnTo(m_current - 1);
       break;
@@ -140,6 +173,39 @@ void WheelPicker::keyPressEvent(QKeyEvent* event) {
       return;
   }
   event->accept();
+}
+
+void WheelPicker::typeDigit(int digit) {
+  const std::int64_t now = model::nowMillis();
+  const bool continues = m_typedDigits > 0 && m_typedDigits < kTypedDigitsMax &&
+                         now - m_typedAtMillis <= kTypingWindowMillis;
+  m_typed = continues ? m_typed * 10 + digit : digit;
+  m_typedDigits = continues ? m_typedDigits + 1 : 1;
+  m_typedAtMillis = now;
+  const int index = itemOfNumber(m_typed);
+  if (index >= 0) {
+    turnTo(index);
+  }
+}
+
+int WheelPicker::itemOfNumber(int number) const {
+  // The item that is the number ("09" for 9 on a clock wheel) wins over one that starts with it
+  // ("3月" beside "3" on a wheel of months and intervals); a number followed by more digits is
+  // another number.
+  int startsWith = -1;
+  for (int i = 0; i <= lastIndex(); ++i) {
+    const auto [value, alone] = leadingNumber(m_texts.at(i));
+    if (value != number) {
+      continue;
+    }
+    if (alone) {
+      return i;
+    }
+    if (startsWith < 0) {
+      startsWith = i;
+    }
+  }
+  return startsWith;
 }
 
 void WheelPicker::mousePressEvent(QMouseEvent* event) {

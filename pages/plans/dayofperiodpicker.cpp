@@ -14,6 +14,7 @@
 #include "engine/yearlytriggerview.h"
 #include "model/planvalidation.h"
 #include "model/scheduler.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/qtext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
@@ -125,6 +126,8 @@ void DayOfPeriodPicker::chooseMode(int index) {
   const int mode = modes.at(static_cast<std::size_t>(clampIndex(index, modes.size()))).value;
   m_input.mode = mode;
   buildRest();
+  // The wheels of the new mode follow the mode wheel for Tab, not the dialog's buttons.
+  orderTabsAsLaidOut(this);
   if (m_input.onMode) {
     m_input.onMode(mode);
   }
@@ -143,6 +146,7 @@ void DayOfPeriodPicker::chooseUnit(int index) {
     delete m_rest->layout()->replaceWidget(old, next);
     old->hide();
     old->deleteLater();
+    orderTabsAsLaidOut(this);
   }
   if (m_input.onUnit) {
     m_input.onUnit(unit);

@@ -24,6 +24,7 @@
 #include "pages/common/durationpicker.h"
 #include "pages/common/editoritem.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
 #include "pages/common/relationshipsection.h"
@@ -383,6 +384,8 @@ void PlanEditPage::rebuildTriggerCards() {
     m_triggerColumn->addWidget(card);
     m_cards.push_back(card);
   }
+  // The new cards come after the trigger header for Tab, not after the frame's buttons.
+  orderTabsAsLaidOut(m_triggerList);
   m_triggerList->setVisible(!triggers.empty());
   // Without triggers the plan runs with its parent, for its sub-plans, or not at all.
   m_noTriggers->setVisible(triggers.empty());

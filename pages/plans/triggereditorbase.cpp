@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/triggerdescriptions.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/qtext.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/common/widgets.h"
@@ -71,6 +72,8 @@ void TriggerEditorBase::setIntervalWheel(const QStringList& texts, int index,
     m_intervalWheel->hide();
     m_intervalWheel->setObjectName({});
     m_intervalWheel->deleteLater();
+    // The new wheel keeps the old one's place for Tab.
+    orderTabsAsLaidOut(this);
   } else {
     m_intervalRow->insertWidget(1, wheel);
   }

@@ -193,6 +193,33 @@ TEST(TriggerEditorsTest, TheMonthlyWheelNamesTheMonthsAboveTheNumbersAndEmptiesT
   EXPECT_EQ(fixture.shown(), "wheel 1 month; mode on; offset 1; unit day");
 }
 
+TEST(TriggerEditorsTest, DigitsTypedOnTheWheelsChooseTheNumberNotAMonthOfThatNumber) {
+  struct Typed {
+    std::string locale;
+    TriggerModel stored;
+    std::string wheel;
+    std::string keys;
+    TriggerModel written;
+  };
+  for (const Typed& c : {
+           Typed{"en", period("2month", std::nullopt, "1day"), "interval", "3",
+                 period("3month", std::nullopt, "1day")},
+           // The Chinese month names start with their numbers: the interval still wins.
+           Typed{"zh", period("2month", std::nullopt, "1day"), "interval", "12",
+                 period("12month", std::nullopt, "1day")},
+           Typed{"en", period("month", std::nullopt, "1day"), "offset", "20",
+                 period("1month", std::nullopt, "20day")},
+       }) {
+    TriggerFixture fixture(c.locale);
+    fixture.open(c.stored);
+    pages::WheelPicker* wheel = fixture.wheel(c.wheel);
+    ASSERT_NE(wheel, nullptr) << c.wheel;
+    wheel->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(wheel, QString::fromStdString(c.keys));
+    EXPECT_EQ(fixture.controller->value(), c.written) << c.locale << " " << c.keys;
+  }
+}
+
 TEST(TriggerEditorsTest, AFixedDateShowsOneIntervalOnlyAndTheWheelsOfItsMode) {
   for (const auto& [stored, fixedShown, nextMode, nextShown] :
        {std::tuple{every({"15"}), "wheel 1 month; mode Date; day 15", "last",
