@@ -53,8 +53,12 @@ class SearchPage final : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Tab goes down the page as it is drawn: the back button, the filter bar or the banner, the
+  // results, "Load more".
+  void orderTabs();
   void scrolled(int value);
   void placeHeader();
   void revealCurrentRow();
