@@ -33,7 +33,7 @@ class SearchScrollArea final : public QScrollArea {
 
 // "/search": the top bar "Search" with the way back, over one scrolling area: the collapsing
 // header with the filter bar (pinned; it shrinks as the results scroll up and floats back as
-// soon as they scroll down again) and the results of the query.
+// soon as they scroll down again) and the results of the query. Escape goes back.
 class SearchPage final : public QWidget {
   Q_OBJECT
 
