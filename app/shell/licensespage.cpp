@@ -11,6 +11,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -31,6 +32,21 @@ namespace qm::app {
 
 namespace ui = pages::ui;
 using pages::qs;
+
+namespace {
+
+// Escape goes back as the header's back button does; the first page has none.
+bool goBackOnEscape(QKeyEvent* event, pages::PageHeader* header, bool isRoot) {
+  if (event->key() != Qt::Key_Escape || (event->modifiers() & ~Qt::KeypadModifier) != 0 || isRoot ||
+      header == nullptr) {
+    return false;
+  }
+  event->accept();
+  header->leadingButton()->click();
+  return true;
+}
+
+}  // namespace
 
 // ---- The list ----------------------------------------------------------------------------------
 
@@ -147,8 +163,9 @@ void LicensesPage::build(const std::vector<PackageRecord>* table, const std::str
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(
-      new pages::PageHeader(m_context, texts.pick("开源许可证", "Open Source Licenses"), this));
+  m_header =
+      new pages::PageHeader(m_context, texts.pick("开源许可证", "Open Source Licenses"), this);
+  column->addWidget(m_header);
   if (!table) {
     // The failure in place of the list, centred in the error colour.
     QLabel* error = pages::makeLabel(qs(failure), pages::TypeRole::body, "licensesError", this);
@@ -191,6 +208,12 @@ bool LicensesPage::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void LicensesPage::keyPressEvent(QKeyEvent* event) {
+  if (!goBackOnEscape(event, m_header, m_context.isRoot)) {
+    QWidget::keyPressEvent(event);
+  }
+}
+
 void LicensesPage::open(int row) {
   if (!m_model || row < 0 || row >= m_model->rowCount()) {
     return;
@@ -228,7 +251,7 @@ void addBlock(QTextCursor& cursor, bool first, const QString& text, const QFont&
 
 LicenseDetailPage::LicenseDetailPage(pages::RouteContext& context, const PackageRecord& package,
                                      QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), m_isRoot(context.isRoot) {
   const auto& texts = context.page.texts;
   setObjectName(QStringLiteral("licenseDetailPage"));
   setAttribute(Qt::WA_StyledBackground);
@@ -236,7 +259,8 @@ LicenseDetailPage::LicenseDetailPage(pages::RouteContext& context, const Package
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(new pages::PageHeader(context, package.name, this));
+  m_header = new pages::PageHeader(context, package.name, this);
+  column->addWidget(m_header);
 
   m_text = new QTextBrowser(this);
   m_text->setObjectName(QStringLiteral("licenseDetailText"));
@@ -280,6 +304,12 @@ LicenseDetailPage::LicenseDetailPage(pages::RouteContext& context, const Package
   m_text->moveCursor(QTextCursor::Start);
   column->addWidget(m_text, 1);
   setFocusProxy(m_text);
+}
+
+void LicenseDetailPage::keyPressEvent(QKeyEvent* event) {
+  if (!goBackOnEscape(event, m_header, m_isRoot)) {
+    QWidget::keyPressEvent(event);
+  }
 }
 
 }  // namespace qm::app

@@ -7,12 +7,14 @@
 
 #include "app/shell/packagetable.h"
 
+class QKeyEvent;
 class QListView;
 class QTextBrowser;
 
 namespace qm::pages {
+class PageHeader;
 struct RouteContext;
-}
+}  // namespace qm::pages
 
 namespace qm::app {
 
@@ -66,11 +68,13 @@ class LicensesPage final : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void build(const std::vector<PackageRecord>* table, const std::string& failure);
 
   pages::RouteContext& m_context;
+  pages::PageHeader* m_header = nullptr;
   QListView* m_list = nullptr;
   PackageListModel* m_model = nullptr;
 };
@@ -86,7 +90,12 @@ class LicenseDetailPage final : public QWidget {
 
   QTextBrowser* text() const { return m_text; }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  pages::PageHeader* m_header;
+  bool m_isRoot;
   QTextBrowser* m_text;
 };
 

@@ -1,7 +1,9 @@
 #include "pages/progress/progresslogspage.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
 #include <vector>
@@ -43,13 +45,14 @@ ProgressLogTile::ProgressLogTile(const services::AppLocalizations& texts,
 
 ProgressLogsPage::ProgressLogsPage(RouteContext& context, routes::ProgressLogsArguments arguments,
                                    QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), m_isRoot(context.isRoot) {
   setObjectName(QStringLiteral("progressLogsPage"));
   const services::AppLocalizations& texts = context.page.texts;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(new PageHeader(context, texts.pick("变更日志", "Change Log"), this));
+  m_header = new PageHeader(context, texts.pick("变更日志", "Change Log"), this);
+  column->addWidget(m_header);
 
   m_message = makeLabel(QString(), TypeRole::body, "progressLogsMessage", this);
   m_message->setAlignment(Qt::AlignCenter);
@@ -104,6 +107,17 @@ std::vector<ProgressLogTile*> ProgressLogsPage::tiles() const {
   const QList<ProgressLogTile*> found =
       m_list->findChildren<ProgressLogTile*>(QString(), Qt::FindDirectChildrenOnly);
   return {found.begin(), found.end()};
+}
+
+void ProgressLogsPage::keyPressEvent(QKeyEvent* event) {
+  // Escape goes back as the header's back button does; the first page has none.
+  if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == 0 &&
+      !m_isRoot) {
+    event->accept();
+    m_header->leadingButton()->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 }  // namespace qm::pages

@@ -8,6 +8,7 @@
 #include "model/taskpgrlogmodel.h"
 #include "pages/common/routepaths.h"
 
+class QKeyEvent;
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
@@ -22,6 +23,7 @@ class AppLocalizations;
 namespace qm::pages {
 
 class ListRow;
+class PageHeader;
 
 // One entry of the change log: the reason's icon in the primary colour, the entry's text, and
 // the reason again below it.
@@ -53,7 +55,12 @@ class ProgressLogsPage final : public QWidget {
   int tileCount() const;
   std::vector<ProgressLogTile*> tiles() const;
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  PageHeader* m_header;
+  bool m_isRoot;
   QLabel* m_message;
   QWidget* m_list;
 };

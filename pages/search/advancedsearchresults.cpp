@@ -16,6 +16,7 @@
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "pages/day/daylistmodel.h"
 #include "pages/day/daytasklist.h"
 #include "pages/day/taskitemdetail.h"
 #include "services/applocalizations.h"
@@ -89,6 +90,8 @@ AdvancedSearchResults::AdvancedSearchResults(RouteContext& context, QWidget* par
   m_loadingMore = new BusyIndicator(ui::kRowIconSize, m_loadMore);
   m_loadingMore->hide();
   inButton->addWidget(m_loadingMore, 0, Qt::AlignCenter);
+  // Enter presses it as Space does, though it lies in no dialog.
+  m_loadMore->setAutoDefault(true);
   connect(m_loadMore, &QPushButton::clicked, this, [this] { loadMore(); });
   m_noMore =
       makeLabel(qs(texts.pick("没有更多了", "No more")), TypeRole::caption, "searchNoMore", m_rows);
@@ -175,7 +178,16 @@ void AdvancedSearchResults::showItems(const engine::SearchState& results) {
   }
   m_total->setVisible(timed);
   m_totalGap->setVisible(!timed);
+  const int rowsBefore = m_list->model()->rowCount();
   m_list->setGivenItems(results.items);
+  // The button is disabled while a page loads and hidden after the last one: the keyboard goes
+  // to the last row it had, for Down to go on into the new rows, instead of wherever Qt sends
+  // the focus of a control that is taken away.
+  if (m_loadMore->hasFocus() && (results.isLoadingMore || !results.hasMore) && rowsBefore > 0) {
+    QAbstractItemView* rows = m_list->view();
+    rows->setCurrentIndex(m_list->model()->index(rowsBefore - 1));
+    rows->setFocus(Qt::OtherFocusReason);
+  }
   m_loadMore->setVisible(results.hasMore);
   m_loadMore->setEnabled(!results.isLoadingMore);
   m_loadMore->setText(

@@ -23,8 +23,8 @@ class DayTaskList;
 // The results of the search page's query (searchProvider), a page of 20 at a time: a progress
 // ring while the first page loads, "Error: " and the failure, nothing at all for a query that
 // searches nothing, "No results", or the total time taken, a task row per result (opened on a
-// click, with the row menu but no done toggle) and "Load more" or "No more". A new query starts
-// again at its first page.
+// click or Enter, with the row menu but no done toggle) and "Load more" or "No more". A new query
+// starts again at its first page.
 class AdvancedSearchResults final : public QWidget {
   Q_OBJECT
 

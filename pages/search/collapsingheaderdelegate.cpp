@@ -86,6 +86,7 @@ void CollapsingHeaderDelegate::makeFilterBar() {
   setFocusProxy(m_bar->keywordField());
   m_barLayer->layout()->activate();
   layoutLayers();
+  emit filterBarRebuilt();
   if (hadFocus) {
     focusKeyword();
   }

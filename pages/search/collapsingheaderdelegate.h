@@ -53,6 +53,9 @@ class CollapsingHeaderDelegate final : public QWidget {
  signals:
   // The full height changed (the tag chooser opened or closed, the width changed).
   void maxExtentChanged(int extent);
+  // The filter bar was made anew (after every change of the query): its controls came last in
+  // the window's Tab order.
+  void filterBarRebuilt();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "pages/common/pageheader.h"
 #include "pages/common/routecontext.h"
@@ -47,6 +51,8 @@ SearchPage::SearchPage(RouteContext& context, QWidget* parent)
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The area itself shows no focus ring: Tab goes to the controls inside it.
+  m_scroll->setFocusPolicy(Qt::NoFocus);
   column->addWidget(m_scroll, 1);
 
   // The header lies over the top of the view, not in the content: it stays where it is while
@@ -72,6 +78,7 @@ SearchPage::SearchPage(RouteContext& context, QWidget* parent)
     m_headerRoom->setFixedHeight(extent);
     scrolled(m_scroll->verticalScrollBar()->value());
   });
+  connect(m_header, &CollapsingHeaderDelegate::filterBarRebuilt, this, [this] { orderTabs(); });
   connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int value) { scrolled(value); });
   QAbstractItemView* rows = m_results->list()->view();
@@ -81,6 +88,34 @@ SearchPage::SearchPage(RouteContext& context, QWidget* parent)
   m_header->raise();
   // A search page opens ready for a keyword.
   setFocusProxy(m_header);
+  orderTabs();
+}
+
+void SearchPage::orderTabs() {
+  std::vector<QWidget*> order;
+  // Each part's controls keep the order they have among themselves.
+  for (QWidget* part :
+       {static_cast<QWidget*>(m_pageHeader), static_cast<QWidget*>(m_header), m_content}) {
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+      if (part->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) != 0 && !w->focusProxy()) {
+        order.push_back(w);
+      }
+    }
+  }
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    setTabOrder(order[i - 1], order[i]);
+  }
+}
+
+void SearchPage::keyPressEvent(QKeyEvent* event) {
+  // Escape goes back as the header's back button does; the first page has none.
+  if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == 0 &&
+      !m_context.isRoot) {
+    event->accept();
+    m_pageHeader->leadingButton()->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void SearchPage::showEvent(QShowEvent* event) {

@@ -33,7 +33,7 @@ class SearchScrollArea final : public QScrollArea {
 
 // "/search": the top bar "Search" with the way back, over one scrolling area: the collapsing
 // header with the filter bar (pinned; it shrinks as the results scroll up and floats back as
-// soon as they scroll down again) and the results of the query.
+// soon as they scroll down again) and the results of the query. Escape goes back.
 class SearchPage final : public QWidget {
   Q_OBJECT
 
@@ -53,8 +53,12 @@ class SearchPage final : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Tab goes down the page as it is drawn: the back button, the filter bar or the banner, the
+  // results, "Load more".
+  void orderTabs();
   void scrolled(int value);
   void placeHeader();
   void revealCurrentRow();

@@ -58,14 +58,17 @@ LanguageRegionSection::LanguageRegionSection(SettingsSectionInput input, QWidget
        {"en", QStringLiteral("English")},
        {"zh", QStringLiteral("中文")}},
       "languageSegments",
-      [&controller, page, container](const std::string& locale) {
+      [&controller, page, container, notePlace = m_input.notePlace](const std::string& locale) {
         // The whole window, this page included, is made anew in the new language: the page that
         // replaces this one takes the draft over.
         model::SettingsModel draft = controller.value();
         draft.locale = locale;
-        container->notifier(settingsDraftCarryProvider)
-            .hold(SettingsDraftCarry{controller.initial(), draft, controller.initialServerConfig(),
-                                     controller.serverConfig()});
+        SettingsDraftCarry carry{controller.initial(), draft, controller.initialServerConfig(),
+                                 controller.serverConfig()};
+        if (notePlace) {
+          notePlace(carry);
+        }
+        container->notifier(settingsDraftCarryProvider).hold(std::move(carry));
         reportSettingFailure(page, "Choosing the language", [&] { controller.setLocale(locale); });
         // The window follows the settings on a later turn; whatever no page took by then (the
         // language stayed the same) is dropped after it.

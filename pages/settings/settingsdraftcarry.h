@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "model/serverconfig.h"
 #include "model/settingsmodel.h"
@@ -13,11 +14,23 @@ namespace qm::pages {
 // The draft of an open settings page while the language changes: the window makes every page
 // anew in the new language, and the page that replaces this one takes the draft over, so that
 // what was typed and not yet saved is not lost.
+// Where the user was on the page: the list's scroll position and the control with the focus,
+// named by its object name and its place among the page's widgets of that name (none when the
+// focus was elsewhere).
+struct SettingsPagePlace {
+  int scroll = 0;
+  std::string focusedName;
+  int focusedIndex = -1;
+  friend bool operator==(const SettingsPagePlace&, const SettingsPagePlace&) = default;
+};
+
 struct SettingsDraftCarry {
   model::SettingsModel initial;
   model::SettingsModel draft;
   model::ServerConfig initialServerConfig;
   model::ServerConfig serverConfig;
+  // The page made anew goes back there instead of to its top.
+  std::optional<SettingsPagePlace> place{};
   friend bool operator==(const SettingsDraftCarry&, const SettingsDraftCarry&) = default;
 };
 

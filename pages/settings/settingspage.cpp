@@ -1,11 +1,15 @@
 #include "pages/settings/settingspage.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,6 +88,7 @@ SettingsPage::SettingsPage(RouteContext& context, SettingsPageInput input, QWidg
   column->addWidget(bar.bar);
 
   auto* scroll = new QScrollArea(this);
+  m_scroll = scroll;
   scroll->setObjectName(QStringLiteral("settingsScroll"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -102,7 +107,8 @@ SettingsPage::SettingsPage(RouteContext& context, SettingsPageInput input, QWidg
   centre->addWidget(sections, 1);
   centre->addStretch(0);
 
-  const SettingsSectionInput sectionInput{context, *m_controller};
+  const SettingsSectionInput sectionInput{
+      context, *m_controller, [this](SettingsDraftCarry& carry) { carry.place = place(); }};
   m_languageRegion = new LanguageRegionSection(sectionInput, sections);
   m_appearance = new AppearanceSection(sectionInput, m_images, sections);
   m_export = new ExportSettingsSection(sectionInput, sections);
@@ -146,6 +152,16 @@ SettingsPage::SettingsPage(RouteContext& context, SettingsPageInput input, QWidg
   m_listening = m_controller->addListener([this] { refresh(); });
   refresh();
 
+  if (carried && carried->place) {
+    // After the window has shown the page and given its first control the focus.
+    QPointer<SettingsPage> self(this);
+    context.page.scheduler.post([self, place = *carried->place] {
+      if (self) {
+        self->goBackTo(place);
+      }
+    });
+  }
+
   if (input.loadServerConfig && !carried) {
     QPointer<SettingsPage> self(this);
     input.loadServerConfig([self](const model::ServerConfig& config) {
@@ -172,6 +188,39 @@ void SettingsPage::guarded(void (SettingsPage::*action)()) {
           self->showError(failureText(self->m_context.page.texts, error));
         }
       });
+}
+
+SettingsPagePlace SettingsPage::place() const {
+  SettingsPagePlace place;
+  place.scroll = m_scroll->verticalScrollBar()->value();
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && isAncestorOf(focused) && !focused->objectName().isEmpty()) {
+    place.focusedName = focused->objectName().toStdString();
+    place.focusedIndex =
+        static_cast<int>(findChildren<QWidget*>(focused->objectName()).indexOf(focused));
+  }
+  return place;
+}
+
+void SettingsPage::goBackTo(const SettingsPagePlace& place) {
+  // The list is laid out in the new language before its old position is taken up again.
+  if (QLayout* list = m_scroll->widget()->layout()) {
+    list->activate();
+  }
+  // The bar's range follows the laid-out list at once, not on a later turn.
+  QEvent request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(m_scroll, &request);
+  m_scroll->verticalScrollBar()->setValue(place.scroll);
+  if (place.focusedIndex < 0) {
+    return;
+  }
+  const QList<QWidget*> named = findChildren<QWidget*>(qs(place.focusedName));
+  if (place.focusedIndex < named.size()) {
+    QWidget* target = named[place.focusedIndex];
+    if (target->isVisible() && target->isEnabled()) {
+      target->setFocus(Qt::OtherFocusReason);
+    }
+  }
 }
 
 void SettingsPage::refresh() {

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace qm::pages {
@@ -29,6 +30,7 @@ class AppearanceSection;
 class BackgroundImageStore;
 class ExportSettingsSection;
 class LanguageRegionSection;
+struct SettingsPagePlace;
 
 // The version shown under the settings.
 inline constexpr const char* kAppVersion = "v0.6.9";
@@ -82,6 +84,8 @@ class SettingsPage final : public QWidget, public BackActionHandler {
 
  private:
   void refresh();
+  SettingsPagePlace place() const;
+  void goBackTo(const SettingsPagePlace& place);
   // The check before every save: false (with the messages shown) when the draft has problems.
   bool check();
   // Stores the whole draft; false (with the failure shown) when the store failed.
@@ -104,6 +108,7 @@ class SettingsPage final : public QWidget, public BackActionHandler {
   QLabel* m_error;
   QLabel* m_warning;
   QLabel* m_version;
+  QScrollArea* m_scroll;
   LanguageRegionSection* m_languageRegion;
   AppearanceSection* m_appearance;
   ExportSettingsSection* m_export;

@@ -12,6 +12,7 @@ class SettingsEditController;
 namespace qm::pages {
 
 struct RouteContext;
+struct SettingsDraftCarry;
 
 // Runs the choice of a setting that is saved at once; a failure to store it is shown as an error
 // snackbar (the choice stays in force for this run).
@@ -22,6 +23,8 @@ void reportSettingFailure(const PageContext& context, std::string_view what,
 struct SettingsSectionInput {
   RouteContext& context;
   engine::SettingsEditController& controller;
+  // Notes in the carry where the user is on the page, before the language change remakes it.
+  std::function<void(SettingsDraftCarry&)> notePlace;
 };
 
 }  // namespace qm::pages

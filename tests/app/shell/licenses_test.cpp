@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QLabel>
@@ -208,6 +209,24 @@ TEST_F(LicensesPageTest, AClickOrEnterPushesTheLicenceAndBackReturnsToTheList) {
   detail = qobject_cast<LicenseDetailPage*>(shell.currentPage());
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(titleOf(detail), QStringLiteral("SQLite"));
+}
+
+TEST_F(LicensesPageTest, EscapeLeavesTheLicenceAndThenTheList) {
+  shell.attach();
+  shell.window.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), page()->list());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_NE(qobject_cast<LicenseDetailPage*>(shell.currentPage()), nullptr);
+  ASSERT_EQ(QApplication::focusWidget()->objectName().toStdString(), "licenseDetailText");
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_NE(page(), nullptr) << "back on the list";
+  EXPECT_EQ(shell.router.entries().size(), 2u);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(shell.router.location(), "/settings");
+  EXPECT_EQ(shell.router.entries().size(), 1u);
 }
 
 TEST_F(LicensesPageTest, TheDetailShowsWhatThePackageHasAndTheLicenceInMonospace) {

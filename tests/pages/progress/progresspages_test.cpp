@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -422,6 +423,32 @@ TEST_F(ProgressRoutesTest, TheLogRouteShowsTheModesEntriesWithTheUnit) {
   ASSERT_EQ(timedLogs->tileCount(), 1);
   EXPECT_TRUE(timedLogs->tiles()[0]->row()->titleLabel()->text().startsWith(
       QStringLiteral("Task Linked: +5m (")));
+}
+
+TEST_F(ProgressRoutesTest, EscapeLeavesTheChangeLogWhereverTheFocusIs) {
+  const model::UuidBytes uuid = addAccount("Push-ups");
+  dao().adjustProgressAccount(uuid, {}, 1, model::ProgressLogReason::manualAdjust, 3);
+  const std::string location = "/progress/" + uuid.toRouteId() + "/logs?mode=count";
+  fixture.router.go("/progress");
+  fixture.context.isRoot = false;
+  std::unique_ptr<QWidget> page(pageAt(location));
+  ASSERT_NE(qobject_cast<pages::ProgressLogsPage*>(page.get()), nullptr);
+  page->resize(1150, 750);
+  page->show();
+  fixture.settle();
+  for (const char* name : {"pageBackButton", "progressLogsScroll", "progressLogTileRow"}) {
+    SCOPED_TRACE(name);
+    auto* target = page->findChild<QWidget*>(QString::fromUtf8(name));
+    ASSERT_NE(target, nullptr);
+    fixture.router.push(location);
+    target->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(fixture.router.location(), "/progress");
+  }
+  // Escape with a modifier is someone else's key.
+  fixture.router.push(location);
+  QTest::keyClick(page.get(), Qt::Key_Escape, Qt::ShiftModifier);
+  EXPECT_EQ(fixture.router.location(), location);
 }
 
 TEST_F(ProgressRoutesTest, AnAccountWithoutEntriesSaysSo) {

@@ -10,8 +10,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -404,6 +406,119 @@ TEST_F(SearchPageTest, TabGoesFromTheFilterBarToTheRowsAndLoadMoreAndShowsThem) 
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "filterConfirm");
   EXPECT_EQ(page->header()->height(), page->header()->maxExtent());
+}
+
+// In the window the page is one child among others: the filter bar made anew for a confirmed
+// query must not take Tab round and round inside the header.
+TEST_F(SearchPageTest, AfterASearchTypedAndConfirmedTabReachesTheRowsAndEnterOpensOne) {
+  for (int i = 0; i < 25; ++i) {
+    store({.content = "report " + std::to_string(i), .daysBack = i});
+  }
+  QWidget window;
+  window.resize(1150, 750);
+  auto* column = new QVBoxLayout(&window);
+  auto* page = new pages::SearchPage(fixture.context, &window);
+  column->addWidget(page);
+  window.show();
+  fixture.settle();
+  page->setFocus();
+  ASSERT_EQ(QApplication::focusWidget()->objectName().toStdString(), "filterKeyword");
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("report"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  fixture.settle();
+  ASSERT_EQ(titles(*page).size(), 20U);
+  ASSERT_EQ(QApplication::focusWidget()->objectName().toStdString(), "filterKeyword");
+  // Backtab goes to the back button, not round to the keyword again.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "pageBackButton");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget()->objectName().toStdString(), "filterKeyword");
+
+  std::vector<std::string> chain;
+  for (int i = 0;
+       i < 8 && QApplication::focusWidget()->objectName() != QStringLiteral("dayTaskListView");
+       ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    chain.push_back(QApplication::focusWidget()->objectName().toStdString());
+  }
+  EXPECT_EQ(chain, (std::vector<std::string>{"filterKeywordClear", "filterShowDeleted",
+                                             "filterShowChildren", "filterClear", "filterConfirm",
+                                             "dayTaskListView"}));
+  QAbstractItemView* view = page->results()->list()->view();
+  ASSERT_EQ(QApplication::focusWidget(), view);
+  EXPECT_EQ(view->currentIndex().row(), 0) << "the list takes the focus on its first result";
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(view->currentIndex().row(), 1);
+
+  const std::size_t before = fixture.router.entries().size();
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_EQ(fixture.router.entries().size(), before + 1) << "the task page opened";
+  EXPECT_TRUE(fixture.router.entries().back().page);
+}
+
+struct LoadMoreKeyCase {
+  const char* name;
+  Qt::Key key;
+  int matches;
+  std::size_t rowsAfter;
+  bool offersMoreAfter;
+};
+
+void PrintTo(const LoadMoreKeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SearchLoadMoreKeyTest : public SearchPageTest,
+                              public ::testing::WithParamInterface<LoadMoreKeyCase> {};
+
+TEST_P(SearchLoadMoreKeyTest, TabReachesLoadMoreAndTheKeyLoadsThePageKeepingTheKeyboardOnTheRows) {
+  const LoadMoreKeyCase& c = GetParam();
+  for (int i = 0; i < c.matches; ++i) {
+    store({.content = "report " + std::to_string(i), .daysBack = i});
+  }
+  search(keyword("report"));
+  auto page = openPage();
+  QAbstractItemView* view = page->results()->list()->view();
+  view->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(view, Qt::Key_Tab);
+  QPushButton* more = page->results()->loadMoreButton();
+  ASSERT_EQ(QApplication::focusWidget(), more);
+
+  QTest::keyClick(more, c.key);
+  fixture.settle();
+  EXPECT_EQ(titles(*page).size(), c.rowsAfter);
+  EXPECT_EQ(offersMore(*page), c.offersMoreAfter);
+  // The button was disabled while the page loaded (or went away after the last one): the
+  // keyboard waits on the last row it had, and Down goes on into the new ones.
+  ASSERT_EQ(QApplication::focusWidget(), view);
+  EXPECT_EQ(view->currentIndex().row(), 19);
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(view->currentIndex().row(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SearchLoadMoreKeyTest,
+    ::testing::Values(LoadMoreKeyCase{"ReturnWithAFurtherPage", Qt::Key_Return, 45, 40, true},
+                      LoadMoreKeyCase{"EnterOnTheLastPage", Qt::Key_Enter, 25, 25, false},
+                      LoadMoreKeyCase{"SpaceWithAFurtherPage", Qt::Key_Space, 45, 40, true}),
+    [](const ::testing::TestParamInfo<LoadMoreKeyCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
+
+TEST_F(SearchPageTest, EscapeGoesBackFromTheKeywordFieldAndTheRows) {
+  store({.content = "report"});
+  search(keyword("report"));
+  auto page = openPage();
+  QAbstractItemView* view = page->results()->list()->view();
+  for (QWidget* target :
+       {static_cast<QWidget*>(page->header()->focusProxy()), static_cast<QWidget*>(view)}) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    fixture.router.push(std::string(pages::routes::kSearch));
+    const std::size_t before = fixture.router.entries().size();
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_EQ(fixture.router.entries().size(), before - 1);
+  }
 }
 
 TEST_F(SearchPageTest, TheSearchRouteMakesThePage) {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPalette>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
 #include <filesystem>
@@ -158,6 +160,44 @@ TEST_F(SettingsWindowTest, ChoosingTheLanguageRemakesThePageInItWithTheDraftKept
   EXPECT_FALSE(f.store->contains("settings_location_lat"));
   remade->save();
   EXPECT_EQ(f.store->getDouble("settings_location_lat"), 12.5);
+  EXPECT_EQ(f.container.read(settingsDraftCarryProvider), std::nullopt);
+}
+
+// The user scrolled the list a little and chooses the language by keyboard: the page made anew
+// in it stays where it was, with the focus on the segment pressed.
+TEST_F(SettingsWindowTest, ChoosingTheLanguageByKeyboardKeepsTheScrollAndTheFocus) {
+  window.resize(1150, 420);
+  f.settle();
+  ASSERT_NE(page(), nullptr);
+  auto* scroll = page()->findChild<QScrollArea*>(QStringLiteral("settingsScroll"));
+  ASSERT_GT(scroll->verticalScrollBar()->maximum(), 40);
+  scroll->verticalScrollBar()->setValue(40);
+  QWidget* chinese = page()->languageRegion()->language()->segment("zh");
+  chinese->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(chinese, Qt::Key_Space);
+  f.settle();
+
+  SettingsPage* remade = page();
+  ASSERT_NE(remade, nullptr);
+  ASSERT_EQ(f.storedString("settings_locale"), "zh");
+  EXPECT_EQ(remade->findChild<QScrollArea*>(QStringLiteral("settingsScroll"))
+                ->verticalScrollBar()
+                ->value(),
+            40);
+  EXPECT_EQ(QApplication::focusWidget(), remade->languageRegion()->language()->segment("zh"));
+
+  // And back to English with the arrow and Space from there: the place holds again.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  ASSERT_EQ(QApplication::focusWidget(), page()->languageRegion()->language()->segment("en"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  f.settle();
+  EXPECT_EQ(f.storedString("settings_locale"), "en");
+  EXPECT_EQ(page()
+                ->findChild<QScrollArea*>(QStringLiteral("settingsScroll"))
+                ->verticalScrollBar()
+                ->value(),
+            40);
+  EXPECT_EQ(QApplication::focusWidget(), page()->languageRegion()->language()->segment("en"));
   EXPECT_EQ(f.container.read(settingsDraftCarryProvider), std::nullopt);
 }
 
