@@ -117,6 +117,10 @@ void QtDialogPresenter::showContent(const ContentDialogRequest& request,
         })) {
       content->setParent(frame);
       column->addWidget(content);
+      if (content->focusProxy()) {
+        // Where the content starts the keyboard, the sheet does.
+        frame->setFocusProxy(content);
+      }
     }
   }
   if (!request.buttons.empty()) {
@@ -124,10 +128,15 @@ void QtDialogPresenter::showContent(const ContentDialogRequest& request,
     row->setContentsMargins(ui::kGap16, 0, ui::kGap16, 0);
     row->setSpacing(ui::kGap8);
     row->addStretch(1);
+    const std::string defaultValue = request.defaultValue.value_or(request.buttons.back().value);
+    bool hasDefault = false;
     for (const auto& button : request.buttons) {
       auto* widget =
           makeButton(literalMnemonics(qs(button.label)), "text", button.objectName, frame);
       row->addWidget(widget);
+      if (button.value == defaultValue && !std::exchange(hasDefault, true)) {
+        pressOnEnter(frame, widget);
+      }
       QObject::connect(widget, &QPushButton::clicked, frame, [sheet, value = button.value] {
         if (!sheet) {
           return;
