@@ -16,6 +16,7 @@
 #include "pages/common/commondialogs.h"
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/selectlistmodel.h"
+#include "pages/common/stylesection.h"
 #include "tests/pages/common/pagefixture.h"
 
 namespace qm::pages {
@@ -177,6 +178,47 @@ INSTANTIATE_TEST_SUITE_P(
                                done(a == std::optional<bool>(false));
                              });
                            }}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+struct SwatchKeysCase {
+  std::string name;
+  std::vector<Qt::Key> keys;
+  // The palette's index of the colour chosen; none when the picker chose nothing.
+  std::optional<std::size_t> chosen;
+};
+
+class ColorPickerKeys : public QtDialogsTest,
+                        public ::testing::WithParamInterface<SwatchKeysCase> {};
+
+TEST_P(ColorPickerKeys, ArrowsMoveBetweenTheSwatchesAndEnterOrSpaceChooses) {
+  std::vector<model::Color> picked;
+  showColorPicker(presenter, fixture.texts, std::nullopt,
+                  [&](model::Color color) { picked.push_back(color); });
+  QDialog* dialog = open("colorPickerDialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->focusWidget(), nullptr);
+  EXPECT_EQ(dialog->focusWidget()->objectName(), QStringLiteral("colorSwatch0"));
+  for (const Qt::Key key : GetParam().keys) {
+    QTest::keyClick(dialog->focusWidget(), key);
+  }
+  std::vector<model::Color> expected;
+  if (GetParam().chosen) {
+    expected.push_back(paletteColors().at(*GetParam().chosen));
+  }
+  EXPECT_EQ(picked, expected);
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ColorPickerKeys,
+    ::testing::Values(
+        SwatchKeysCase{"EnterOnTheFirst", {Qt::Key_Return}, 0},
+        SwatchKeysCase{"RightRightEnter", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, 2},
+        SwatchKeysCase{
+            "LeftStopsAtTheStart", {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Enter}, 0},
+        SwatchKeysCase{"DownIsTheNextRow", {Qt::Key_Down, Qt::Key_Space}, 10},
+        SwatchKeysCase{"DownRightUp", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Return}, 1},
+        SwatchKeysCase{"Escape", {Qt::Key_Right, Qt::Key_Escape}, std::nullopt}),
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(QtDialogsTest, AConfirmDialogShowsItsTextsAsPlainTextAndTheConfirmButtonInTheErrorColour) {
