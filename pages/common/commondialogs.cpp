@@ -35,7 +35,8 @@ void showConfirmDialog(DialogPresenter& presenter, const services::AppLocalizati
                                .objectName = "confirmDialogConfirm"}},
       .defaultValue = {},
   };
-  request.defaultValue.emplace(kTrue);
+  // The confirmed step changes or drops data, so a stray Enter must not take it.
+  request.defaultValue.emplace(kFalse);
   presenter.showMessage(request,
                         [answer = std::move(answer)](const std::optional<std::string>& value) {
                           answer(asBool(value));
@@ -60,6 +61,8 @@ void showChoiceDialog(DialogPresenter& presenter, const services::AppLocalizatio
                                .objectName = "choiceDialogCancel"}},
       .defaultValue = {},
   };
+  // Enter keeps everything as it is; an option is taken only by its own button.
+  request.defaultValue = kCancel;
   for (const auto& option : options) {
     request.buttons.push_back(DialogButton{
         .label = option.label,

@@ -16,7 +16,8 @@ class AppLocalizations;
 namespace qm::pages {
 
 // The yes/no question before anything that changes data: "Cancel" answers false, the confirm
-// button (in the error colour) true, Escape none. Callers go on only on true.
+// button (in the error colour) true, Escape none. Callers go on only on true. Enter answers
+// Cancel unless the user has moved the focus to the confirm button.
 void showConfirmDialog(DialogPresenter& presenter, const services::AppLocalizations& texts,
                        const std::string& title, const std::string& message,
                        const std::string& confirmLabel,
@@ -28,7 +29,8 @@ struct ChoiceOption {
 };
 
 // A question with a few named answers: "Cancel" first (none), then one button per option in
-// order, answering its value; the option "delete" is in the error colour.
+// order, answering its value; the option "delete" is in the error colour. Enter answers Cancel
+// unless the focus is on an option.
 void showChoiceDialog(DialogPresenter& presenter, const services::AppLocalizations& texts,
                       const std::string& title, const std::string& message,
                       const std::vector<ChoiceOption>& options,

@@ -1,6 +1,8 @@
 #include "pages/common/dialogs.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -72,7 +74,43 @@ class SelectRowDelegate final : public QStyledItemDelegate {
   }
 };
 
+// Sees the Enter that the panel's controls left alone, as it passes up to the panel.
+class EnterPresser final : public QObject {
+ public:
+  EnterPresser(QWidget* panel, QAbstractButton* confirm)
+      : QObject(panel), m_panel(panel), m_confirm(confirm) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != m_panel || event->type() != QEvent::KeyPress) {
+      return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != 0) {
+      return false;
+    }
+    // A toggle (a check box, a chip) keeps Space for itself; Enter on it confirms the panel.
+    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    QAbstractButton* target = focused && !focused->isCheckable() && m_panel->isAncestorOf(focused)
+                                  ? focused
+                                  : m_confirm.data();
+    if (target && target->isEnabled()) {
+      target->click();
+    }
+    return true;
+  }
+
+ private:
+  QWidget* m_panel;
+  QPointer<QAbstractButton> m_confirm;
+};
+
 }  // namespace
+
+void pressOnEnter(QWidget* panel, QAbstractButton* confirm) {
+  panel->installEventFilter(new EnterPresser(panel, confirm));
+}
 
 ResultDialog::ResultDialog(const std::string& objectName, const std::string& title, QWidget* parent)
     : QDialog(parent) {

@@ -6,12 +6,18 @@
 
 #include "pages/common/dialogpresenter.h"
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QVBoxLayout;
 
 namespace qm::pages {
+
+// Enter in a panel that is no dialog window (a bottom sheet): a focused push button of the panel
+// is pressed; anywhere else, a check box and a chip included, Enter presses the confirm button.
+// Controls that use Enter themselves keep it.
+void pressOnEnter(QWidget* panel, QAbstractButton* confirm);
 
 // The frame of every dialog of the program: a title, a body and a row of buttons on the right.
 // It remembers the value of the button that closed it; Escape and the window's close leave none.

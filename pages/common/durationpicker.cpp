@@ -1,6 +1,5 @@
 #include "pages/common/durationpicker.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "model/compactduration.h"
+#include "pages/common/dialogs.h"
 #include "pages/common/qtext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
@@ -117,6 +117,7 @@ DurationPickerDialog::DurationPickerDialog(const services::AppLocalizations& tex
   m_wheelRow->setSpacing(ui::kGap4);
   column->addLayout(m_wheelRow);
   column->addStretch(1);
+  m_beforeWheels = confirm;
   rebuildWheels();
 
   // 3. The quick buttons.
@@ -135,12 +136,8 @@ DurationPickerDialog::DurationPickerDialog(const services::AppLocalizations& tex
   quick->addStretch(1);
   column->addLayout(quick);
 
-  // Enter confirms from anywhere in the panel, Escape (the sheet's) cancels.
-  auto* enter = new QAction(this);
-  enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  enter->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(enter, &QAction::triggered, this, [confirm] { confirm->click(); });
-  addAction(enter);
+  // Enter confirms, or presses the button that has the focus; Escape (the sheet's) cancels.
+  pressOnEnter(this, confirm);
 }
 
 void DurationPickerDialog::setMinutes(int minutes) {
@@ -183,6 +180,18 @@ void DurationPickerDialog::rebuildWheels() {
   m_wheelRow->addWidget(m_seconds);
   m_wheelRow->addWidget(unit("秒", "sec"));
   m_wheelRow->addStretch(1);
+  // Shown now, not on the layout's next turn, so that the next key already reaches them.
+  for (int i = 0; i < m_wheelRow->count(); ++i) {
+    if (QWidget* widget = m_wheelRow->itemAt(i)->widget()) {
+      widget->show();
+    }
+  }
+  // New wheels join the end of the focus chain; Tab follows the panel from top to bottom.
+  setTabOrder(m_beforeWheels, m_hours);
+  setTabOrder(m_hours, m_minutes);
+  setTabOrder(m_minutes, m_seconds);
+  // The keyboard starts on the wheels, so that Enter right away confirms.
+  setFocusProxy(m_hours);
 }
 
 void DurationPickerDialog::open(DialogPresenter& presenter, const services::AppLocalizations& texts,

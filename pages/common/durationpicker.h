@@ -64,6 +64,7 @@ class DurationPickerDialog final : public QWidget {
   DurationParts m_parts;
   std::int64_t m_lastHour;
   QHBoxLayout* m_wheelRow;
+  QWidget* m_beforeWheels = nullptr;
   WheelPicker* m_hours = nullptr;
   WheelPicker* m_minutes = nullptr;
   WheelPicker* m_seconds = nullptr;

@@ -1,6 +1,7 @@
 #include "pages/common/filterbar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "pages/common/dialogs.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/flowlayout.h"
 #include "pages/common/listrow.h"
@@ -109,31 +111,36 @@ void MoreSection::arrived(const TagsValue& value) {
     return;
   }
   m_offered = *value.value();
-  rebuildChips();
+  buildChips();
   setVisible(isAvailable());
   emit availabilityChanged(isAvailable());
 }
 
-void MoreSection::rebuildChips() {
-  while (QLayoutItem* item = m_flow->takeAt(0)) {
-    if (QWidget* chip = item->widget()) {
-      chip->hide();
-      chip->deleteLater();
-    }
-    delete item;
-  }
+void MoreSection::buildChips() {
   if (!m_offered) {
     return;
   }
+  // The chips arrive after the rest of the form; Tab reaches them right after the header.
+  QWidget* before = m_section->header();
   for (const std::string& tag : *m_offered) {
     auto* chip = makeButton(literalMnemonics(qs(tag)), "chip", "moreTagChip", m_chips);
     chip->setCheckable(true);
-    chip->setChecked(std::find(m_selection.begin(), m_selection.end(), tag) != m_selection.end());
     chip->setAccessibleName(qs(tag));
     connect(chip, &QPushButton::clicked, this, [this, tag] { toggleTag(tag); });
     m_flow->addWidget(chip);
+    m_chipTags.emplace_back(chip, tag);
+    setTabOrder(before, chip);
+    before = chip;
   }
+  refreshChips();
   m_chips->updateGeometry();
+}
+
+void MoreSection::refreshChips() {
+  // The chips stay where they are, so the one the user toggled keeps the focus.
+  for (const auto& [chip, tag] : m_chipTags) {
+    chip->setChecked(std::find(m_selection.begin(), m_selection.end(), tag) != m_selection.end());
+  }
 }
 
 void MoreSection::toggleTag(const std::string& tag) {
@@ -143,12 +150,12 @@ void MoreSection::toggleTag(const std::string& tag) {
   } else {
     m_selection.erase(at);
   }
-  rebuildChips();
+  refreshChips();
 }
 
 void MoreSection::clearSelection() {
   m_selection.clear();
-  rebuildChips();
+  refreshChips();
 }
 
 FilterBar::FilterBar(PageContext context, state::ProviderContainer& container,
@@ -186,7 +193,6 @@ FilterBar::FilterBar(PageContext context, state::ProviderContainer& container,
     m_keyword->clear();
     m_keyword->setFocus();
   });
-  connect(m_keyword, &QLineEdit::returnPressed, this, [this] { confirm(); });
 
   m_more = new MoreSection(texts, tagsLoader, m_draft.tags, m_tagArea);
   m_tagArea->setObjectName(QStringLiteral("filterTagArea"));
@@ -194,6 +200,8 @@ FilterBar::FilterBar(PageContext context, state::ProviderContainer& container,
   m_tagArea->setWidgetResizable(true);
   m_tagArea->setFrameShape(QFrame::NoFrame);
   m_tagArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The chips are the stops, not the area around them.
+  m_tagArea->setFocusPolicy(Qt::NoFocus);
   column->addWidget(m_tagArea);
   // With no tags to offer the chooser takes no room at all.
   m_tagArea->setVisible(m_more->isAvailable());
@@ -224,7 +232,24 @@ FilterBar::FilterBar(PageContext context, state::ProviderContainer& container,
           [this] { runGuarded("Clearing the filter", [this] { clear(); }); });
   connect(confirmButton, &QPushButton::clicked, this,
           [this] { runGuarded("Confirming the filter", [this] { confirm(); }); });
+  // Enter confirms from the field, a chip or a check row; Space toggles those.
+  pressOnEnter(this, confirmButton);
+  m_showDeleted->installEventFilter(this);
+  m_showChildren->installEventFilter(this);
   refreshChecks();
+}
+
+bool FilterBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      (watched == m_showDeleted || watched == m_showChildren)) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == 0) {
+      runGuarded("Confirming the filter", [this] { confirm(); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void FilterBar::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/searchmodel.h"
@@ -69,13 +70,15 @@ class MoreSection final : public QWidget {
 
  private:
   void arrived(const TagsValue& value);
-  void rebuildChips();
+  void buildChips();
+  void refreshChips();
 
   TagList m_selection;
   std::optional<TagList> m_offered;
   ExpandableSection* m_section;
   QWidget* m_chips;
   FlowLayout* m_flow;
+  std::vector<std::pair<QPushButton*, std::string>> m_chipTags;
   model::Subscription m_loading;
 };
 
@@ -104,6 +107,7 @@ class FilterBar final : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refreshChecks();

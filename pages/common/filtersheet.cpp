@@ -1,6 +1,7 @@
 #include "pages/common/filtersheet.h"
 
 #include <QEvent>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -77,6 +78,8 @@ FilterSheet::FilterSheet(PageContext context, state::ProviderContainer& containe
   column->addWidget(m_bar);
   m_bar->installEventFilter(this);
   area->setWidget(inner);
+  // The sheet starts in the keyword field, whether a click, a key or a shortcut opened it.
+  area->setFocusProxy(m_bar->keywordField());
   open(area, [self](std::optional<std::string>) {
     if (self) {
       self->deleteLater();

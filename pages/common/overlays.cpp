@@ -48,6 +48,11 @@ void OverlayLayer::open(QWidget* content, Closed onClosed) {
   raise();
   // The first control of the content takes the focus; without one the layer does, for Escape.
   setFocus(Qt::OtherFocusReason);
+  // Content that names where the user starts (a wheel before the buttons above it) gets that.
+  if (QWidget* start = content->focusProxy(); start && start->isEnabled()) {
+    start->setFocus(Qt::TabFocusReason);
+    return;
+  }
   for (QWidget* w = content; w; w = w->nextInFocusChain()) {
     if (!content->isAncestorOf(w) && w != content) {
       break;
@@ -114,6 +119,27 @@ void OverlayLayer::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+bool OverlayLayer::focusNextPrevChild(bool next) {
+  const auto reachable = [this](QWidget* w) {
+    return w && m_panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) != 0 &&
+           w->isEnabled() && w->isVisibleTo(this);
+  };
+  QWidget* from = QApplication::focusWidget();
+  if (!from || !(from == this || m_panel->isAncestorOf(from))) {
+    from = m_panel;
+  }
+  // One lap of the chain at most; the chain is a ring.
+  QWidget* w = from;
+  do {
+    w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (reachable(w)) {
+      w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  } while (w && w != from);
+  return true;
 }
 
 BottomSheet::BottomSheet(QWidget* host) : OverlayLayer(host, ui::kScrimAlphaPercent) {

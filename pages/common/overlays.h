@@ -45,6 +45,8 @@ class OverlayLayer : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab goes round the panel's controls only: the page under the scrim is out of reach.
+  bool focusNextPrevChild(bool next) override;
   // Places the layer over its host and the panel within it, for content that changed its size.
   void relayout();
 

@@ -1,5 +1,6 @@
 #include "pages/common/qtdialogpresenter.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +41,7 @@ QtDialogPresenter::QtDialogPresenter(QWidget* window, FailureHandler onFailure)
 
 void QtDialogPresenter::showMessage(const MessageDialogRequest& request,
                                     Answer<std::string> answer) {
-  auto* dialog = new MessageDialog(request, m_window);
+  auto* dialog = new MessageDialog(request, activeParent());
   QObject::connect(dialog, &QDialog::finished, dialog,
                    [dialog, answer = once(std::move(answer)), onFailure = m_onFailure](int) {
                      runGuarded(
@@ -51,7 +52,7 @@ void QtDialogPresenter::showMessage(const MessageDialogRequest& request,
 
 void QtDialogPresenter::showTextInput(const TextInputDialogRequest& request,
                                       Answer<std::string> answer) {
-  auto* dialog = new TextInputDialog(request, m_window);
+  auto* dialog = new TextInputDialog(request, activeParent());
   QObject::connect(dialog, &QDialog::finished, dialog,
                    [dialog, answer = once(std::move(answer)), onFailure = m_onFailure](int) {
                      std::optional<std::string> text;
@@ -65,7 +66,7 @@ void QtDialogPresenter::showTextInput(const TextInputDialogRequest& request,
 }
 
 void QtDialogPresenter::showList(const ListDialogRequest& request, Answer<std::size_t> answer) {
-  auto* dialog = new ListDialog(request, m_window);
+  auto* dialog = new ListDialog(request, activeParent());
   QObject::connect(dialog, &QDialog::finished, dialog,
                    [dialog, answer = once(std::move(answer)), onFailure = m_onFailure](int) {
                      std::optional<std::size_t> row;
@@ -84,8 +85,9 @@ void QtDialogPresenter::showList(const ListDialogRequest& request, Answer<std::s
 
 void QtDialogPresenter::showContent(const ContentDialogRequest& request,
                                     Answer<std::string> answer) {
-  if (request.placement == DialogPlacement::centred || !m_window) {
-    auto* dialog = new ContentDialog(request, m_window);
+  QWidget* parent = activeParent();
+  if (request.placement == DialogPlacement::centred || !m_window || parent != m_window) {
+    auto* dialog = new ContentDialog(request, parent);
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [dialog, answer = once(std::move(answer)), onFailure = m_onFailure](int) {
                        runGuarded(
@@ -117,6 +119,10 @@ void QtDialogPresenter::showContent(const ContentDialogRequest& request,
         })) {
       content->setParent(frame);
       column->addWidget(content);
+      if (content->focusProxy()) {
+        // Where the content starts the keyboard, the sheet does.
+        frame->setFocusProxy(content);
+      }
     }
   }
   if (!request.buttons.empty()) {
@@ -124,10 +130,15 @@ void QtDialogPresenter::showContent(const ContentDialogRequest& request,
     row->setContentsMargins(ui::kGap16, 0, ui::kGap16, 0);
     row->setSpacing(ui::kGap8);
     row->addStretch(1);
+    const std::string defaultValue = request.defaultValue.value_or(request.buttons.back().value);
+    bool hasDefault = false;
     for (const auto& button : request.buttons) {
       auto* widget =
           makeButton(literalMnemonics(qs(button.label)), "text", button.objectName, frame);
       row->addWidget(widget);
+      if (button.value == defaultValue && !std::exchange(hasDefault, true)) {
+        pressOnEnter(frame, widget);
+      }
       QObject::connect(widget, &QPushButton::clicked, frame, [sheet, value = button.value] {
         if (!sheet) {
           return;
@@ -156,9 +167,33 @@ QDialog* QtDialogPresenter::currentDialog() const {
   return m_current.data();
 }
 
+QWidget* QtDialogPresenter::activeParent() const {
+  if (!m_window) {
+    return nullptr;
+  }
+  const auto ours = [this](QWidget* candidate) {
+    for (QWidget* w = candidate; w; w = w->parentWidget()) {
+      if (w == m_window) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // The modal one first: the window manager may leave the activation elsewhere.
+  for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+    if (candidate && candidate != m_window && candidate->isVisible() && ours(candidate)) {
+      return candidate;
+    }
+  }
+  return m_window;
+}
+
 void QtDialogPresenter::present(QDialog* dialog) {
   m_current = dialog;
   dialog->open();
+  // Some window managers leave the activation with the window below; the keys follow the dialog.
+  dialog->raise();
+  dialog->activateWindow();
 }
 
 }  // namespace qm::pages

@@ -14,7 +14,9 @@ namespace qm::pages {
 class BottomSheet;
 
 // Shows the dialogs over a window, window-modal and opened with open(): the answer comes from the
-// dialog's finished signal, never from a nested event loop. A failure of the answer's code is
+// dialog's finished signal, never from a nested event loop. A dialog opened while another of the
+// window's dialogs is active goes over that one (a bottom sheet too, as a centred dialog), so
+// the keyboard never stays with a blocked window. A failure of the answer's code is
 // logged and handed to the failure handler (the main window shows it), never thrown into Qt.
 class QtDialogPresenter final : public DialogPresenter {
  public:
@@ -35,6 +37,8 @@ class QtDialogPresenter final : public DialogPresenter {
 
  private:
   void present(QDialog* dialog);
+  // The window the user works in now: the window's active dialog, else the window itself.
+  QWidget* activeParent() const;
 
   QPointer<QWidget> m_window;
   FailureHandler m_onFailure;

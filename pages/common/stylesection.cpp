@@ -1,5 +1,6 @@
 #include "pages/common/stylesection.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -195,6 +196,49 @@ void ColorCircle::paintEvent(QPaintEvent*) {
   }
 }
 
+void ColorCircle::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  int step = 0;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (modifiers == Qt::NoModifier) {
+        // Taken here: the dialog would press its Cancel.
+        event->accept();
+        click();
+        return;
+      }
+      break;
+    case Qt::Key_Left:
+      step = -1;
+      break;
+    case Qt::Key_Right:
+      step = 1;
+      break;
+    case Qt::Key_Up:
+      step = -m_perRow;
+      break;
+    case Qt::Key_Down:
+      step = m_perRow;
+      break;
+    default:
+      break;
+  }
+  if (step == 0 || modifiers != Qt::NoModifier || parentWidget() == nullptr) {
+    QAbstractButton::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  const QList<ColorCircle*> circles =
+      parentWidget()->findChildren<ColorCircle*>(Qt::FindDirectChildrenOnly);
+  const auto at = static_cast<int>(circles.indexOf(this));
+  const int target = at + step;
+  // Left and Right stop at the ends; a row up or down that is not there keeps the focus.
+  if (at >= 0 && target >= 0 && target < circles.size()) {
+    circles.at(target)->setFocus(Qt::TabFocusReason);
+  }
+}
+
 void showColorPicker(DialogPresenter& presenter, const services::AppLocalizations& texts,
                      const std::optional<model::Color>& current,
                      std::function<void(model::Color)> onPicked) {
@@ -212,6 +256,7 @@ void showColorPicker(DialogPresenter& presenter, const services::AppLocalization
       circle->setObjectName(qs(objectName));
       circle->setToolTip(name);
       circle->setAccessibleName(name);
+      circle->setCirclesPerRow(kCirclesPerRow);
       const model::Color answer = color.value_or(kNoColorMarker);
       QObject::connect(circle, &QAbstractButton::clicked, content,
                        [finish, answer] { finish(colorValue(answer)); });

@@ -62,7 +62,9 @@ void showColorPicker(DialogPresenter& presenter, const services::AppLocalization
                      const std::optional<model::Color>& current,
                      std::function<void(model::Color)> onPicked);
 
-// A circle of the colour picker: a palette colour, or the no-colour circle with a cross.
+// A circle of the colour picker: a palette colour, or the no-colour circle with a cross. The
+// arrow keys move the focus between the circles of its parent (Up and Down by a row of
+// circlesPerRow), Enter and Space choose the focused one.
 class ColorCircle final : public QAbstractButton {
   Q_OBJECT
 
@@ -72,13 +74,16 @@ class ColorCircle final : public QAbstractButton {
   const std::optional<model::Color>& color() const { return m_color; }
   bool isCurrent() const { return m_selected; }
   QSize sizeHint() const override;
+  void setCirclesPerRow(int count) { m_perRow = count; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::optional<model::Color> m_color;
   bool m_selected;
+  int m_perRow = 1;
 };
 
 // The style's separator as typed: a titled row with an outlined one-line field. The field starts

@@ -1,8 +1,11 @@
 #include "pages/day/dayselector.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -111,6 +114,37 @@ void DaySelectorBar::focusSelected() {
   if (m_selected) {
     m_selected->setFocus(Qt::TabFocusReason);
   }
+}
+
+void DaySelectorBar::keyPressEvent(QKeyEvent* event) {
+  const auto rows = static_cast<int>(m_rows.size());
+  const auto focused = std::find(m_rows.begin(), m_rows.end(), QApplication::focusWidget());
+  const int at = focused == m_rows.end() ? -1 : static_cast<int>(focused - m_rows.begin());
+  int target = -1;
+  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && rows > 0) {
+    switch (event->key()) {
+      case Qt::Key_Up:
+        target = at < 0 ? rows - 1 : std::max(at - 1, 0);
+        break;
+      case Qt::Key_Down:
+        target = at < 0 ? 0 : std::min(at + 1, rows - 1);
+        break;
+      case Qt::Key_Home:
+        target = 0;
+        break;
+      case Qt::Key_End:
+        target = rows - 1;
+        break;
+      default:
+        break;
+    }
+  }
+  if (target < 0) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  m_rows[static_cast<std::size_t>(target)]->setFocus(Qt::TabFocusReason);
 }
 
 void DaySelectorBar::pickOtherDate() {

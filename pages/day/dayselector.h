@@ -23,7 +23,8 @@ void confirmViewDateTasks(const PageContext& context, state::ProviderContainer& 
 
 // The day chooser in the bottom sheet: "Select Date", then Yesterday, Today and Tomorrow (the
 // shown day's row highlighted with a check mark) and "Select other date", which opens the date
-// picker. A choice chooses the day and closes the sheet; a cancelled picker leaves it open.
+// picker. A choice chooses the day and closes the sheet; a cancelled picker leaves it open. Up
+// and Down move the keyboard between the rows, Home and End to the first and the last.
 class DaySelectorBar final : public QWidget {
   Q_OBJECT
 
@@ -36,6 +37,9 @@ class DaySelectorBar final : public QWidget {
   void pickOtherDate();
   // Gives the keyboard focus to the shown day's row, when one of the three is the shown day.
   void focusSelected();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   PageContext m_context;

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "pages/common/dialogs.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/wheelpicker.h"
@@ -42,6 +43,7 @@ void addBar(QWidget* panel, QVBoxLayout* column, const services::AppLocalization
   column->addWidget(divider);
   QObject::connect(cancel, &QPushButton::clicked, panel, std::move(onCancel));
   QObject::connect(confirm, &QPushButton::clicked, panel, std::move(onConfirm));
+  pressOnEnter(panel, confirm);
 }
 
 QStringList numbers(int first, int last) {
@@ -70,6 +72,8 @@ AdjustValueDialog::AdjustValueDialog(const services::AppLocalizations& texts, st
       numbers(1, static_cast<int>(kLargest)), static_cast<int>(m_value - 1), kWheelWidth,
       [this](int index) { m_value = index + 1; }, this);
   m_wheel->setObjectName(QStringLiteral("adjustValueWheel"));
+  // The keyboard starts on the wheel, so that Enter right away confirms.
+  setFocusProxy(m_wheel);
   column->addWidget(m_wheel, 0, Qt::AlignHCenter);
   column->addStretch(1);
 }
@@ -122,6 +126,7 @@ AdjustDecimalDialog::AdjustDecimalDialog(const services::AppLocalizations& texts
   m_tenthsWheel = new WheelPicker(
       numbers(0, 9), m_tenths, kWheelWidth, [this](int index) { m_tenths = index; }, this);
   m_tenthsWheel->setObjectName(QStringLiteral("adjustDecimalTenths"));
+  setFocusProxy(m_wholeWheel);
   wheels->addWidget(m_tenthsWheel);
   wheels->addStretch(1);
   column->addLayout(wheels);

@@ -126,6 +126,46 @@ TEST_F(QtContentDialogTest, ABottomSheetPlacementOpensInTheWindowsSheet) {
   EXPECT_EQ(probe.fieldWhenAnswered.front(), "x");
 }
 
+TEST_F(QtContentDialogTest, ADialogOpenedFromAnActiveDialogGoesOverItAndTakesTheKeyboard) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  presenter.showContent(probe.request(), probe.answer());
+  QDialog* first = open();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+
+  std::vector<std::optional<std::string>> picked;
+  presenter.showMessage(
+      MessageDialogRequest{.objectName = "inner",
+                           .title = "Inner",
+                           .message = "",
+                           .buttons = {{"OK", "ok", ButtonStyle::text, "innerOk"}},
+                           .defaultValue = {}},
+      [&](std::optional<std::string> value) { picked.push_back(value); });
+  QDialog* inner = open();
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->parentWidget(), first) << "over the dialog it was opened from";
+  ASSERT_NE(inner->focusWidget(), nullptr);
+  QTest::keyClick(inner->focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(picked, (std::vector<std::optional<std::string>>{"ok"}));
+
+  // A sheet asked for from the dialog cannot lie in the blocked window's sheet.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+  presenter.showContent(probe.request(DialogPlacement::bottomSheet), probe.answer());
+  QDialog* sheetDialog = open();
+  ASSERT_NE(sheetDialog, nullptr);
+  EXPECT_EQ(sheetDialog->parentWidget(), first);
+  EXPECT_TRUE(presenter.bottomSheet() == nullptr || !presenter.bottomSheet()->isOpen());
+  QTest::keyClick(sheetDialog, Qt::Key_Escape);
+  first->reject();
+  QApplication::processEvents();
+
+  presenter.showContent(probe.request(), probe.answer());
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(open()->parentWidget(), &window) << "with no dialog open, over the window";
+  open()->reject();
+}
+
 TEST_F(QtContentDialogTest, AFailingAnswerGoesToTheFailureHandler) {
   std::vector<std::string> failures;
   QtDialogPresenter guarded(

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "pages/common/commondialogs.h"
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/selectlistmodel.h"
+#include "pages/common/stylesection.h"
 #include "tests/pages/common/pagefixture.h"
 
 namespace qm::pages {
@@ -92,7 +94,131 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_NE(d->focusWidget(), nullptr);
                       QTest::keyClick(d->focusWidget(), Qt::Key_Return);
                     },
+                    false},
+        ConfirmCase{"TabThenEnter",
+                    [](QDialog* d) {
+                      QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+                      ASSERT_EQ(d->focusWidget(), child<QPushButton>(d, "confirmDialogConfirm"));
+                      QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+                    },
                     true}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+// The questions before a step that drops something: the keys the user presses and what the
+// question answers, "kept" being the answer that changes nothing.
+struct DestroyingQuestion {
+  std::string name;
+  std::function<void(QtDialogPresenter&, const services::AppLocalizations&,
+                     std::function<void(bool dropped)>)>
+      ask;
+};
+
+class DestroyingQuestionKeys : public QtDialogsTest,
+                               public ::testing::WithParamInterface<DestroyingQuestion> {
+ protected:
+  // The answers after the keys, pressed on whatever has the focus; none while still open.
+  std::optional<bool> answerAfter(const std::vector<Qt::Key>& keys) {
+    std::optional<bool> dropped;
+    GetParam().ask(presenter, fixture.texts, [&](bool value) { dropped = value; });
+    QDialog* dialog = presenter.currentDialog();
+    EXPECT_NE(dialog, nullptr);
+    for (const Qt::Key key : keys) {
+      QWidget* focus = dialog->focusWidget();
+      EXPECT_NE(focus, nullptr);
+      if (focus == nullptr) {
+        break;
+      }
+      QTest::keyClick(focus, key);
+    }
+    return dropped;
+  }
+};
+
+TEST_P(DestroyingQuestionKeys, EnterKeepsAndTheDestructiveButtonTakenByTabDrops) {
+  EXPECT_EQ(answerAfter({Qt::Key_Return}), false) << "Enter on the question as it opens";
+  EXPECT_EQ(answerAfter({Qt::Key_Enter}), false) << "the keypad's Enter too";
+  EXPECT_EQ(answerAfter({Qt::Key_Space}), false) << "Space presses the focused Cancel";
+  EXPECT_EQ(answerAfter({Qt::Key_Tab, Qt::Key_Return}), true);
+  EXPECT_EQ(answerAfter({Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return}), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DestroyingQuestionKeys,
+    ::testing::Values(
+        DestroyingQuestion{"Delete",
+                           [](QtDialogPresenter& p, const services::AppLocalizations& texts,
+                              std::function<void(bool)> done) {
+                             showConfirmDialog(p, texts, "Delete Task", "Buy milk", "Delete",
+                                               [done](std::optional<bool> a) {
+                                                 done(a == std::optional<bool>(true));
+                                               });
+                           }},
+        DestroyingQuestion{"DelForever",
+                           [](QtDialogPresenter& p, const services::AppLocalizations& texts,
+                              std::function<void(bool)> done) {
+                             showConfirmDialog(p, texts, "Del Forever", "Buy milk", "Del Forever",
+                                               [done](std::optional<bool> a) {
+                                                 done(a == std::optional<bool>(true));
+                                               });
+                           }},
+        DestroyingQuestion{"TagDelete",
+                           [](QtDialogPresenter& p, const services::AppLocalizations& texts,
+                              std::function<void(bool)> done) {
+                             showChoiceDialog(p, texts, "work", "Copy or delete \"work\"?",
+                                              {{"Delete", "delete"}, {"Copy", "copy"}},
+                                              [done](std::optional<std::string> a) {
+                                                done(a == std::optional<std::string>("delete"));
+                                              });
+                           }},
+        DestroyingQuestion{"UnsavedChanges",
+                           [](QtDialogPresenter& p, const services::AppLocalizations& texts,
+                              std::function<void(bool)> done) {
+                             // Discard is the dropping answer; Enter saves.
+                             showUnsavedChangesDialog(p, texts, [done](std::optional<bool> a) {
+                               done(a == std::optional<bool>(false));
+                             });
+                           }}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+struct SwatchKeysCase {
+  std::string name;
+  std::vector<Qt::Key> keys;
+  // The palette's index of the colour chosen; none when the picker chose nothing.
+  std::optional<std::size_t> chosen;
+};
+
+class ColorPickerKeys : public QtDialogsTest,
+                        public ::testing::WithParamInterface<SwatchKeysCase> {};
+
+TEST_P(ColorPickerKeys, ArrowsMoveBetweenTheSwatchesAndEnterOrSpaceChooses) {
+  std::vector<model::Color> picked;
+  showColorPicker(presenter, fixture.texts, std::nullopt,
+                  [&](model::Color color) { picked.push_back(color); });
+  QDialog* dialog = open("colorPickerDialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->focusWidget(), nullptr);
+  EXPECT_EQ(dialog->focusWidget()->objectName(), QStringLiteral("colorSwatch0"));
+  for (const Qt::Key key : GetParam().keys) {
+    QTest::keyClick(dialog->focusWidget(), key);
+  }
+  std::vector<model::Color> expected;
+  if (GetParam().chosen) {
+    expected.push_back(paletteColors().at(*GetParam().chosen));
+  }
+  EXPECT_EQ(picked, expected);
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ColorPickerKeys,
+    ::testing::Values(
+        SwatchKeysCase{"EnterOnTheFirst", {Qt::Key_Return}, 0},
+        SwatchKeysCase{"RightRightEnter", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, 2},
+        SwatchKeysCase{
+            "LeftStopsAtTheStart", {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Enter}, 0},
+        SwatchKeysCase{"DownIsTheNextRow", {Qt::Key_Down, Qt::Key_Space}, 10},
+        SwatchKeysCase{"DownRightUp", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Return}, 1},
+        SwatchKeysCase{"Escape", {Qt::Key_Right, Qt::Key_Escape}, std::nullopt}),
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(QtDialogsTest, AConfirmDialogShowsItsTextsAsPlainTextAndTheConfirmButtonInTheErrorColour) {

@@ -7,8 +7,10 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/planproviders.h"
@@ -283,6 +285,138 @@ TEST_F(FilterSheetTest, EscapeOrAClickBesideThePanelClosesWithNothingChanged) {
   EXPECT_FALSE(sheet->isOpen());
   EXPECT_EQ(filter(), SearchModel{.keyword = "milk"});
 }
+
+// The sheet worked by the keyboard alone, with two tags to offer.
+class FilterSheetKeys : public FilterSheetTest {
+ protected:
+  void SetUp() override {
+    FilterSheetTest::SetUp();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  static std::string focusName() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) {
+      return "<none>";
+    }
+    const std::string name = focus->objectName().toStdString();
+    return name == "moreTagChip" ? "chip:" + focus->accessibleName().toStdString() : name;
+  }
+  static void press(Qt::Key key) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), key);
+  }
+  // Opens the sheet with the keyboard and shows the tags.
+  FilterSheet* openWithTags() {
+    button->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    tagsArrive({"home", "work"});
+    button->sheet()->bar()->moreSection()->section()->setExpanded(true);
+    return button->sheet();
+  }
+};
+
+TEST_F(FilterSheetKeys, TheKeywordFieldHasTheFocusHoweverTheSheetWasOpened) {
+  const std::vector<std::pair<std::string, std::function<void()>>> openers{
+      {"mouse", [this] { QTest::mouseClick(button, Qt::LeftButton); }},
+      {"space",
+       [this] {
+         button->setFocus(Qt::TabFocusReason);
+         press(Qt::Key_Space);
+       }},
+      {"click()", [this] { button->click(); }}};
+  for (const auto& [how, opener] : openers) {
+    opener();
+    ASSERT_NE(button->sheet(), nullptr) << how;
+    QApplication::processEvents();
+    EXPECT_EQ(focusName(), "filterKeyword") << how;
+    press(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(FilterSheetKeys, TabFollowsTheFormFromTopToBottomAndAToggledChipKeepsTheFocus) {
+  openWithTags();
+  ASSERT_EQ(focusName(), "filterKeyword");
+  const auto lap = [] {
+    std::vector<std::string> stops;
+    for (int i = 0; i < 8; ++i) {
+      press(Qt::Key_Tab);
+      stops.push_back(focusName());
+    }
+    return stops;
+  };
+  const std::vector<std::string> order{"moreSectionHeader", "chip:home",          "chip:work",
+                                       "filterShowDeleted", "filterShowChildren", "filterClear",
+                                       "filterConfirm",     "filterKeyword"};
+  EXPECT_EQ(lap(), order);
+  press(Qt::Key_Tab);
+  press(Qt::Key_Tab);
+  ASSERT_EQ(focusName(), "chip:home");
+  press(Qt::Key_Space);
+  EXPECT_EQ(focusName(), "chip:home") << "toggling keeps the focus on the chip";
+  EXPECT_TRUE(qobject_cast<QPushButton*>(QApplication::focusWidget())->isChecked());
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focusName(), "chip:work");
+  press(Qt::Key_Backtab);
+  press(Qt::Key_Backtab);
+  press(Qt::Key_Backtab);
+  EXPECT_EQ(focusName(), "filterKeyword");
+  EXPECT_EQ(lap(), order) << "the same order after a toggle";
+}
+
+struct SheetKeysCase {
+  std::string name;
+  std::string typed;
+  // Tab until the focus is on this stop, then the keys.
+  std::string stop;
+  std::vector<Qt::Key> keys;
+  SearchModel stored;
+};
+
+class FilterSheetKeySequences : public FilterSheetKeys,
+                                public ::testing::WithParamInterface<SheetKeysCase> {};
+
+TEST_P(FilterSheetKeySequences, EnterConfirmsWhatTheKeysSet) {
+  FilterSheet* sheet = openWithTags();
+  QTest::keyClicks(sheet->bar()->keywordField(), QString::fromStdString(GetParam().typed));
+  for (int i = 0; i < 10 && focusName() != GetParam().stop; ++i) {
+    press(Qt::Key_Tab);
+  }
+  ASSERT_EQ(focusName(), GetParam().stop);
+  for (const Qt::Key key : GetParam().keys) {
+    press(key);
+  }
+  EXPECT_FALSE(sheet->isOpen());
+  EXPECT_EQ(filter(), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FilterSheetKeySequences,
+    ::testing::Values(
+        SheetKeysCase{"EnterInTheField",
+                      "milk",
+                      "filterKeyword",
+                      {Qt::Key_Return},
+                      SearchModel{.keyword = "milk"}},
+        SheetKeysCase{"EnterOnAnUntouchedCheckRow",
+                      "milk",
+                      "filterShowDeleted",
+                      {Qt::Key_Return},
+                      SearchModel{.keyword = "milk"}},
+        SheetKeysCase{"SpaceTogglesACheckRowAndEnterConfirms",
+                      "",
+                      "filterShowChildren",
+                      {Qt::Key_Space, Qt::Key_Enter},
+                      SearchModel{.includeChildren = true}},
+        SheetKeysCase{"SpaceTogglesAChipAndEnterConfirms",
+                      "",
+                      "chip:work",
+                      {Qt::Key_Space, Qt::Key_Return},
+                      SearchModel{.tags = std::vector<std::string>{"work"}}},
+        SheetKeysCase{
+            "EnterOnClearClears", "milk", "filterClear", {Qt::Key_Return}, SearchModel{}}),
+    [](const auto& testCase) { return testCase.param.name; });
 
 // ---- Banner ---------------------------------------------------------------------------------
 
