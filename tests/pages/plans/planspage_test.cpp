@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "app/main/approutes.h"
 #include "app/shell/pagestack.h"
 #include "data/plancategoriesdao.h"
 #include "data/planinfosdao.h"
 #include "data/potentialtasksdao.h"
+#include "engine/planeditcontroller.h"
 #include "engine/planproviders.h"
 #include "engine/providers.h"
 #include "model/plan.h"
@@ -39,6 +41,7 @@
 #include "pages/plans/categoryplanlist.h"
 #include "pages/plans/categoryplansview.h"
 #include "pages/plans/categorysectionheader.h"
+#include "pages/plans/planeditpage.h"
 #include "pages/plans/planlistmodel.h"
 #include "pages/plans/planlistview.h"
 #include "pages/plans/plantree.h"
@@ -525,6 +528,66 @@ TEST_F(PlansPageKeyboardTest, TheFocusedListKeepsACurrentRowOnThePlanLastActedOn
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(f.router.location(), pages::routes::planEditLocation(read))
       << "the new plan came first, the keyboard stays on the plan it was on";
+}
+
+// The plan and category editors opened by keys through the application's own routes.
+struct EditorKeyboardTest : PlansPageKeyboardTest {
+  EditorKeyboardTest() {
+    routed = true;
+    app::registerAppRoutes(routes);
+  }
+
+  // Opens the plans menu with Return and chooses its first entry with the arrow keys.
+  void chooseFirstMenuEntry(PlansPage& shown) {
+    shown.menuButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(shown.menuButton(), Qt::Key_Return);
+    f.settle();
+    auto* menu = f.host.findChild<QMenu*>(QStringLiteral("plansMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    f.settle();
+  }
+
+  // Types at once where the focus is, then a Space, which must not press Back.
+  static void typeAtOnce(const QString& text) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  }
+};
+
+TEST_F(EditorKeyboardTest, ThePlanEditorOpensWithTheKeyboardInItsDescription) {
+  const UuidBytes walk = addPlan("walk", 10);
+  openByRoute();
+  ASSERT_NE(focusedList(), nullptr);
+  QTest::keyClick(focusedList(), Qt::Key_Return);
+  f.settle();
+  auto* editor = qobject_cast<PlanEditPage*>(stack->currentPage());
+  ASSERT_NE(editor, nullptr);
+  typeAtOnce(QStringLiteral("brisk"));
+  EXPECT_NE(editor->controller().value().behavior().find("brisk "), std::string::npos)
+      << editor->controller().value().behavior();
+  EXPECT_EQ(f.router.location(), pages::routes::planEditLocation(walk));
+}
+
+TEST_F(EditorKeyboardTest, TheCategoryEditorsOpenWithTheKeyboardInTheName) {
+  for (const bool adding : {true, false}) {
+    SCOPED_TRACE(adding ? "Add Category" : "Edit Category");
+    if (!adding) {
+      select(addCategory("Work", 1));
+    }
+    PlansPage& shown = openByRoute();
+    chooseFirstMenuEntry(shown);
+    auto* dialog = qobject_cast<CategoryDialog*>(stack->currentPage());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->editor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->editor()->nameField());
+    typeAtOnce(QStringLiteral("Home"));
+    EXPECT_EQ(dialog->editor()->nameField()->text().toStdString(), adding ? "Home " : "WorkHome ");
+    EXPECT_EQ(stack->currentPage(), dialog) << "Space went into the name, not to Back";
+  }
 }
 
 TEST_F(PlansPageKeyboardTest, TheKeyboardsCurrentRowIsScrolledIntoView) {
