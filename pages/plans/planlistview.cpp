@@ -200,8 +200,12 @@ void PlanListView::showCurrentRow() {
       continue;
     }
     const QRect row = visualRect(current);
-    const QPoint centre = viewport()->mapTo(area->widget(), row.center());
-    area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + ui::kGap8);
+    const QPoint top = viewport()->mapTo(area->widget(), row.topLeft());
+    const QPoint bottom =
+        viewport()->mapTo(area->widget(), QPoint(row.left(), row.top() + row.height()));
+    // Clear of the page's floating add button below, and the row's top wins in a short view.
+    area->ensureVisible(bottom.x(), bottom.y(), 0, ui::kListRowHeight + ui::kGap16);
+    area->ensureVisible(top.x(), top.y(), 0, ui::kGap8);
     return;
   }
 }

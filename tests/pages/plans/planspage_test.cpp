@@ -602,7 +602,7 @@ TEST_F(PlansPageKeyboardTest, TheKeyboardsCurrentRowIsScrolledIntoView) {
     if (!overview) {
       select(work);
     }
-    openByRoute();
+    PlansPage& shown = openByRoute();
     PlanListView* list = focusedList();
     ASSERT_NE(list, nullptr);
     QScrollArea* area = nullptr;
@@ -610,12 +610,15 @@ TEST_F(PlansPageKeyboardTest, TheKeyboardsCurrentRowIsScrolledIntoView) {
       area = qobject_cast<QScrollArea*>(w);
     }
     ASSERT_NE(area, nullptr);
+    auto* add = shown.findChild<QWidget*>(QStringLiteral("plansAddButton"));
+    ASSERT_NE(add, nullptr);
     const auto shownWhole = [&] {
       const QRect row = list->visualRect(list->currentIndex());
       const QRect inArea(list->viewport()->mapTo(area->viewport(), row.topLeft()), row.size());
-      return area->viewport()->rect().contains(inArea);
+      const QRect button(area->viewport()->mapFromGlobal(add->mapToGlobal(QPoint(0, 0))),
+                         add->size());
+      return area->viewport()->rect().contains(inArea) && !inArea.intersects(button);
     };
-    QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_End);
     EXPECT_EQ(list->currentIndex().row(), 14);
     EXPECT_TRUE(shownWhole()) << "End";
