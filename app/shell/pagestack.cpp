@@ -7,6 +7,7 @@
 
 #include "app/shell/notfoundpage.h"
 #include "model/logger.h"
+#include "pages/common/firstfield.h"
 #include "pages/common/routetable.h"
 #include "pages/common/uiguard.h"
 #include "services/applocalizations.h"
@@ -26,6 +27,11 @@ void focusFirstControl(QWidget* page) {
   // A page that names where its focus goes (its list) gets it there.
   if (page->focusProxy()) {
     page->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // An editor names its first field, so that typing at once edits it.
+  if (QWidget* first = pages::namedFirstField(page)) {
+    first->setFocus(Qt::OtherFocusReason);
     return;
   }
   for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {

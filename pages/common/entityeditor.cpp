@@ -18,6 +18,7 @@
 #include "model/enums.h"
 #include "model/logger.h"
 #include "pages/common/commondialogs.h"
+#include "pages/common/firstfield.h"
 #include "pages/common/qtext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
@@ -174,6 +175,8 @@ EntityEditor::EntityEditor(PageContext context, EntityEditorInput input, QWidget
   m_listening = m_input.controller->addListener([this] { refresh(); });
   refresh();
   orderTabs();
+  // The stack gives the frame the focus, which passes it on to the form's first field.
+  nameFirstField(this, this);
 }
 
 EntityEditor::~EntityEditor() = default;
@@ -259,6 +262,16 @@ void EntityEditor::showEvent(QShowEvent* event) {
   if (m_input.body && !isAncestorOf(QApplication::focusWidget())) {
     if (QWidget* first = firstFieldOfBody()) {
       first->setFocus(Qt::OtherFocusReason);
+    }
+  }
+}
+
+void EntityEditor::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  // The frame itself takes no keys: focus given to it (by the stack or a wrapping page) goes on.
+  if (m_input.body) {
+    if (QWidget* first = firstFieldOfBody()) {
+      first->setFocus(event->reason());
     }
   }
 }

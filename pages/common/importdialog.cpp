@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "model/logger.h"
+#include "pages/common/firstfield.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -135,6 +136,7 @@ ImportDialog::ImportDialog(PageContext context, services::FilePicker* files,
     shortcut(QKeySequence::Open, guarded(&ImportDialog::importFile));
   }
   setTabOrder(m_field, m_confirm);
+  nameFirstField(this, m_field);
   if (m_file) {
     setTabOrder(m_confirm, m_file);
   }

@@ -3,7 +3,9 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QWheelEvent>
+#include <algorithm>
 #include <utility>
 
 #include "pages/common/uimetrics.h"
@@ -122,7 +124,8 @@ void PlanListView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Delete:
       if (modifiers == Qt::NoModifier && m_actions.run &&
           !plans->rowAt(row).state.actions.empty()) {
-        take([&] { m_actions.run(row, plans->rowAt(row).state.actions.front().action); });
+        const engine::RowAction first = plans->rowAt(row).state.actions.front().action;
+        take([&] { (m_actions.pressDelete ? m_actions.pressDelete : m_actions.run)(row, first); });
         return;
       }
       break;
@@ -160,6 +163,51 @@ void PlanListView::keyPressEvent(QKeyEvent* event) {
       break;
   }
   QListView::keyPressEvent(event);
+  showCurrentRow();
+}
+
+void PlanListView::focusInEvent(QFocusEvent* event) {
+  QListView::focusInEvent(event);
+  ensureCurrentRow();
+  if (event->reason() != Qt::MouseFocusReason) {
+    showCurrentRow();
+  }
+}
+
+void PlanListView::ensureCurrentRow() {
+  // Rows made anew lose the current row, and without one Enter and the arrows do nothing.
+  if (!currentIndex().isValid() && model() && model()->rowCount() > 0) {
+    const int row = m_lastRow >= 0 ? std::min(m_lastRow, model()->rowCount() - 1) : 0;
+    setCurrentIndex(model()->index(row, 0));
+  }
+}
+
+void PlanListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QListView::currentChanged(current, previous);
+  if (current.isValid()) {
+    m_lastRow = current.row();
+  }
+}
+
+void PlanListView::showCurrentRow() {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) {
+    return;
+  }
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(w);
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(this)) {
+      continue;
+    }
+    const QRect row = visualRect(current);
+    const QPoint top = viewport()->mapTo(area->widget(), row.topLeft());
+    const QPoint bottom =
+        viewport()->mapTo(area->widget(), QPoint(row.left(), row.top() + row.height()));
+    // Clear of the page's floating add button below, and the row's top wins in a short view.
+    area->ensureVisible(bottom.x(), bottom.y(), 0, ui::kListRowHeight + ui::kGap16);
+    area->ensureVisible(top.x(), top.y(), 0, ui::kGap8);
+    return;
+  }
 }
 
 void PlanListView::wheelEvent(QWheelEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
@@ -70,6 +71,8 @@ PlansPage::PlansPage(RouteContext& context, QWidget* parent) : QWidget(parent), 
     bar->addWidget(m_filter);
     bar->addWidget(m_menuButton);
   }
+  // A tool button presses on Space only; Enter opens the menu too.
+  m_menuButton->installEventFilter(this);
   column->addWidget(m_header);
 
   m_states = makeLoadStates("plansPage", this);
@@ -203,6 +206,18 @@ void PlansPage::build(const std::vector<model::PlanCatg>& categories) {
   for (const model::UuidBytes& uuid : uuids) {
     m_body->addWidget(new CategoryPlansView(page, container, uuid, false, open, m_body));
   }
+}
+
+bool PlansPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_menuButton && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      m_menuButton->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 std::vector<engine::PlansMenuEntry> PlansPage::menuEntries() const {

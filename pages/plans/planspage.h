@@ -63,6 +63,7 @@ class PlansPage final : public QWidget {
   void clearVirtualTasks();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "pages/plans/plantree.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <set>
@@ -8,6 +9,7 @@
 #include "engine/planoperations.h"
 #include "engine/planproviders.h"
 #include "engine/taskfilters.h"
+#include "pages/common/commondialogs.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/listheader.h"
 #include "pages/common/pageservices.h"
@@ -40,6 +42,7 @@ PlanTree::PlanTree(PageContext context, state::ProviderContainer& container, Inp
       {.open = [this](int row) { open(row); },
        .toggle = [this](int row) { toggle(row); },
        .run = [this](int row, engine::RowAction action) { runAction(row, action); },
+       .pressDelete = [this](int row, engine::RowAction action) { pressDelete(row, action); },
        .reorder = [this](int oldIndex, int newIndex) { reorder(oldIndex, newIndex); },
        .contextMenu = [this](int row, const QPoint& where) { showContextMenu(row, where); }});
   m_model = new PlanListModel(context.texts, m_input.selectionMode, m_view);
@@ -97,15 +100,28 @@ PlanTree::PlanTree(PageContext context, state::ProviderContainer& container, Inp
 }
 
 void PlanTree::setPlans(std::vector<model::Plan> plans, const model::SearchModel& filter) {
-  const int current = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
+  int current = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
+  // The keyboard stays on its plan when plans come or go above it.
+  std::optional<model::UuidBytes> currentPlan =
+      current >= 0 ? std::optional<model::UuidBytes>(m_model->rowAt(current).plan.uuid)
+                   : std::nullopt;
+  if (m_movedPlan) {
+    currentPlan = std::exchange(m_movedPlan, std::nullopt);
+  }
   if (m_footer) {
     m_footer->setTitle(engine::planTreeFooterText(plans, m_context.texts));
   }
   m_model->setPlans(std::move(plans), m_container.read(services::dateLocaleNamesProvider));
   m_view->setReorderable(!m_input.selectionMode && !engine::isActive(filter));
   m_view->updateGeometry();
+  if (currentPlan && m_model->rowOfPlan(*currentPlan) >= 0) {
+    current = m_model->rowOfPlan(*currentPlan);
+  }
   if (current >= 0 && current < m_model->rowCount()) {
     m_view->setCurrentIndex(m_model->index(current));
+  } else if (m_view->hasFocus()) {
+    // The rows came after the focus (the page focuses its list while it loads).
+    m_view->ensureCurrentRow();
   }
 }
 
@@ -154,16 +170,42 @@ void PlanTree::runAction(int row, engine::RowAction action) {
                 [&] { PageServices(m_container).plans().runRowAction(action, uuid); });
 }
 
+void PlanTree::pressDelete(int row, engine::RowAction action) {
+  const model::Plan* plan = planAt(row);
+  if (!plan || action != engine::RowAction::purge) {
+    runAction(row, action);
+    return;
+  }
+  // One key press is an easy accident: purging asks as the editor's "Del Forever" does.
+  const model::UuidBytes uuid = plan->uuid;
+  const std::string label = m_context.texts.pick("永久删除", "Del Forever");
+  QPointer<PlanTree> self(this);
+  showConfirmDialog(m_context.dialogs, m_context.texts, label, plan->behavior(), label,
+                    [self, uuid](std::optional<bool> answer) {
+                      if (answer != true || !self) {
+                        return;
+                      }
+                      // The rows may have changed while the question was open.
+                      const int now = self->m_model->rowOfPlan(uuid);
+                      if (now >= 0) {
+                        self->runAction(now, engine::RowAction::purge);
+                      }
+                    });
+}
+
 void PlanTree::reorder(int oldIndex, int newIndex) {
   if (!isReorderable() || oldIndex < 0 || newIndex < 0) {
     return;
   }
   const std::vector<model::Plan> shown = m_model->plans();
   runPageAction(m_context, "Moving a plan", [&] {
+    // The moved plan keeps the keyboard's place once the list follows the stream.
+    if (static_cast<std::size_t>(oldIndex) < shown.size()) {
+      m_movedPlan = shown[static_cast<std::size_t>(oldIndex)].uuid;
+    }
     PageServices(m_container)
         .plans()
         .move(shown, static_cast<std::size_t>(oldIndex), static_cast<std::size_t>(newIndex));
-    // The moved plan keeps the keyboard's place once the list follows the stream.
     const int landed = newIndex > oldIndex ? newIndex - 1 : newIndex;
     if (landed >= 0 && landed < m_model->rowCount()) {
       m_view->setCurrentIndex(m_model->index(landed));

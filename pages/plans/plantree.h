@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/planlistitems.h"
@@ -58,6 +59,8 @@ class PlanTree final : public QWidget {
   void open(int row);
   void toggle(int row);
   void runAction(int row, engine::RowAction action);
+  // The Delete key: the row's first action, after a question when it purges.
+  void pressDelete(int row, engine::RowAction action);
   void reorder(int oldIndex, int newIndex);
   void showContextMenu(int row, const QPoint& globalPosition);
 
@@ -67,6 +70,8 @@ class PlanTree final : public QWidget {
   PageContext m_context;
   state::ProviderContainer& m_container;
   Input m_input;
+  // The plan the keyboard moved, which keeps the current row when the rows follow the move.
+  std::optional<model::UuidBytes> m_movedPlan;
   PlanListModel* m_model;
   PlanListView* m_view;
   ListHeader* m_footer = nullptr;

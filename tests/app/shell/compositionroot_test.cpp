@@ -474,6 +474,38 @@ TEST_F(CompositionRootTest, ATasksPlanRowOpensThePlanEditorAndTheBackKeyReturnsT
   EXPECT_EQ(current(), task);
 }
 
+TEST_F(CompositionRootTest, ATaskOpensWithTheKeyboardInItsContentAndSpaceStaysThere) {
+  test::ScopedManualClock clock(model::DateTime::utc(2026, 12, 14, 4));
+  model::Plan plan = model::Plan::create(model::PlanModel::fromJson(model::Json::parse(
+      R"({"desc":"Stretch","trigger":[{"pattern":"DateRP","every":"day"}],"tag":[],"off":false,)"
+      R"("comment":""})")));
+  CompositionRoot& started = make();
+  data::PlanInfosDao(started.database()).insertPlan(plan);
+  started.start();
+  const auto current = [&started] { return started.window().pages()->currentPage(); };
+  const auto myDay = [&current] { return qobject_cast<pages::MyDayPage*>(current()); };
+  showFirstFrame([&myDay] { return myDay() && !myDay()->list()->isLoading(); });
+  started.window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&started.window()));
+  pages::MyDayPage* page = myDay();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->list()->model()->layout().listItems.size(), 1u);
+  page->list()->open(
+      page->list()->model()->rowOfItem(page->list()->model()->layout().listItems[0].uuid()));
+  QCoreApplication::processEvents();
+  auto* task = qobject_cast<pages::TaskDetailPage*>(current());
+  ASSERT_NE(task, nullptr);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  ASSERT_TRUE(task->isAncestorOf(focused));
+  QTest::keyClick(focused, Qt::Key_End);
+  QTest::keyClicks(focused, QStringLiteral(" well"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(current(), task) << "Space went into the content, not to Back";
+  EXPECT_EQ(task->controller().content(), "Stretch well ");
+}
+
 TEST_F(CompositionRootTest, StartsOnceAndNeedsEveryPart) {
   start();
   EXPECT_THROW(root->start(), std::logic_error);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,6 +26,7 @@
 #include "model/planmodel.h"
 #include "model/progressdebtmodel.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/importdialog.h"
 #include "pages/common/pageheader.h"
 #include "pages/common/routepaths.h"
 #include "tests/app/shell/shellfixture.h"
@@ -182,6 +187,101 @@ TEST_F(PageStackTest, TheMenuAsksAnEditorWithUnsavedChangesBeforeLeavingIt) {
   dropDeletedPages();
   EXPECT_EQ(shell.router.location(), "/progress");
   EXPECT_EQ(shell.router.entries().size(), 1U);
+}
+
+// How a page holds its editor frame: the frame is the page, fills a page of its own, or sits
+// behind the page's focus proxy.
+enum class FrameHolding { page, filling, proxy };
+
+TEST_F(PageStackTest, APushedEditorStartsOnItsFirstFieldAndSpaceThereDoesNotLeave) {
+  shell.addTestRoute("plans", "/plans");
+  shell.router.go("/plans");
+  NoteController note;
+  FrameHolding holding = FrameHolding::page;
+  shell.routes.add(
+      "edit", "/edit",
+      [&note, &holding](pages::RouteContext& context, const pages::RouteMatch&) -> QWidget* {
+        pages::Router* router = &context.router;
+        auto* body = new QWidget;
+        auto* field = new QLineEdit(body);
+        field->setObjectName(QStringLiteral("noteField"));
+        (new QVBoxLayout(body))->addWidget(field);
+        QObject::connect(field, &QLineEdit::textEdited, body,
+                         [&note](const QString& text) { note.setValue(text.toStdString()); });
+        pages::EntityEditorInput input;
+        input.title = "Edit";
+        input.controller = &note;
+        input.body = body;
+        input.onClose = [router](std::optional<bool>) { router->pop(); };
+        auto* frame = new pages::EntityEditor(context.page, std::move(input));
+        if (holding == FrameHolding::page) {
+          return frame;
+        }
+        auto* page = new QWidget;
+        (new QVBoxLayout(page))->addWidget(frame);
+        if (holding == FrameHolding::proxy) {
+          page->setFocusProxy(frame);
+        }
+        return page;
+      });
+  shell.attach();
+  shell.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.window));
+
+  for (const FrameHolding kind : {FrameHolding::page, FrameHolding::filling, FrameHolding::proxy}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    holding = kind;
+    note.setValue("");
+    note.markSaved();
+    shell.router.push("/edit");
+    QCoreApplication::processEvents();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName().toStdString(), "noteField");
+    QTest::keyClicks(focused, QStringLiteral("Stretch"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(note.value(), "Stretch ");
+    EXPECT_EQ(shell.router.location(), "/edit") << "Space went into the field, not to Back";
+    shell.router.pop();
+    auto* discard =
+        shell.window.findChild<QAbstractButton*>(QStringLiteral("unsavedChangesDiscard"));
+    if (discard) {
+      discard->click();
+    }
+    dropDeletedPages();
+    ASSERT_EQ(shell.router.location(), "/plans");
+  }
+}
+
+TEST_F(PageStackTest, APushedTextImportPageStartsInItsTextField) {
+  shell.addTestRoute("plans", "/plans");
+  shell.router.go("/plans");
+  shell.attach();
+  shell.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.window));
+  std::string imported;
+  shell.router.pushPage(
+      [&imported](pages::RouteContext& page, const pages::RouteMatch&) -> QWidget* {
+        pages::ImportDialogInput input;
+        input.title = "Import Multiple";
+        input.confirmLabel = "Confirm";
+        input.onImport = [&imported](const std::string& text, pages::ImportCompletion done) {
+          imported = text;
+          done("success", nullptr);
+        };
+        pages::Router* router = &page.router;
+        input.onClose = [router](std::optional<std::string>) { router->pop(); };
+        return new pages::ImportDialog(page.page, nullptr, std::move(input));
+      });
+  QCoreApplication::processEvents();
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->objectName().toStdString(), "importTextField");
+  QTest::keyClicks(focused, QStringLiteral("one two"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+  dropDeletedPages();
+  EXPECT_EQ(imported, "one two");
+  EXPECT_EQ(shell.router.location(), "/plans");
 }
 
 TEST_F(PageStackTest, AFactoryThatFailsShowsItsFailureInsteadOfThePage) {

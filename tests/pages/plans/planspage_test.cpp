@@ -5,18 +5,24 @@
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/main/approutes.h"
 #include "app/shell/pagestack.h"
 #include "data/plancategoriesdao.h"
 #include "data/planinfosdao.h"
 #include "data/potentialtasksdao.h"
+#include "engine/planeditcontroller.h"
 #include "engine/planproviders.h"
 #include "engine/providers.h"
 #include "model/plan.h"
@@ -35,6 +41,7 @@
 #include "pages/plans/categoryplanlist.h"
 #include "pages/plans/categoryplansview.h"
 #include "pages/plans/categorysectionheader.h"
+#include "pages/plans/planeditpage.h"
 #include "pages/plans/planlistmodel.h"
 #include "pages/plans/planlistview.h"
 #include "pages/plans/plantree.h"
@@ -399,6 +406,230 @@ TEST_F(PlansPageTest, TheRowActionsChangeTheRows) {
   QTest::keyClick(tree->view(), Qt::Key_Delete);
   f.settle();
   EXPECT_TRUE(tree->model()->rowAt(0).state.struckThrough);
+}
+
+// The plans page as its route shows it, in an active window.
+struct PlansPageKeyboardTest : PlansPageTest {
+  PlansPage& openByRoute() {
+    if (!routed) {
+      routed = true;
+      routes.add(std::string(pages::routes::kPlansName), std::string(pages::routes::kPlans),
+                 [](pages::RouteContext& context, const pages::RouteMatch&) -> QWidget* {
+                   return new PlansPage(context);
+                 });
+    }
+    stack->resize(f.host.size());
+    f.host.show();
+    f.host.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f.host));
+    f.router.go(std::string(pages::routes::kPlans));
+    f.settle();
+    auto* shown = qobject_cast<PlansPage*>(stack->currentPage());
+    EXPECT_NE(shown, nullptr);
+    return *shown;
+  }
+
+  static PlanListView* focusedList() {
+    return qobject_cast<PlanListView*>(QApplication::focusWidget());
+  }
+
+  bool routed = false;
+};
+
+TEST_F(PlansPageKeyboardTest, DeleteOnAPlanInTheTrashAsksBeforePurgingIt) {
+  struct Case {
+    const char* name;
+    Scripted answer;
+    bool purged;
+  };
+  const Case cases[] = {
+      {"Escape keeps it", Scripted::dismiss(), false},
+      {"Cancel keeps it", Scripted::button("false"), false},
+      {"Del Forever purges it", Scripted::button("true"), true},
+  };
+  addPlan("stays", 100);
+  openByRoute();
+  model::SearchModel deleted;
+  deleted.includeDeleted = true;
+  setFilter(deleted);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UuidBytes walk = addPlan("walk", 10);
+    data::PlanInfosDao(*f.database).deletePlan(walk);
+    f.settle();
+    PlanListView* list = focusedList();
+    ASSERT_NE(list, nullptr) << (QApplication::focusWidget()
+                                     ? QApplication::focusWidget()->objectName().toStdString()
+                                     : "none");
+    QTest::keyClick(list, Qt::Key_Home);
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    const std::size_t asked = f.dialogs.records().size();
+    f.dialogs.queue(c.answer);
+    QTest::keyClick(list, Qt::Key_Delete);
+    f.settle();
+    ASSERT_EQ(f.dialogs.records().size(), asked + 1);
+    const auto& question = f.dialogs.records().back();
+    EXPECT_EQ(question.title, "Del Forever");
+    EXPECT_EQ(question.message, "walk");
+    ASSERT_EQ(question.buttons.size(), 2U);
+    EXPECT_EQ(question.buttons[0].label, "Cancel");
+    EXPECT_EQ(question.buttons[1].label, "Del Forever");
+    EXPECT_EQ(data::PlanInfosDao(*f.database).getPlanByUuid(walk).has_value(), !c.purged);
+    if (!c.purged) {
+      data::PlanInfosDao(*f.database).purgePlan(walk);
+      f.settle();
+    }
+  }
+}
+
+TEST_F(PlansPageKeyboardTest, ReturnAndTheKeypadEnterOpenTheMenuAsSpaceDoes) {
+  PlansPage& shown = openByRoute();
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Space, Qt::NoModifier}, std::pair{Qt::Key_Return, Qt::NoModifier},
+        std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+    SCOPED_TRACE(key);
+    shown.menuButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(shown.menuButton(), key, modifiers);
+    f.settle();
+    auto* menu = f.host.findChild<QMenu*>(QStringLiteral("plansMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+  }
+}
+
+TEST_F(PlansPageKeyboardTest, TheFocusedListKeepsACurrentRowOnThePlanLastActedOn) {
+  const UuidBytes work = addCategory("Work", 1).uuid;
+  const UuidBytes walk = addPlan("walk", 10);
+  const UuidBytes read = addPlan("read", 20);
+  addPlan("report", 30, work);
+  openByRoute();
+  PlanListView* list = focusedList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->currentIndex().row(), 0) << "the rows came after the focus";
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(f.router.location(), pages::routes::planEditLocation(walk));
+  f.router.pop();
+  f.settle();
+
+  list = focusedList();
+  ASSERT_NE(list, nullptr);
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+  f.settle();
+  ASSERT_TRUE(f.sheet.isOpen());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Stretch"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+  f.settle();
+  ASSERT_FALSE(f.sheet.isOpen());
+  ASSERT_EQ(storedDescriptions(std::nullopt), (Names{"Stretch", "walk", "read"}));
+  list = focusedList();
+  ASSERT_NE(list, nullptr) << "the focus went back to the list";
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(f.router.location(), pages::routes::planEditLocation(read))
+      << "the new plan came first, the keyboard stays on the plan it was on";
+}
+
+// The plan and category editors opened by keys through the application's own routes.
+struct EditorKeyboardTest : PlansPageKeyboardTest {
+  EditorKeyboardTest() {
+    routed = true;
+    app::registerAppRoutes(routes);
+  }
+
+  // Opens the plans menu with Return and chooses its first entry with the arrow keys.
+  void chooseFirstMenuEntry(PlansPage& shown) {
+    shown.menuButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(shown.menuButton(), Qt::Key_Return);
+    f.settle();
+    auto* menu = f.host.findChild<QMenu*>(QStringLiteral("plansMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    f.settle();
+  }
+
+  // Types at once where the focus is, then a Space, which must not press Back.
+  static void typeAtOnce(const QString& text) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  }
+};
+
+TEST_F(EditorKeyboardTest, ThePlanEditorOpensWithTheKeyboardInItsDescription) {
+  const UuidBytes walk = addPlan("walk", 10);
+  openByRoute();
+  ASSERT_NE(focusedList(), nullptr);
+  QTest::keyClick(focusedList(), Qt::Key_Return);
+  f.settle();
+  auto* editor = qobject_cast<PlanEditPage*>(stack->currentPage());
+  ASSERT_NE(editor, nullptr);
+  typeAtOnce(QStringLiteral("brisk"));
+  EXPECT_NE(editor->controller().value().behavior().find("brisk "), std::string::npos)
+      << editor->controller().value().behavior();
+  EXPECT_EQ(f.router.location(), pages::routes::planEditLocation(walk));
+}
+
+TEST_F(EditorKeyboardTest, TheCategoryEditorsOpenWithTheKeyboardInTheName) {
+  for (const bool adding : {true, false}) {
+    SCOPED_TRACE(adding ? "Add Category" : "Edit Category");
+    if (!adding) {
+      select(addCategory("Work", 1));
+    }
+    PlansPage& shown = openByRoute();
+    chooseFirstMenuEntry(shown);
+    auto* dialog = qobject_cast<CategoryDialog*>(stack->currentPage());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->editor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->editor()->nameField());
+    typeAtOnce(QStringLiteral("Home"));
+    EXPECT_EQ(dialog->editor()->nameField()->text().toStdString(), adding ? "Home " : "WorkHome ");
+    EXPECT_EQ(stack->currentPage(), dialog) << "Space went into the name, not to Back";
+  }
+}
+
+TEST_F(PlansPageKeyboardTest, TheKeyboardsCurrentRowIsScrolledIntoView) {
+  const PlanCatg work = addCategory("Work", 1);
+  for (int i = 0; i < 30; ++i) {
+    addPlan("plan " + std::to_string(i), 10 + i,
+            i % 2 == 0 ? std::nullopt : std::optional<UuidBytes>(work.uuid));
+  }
+  // The overview nests a list per category; the page of one category has one list.
+  for (const bool overview : {true, false}) {
+    SCOPED_TRACE(overview);
+    if (!overview) {
+      select(work);
+    }
+    PlansPage& shown = openByRoute();
+    PlanListView* list = focusedList();
+    ASSERT_NE(list, nullptr);
+    QScrollArea* area = nullptr;
+    for (QWidget* w = list->parentWidget(); w && !area; w = w->parentWidget()) {
+      area = qobject_cast<QScrollArea*>(w);
+    }
+    ASSERT_NE(area, nullptr);
+    auto* add = shown.findChild<QWidget*>(QStringLiteral("plansAddButton"));
+    ASSERT_NE(add, nullptr);
+    const auto shownWhole = [&] {
+      const QRect row = list->visualRect(list->currentIndex());
+      const QRect inArea(list->viewport()->mapTo(area->viewport(), row.topLeft()), row.size());
+      const QRect button(area->viewport()->mapFromGlobal(add->mapToGlobal(QPoint(0, 0))),
+                         add->size());
+      return area->viewport()->rect().contains(inArea) && !inArea.intersects(button);
+    };
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentIndex().row(), 14);
+    EXPECT_TRUE(shownWhole()) << "End";
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(list, Qt::Key_Up);
+    }
+    EXPECT_TRUE(shownWhole()) << "Up";
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_TRUE(shownWhole()) << "Home";
+  }
 }
 
 TEST_F(PlansPageTest, ARefusedRowActionSaysWhyAndLeavesTheRows) {
