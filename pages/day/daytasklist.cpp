@@ -24,6 +24,7 @@
 #include "model/datefunctions.h"
 #include "model/settingsmodel.h"
 #include "pages/common/busyindicator.h"
+#include "pages/common/commondialogs.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/listheader.h"
 #include "pages/common/pageservices.h"
@@ -275,11 +276,7 @@ void DayListView::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Delete:
       if (row >= 0 && modifiers == Qt::NoModifier) {
-        const DayListModel::Row& shown = m_list.model()->rowAt(row);
-        if (!shown.state.swipe.empty()) {
-          // The first swipe action is the row's delete: Delete, or Del Forever in the trash.
-          m_list.runAction(row, shown.state.swipe.front().action);
-        }
+        m_list.pressDelete(row);
         event->accept();
         return;
       }
@@ -721,6 +718,38 @@ void DayTaskList::runAction(int row, engine::RowAction action) {
         break;
     }
   });
+}
+
+void DayTaskList::pressDelete(int row) {
+  const model::TaskWrapper* item = itemAt(row);
+  if (!item) {
+    return;
+  }
+  const DayListModel::Row& shown = m_model->rowAt(row);
+  if (shown.state.swipe.empty()) {
+    return;
+  }
+  // The first swipe action is the row's delete: Delete, or Del Forever in the trash.
+  const engine::RowAction action = shown.state.swipe.front().action;
+  if (action != engine::RowAction::purge) {
+    runAction(row, action);
+    return;
+  }
+  // One key press is an easy accident: purging asks as the task page's "Del Forever" does.
+  const model::UuidBytes uuid = item->uuid();
+  const std::string label = m_context.texts.pick("永久删除", "Del Forever");
+  QPointer<DayTaskList> self(this);
+  showConfirmDialog(m_context.dialogs, m_context.texts, label, item->content(), label,
+                    [self, uuid](std::optional<bool> answer) {
+                      if (answer != true || !self) {
+                        return;
+                      }
+                      // The rows may have changed while the question was open.
+                      const int now = self->m_model->rowOfItem(uuid);
+                      if (now >= 0) {
+                        self->runAction(now, engine::RowAction::purge);
+                      }
+                    });
 }
 
 void DayTaskList::open(int row) {

@@ -148,6 +148,8 @@ class DayTaskList final : public QWidget {
   // What the rows offer, by layout row; each does nothing for a row that is not a task row.
   void toggle(int row);
   void runAction(int row, engine::RowAction action);
+  // The Delete key on a row: its first swipe action, asking first when that purges.
+  void pressDelete(int row);
   void open(int row);
   // The item of the row acted on last (toggled, opened, moved, its menu opened); none at first.
   const std::optional<model::UuidBytes>& lastActed() const { return m_lastActed; }

@@ -193,6 +193,45 @@ TEST_F(DayTaskListTest, ATrashedTaskIsRestoredOrDeletedForEverFromItsMenu) {
   EXPECT_FALSE(f.storedTask(gone)->deleted);
 }
 
+// One key press is an easy accident: Delete on a task in the trash asks before it purges.
+TEST_F(DayTaskListTest, DeleteOnATaskInTheTrashAsksBeforePurgingIt) {
+  using Scripted = pages::ScriptedDialogPresenter::Scripted;
+  struct Case {
+    const char* name;
+    Scripted answer;
+    bool purged;
+  };
+  const Case cases[] = {
+      {"Escape keeps it", Scripted::dismiss(), false},
+      {"Cancel keeps it", Scripted::button("false"), false},
+      {"Del Forever purges it", Scripted::button("true"), true},
+  };
+  f.container.notifier(engine::filterProvider).set(model::SearchModel{.includeDeleted = true});
+  makeList();
+  std::int64_t seq = 1024;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const model::UuidBytes gone =
+        f.addTask({.content = "gone", .seq = seq += 1024, .deleted = true});
+    f.settle();
+    const int row = list->model()->rowOfItem(gone);
+    ASSERT_GE(row, 0);
+    makeCurrent(row);
+    const std::size_t questionsBefore = f.dialogs.records().size();
+    f.dialogs.queue(c.answer);
+    press(Qt::Key_Delete);
+    f.settle();
+    ASSERT_EQ(f.dialogs.records().size(), questionsBefore + 1);
+    const auto& question = f.dialogs.records().back();
+    EXPECT_EQ(question.title, "Del Forever");
+    EXPECT_EQ(question.message, "gone");
+    ASSERT_EQ(question.buttons.size(), 2U);
+    EXPECT_EQ(question.buttons[0].label, "Cancel");
+    EXPECT_EQ(question.buttons[1].label, "Del Forever");
+    EXPECT_EQ(f.storedTask(gone).has_value(), !c.purged);
+  }
+}
+
 TEST_F(DayTaskListTest, DraggingARowDownStoresTheNewOrder) {
   f.addTask({.content = "a", .seq = 1024});
   f.addTask({.content = "b", .seq = 2048});
