@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QListView>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,10 +24,37 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
+// Counts the mouse button and wheel events any object of the program receives.
+class MouseWatch final : public QObject {
+ public:
+  MouseWatch() { QApplication::instance()->installEventFilter(this); }
+  ~MouseWatch() override { QApplication::instance()->removeEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        ++count;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+};
+
 // The program used with the keyboard alone: every step below is a key press on the widget that
 // has the focus, never a mouse event.
 class KeyboardOnly : public ScenarioFixture {
  protected:
+  ~KeyboardOnly() override { EXPECT_EQ(mouse.count, 0) << "the flow used the mouse"; }
+
+  MouseWatch mouse;
+
   // Today's one task from a daily plan, before anything is typed.
   void startWithStretch() {
     writeDataFile(profile, [](data::AppDatabase& file) {
