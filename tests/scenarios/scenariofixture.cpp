@@ -196,6 +196,16 @@ void ScenarioFixture::pump() {
   }
 }
 
+void ScenarioFixture::letTimePass(std::int64_t ms) {
+  clock().advanceMillis(ms);
+  m_scheduler->advance(ms);
+  pump();
+}
+
+std::vector<std::string> ScenarioFixture::notificationsShown() const {
+  return m_notifications ? m_notifications->shown : std::vector<std::string>{};
+}
+
 void ScenarioFixture::activateAsTheDesktopDoes() {
   // A window manager hands the activation back to the window when its dialog or menu closes;
   // the offscreen platform leaves no window active, and the window's shortcuts then do nothing.
@@ -393,9 +403,25 @@ void ScenarioFixture::type(QWidget* field, const QString& text) {
   pump();
 }
 
-void ScenarioFixture::press(int keyCode, Qt::KeyboardModifiers modifiers) {
+QWidget* ScenarioFixture::keyboardTarget() const {
+  // The focus may be in a dialog the window owns: keys go there, as the desktop sends them to
+  // the active window.
   QWidget* focused = QApplication::focusWidget();
-  key(focused && focused->window() == &window() ? focused : &window(), keyCode, modifiers);
+  for (QWidget* top = focused ? focused->window() : nullptr; top;
+       top = top->parentWidget() ? top->parentWidget()->window() : nullptr) {
+    if (top == &window()) {
+      return focused;
+    }
+  }
+  return &window();
+}
+
+void ScenarioFixture::type(const QString& text) {
+  type(keyboardTarget(), text);
+}
+
+void ScenarioFixture::press(int keyCode, Qt::KeyboardModifiers modifiers) {
+  key(keyboardTarget(), keyCode, modifiers);
 }
 
 void ScenarioFixture::key(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {

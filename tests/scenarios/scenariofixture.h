@@ -84,6 +84,10 @@ class ScenarioFixture : public testing::Test {
 
   // Runs the event loop and the posted work until neither has anything left to do.
   void pump();
+  // Moves the clock and the delayed work forward together, then pumps.
+  void letTimePass(std::int64_t ms);
+  // The titles of the desktop notifications shown so far in this run, oldest first.
+  std::vector<std::string> notificationsShown() const;
   // Pumps until the condition holds; false when it still fails after the time limit.
   bool waitFor(const std::function<bool()>& condition, int limitMs = 5000);
 
@@ -150,8 +154,10 @@ class ScenarioFixture : public testing::Test {
   void tap(const char* name) { tap(need(name)); }
   // Types into the focused widget or the given one, then pumps.
   void type(QWidget* field, const QString& text);
+  void type(const QString& text);
   void key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-  // A key pressed on the keyboard: it goes to the widget with the focus.
+  // A key pressed on the keyboard: it goes to the widget with the focus, in the window or one of
+  // its dialogs.
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // Opens the navigation menu with Ctrl+M and clicks the entry of the object name, or the entry
   // of the title.
@@ -169,6 +175,8 @@ class ScenarioFixture : public testing::Test {
  private:
   void watchSnackbars();
   void activateAsTheDesktopDoes();
+  // The widget a key pressed now goes to.
+  QWidget* keyboardTarget() const;
 
   ScopedManualClock m_clock{firstMorning()};
   std::shared_ptr<ManualScheduler> m_scheduler = std::make_shared<ManualScheduler>();
