@@ -195,21 +195,20 @@ TEST_F(DayTaskListTest, ATrashedTaskIsRestoredOrDeletedForEverFromItsMenu) {
 
 // One key press is an easy accident: Delete on a task in the trash asks before it purges.
 TEST_F(DayTaskListTest, DeleteOnATaskInTheTrashAsksBeforePurgingIt) {
-  using Scripted = pages::ScriptedDialogPresenter::Scripted;
-  struct Case {
+  struct PurgeAnswer {
     const char* name;
-    Scripted answer;
+    pages::ScriptedDialogPresenter::Scripted answer;
     bool purged;
   };
-  const Case cases[] = {
-      {"Escape keeps it", Scripted::dismiss(), false},
-      {"Cancel keeps it", Scripted::button("false"), false},
-      {"Del Forever purges it", Scripted::button("true"), true},
+  const PurgeAnswer cases[] = {
+      {"Escape keeps it", pages::ScriptedDialogPresenter::Scripted::dismiss(), false},
+      {"Cancel keeps it", pages::ScriptedDialogPresenter::Scripted::button("false"), false},
+      {"Del Forever purges it", pages::ScriptedDialogPresenter::Scripted::button("true"), true},
   };
   f.container.notifier(engine::filterProvider).set(model::SearchModel{.includeDeleted = true});
   makeList();
   std::int64_t seq = 1024;
-  for (const Case& c : cases) {
+  for (const PurgeAnswer& c : cases) {
     SCOPED_TRACE(c.name);
     const model::UuidBytes gone =
         f.addTask({.content = "gone", .seq = seq += 1024, .deleted = true});
