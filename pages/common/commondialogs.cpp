@@ -43,6 +43,17 @@ void showConfirmDialog(DialogPresenter& presenter, const services::AppLocalizati
                         });
 }
 
+void confirmDeleteForever(DialogPresenter& presenter, const services::AppLocalizations& texts,
+                          const std::string& itemText, std::function<void()> purge) {
+  const std::string label = texts.pick("永久删除", "Del Forever");
+  showConfirmDialog(presenter, texts, label, itemText, label,
+                    [purge = std::move(purge)](std::optional<bool> answer) {
+                      if (answer == true) {
+                        purge();
+                      }
+                    });
+}
+
 void showChoiceDialog(DialogPresenter& presenter, const services::AppLocalizations& texts,
                       const std::string& title, const std::string& message,
                       const std::vector<ChoiceOption>& options,

@@ -23,6 +23,11 @@ void showConfirmDialog(DialogPresenter& presenter, const services::AppLocalizati
                        const std::string& confirmLabel,
                        std::function<void(std::optional<bool>)> answer);
 
+// The question before an item goes for good: "Del Forever" as title and confirm button, the
+// item's text as message; `purge` runs only on that button.
+void confirmDeleteForever(DialogPresenter& presenter, const services::AppLocalizations& texts,
+                          const std::string& itemText, std::function<void()> purge);
+
 struct ChoiceOption {
   std::string label;
   std::string value;

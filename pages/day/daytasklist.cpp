@@ -737,19 +737,14 @@ void DayTaskList::pressDelete(int row) {
   }
   // One key press is an easy accident: purging asks as the task page's "Del Forever" does.
   const model::UuidBytes uuid = item->uuid();
-  const std::string label = m_context.texts.pick("永久删除", "Del Forever");
   QPointer<DayTaskList> self(this);
-  showConfirmDialog(m_context.dialogs, m_context.texts, label, item->content(), label,
-                    [self, uuid](std::optional<bool> answer) {
-                      if (answer != true || !self) {
-                        return;
-                      }
-                      // The rows may have changed while the question was open.
-                      const int now = self->m_model->rowOfItem(uuid);
-                      if (now >= 0) {
-                        self->runAction(now, engine::RowAction::purge);
-                      }
-                    });
+  confirmDeleteForever(m_context.dialogs, m_context.texts, item->content(), [self, uuid] {
+    // The rows may have changed while the question was open.
+    const int now = self ? self->m_model->rowOfItem(uuid) : -1;
+    if (now >= 0) {
+      self->runAction(now, engine::RowAction::purge);
+    }
+  });
 }
 
 void DayTaskList::open(int row) {

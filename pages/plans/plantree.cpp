@@ -178,19 +178,14 @@ void PlanTree::pressDelete(int row, engine::RowAction action) {
   }
   // One key press is an easy accident: purging asks as the editor's "Del Forever" does.
   const model::UuidBytes uuid = plan->uuid;
-  const std::string label = m_context.texts.pick("永久删除", "Del Forever");
   QPointer<PlanTree> self(this);
-  showConfirmDialog(m_context.dialogs, m_context.texts, label, plan->behavior(), label,
-                    [self, uuid](std::optional<bool> answer) {
-                      if (answer != true || !self) {
-                        return;
-                      }
-                      // The rows may have changed while the question was open.
-                      const int now = self->m_model->rowOfPlan(uuid);
-                      if (now >= 0) {
-                        self->runAction(now, engine::RowAction::purge);
-                      }
-                    });
+  confirmDeleteForever(m_context.dialogs, m_context.texts, plan->behavior(), [self, uuid] {
+    // The rows may have changed while the question was open.
+    const int now = self ? self->m_model->rowOfPlan(uuid) : -1;
+    if (now >= 0) {
+      self->runAction(now, engine::RowAction::purge);
+    }
+  });
 }
 
 void PlanTree::reorder(int oldIndex, int newIndex) {
