@@ -27,6 +27,7 @@
 #include "pages/common/routecontext.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/router.h"
+#include "pages/common/shortcuttip.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -81,7 +82,8 @@ PlansPage::PlansPage(RouteContext& context, QWidget* parent) : QWidget(parent), 
   m_states.stack->addWidget(m_body);
   column->addWidget(m_states.stack, 1);
 
-  m_add = new FloatingAddButton(qs(texts.pick("新计划", "New Plan")), this);
+  m_add = new FloatingAddButton(
+      withShortcut(qs(texts.pick("新计划", "New Plan")), QKeySequence(QKeySequence::New)), this);
   m_add->setObjectName(QStringLiteral("plansAddButton"));
   connect(m_add, &QAbstractButton::clicked, this, [this] {
     runPageAction(m_context.page, "Opening the new plan", [this] { openNewPlan(); });

@@ -482,6 +482,14 @@ TEST_F(PlansPageKeyboardTest, DeleteOnAPlanInTheTrashAsksBeforePurgingIt) {
   }
 }
 
+TEST_F(PlansPageKeyboardTest, TheNewPlanButtonNamesItsKeyInItsTooltip) {
+  PlansPage& shown = openByRoute();
+  auto* add = shown.findChild<QWidget*>(QStringLiteral("plansAddButton"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_TRUE(add->toolTip().contains(QStringLiteral("New Plan (Ctrl+N)")))
+      << add->toolTip().toStdString();
+}
+
 TEST_F(PlansPageKeyboardTest, ReturnAndTheKeypadEnterOpenTheMenuAsSpaceDoes) {
   PlansPage& shown = openByRoute();
   for (const auto& [key, modifiers] :
