@@ -190,7 +190,8 @@ void EntityEditor::refresh() {
   m_title->update();
   const bool deleted = controller.isDeleted();
   const bool canPurge = m_input.onDeleteForever && m_input.onRestore;
-  m_delete->setVisible(!deleted);
+  // An item not stored yet has nothing to delete: its editor gives no onDelete.
+  m_delete->setVisible(!deleted && static_cast<bool>(m_input.onDelete));
   m_copy->setVisible(!deleted && controller.canCopy());
   m_deleteForever->setVisible(deleted && canPurge);
   m_restore->setVisible(deleted && canPurge);
@@ -531,7 +532,7 @@ void EntityEditor::copy() {
 }
 
 void EntityEditor::remove() {
-  if (m_busy || m_closed) {
+  if (m_busy || m_closed || !m_input.onDelete) {
     return;
   }
   m_busy = true;

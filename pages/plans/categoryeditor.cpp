@@ -106,12 +106,15 @@ CategoryEditor::CategoryEditor(RouteContext& context, model::PlanCatg category, 
     PageServices(*container).categories().save(m_controller->initial(), m_controller->value());
     return done(*scheduler);
   };
-  input.onDelete = [this, scheduler, container] {
-    PageServices(*container).categories().remove(m_controller->initial().uuid);
-    // The plans page shows its overview again.
-    container->notifier(engine::selectedCatgProvider).clear();
-    return done(*scheduler);
-  };
+  // A category not stored yet has nothing to delete.
+  if (!isNew) {
+    input.onDelete = [this, scheduler, container] {
+      PageServices(*container).categories().remove(m_controller->initial().uuid);
+      // The plans page shows its overview again.
+      container->notifier(engine::selectedCatgProvider).clear();
+      return done(*scheduler);
+    };
+  }
   input.deleteTitle = texts.pick("删除分类", "Delete Category");
   // A category offers no copy: the frame shows no Copy button.
   input.onCopy = [scheduler](std::unique_ptr<engine::EntityEditController>) {

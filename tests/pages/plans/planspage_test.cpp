@@ -803,6 +803,20 @@ TEST_F(CategoryEditorTest, AddCategoryStoresWhatWasTyped) {
   ASSERT_EQ(page->body()->count(), 2) << "the page has a list for the new category";
 }
 
+TEST_F(CategoryEditorTest, OnlyAStoredCategoryOffersDelete) {
+  const PlanCatg work = addCategory("Work", 3);
+  for (const bool adding : {true, false}) {
+    SCOPED_TRACE(adding ? "Add Category" : "Edit Category");
+    CategoryEditor& editor =
+        openEditor(adding ? std::nullopt : std::optional<UuidBytes>(work.uuid));
+    auto* remove = editor.findChild<QWidget*>(QStringLiteral("editorDeleteButton"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->isVisibleTo(&editor), !adding);
+    f.router.pop();
+    f.settle();
+  }
+}
+
 TEST_F(CategoryEditorTest, ACategoryThatCannotBeLoadedShowsTheFailureInPlaceOfTheRing) {
   const PlanCatg work = addCategory("Work", 3);
   select(work);
