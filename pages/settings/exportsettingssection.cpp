@@ -162,6 +162,9 @@ void ExportSettingsSection::openFullImport() {
       [&database, reminders](RouteContext& page, const RouteMatch&) -> QWidget* {
         const services::AppLocalizations& texts = page.page.texts;
         Router* pages = &page.router;
+        SnackbarSink* snackbars = &page.page.snackbars;
+        // The page closes on success; without a word the user cannot tell it from a dismissal.
+        std::string succeeded = texts.pick("导入成功", "Import succeeded");
         return new ImportDialog(
             page.page, &page.files,
             ImportDialogInput{
@@ -182,7 +185,17 @@ void ExportSettingsSection::openFullImport() {
                     },
                 .textStyle = TypeRole::monospace,
                 .allowFile = true,
-                .onClose = [pages](std::optional<std::string>) { pages->pop(); }});
+                .onClose =
+                    [pages, snackbars, succeeded](const std::optional<std::string>& result) {
+                      // Popping ends the page and this function's captures with it.
+                      SnackbarSink* sink = snackbars;
+                      const std::string said = succeeded;
+                      const bool worked = result == "success";
+                      pages->pop();
+                      if (worked) {
+                        sink->showSnackbar(said);
+                      }
+                    }});
       });
 }
 

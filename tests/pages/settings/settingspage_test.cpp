@@ -5,18 +5,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/settingseditcontroller.h"
 #include "model/settingsmodel.h"
+#include "pages/common/importdialog.h"
 #include "pages/common/integerfield.h"
 #include "pages/common/listrow.h"
+#include "pages/common/routetable.h"
 #include "pages/settings/aboutsection.h"
 #include "pages/settings/appearancesection.h"
 #include "pages/settings/exportsettingssection.h"
@@ -380,6 +384,30 @@ TEST_F(SettingsPageTest, FullExportCopiesAndFullImportOpensTheImportPage) {
   const std::size_t entries = f.router.entries().size();
   QTest::mouseClick(section->importButton(), Qt::LeftButton);
   EXPECT_EQ(f.router.entries().size(), entries + 1);
+}
+
+// The import page closes when it worked; the user is told so, or a success would look like a
+// dismissal.
+TEST_F(SettingsPageTest, AWholeDataImportThatWorksSaysSo) {
+  ExportSettingsSection* section = page.exportSettings();
+  section->fullExport();
+  f.settle();
+  ASSERT_EQ(f.clipboard.written.size(), 1U);
+  const std::size_t entries = f.router.entries().size();
+  QTest::mouseClick(section->importButton(), Qt::LeftButton);
+  ASSERT_EQ(f.router.entries().size(), entries + 1);
+  std::unique_ptr<QWidget> shown(f.router.entries().back().page(f.context, RouteMatch{}));
+  auto* dialog = qobject_cast<ImportDialog*>(shown.get());
+  ASSERT_NE(dialog, nullptr);
+  dialog->field()->setPlainText(QString::fromStdString(f.clipboard.written.front()));
+  auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("importConfirmButton"));
+  ASSERT_NE(confirm, nullptr);
+  QTest::keyClick(confirm, Qt::Key_Space);
+  f.settle();
+  EXPECT_EQ(f.router.entries().size(), entries) << "the import page closed";
+  ASSERT_FALSE(f.snackbars.shown.empty());
+  EXPECT_EQ(f.snackbars.shown.back(), "Import succeeded")
+      << testing::PrintToString(f.snackbars.shown);
 }
 
 }  // namespace
