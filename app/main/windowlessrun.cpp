@@ -60,6 +60,8 @@ bool WindowlessRun::eventFilter(QObject* watched, QEvent* event) {
     if (m_tray) {
       m_tray->hide();
       m_tray.release()->deleteLater();
+    }
+    if (m_trayMenu) {
       m_trayMenu.release()->deleteLater();
     }
   } else if (event->type() == QEvent::Close) {
@@ -88,13 +90,10 @@ void WindowlessRun::windowGone() {
 }
 
 void WindowlessRun::showTray() {
-  if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable()) {
+  if (m_trayMenu) {
     return;
   }
-  QIcon icon = QApplication::windowIcon();
-  if (icon.isNull()) {
-    icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
-  }
+  // Made without a system tray too: the menu is the tray's, and the tests reach it so.
   m_trayMenu = std::make_unique<QMenu>();
   m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
   QAction* open = m_trayMenu->addAction(QString());
@@ -105,6 +104,14 @@ void WindowlessRun::showTray() {
   connect(quitAction, &QAction::triggered, this, [this] { quit(); });
   // The language may change while the window is away.
   connect(m_trayMenu.get(), &QMenu::aboutToShow, this, [this] { nameTrayActions(); });
+  nameTrayActions();
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    return;
+  }
+  QIcon icon = QApplication::windowIcon();
+  if (icon.isNull()) {
+    icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+  }
   m_tray = std::make_unique<QSystemTrayIcon>(icon);
   m_tray->setObjectName(QStringLiteral("trayIcon"));
   m_tray->setContextMenu(m_trayMenu.get());

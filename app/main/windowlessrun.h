@@ -18,7 +18,8 @@ class CompositionRoot;
 // Lets the program outlive its window while reminders are still to ring: closing the window
 // only hides it, and the event loop ends once engine::WindowlessLifetime says nothing keeps the
 // program. While the window is hidden, a tray icon (where the desktop has a system tray) offers
-// "Open Quillmor" and "Quit". Made after the root's start, before the event loop runs.
+// "Open Quillmor" and "Quit" ("打开墨桐日笺", "退出"). Made after the root's start, before the
+// event loop runs.
 class WindowlessRun final : public QObject {
  public:
   WindowlessRun(CompositionRoot& root, bool startsHidden);
@@ -32,7 +33,9 @@ class WindowlessRun final : public QObject {
   void quit();
 
   const engine::WindowlessLifetime& lifetime() const { return *m_lifetime; }
+  // While the window is hidden: the tray icon (none without a system tray) and its menu.
   QSystemTrayIcon* tray() const { return m_tray.get(); }
+  QMenu* trayMenu() const { return m_trayMenu.get(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
