@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -99,13 +100,18 @@ bool sendAll(int fd, const char* text) {
 SingleInstance::SingleInstance(QString folder) : m_folder(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {
+  stopServing();
+  m_lock.reset();
+}
+
+void SingleInstance::stopServing() {
   m_accepting.reset();
   if (m_listener >= 0) {
     ::close(m_listener);
+    m_listener = -1;
     // Removed while the lock is still held: a new holder never loses its own socket to this.
     ::unlink(QFile::encodeName(socketPath()).constData());
   }
-  m_lock.reset();
 }
 
 QString SingleInstance::runtimeFolder() {
@@ -204,6 +210,10 @@ void SingleInstance::serve(std::function<void()> showWindow) {
   }
   m_accepting = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
   connect(m_accepting.get(), &QSocketNotifier::activated, this, [this] { acceptRequests(); });
+  // A program on its way out answers no later start: that one waits for the lock instead of
+  // handing over to a program that is gone a moment later.
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+          [this] { stopServing(); });
 }
 
 void SingleInstance::acceptRequests() {

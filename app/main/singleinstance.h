@@ -46,6 +46,8 @@ class SingleInstance final : public QObject {
   // Once the event loop runs (needs the QCoreApplication): every request of a later start calls
   // showWindow. After a first claim.
   void serve(std::function<void()> showWindow);
+  // Takes no more requests; the lock stays held until this goes.
+  void stopServing();
 
   QString socketPath() const;
 
