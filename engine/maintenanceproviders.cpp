@@ -100,7 +100,8 @@ std::shared_ptr<YesterdayTasksCheckService> buildYesterdayTasksCheckService(stat
                                                std::move(settings));
 }
 
-void runStartupMaintenance(state::ProviderContainer& container) {
+void runStartupMaintenance(state::ProviderContainer& container,
+                           std::function<void()> afterReminders) {
   startRun(container, cleanupProgressLogsProvider, [](std::int64_t) {});
   startRun(container, cleanupTrashProvider, [](std::int64_t) {});
   startRun(container, checkYesterdayTasksProvider,
@@ -111,11 +112,16 @@ void runStartupMaintenance(state::ProviderContainer& container) {
            });
   // The reminders of an earlier run died with it; without a reminder service there is nothing
   // to arm.
+  const auto told = [afterReminders] {
+    if (afterReminders) {
+      afterReminders();
+    }
+  };
   try {
     data::AppDatabase* database = container.read(databaseProvider);
     std::shared_ptr<ReminderScheduler> reminders = container.read(reminderSchedulerProvider);
     if (database != nullptr && reminders) {
-      container.scheduler().post([database, reminders = std::move(reminders)] {
+      container.scheduler().post([database, reminders = std::move(reminders), told] {
         try {
           const std::int64_t armed = rearmReminders(*database, *reminders);
           model::logInfo("Start-up maintenance: " + std::to_string(armed) +
@@ -123,11 +129,14 @@ void runStartupMaintenance(state::ProviderContainer& container) {
         } catch (...) {
           logFailure("re-arming the reminders", std::current_exception());
         }
+        told();
       });
+      return;
     }
   } catch (...) {
     logFailure("re-arming the reminders", std::current_exception());
   }
+  container.scheduler().post(told);
 }
 
 }  // namespace qm::engine

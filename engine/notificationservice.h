@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +69,10 @@ class NotificationService final : public ReminderScheduler {
   std::optional<std::int64_t> pendingAt(std::int64_t id) const;
   std::size_t pendingCount() const { return m_pending.size(); }
 
+  // Called on the scheduler's thread after the schedule lost reminders (shown when due, or
+  // cancelled), so a watcher can tell when nothing is left to ring. One watcher; none stops.
+  void onScheduleShrunk(std::function<void()> watcher) { m_shrunk = std::move(watcher); }
+
  private:
   struct Pending {
     std::int64_t atMicros = 0;
@@ -87,6 +92,7 @@ class NotificationService final : public ReminderScheduler {
   std::optional<model::Scheduler::TaskId> m_initTask;
   std::map<std::int64_t, Pending> m_pending;
   std::optional<model::Scheduler::TaskId> m_timer;
+  std::function<void()> m_shrunk;
 };
 
 }  // namespace qm::engine

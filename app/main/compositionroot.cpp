@@ -126,18 +126,24 @@ CompositionRoot::~CompositionRoot() {
   model::setLogSink({});
 }
 
-void CompositionRoot::start() {
+void CompositionRoot::start(WindowStart windowStart) {
   if (m_window) {
     throw std::logic_error("The program starts once");
   }
   // 1. The window, its geometry keeper and its options; the saved geometry is restored and the
-  //    window shown and focused on the event loop's next turn, while start-up goes on.
+  //    window shown and focused on the event loop's next turn, while start-up goes on. A hidden
+  //    window gets its options and waits for showWindow.
   m_window = std::make_unique<MainWindow>(*m_platform.scheduler, *m_platform.clipboard);
   new WindowGeometryKeeper(*m_window, m_platform.preferences, *m_platform.scheduler);
   MainWindow* window = m_window.get();
   StoreAccess preferences = m_platform.preferences;
-  showMainWindow(*m_window, *m_platform.scheduler,
-                 [window, preferences] { onMainWindowReady(*window, preferences); });
+  if (windowStart == WindowStart::hidden) {
+    FirstFrameWatcher::startsHidden(*m_window);
+    showMainWindow(*m_window, *m_platform.scheduler, [] {});
+  } else {
+    showMainWindow(*m_window, *m_platform.scheduler,
+                   [window, preferences] { onMainWindowReady(*window, preferences); });
+  }
 
   // 2. The preferences and the settings.
   m_store = m_platform.preferences();
@@ -201,6 +207,22 @@ void CompositionRoot::start() {
   m_files = m_platform.filePicker(*m_window);
   m_root = std::make_unique<AppRoot>(*m_container, *m_window, *m_routes, *m_router, *m_files,
                                      m_container->read(services::systemLocaleProvider));
+}
+
+void CompositionRoot::showWindow() {
+  if (!m_window) {
+    throw std::logic_error("The window is shown after start");
+  }
+  if (!m_window->isVisible()) {
+    // Saved when it was closed: it comes back where it was.
+    onMainWindowReady(*m_window, m_platform.preferences);
+    return;
+  }
+  if (m_window->isMinimized()) {
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+  }
+  m_window->raise();
+  m_window->activateWindow();
 }
 
 void CompositionRoot::releaseHeldWrites() {

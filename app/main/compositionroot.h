@@ -83,6 +83,10 @@ struct Platform {
 // routes. Needs the QApplication.
 Platform desktopPlatform();
 
+// How start-up treats the window: shown at once, or kept hidden (the background start, which
+// only keeps the reminders) until showWindow asks for it.
+enum class WindowStart { shown, hidden };
+
 // The program's composition root: owns the one database and the one notification service, builds
 // the window, the settings, the zone, the logger and the state container with the overrides only
 // start-up can give, and runs AppRoot in the window. No database statement and no network
@@ -97,10 +101,15 @@ class CompositionRoot {
 
   // The start-up sequence, in order; it returns once the root runs. The window is restored and
   // shown on the event loop's next turn. Throws when the preferences cannot be opened or the
-  // settings loaded.
-  void start();
+  // settings loaded. A hidden start draws no frame: what waits for the first frame runs on the
+  // event loop's next turn instead.
+  void start(WindowStart windowStart = WindowStart::shown);
+  // Shows the window (restored to its saved geometry when it was hidden), out of the minimised
+  // state, raised and focused. After start.
+  void showWindow();
 
   MainWindow& window() const { return *m_window; }
+  model::Scheduler& scheduler() const { return *m_platform.scheduler; }
   state::ProviderContainer& container() const { return *m_container; }
   pages::Router& router() const { return *m_router; }
   AppRoot& root() const { return *m_root; }

@@ -59,10 +59,18 @@ void AppRoot::scheduleMaintenance(MainWindow& window) {
   }
   m_maintenanceScheduled = true;
   m_firstFrame = std::make_unique<FirstFrameWatcher>(window, [this, &window] {
+    const auto remindersRead = [weak = std::weak_ptr(m_remindersRead)] {
+      const std::shared_ptr<std::function<void()>> slot = weak.lock();
+      if (auto callback = slot ? std::exchange(*slot, nullptr) : nullptr) {
+        callback();
+      }
+    };
     if (!databaseOpens(window)) {
+      // No reminder can be read from a refused file.
+      remindersRead();
       return;
     }
-    engine::runStartupMaintenance(m_container);
+    engine::runStartupMaintenance(m_container, remindersRead);
     keepSyncAlive();
   });
 }

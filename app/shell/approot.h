@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,9 @@ class AppRoot {
 
   MainApp& app() { return m_app; }
   bool maintenanceScheduled() const { return m_maintenanceScheduled; }
+  // Calls back once, on the event loop, after start-up has armed the stored reminders again, or
+  // when it cannot (the database file was refused). Set before the first frame.
+  void whenRemindersRead(std::function<void()> callback) { *m_remindersRead = std::move(callback); }
 
  private:
   void scheduleMaintenance(MainWindow& window);
@@ -80,6 +84,9 @@ class AppRoot {
   state::ProviderContainer& m_container;
   MainApp m_app;
   bool m_maintenanceScheduled = false;
+  // Shared with the maintenance's posted work, which may outlive the root.
+  std::shared_ptr<std::function<void()>> m_remindersRead =
+      std::make_shared<std::function<void()>>();
   std::unique_ptr<FirstFrameWatcher> m_firstFrame;
   model::Subscription m_syncPipeline;
   model::Subscription m_connectivity;

@@ -137,11 +137,25 @@ TEST_F(ReminderRearmTest, TheStartUpMaintenanceArmsThemWithTheRunsReminderServic
        databaseProvider.overrideWithValue(&db),
        reminderSchedulerProvider.overrideWithValue(std::shared_ptr<ReminderScheduler>(service))});
 
-  runStartupMaintenance(container);
+  std::optional<bool> armedWhenTold;
+  runStartupMaintenance(container, [&] { armedWhenTold = armed(due); });
   EXPECT_FALSE(armed(due)) << "the re-arming runs on a later turn";
+  EXPECT_FALSE(armedWhenTold.has_value());
   base.scheduler.runPending();
   EXPECT_TRUE(armed(due));
+  EXPECT_EQ(armedWhenTold, true) << "the caller is told once the reminders are armed";
   EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(ReminderRearmTest, WithoutAReminderServiceTheCallerIsStillToldOnALaterTurn) {
+  state::ProviderContainer container(base.scheduler,
+                                     {services::sharedPreferencesProvider.overrideWithValue(store),
+                                      databaseProvider.overrideWithValue(&db)});
+  int told = 0;
+  runStartupMaintenance(container, [&] { ++told; });
+  EXPECT_EQ(told, 0);
+  base.scheduler.runPending();
+  EXPECT_EQ(told, 1);
 }
 
 }  // namespace
