@@ -43,4 +43,9 @@ std::string overlongTextMessage(const AppLocalizations& texts, std::string_view 
                     "\"" + name + "\" is longer than 100,000 characters");
 }
 
+std::string overlongEntryMessage(const AppLocalizations& texts) {
+  return texts.pick("一段文本最多 100,000 个字符，本次输入未插入",
+                    "A text can hold at most 100,000 characters; this input was not inserted");
+}
+
 }  // namespace qm::services

@@ -24,4 +24,7 @@ bool isOverlongText(std::string_view utf8);
 // "“desc”超过 100,000 个字符".
 std::string overlongTextMessage(const AppLocalizations& texts, std::string_view field);
 
+// What an editor says under a field that refused a paste, a drop or a key for its length.
+std::string overlongEntryMessage(const AppLocalizations& texts);
+
 }  // namespace qm::services

@@ -43,6 +43,10 @@ TEST(TextLimits, TheMessageNamesTheFieldInEitherLanguage) {
   EXPECT_EQ(overlongTextMessage(lookupAppLocalizations("en"), "desc"),
             "\"desc\" is longer than 100,000 characters");
   EXPECT_EQ(overlongTextMessage(lookupAppLocalizations("zh"), "描述"), "“描述”超过 100,000 个字符");
+  EXPECT_EQ(overlongEntryMessage(lookupAppLocalizations("en")),
+            "A text can hold at most 100,000 characters; this input was not inserted");
+  EXPECT_EQ(overlongEntryMessage(lookupAppLocalizations("zh")),
+            "一段文本最多 100,000 个字符，本次输入未插入");
 }
 
 }  // namespace
