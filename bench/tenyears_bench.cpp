@@ -48,7 +48,8 @@ constexpr int kProfileVersion = 2;
 constexpr int kTenYears = 3650;
 constexpr int kWeek = 7;
 constexpr const char* kZone = "Asia/Shanghai";
-constexpr const char* kKeyword = "plan 1 a";
+// Four plans a day match it, so a week fills the first page too.
+constexpr const char* kKeyword = "plan 4";
 
 // The first day of every history; the day generation reads no stored day before March 2026.
 DateTime historyDay(int index) {
