@@ -118,7 +118,7 @@ QWidget* TaskDetailPage::buildBody() {
   QWidget* rows = form.rows;
 
   m_content = new ContentField(
-      texts.pick("任务", "Task"), task.content,
+      texts, texts.pick("任务", "Task"), task.content,
       [controller](const std::string& text) {
         model::Task next = controller->value();
         next.content = text;

@@ -68,7 +68,7 @@ DescriptionListEditor::DescriptionListEditor(RouteContext& context,
 
   // 2. One text.
   m_text = new ContentField(
-      texts.pick("描述", "Description"), m_controller.singleDesc(),
+      texts, texts.pick("描述", "Description"), m_controller.singleDesc(),
       // Only a text takes what is typed; anything else keeps showing "error behavior".
       [this](const std::string& typed) { m_controller.setSingleDesc(typed); }, this);
   m_text->label()->hide();

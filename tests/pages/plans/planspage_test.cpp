@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -801,6 +803,18 @@ TEST_F(CategoryEditorTest, AddCategoryStoresWhatWasTyped) {
   EXPECT_EQ(stored[0].seq, 0) << "a sequence that is no number is 0";
   EXPECT_EQ(f.router.entries().size(), 1U) << "the editor closed";
   ASSERT_EQ(page->body()->count(), 2) << "the page has a list for the new category";
+}
+
+TEST_F(CategoryEditorTest, AnOverlongDescriptionPasteIsRefusedWithItsNotice) {
+  CategoryEditor& editor = openEditor(std::nullopt);
+  editor.descriptionField()->setPlainText(QStringLiteral("kept"));
+  QGuiApplication::clipboard()->setText(QString(100'001, QLatin1Char('d')));
+  editor.descriptionField()->paste();
+  QGuiApplication::clipboard()->clear();
+  EXPECT_EQ(editor.descriptionField()->toPlainText(), QStringLiteral("kept"));
+  auto* notice = editor.findChild<QLabel*>(QStringLiteral("categoryDescriptionOverlong"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisibleTo(&editor));
 }
 
 TEST_F(CategoryEditorTest, OnlyAStoredCategoryOffersDelete) {
