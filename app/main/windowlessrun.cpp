@@ -84,8 +84,8 @@ void WindowlessRun::windowGone() {
     return;
   }
   const engine::NotificationService* reminders = m_root.notifications();
-  model::logInfo("The window is closed: the program keeps running for " +
-                 std::to_string(reminders ? reminders->pendingCount() : 0) + " reminders");
+  model::logInfo("The window is closed: the program stays for its pending reminders (" +
+                 std::to_string(reminders ? reminders->pendingCount() : 0) + ")");
   showTray();
 }
 

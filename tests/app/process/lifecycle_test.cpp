@@ -23,6 +23,7 @@
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
 #include "engine/notificationservice.h"
+#include "engine/windowlesslifetime.h"
 #include "model/datetime.h"
 #include "model/task.h"
 #include "tests/support/manualscheduler.h"
@@ -107,7 +108,7 @@ class ProgramRun {
   QString m_errors;
 };
 
-const QString kKeepsRunning = QStringLiteral("the program keeps running for 1 reminders");
+const QString kKeepsRunning = QStringLiteral("the program stays for its pending reminders (1)");
 const QString kEnds = QStringLiteral("No reminder is left to ring: the program ends");
 const QString kAskedForWindow = QStringLiteral("A later start asked for the window");
 const QString kMaintenance = QStringLiteral("Start-up maintenance:");
@@ -269,6 +270,23 @@ TEST_F(LifecycleTest, ALaterStartHandsOverToTheRunningOneWhichShowsItsWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return first->errors().count(kAskedForWindow) == 2; }, 5000))
       << first->errors().toStdString();
   EXPECT_TRUE(first->running());
+}
+
+TEST_F(LifecycleTest, AStartWhileTheWindowIsClosedBringsItBackAndTheReminderRingsOnce) {
+  storeReminderIn("Call back 回电话", 6);
+  const auto first = start({}, true);
+  ASSERT_TRUE(first->says(kKeepsRunning, 8000)) << first->errors().toStdString();
+  const auto later = start();
+  ASSERT_TRUE(later->ends(5000));
+  EXPECT_EQ(later->exitCode(), 0);
+  ASSERT_TRUE(first->says(kAskedForWindow, 5000));
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.summaries.isEmpty(); }, 10000))
+      << first->errors().toStdString();
+  // The window is open again: the program outlives its last reminder.
+  QTest::qWait(static_cast<int>(2 * engine::WindowlessLifetime::kAfterLastReminderMs));
+  EXPECT_TRUE(first->running()) << first->errors().toStdString();
+  EXPECT_EQ(standIn.summaries, QStringList{QStringLiteral("Call back 回电话")});
 }
 
 TEST_F(LifecycleTest, StartsRacingEachOtherLeaveOneRunning) {
