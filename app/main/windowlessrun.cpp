@@ -70,7 +70,7 @@ bool WindowlessRun::eventFilter(QObject* watched, QEvent* event) {
         this,
         [this] {
           if (!m_window.isVisible()) {
-            windowGone();
+            pages::runGuarded("Going on without the window", [this] { windowGone(); });
           }
         },
         Qt::QueuedConnection);
