@@ -15,8 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "app/main/compositionroot.h"
 #include "app/main/singleinstance.h"
@@ -43,6 +46,17 @@ bool startsInBackground(int argc, char** argv) {
     }
   }
   return false;
+}
+
+bool storedDataExists(const qm::app::Platform& platform) {
+  std::error_code error;
+  try {
+    // A file that cannot even be looked at is left to the start, which names the problem.
+    return std::filesystem::exists(platform.databaseFile(), error) || error;
+  } catch (const std::exception&) {
+    // No documents folder: the start goes on and shows the failure as it always does.
+    return true;
+  }
 }
 
 }  // namespace
@@ -76,7 +90,13 @@ int main(int argc, char** argv) {
   qm::app::StartupPrefetch fontListPrefetch(&qm::app::prefetchFontDatabase);
   qm::pages::loadApplicationFonts();
   try {
-    qm::app::CompositionRoot root(qm::app::desktopPlatform());
+    qm::app::Platform platform = qm::app::desktopPlatform();
+    if (background && !storedDataExists(platform)) {
+      // A start at login before the program was ever used: nothing can be pending, and no empty
+      // database is made in the user's documents.
+      return 0;
+    }
+    qm::app::CompositionRoot root(std::move(platform));
     root.start(background ? qm::app::WindowStart::hidden : qm::app::WindowStart::shown);
     qm::app::WindowlessRun windowless(root, background);
     instance.serve([&windowless] {

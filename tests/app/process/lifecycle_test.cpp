@@ -172,7 +172,7 @@ class LifecycleTest : public testing::Test {
   // notification id a previous run stored.
   void storeReminderIn(const std::string& content, int seconds) {
     test::ManualScheduler scheduler;
-    data::AppDatabase database(m_documents / "quillmor.db", scheduler);
+    data::AppDatabase database(databaseFile(), scheduler);
     const model::DateTime due =
         model::DateTime::nowUtc().plusMicros(std::int64_t{seconds} * 1000 * 1000);
     model::Task task;
@@ -193,6 +193,8 @@ class LifecycleTest : public testing::Test {
     }
     return std::make_unique<ProgramRun>(environment, arguments);
   }
+
+  std::filesystem::path databaseFile() const { return m_documents / "quillmor.db"; }
 
   bool lockLeft() const { return QFile::exists(m_runtime + QStringLiteral("/quillmor.lock")); }
 
@@ -255,6 +257,14 @@ TEST_F(LifecycleTest, WithNothingPendingClosingTheWindowOrABackgroundStartEndsAt
     EXPECT_FALSE(lockLeft()) << "an ended program leaves no lock";
   }
   EXPECT_TRUE(standIn.summaries.isEmpty());
+}
+
+TEST_F(LifecycleTest, ABackgroundStartBeforeAnyUseEndsAndMakesNoDatabase) {
+  const auto run = start({QStringLiteral("--background")});
+  ASSERT_TRUE(run->ends(5000));
+  EXPECT_EQ(run->exitCode(), 0) << run->errors().toStdString();
+  EXPECT_FALSE(std::filesystem::exists(databaseFile()));
+  EXPECT_FALSE(lockLeft());
 }
 
 TEST_F(LifecycleTest, ALaterStartHandsOverToTheRunningOneWhichShowsItsWindow) {
