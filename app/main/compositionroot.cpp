@@ -29,6 +29,7 @@
 #include "engine/notificationservice.h"
 #include "engine/providers.h"
 #include "engine/syncproviders.h"
+#include "exchange/exportfolder.h"
 #include "model/clock.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
@@ -58,21 +59,31 @@ model::LogSink makeLogger() {
   };
 }
 
-std::optional<std::filesystem::path> documentsFolder() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+// The desktop's own folders (XDG user dirs on Linux), asked each time: the user may move them.
+std::optional<std::filesystem::path> standardFolder(QStandardPaths::StandardLocation location) {
+  const QString folder = QStandardPaths::writableLocation(location);
   if (folder.isEmpty()) {
     return std::nullopt;
   }
   return std::filesystem::path(folder.toStdString());
 }
 
+std::optional<std::filesystem::path> documentsFolder() {
+  return standardFolder(QStandardPaths::DocumentsLocation);
+}
+
 }  // namespace
+
+std::optional<std::filesystem::path> desktopDownloadsFolder() {
+  return standardFolder(QStandardPaths::DownloadLocation);
+}
 
 Platform desktopPlatform() {
   Platform platform;
   auto scheduler = std::make_shared<QtScheduler>();
   platform.scheduler = scheduler;
   platform.databaseFile = data::fileInDocuments(&documentsFolder);
+  platform.downloadsFolder = &desktopDownloadsFolder;
   platform.transport =
       std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleBesideProgram());
   // The sync client's credential store and connectivity watch, from the same module.
@@ -177,6 +188,7 @@ void CompositionRoot::start() {
           m_platform.systemLocale ? m_platform.systemLocale() : std::string("en")),
       engine::httpTransportProvider.overrideWithValue(m_platform.transport),
       engine::databaseProvider.overrideWithValue(m_database.get()),
+      exchange::downloadsFolderProvider.overrideWithValue(m_platform.downloadsFolder),
   };
   if (m_notifications) {
     overrides.push_back(engine::reminderSchedulerProvider.overrideWithValue(
