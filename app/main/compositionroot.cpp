@@ -85,12 +85,11 @@ Platform desktopPlatform() {
   platform.databaseFile = data::fileInDocuments(&documentsFolder);
   platform.downloadsFolder = &desktopDownloadsFolder;
   platform.transport =
-      std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleBesideProgram());
+      std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleOfProgram());
   // The sync client's credential store and connectivity watch, from the same module.
   platform.credentials =
-      std::make_shared<OnDemandCredentialStore>(*scheduler, networkModuleBesideProgram());
-  platform.connectivity =
-      std::make_shared<OnDemandConnectivitySource>(networkModuleBesideProgram());
+      std::make_shared<OnDemandCredentialStore>(*scheduler, networkModuleOfProgram());
+  platform.connectivity = std::make_shared<OnDemandConnectivitySource>(networkModuleOfProgram());
   // One store per process: every request after the first gets the same one.
   // Shared by every copy of the access function (the window's, the geometry keeper's, the
   // root's): a store per copy would be several stores over one file.
