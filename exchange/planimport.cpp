@@ -41,11 +41,11 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
   }
   try {
     // Read once more for its texts: a definition with one overlong text is refused whole,
-    // before any plan is made of it. Text that is no JSON, or nests too deep, fails in
-    // parsePlansJson below.
+    // before any plan is made of it. Text that is no JSON, nests too deep or is no plan list
+    // fails in parsePlansJson below.
     if (!model::jsonNestsDeeperThan(text)) {
       if (const model::Json parsed = model::Json::parse(text, nullptr, false);
-          !parsed.is_discarded()) {
+          parsed.is_object() || parsed.is_array()) {
         checkJsonTexts(parsed, "");
       }
     }

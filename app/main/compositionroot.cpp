@@ -29,6 +29,7 @@
 #include "engine/notificationservice.h"
 #include "engine/providers.h"
 #include "engine/syncproviders.h"
+#include "exchange/exportfolder.h"
 #include "model/clock.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
@@ -58,28 +59,37 @@ model::LogSink makeLogger() {
   };
 }
 
-std::optional<std::filesystem::path> documentsFolder() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+// The desktop's own folders (XDG user dirs on Linux), asked each time: the user may move them.
+std::optional<std::filesystem::path> standardFolder(QStandardPaths::StandardLocation location) {
+  const QString folder = QStandardPaths::writableLocation(location);
   if (folder.isEmpty()) {
     return std::nullopt;
   }
   return std::filesystem::path(folder.toStdString());
 }
 
+std::optional<std::filesystem::path> documentsFolder() {
+  return standardFolder(QStandardPaths::DocumentsLocation);
+}
+
 }  // namespace
+
+std::optional<std::filesystem::path> desktopDownloadsFolder() {
+  return standardFolder(QStandardPaths::DownloadLocation);
+}
 
 Platform desktopPlatform() {
   Platform platform;
   auto scheduler = std::make_shared<QtScheduler>();
   platform.scheduler = scheduler;
   platform.databaseFile = data::fileInDocuments(&documentsFolder);
+  platform.downloadsFolder = &desktopDownloadsFolder;
   platform.transport =
-      std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleBesideProgram());
+      std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleOfProgram());
   // The sync client's credential store and connectivity watch, from the same module.
   platform.credentials =
-      std::make_shared<OnDemandCredentialStore>(*scheduler, networkModuleBesideProgram());
-  platform.connectivity =
-      std::make_shared<OnDemandConnectivitySource>(networkModuleBesideProgram());
+      std::make_shared<OnDemandCredentialStore>(*scheduler, networkModuleOfProgram());
+  platform.connectivity = std::make_shared<OnDemandConnectivitySource>(networkModuleOfProgram());
   // One store per process: every request after the first gets the same one.
   // Shared by every copy of the access function (the window's, the geometry keeper's, the
   // root's): a store per copy would be several stores over one file.
@@ -183,6 +193,7 @@ void CompositionRoot::start(WindowStart windowStart) {
           m_platform.systemLocale ? m_platform.systemLocale() : std::string("en")),
       engine::httpTransportProvider.overrideWithValue(m_platform.transport),
       engine::databaseProvider.overrideWithValue(m_database.get()),
+      exchange::downloadsFolderProvider.overrideWithValue(m_platform.downloadsFolder),
   };
   if (m_notifications) {
     overrides.push_back(engine::reminderSchedulerProvider.overrideWithValue(

@@ -63,6 +63,9 @@ struct Platform {
   std::shared_ptr<engine::HttpTransport> transport;
   // Where the database file is; asked on the database's first statement, not before.
   std::function<std::filesystem::path()> databaseFile;
+  // Where whole-data exports too large for the clipboard go, asked at each such export; none
+  // (or a function giving none) makes them fail with a word that no folder is known.
+  std::function<std::optional<std::filesystem::path>()> downloadsFolder;
   std::shared_ptr<services::Clipboard> clipboard;
   std::function<std::unique_ptr<services::FilePicker>(QWidget& window)> filePicker;
   // The desktop's notifications. None leaves the program without a notification service:
@@ -77,15 +80,19 @@ struct Platform {
 };
 
 // The desktop's parts, made here and nowhere else: the scheduler over the event loop, the
-// database file ("quillmor.db" in the documents folder), the desktop's notifications over the
-// session bus (not reached yet), the network transport, the preferences file (opened on first
-// request), the system zone and locale, the clipboard and the file dialogs, and the application's
-// routes. Needs the QApplication.
+// database file ("quillmor.db" in the documents folder), the downloads folder, the desktop's
+// notifications over the session bus (not reached yet), the network transport, the preferences file
+// (opened on first request), the system zone and locale, the clipboard and the file dialogs, and
+// the application's routes. Needs the QApplication.
 Platform desktopPlatform();
 
 // How start-up treats the window: shown at once, or kept hidden (the background start, which
 // only keeps the reminders) until showWindow asks for it.
 enum class WindowStart { shown, hidden };
+
+// The desktop's downloads folder as the platform names it (XDG_DOWNLOAD_DIR of the user dirs on
+// Linux), none when it names none. Needs the QApplication.
+std::optional<std::filesystem::path> desktopDownloadsFolder();
 
 // The program's composition root: owns the one database and the one notification service, builds
 // the window, the settings, the zone, the logger and the state container with the overrides only

@@ -21,6 +21,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/main/applicationicon.h"
 #include "app/main/compositionroot.h"
 #include "app/main/singleinstance.h"
 #include "app/main/startupprefetch.h"
@@ -81,9 +82,13 @@ int main(int argc, char** argv) {
   qm::app::StartupPrefetch zonePrefetch(&qm::app::prefetchZoneDatabase);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillmor"));
+  // Until the window knows the language; it then sets the product title of that language.
   QApplication::setApplicationDisplayName(QStringLiteral("Quillmor"));
   // The window's close decides that itself: reminders may keep the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The desktop matches the window to the installed entry and its icon by this id.
+  QApplication::setDesktopFileName(QStringLiteral(QUILLMOR_DESKTOP_ID));
+  QApplication::setWindowIcon(qm::app::applicationIcon());
   fontPrefetch.join();
   zonePrefetch.join();
   // While the window and the theme are made.

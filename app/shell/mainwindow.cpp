@@ -1,5 +1,6 @@
 #include "app/shell/mainwindow.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -20,6 +21,18 @@
 #include "services/applocalizations.h"
 
 namespace qm::app {
+namespace {
+
+// Qt's platform windows append " — " and the application's display name to a title that does
+// not end with it. The display name stays the product's name as the user reads it, in the active
+// language, and so the title the desktop shows is the product title alone.
+void showProductTitle(QWidget& window, const services::AppLocalizations& texts) {
+  const QString title = pages::qs(appTitle(texts));
+  QGuiApplication::setApplicationDisplayName(title);
+  window.setWindowTitle(title);
+}
+
+}  // namespace
 
 MainWindow::MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboard, QWidget* parent)
     : QWidget(parent), m_scheduler(scheduler), m_clipboard(clipboard) {
@@ -83,7 +96,7 @@ void MainWindow::attach(state::ProviderContainer& container, const pages::RouteT
   m_router = &router;
   m_files = &files;
   m_texts = &texts;
-  setWindowTitle(pages::qs(appTitle(texts)));
+  showProductTitle(*this, texts);
   m_background = new AppBackground(container, this);
   auto* over = new QVBoxLayout(m_background);
   over->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +116,7 @@ void MainWindow::setLocalizations(const services::AppLocalizations& texts) {
     return;
   }
   m_texts = &texts;
-  setWindowTitle(pages::qs(appTitle(texts)));
+  showProductTitle(*this, texts);
   closeMenu();
   m_sheet->dismiss();
   if (m_databaseProblem) {

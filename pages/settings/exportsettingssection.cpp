@@ -9,6 +9,7 @@
 
 #include "engine/providers.h"
 #include "engine/settingseditcontroller.h"
+#include "exchange/exportfolder.h"
 #include "exchange/fullexport.h"
 #include "exchange/fullimport.h"
 #include "model/scheduler.h"
@@ -135,8 +136,10 @@ void ExportSettingsSection::fullExport() {
     runGuarded(
         "The full export",
         [&] {
-          const std::vector<std::string> lines =
-              exchange::runFullExport(databaseOf(context->container), page.clipboard, page.texts);
+          const std::vector<std::string> lines = exchange::runFullExport(
+              databaseOf(context->container), page.clipboard, page.texts,
+              exchange::saveExportFileIn(
+                  context->container.read(exchange::downloadsFolderProvider)));
           std::string text;
           for (const std::string& line : lines) {
             text += (text.empty() ? "" : "\n") + line;

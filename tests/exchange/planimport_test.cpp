@@ -195,6 +195,8 @@ TEST_F(PlanImportTest, APlanWithATextLongerThan100000CharactersIsRefusedWhole) {
   }
   EXPECT_EQ(import(definition(std::string(100'001, 'd')), std::nullopt, zh()),
             "导入失败: “desc”超过 100,000 个字符");
+  EXPECT_EQ(import("\"" + std::string(100'001, 's') + "\""), "Invalid JSON format")
+      << "a text alone is no plan list, whatever its length";
   EXPECT_TRUE(stored().empty());
   EXPECT_EQ(import(definition(std::string(100'000, 'd'))), "success");
 }

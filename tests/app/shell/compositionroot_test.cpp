@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -389,6 +390,23 @@ TEST(DesktopPlatform, EveryCopyOfThePreferencesAccessGivesTheOneStore) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(desktop.preferences(), first);
   EXPECT_EQ(StoreAccess(desktop.preferences)(), first);
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(DesktopPlatform, TheUserDirsNameTheDatabasesAndTheExportsFolders) {
+  test::widgetApplication();
+  test::TempDir home;
+  const std::filesystem::path documents = home.path() / "Papers";
+  const std::filesystem::path downloads = home.path() / "Fetched";
+  std::filesystem::create_directories(home.path() / "config");
+  std::ofstream(home.path() / "config" / "user-dirs.dirs")
+      << "XDG_DOCUMENTS_DIR=\"" << documents.string() << "\"\nXDG_DOWNLOAD_DIR=\""
+      << downloads.string() << "\"\n";
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home.path() / "config").string()));
+  const Platform desktop = desktopPlatform();
+  EXPECT_EQ(desktop.databaseFile(), documents / "quillmor.db");
+  ASSERT_TRUE(desktop.downloadsFolder);
+  EXPECT_EQ(desktop.downloadsFolder(), downloads);
   qunsetenv("XDG_CONFIG_HOME");
 }
 
