@@ -145,6 +145,15 @@ void ListHeader::refresh() {
   if (!m_generation) {
     return;
   }
+  const bool wasShown = !m_generation->isHidden();
+  updateGenerationLine();
+  if (wasShown != !m_generation->isHidden()) {
+    updateGeometry();
+    emit heightChanged();
+  }
+}
+
+void ListHeader::updateGenerationLine() {
   engine::GenerationInputs inputs{.date = *m_input.date,
                                   .now = model::nowInZone(m_zone),
                                   .notGenerated = m_notGenerated,
