@@ -13,6 +13,9 @@
 namespace qm::engine {
 namespace {
 
+// What every text on a coloured fill reaches at least.
+constexpr double kMinTextContrast = 4.5;
+
 double linearChannel(int channel) {
   const double c = channel / 255.0;
   return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -106,7 +109,30 @@ double relativeLuminance(model::Color color) {
 }
 
 model::Color textColorOn(model::Color fill) {
-  return relativeLuminance(fill) <= 0.5 ? model::Color{0xFFFFFFFFU} : model::Color{0xDD000000U};
+  constexpr model::Color white{0xFFFFFFFFU};
+  constexpr model::Color nearBlack{0xDD000000U};
+  constexpr model::Color black{0xFF000000U};
+  // WCAG contrast of a text of luminance `text` on the fill.
+  const double under = relativeLuminance(fill);
+  const auto contrast = [under](double text) {
+    return (std::max(under, text) + 0.05) / (std::min(under, text) + 0.05);
+  };
+  // Near-black is seen as the fill darkened to the part its alpha leaves through.
+  const auto through = [&](int shift) {
+    const double channel = static_cast<double>((fill.argb >> shift) & 0xFFU);
+    return static_cast<std::uint32_t>(std::lround(channel * (255 - nearBlack.alpha()) / 255.0))
+           << shift;
+  };
+  const double nearBlackShown =
+      relativeLuminance(model::Color{0xFF000000U | through(16) | through(8) | through(0)});
+  const double onWhite = contrast(1.0);
+  const double onNearBlack = contrast(nearBlackShown);
+  if (std::max(onWhite, onNearBlack) >= kMinTextContrast) {
+    return onWhite >= onNearBlack ? white : nearBlack;
+  }
+  // Around luminance 0.18 neither reaches 4.5:1; white did not, so the fill is light enough
+  // for full black to.
+  return black;
 }
 
 bool isBannerItem(const model::TaskWrapper& item) {

@@ -66,7 +66,8 @@ TaskRowState taskRowState(const TaskRowSpec& row, bool chosen,
 
 // WCAG relative luminance of the colour's red, green and blue (alpha ignored), 0 to 1.
 double relativeLuminance(model::Color color);
-// White on a colour of luminance 0.5 or less, else black at alpha 221.
+// White or black at alpha 221, whichever stands out more from the colour (alpha ignored); full
+// black where neither reaches 4.5:1 (near luminance 0.18).
 model::Color textColorOn(model::Color fill);
 
 // ---- The list --------------------------------------------------------------------------------

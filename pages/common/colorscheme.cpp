@@ -166,6 +166,12 @@ ColorScheme colorSchemeFrom(Argb seed, bool dark) {
   };
 }
 
+const std::vector<std::uint32_t>& themePalette() {
+  static const std::vector<std::uint32_t> palette{0xFF2196F3, 0xFF9C27B0, 0xFFE91E63,
+                                                  0xFFFF5722, 0xFF4CAF50, 0xFF4A8B9F};
+  return palette;
+}
+
 std::vector<TextPair> textPairs(const ColorScheme& s) {
   const Argb selectedRow = blend(s.primary, ui::kSelectedTintPercent, s.surface);
   const Argb selectedDialogRow = blend(s.primary, ui::kSelectedTintPercent, s.surfaceContainer);

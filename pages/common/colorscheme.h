@@ -65,6 +65,9 @@ struct ColorScheme {
 // roles at its hue with little chroma, error roles from a fixed red; each role at its own tone.
 ColorScheme colorSchemeFrom(Argb seed, bool dark);
 
+// The six theme colours the settings offer, in their order.
+const std::vector<std::uint32_t>& themePalette();
+
 // Every pair of a text role and the background it is drawn on, named for messages.
 struct TextPair {
   std::string_view name;

@@ -75,6 +75,8 @@ FilterBanner::FilterBanner(const services::AppLocalizations& texts,
   m_layout->setContentsMargins(ui::kPageMargin, ui::kGap4, ui::kPageMargin, ui::kGap4);
   m_layout->setSpacing(ui::kGap8);
   setWidget(m_row);
+  // The icon has no chip of its own; over a background image it needs a plate.
+  putOnPlate(m_clear);
   connect(m_clear, &QToolButton::clicked, this,
           [this] { runGuarded("Clearing the filter", [this] { clearFilter(); }); });
   m_listening =

@@ -30,17 +30,25 @@ ListHeader::ListHeader(PageContext context, state::ProviderContainer& container,
     : QWidget(parent), m_context(context), m_container(container), m_input(std::move(input)) {
   setObjectName(QStringLiteral("listHeader"));
   const services::AppLocalizations& texts = context.texts;
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin,
-                             ui::kGap8 + m_input.bottomRoom);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin,
+                            ui::kGap8 + m_input.bottomRoom);
+  // The column lies on a plate of its own: the list may show a background image behind it.
+  auto* plate = new QWidget(this);
+  plate->setObjectName(QStringLiteral("listHeaderPlate"));
+  plate->setAttribute(Qt::WA_StyledBackground);
+  setStyleRole(plate, "plate");
+  outer->addWidget(plate, 0, Qt::AlignHCenter);
+  auto* column = new QVBoxLayout(plate);
+  column->setContentsMargins(ui::kGap12, ui::kGap4, ui::kGap12, ui::kGap4);
   column->setSpacing(ui::kGap4);
-  m_title = makeLabel(qs(m_input.title), TypeRole::caption, "listHeaderTitle", this);
+  m_title = makeLabel(qs(m_input.title), TypeRole::caption, "listHeaderTitle", plate);
   setStyleRole(m_title, "muted");
   column->addWidget(m_title, 0, Qt::AlignHCenter);
 
   const bool taskDay = m_input.kind == ListHeaderKind::task && m_input.date.has_value();
   if (taskDay) {
-    m_generation = new QStackedWidget(this);
+    m_generation = new QStackedWidget(plate);
     m_generation->setObjectName(QStringLiteral("listHeaderGeneration"));
     m_link = makeButton(QString(), "link", "listHeaderGenerate", m_generation);
     connect(m_link, &QPushButton::clicked, this, [this] {
@@ -66,7 +74,7 @@ ListHeader::ListHeader(PageContext context, state::ProviderContainer& container,
   }
   if (m_input.date) {
     m_nextDay = makeIconButton(icons::kNextDay, qs(texts.pick("下一天", "Next day")),
-                               "listHeaderNextDay", "", ui::kBarIconSize, this);
+                               "listHeaderNextDay", "", ui::kBarIconSize, plate);
     connect(m_nextDay, &QToolButton::clicked, this,
             [this] { runPageAction(m_context, "The next-day button", [this] { askNextDay(); }); });
     column->addWidget(m_nextDay, 0, Qt::AlignHCenter);
@@ -137,6 +145,15 @@ void ListHeader::refresh() {
   if (!m_generation) {
     return;
   }
+  const bool wasShown = !m_generation->isHidden();
+  updateGenerationLine();
+  if (wasShown != !m_generation->isHidden()) {
+    updateGeometry();
+    emit heightChanged();
+  }
+}
+
+void ListHeader::updateGenerationLine() {
   engine::GenerationInputs inputs{.date = *m_input.date,
                                   .now = model::nowInZone(m_zone),
                                   .notGenerated = m_notGenerated,

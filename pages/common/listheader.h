@@ -64,9 +64,15 @@ class ListHeader final : public QWidget {
   void runGeneration();
   void askNextDay();
 
+ signals:
+  // The generation line came or went: a list that holds the footer as a row's widget lays the
+  // row out again.
+  void heightChanged();
+
  private:
   void listen();
   void refresh();
+  void updateGenerationLine();
 
   PageContext m_context;
   state::ProviderContainer& m_container;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "model/settingsmodel.h"
+#include "pages/common/cardcolors.h"
 #include "pages/common/uimetrics.h"
 #include "services/settingsproviders.h"
 #include "state/providercontainer.h"
@@ -126,6 +127,12 @@ QPushButton[qmRole="link"]:hover { background: {primary/hover}; }
 QPushButton[qmRole="link"]:focus { border: {ring}px solid {primary}; }
 *[qmRole="notice"] { background: {surfaceVariant}; border-radius: {radiusSmall}px; }
 QLabel[qmRole="noticeText"] { color: {onSurfaceVariant}; background: transparent; }
+*[qmRole="plate"] { background: {plate}; border-radius: {radiusLarge}px; }
+QLabel[qmPlate="true"] { background: {plate}; border-radius: {radiusSmall}px;
+  padding: {gap4}px {gap12}px; }
+QToolButton[qmPlate="true"] { background: {plate}; }
+QToolButton[qmPlate="true"]:hover { background: {plateHover}; }
+QToolButton[qmPlate="true"]:pressed { background: {platePressed}; }
 *[qmRole="floatingPanel"] { background: {surfaceContainer}; border-radius: {radiusLarge}px; }
 QLabel[qmRole="bannerChip"], QLabel[qmRole="bannerChipWarning"], QLabel[qmRole="bannerTag"] {
   min-height: {chip}px; max-height: {chip}px; padding: 0px {gap12}px; border-radius: {chipRadius}px;
@@ -257,6 +264,9 @@ QString styleSheetFor(const ColorScheme& s) {
   }
   values.emplace("primaryContainerHover",
                  hex(blend(s.onPrimaryContainer, ui::kHoverPercent, s.primaryContainer)));
+  values.emplace("plate", hex(plateColor(s)));
+  values.emplace("plateHover", hex(blend(s.onSurface, ui::kHoverPercent, plateColor(s))));
+  values.emplace("platePressed", hex(blend(s.onSurface, ui::kPressedPercent, plateColor(s))));
   values.emplace("chipFill", hex(blend(s.primary, ui::kSelectedTintPercent, s.surface)));
   values.emplace("chipHover",
                  hex(blend(s.primary, ui::kSelectedTintPercent + ui::kHoverPercent, s.surface)));

@@ -191,6 +191,13 @@ void setTypeRole(QWidget* widget, TypeRole role) {
   widget->setFont(typeFont(role));
 }
 
+void putOnPlate(QWidget* widget) {
+  widget->setProperty("qmPlate", true);
+  if (widget->testAttribute(Qt::WA_WState_Polished)) {
+    restyle(widget);
+  }
+}
+
 void setStyleRole(QWidget* widget, const char* role) {
   widget->setProperty("qmRole", QString::fromUtf8(role));
   // A widget styled already (shown, or asked for its size) keeps its old look until it is styled

@@ -612,6 +612,9 @@ void DayTaskList::placeRowWidgets() {
       next->setToolTip(withShortcut(next->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
     }
     m_view->setIndexWidget(m_model->index(footerRow), m_footer);
+    connect(m_footer, &ListHeader::heightChanged, m_view, [view = m_view] {
+      runGuarded("The footer's new height", [view] { view->doItemsLayout(); });
+    });
     made = true;
   }
   const int filterRow = m_model->rowOfKind(engine::DayListRowKind::filterBanner);

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "pages/common/cardcolors.h"
 #include "pages/common/cardrows.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/icons.h"
@@ -17,15 +18,6 @@
 
 namespace qm::pages {
 namespace {
-
-Argb opaqueOver(model::Color colour, Argb background) {
-  return blend(colour.argb | 0xFF000000U, static_cast<int>(colour.alphaF() * 100 + 0.5),
-               background);
-}
-
-Argb textOn(Argb background) {
-  return engine::textColorOn(model::Color{background}).argb;
-}
 
 void drawIcon(QPainter* painter, Icon icon, const QRect& area, int size, Argb colour) {
   painter->setFont(iconFont(size));
@@ -158,40 +150,25 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
   const bool showActions = hovered && !state.swipe.empty();
   const TaskRowGeometry g = geometry(option.rect, row, showActions);
 
-  Argb background = s.surfaceContainer;
-  Argb text = s.onSurface;
-  Argb secondary = s.onSurfaceVariant;
-  if (state.fill) {
-    background = opaqueOver(*state.fill, s.surface);
-    if (row.item && row.item->isDone()) {
-      background = blend(background, ui::kDoneFillPercent, s.surface);
-    }
-    text = textOn(background);
-    secondary = text;
-  } else if (state.muted) {
-    background = s.surfaceVariant;
-    text = s.onSurfaceVariant;
-  }
+  const CardColors colours = taskCardColors(s, state, row.item && row.item->isDone());
+  const Argb text = colours.text;
+  const Argb secondary = colours.secondary;
 
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  if (state.faded) {
-    painter->setOpacity(ui::kFadedPercent / 100.0);
-  }
   const QPainterPath card = cardShape(g.card);
   if (!state.faded) {
     paintCardShadow(painter, card);
   }
-  painter->fillPath(card, toQColor(background));
-  if (state.faded) {
-    // Without its shadow a preview would melt into the page, the dark one most.
-    strokeCard(painter, g.card, toQColor(s.outline), ui::kBorderWidth);
+  painter->fillPath(card, toQColor(colours.background));
+  if (colours.outline != 0) {
+    strokeCard(painter, g.card, toQColor(colours.outline), ui::kBorderWidth);
   }
-  if (state.fill) {
+  if (colours.bar != 0) {
     painter->save();
     painter->setClipPath(card);
     painter->fillRect(QRect(g.card.left(), g.card.top(), ui::kColorBarWidth, g.card.height()),
-                      toQColor(opaqueOver(*state.fill, s.surface)));
+                      toQColor(colours.bar));
     painter->restore();
   }
   paintCardStateLayer(painter, card, option, text);
@@ -199,7 +176,7 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
 
   if (!g.toggle.isEmpty()) {
     const bool on = state.checked;
-    const Argb colour = state.fill ? text : (on ? s.primary : secondary);
+    const Argb colour = on ? colours.toggleOn : colours.toggleOff;
     drawIcon(painter, on ? icons::kChecked : icons::kUnchecked, g.toggle, ui::kRowIconSize, colour);
   }
 
@@ -237,7 +214,6 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
     }
   }
 
-  painter->setOpacity(1.0);
   for (std::size_t i = 0; i < g.actions.size() && i < state.swipe.size(); ++i) {
     const engine::RowActionEntry& action = state.swipe[i];
     paintRowActionButton(painter, g.actions[i], rowActionIcon(action.action), qs(action.label),

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "engine/daytaskrows.h"
+#include "pages/common/cardcolors.h"
 #include "pages/common/cardrows.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/qtext.h"
@@ -141,18 +141,11 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const bool hovered = (option.state & QStyle::State_MouseOver) != 0;
   const PlanRowGeometry g = geometry(option.rect, row, hovered && !state.actions.empty());
 
-  Argb background = s.surfaceContainer;
-  Argb text = s.onSurface;
-  if (state.fill) {
-    const Argb fill = blend(state.fill->argb | 0xFF000000U,
-                            static_cast<int>(state.fill->alphaF() * 100 + 0.5), s.surface);
-    background = state.halfStrength ? blend(fill, ui::kHalfStrengthPercent, s.surface) : fill;
-    text = engine::textColorOn(model::Color{fill}).argb;
-  }
-  const QColor textColour =
-      state.halfStrength ? withOpacity(text, ui::kHalfStrengthPercent) : toQColor(text);
-  QColor secondary = textColour;
-  secondary.setAlphaF(secondary.alphaF() * ui::kSecondaryTextPercent / 100.0F);
+  const CardColors colours = planCardColors(s, state);
+  const Argb background = colours.background;
+  const Argb text = colours.text;
+  const QColor textColour = toQColor(text);
+  const QColor secondary = toQColor(colours.secondary);
 
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
@@ -166,8 +159,7 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
   if (!g.check.isEmpty()) {
     painter->setFont(iconFont(ui::kRowIconSize));
-    painter->setPen(state.fill ? textColour
-                               : toQColor(state.chosen ? s.primary : s.onSurfaceVariant));
+    painter->setPen(toQColor(state.chosen ? colours.toggleOn : colours.toggleOff));
     painter->drawText(g.check, Qt::AlignCenter,
                       iconGlyph(state.chosen ? Icon::checkBox : Icon::checkBoxBlank));
   }

@@ -30,6 +30,9 @@ ProgressLogTile::ProgressLogTile(const services::AppLocalizations& texts,
                                  const std::optional<std::string>& unit, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("progressLogTile"));
+  // A card of its own: the page may show a background image behind the list.
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleRole(this, "plate");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   m_row = new ListRow(progressicons::reasonIcon(entry.reason),
@@ -57,8 +60,9 @@ ProgressLogsPage::ProgressLogsPage(RouteContext& context, routes::ProgressLogsAr
   m_message = makeLabel(QString(), TypeRole::body, "progressLogsMessage", this);
   m_message->setAlignment(Qt::AlignCenter);
   m_message->setWordWrap(true);
-  m_message->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
-  column->addWidget(m_message, 1);
+  putOnPlate(m_message);
+  // As large as its text, so that its plate is.
+  column->addWidget(m_message, 1, Qt::AlignCenter);
 
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("progressLogsScroll"));
@@ -71,7 +75,7 @@ ProgressLogsPage::ProgressLogsPage(RouteContext& context, routes::ProgressLogsAr
   m_list->setObjectName(QStringLiteral("progressLogsList"));
   auto* lines = new QVBoxLayout(m_list);
   lines->setContentsMargins(ui::kGap8, ui::kGap8, ui::kGap8, ui::kGap8);
-  lines->setSpacing(0);
+  lines->setSpacing(ui::kGap8);
   scroll->setWidget(m_list);
   column->addWidget(scroll, 1);
 

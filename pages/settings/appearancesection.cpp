@@ -66,12 +66,6 @@ std::string colourName(std::uint32_t argb) {
 
 }  // namespace
 
-const std::vector<std::uint32_t>& themePalette() {
-  static const std::vector<std::uint32_t> palette{0xFF2196F3, 0xFF9C27B0, 0xFFE91E63,
-                                                  0xFFFF5722, 0xFF4CAF50, 0xFF4A8B9F};
-  return palette;
-}
-
 // ---- ImageUrlField -----------------------------------------------------------------------------
 
 ImageUrlField::ImageUrlField(const std::string& current, const std::string& namePrefix,

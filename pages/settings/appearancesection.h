@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/subscription.h"
+#include "pages/common/colorscheme.h"
 #include "pages/settings/settingssectioninput.h"
 
 class QLineEdit;
@@ -22,9 +23,6 @@ namespace qm::pages {
 class BackgroundImageStore;
 class ColorSwatch;
 class SegmentedControl;
-
-// The six theme colours, in their order.
-const std::vector<std::uint32_t>& themePalette();
 
 // The image address field: "Image URL" above the field, a check button at its end; the button
 // and Enter pass the text on. It shows the setting's value and follows it when it changes.

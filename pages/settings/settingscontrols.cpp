@@ -11,6 +11,7 @@
 #include <cmath>
 #include <utility>
 
+#include "pages/common/cardcolors.h"
 #include "pages/common/colorscheme.h"
 #include "pages/common/qtext.h"
 #include "pages/common/theme.h"
@@ -67,22 +68,25 @@ class SegmentButton final : public QAbstractButton {
       square.addRect(QRectF(area.center().x(), area.top(), area.width() / 2, area.height()));
     }
     shape = shape.united(square);
-    if (isChecked()) {
-      painter.fillPath(shape, toQColor(scheme.primaryContainer));
+    const SegmentColors colours = segmentColors(scheme, isChecked());
+    if (colours.fill != 0) {
+      painter.fillPath(shape, toQColor(colours.fill));
     }
     if (isDown()) {
-      painter.fillPath(shape, withOpacity(scheme.onSurface, ui::kPressedPercent));
+      painter.fillPath(shape, withOpacity(colours.content, ui::kPressedPercent));
     } else if (underMouse()) {
-      painter.fillPath(shape, withOpacity(scheme.onSurface, ui::kHoverPercent));
+      painter.fillPath(shape, withOpacity(colours.content, ui::kHoverPercent));
     }
     painter.setPen(QPen(toQColor(scheme.outline), ui::kBorderWidth));
     painter.drawPath(shape);
     if (hasFocus()) {
       const qreal ring = ui::kFocusRingWidth / 2.0;
-      painter.setPen(QPen(toQColor(scheme.primary), ui::kFocusRingWidth));
+      // A primary ring would vanish on the chosen segment's primary fill.
+      painter.setPen(
+          QPen(toQColor(isChecked() ? scheme.onSurface : scheme.primary), ui::kFocusRingWidth));
       painter.drawRoundedRect(QRectF(rect()).adjusted(ring, ring, -ring, -ring), radius, radius);
     }
-    const QColor content = toQColor(isChecked() ? scheme.onPrimaryContainer : scheme.onSurface);
+    const QColor content = toQColor(colours.content);
     painter.setPen(content);
     const QFontMetrics metrics(font());
     const int mark = isChecked() ? ui::kRowIconSize + ui::kGap4 : 0;

@@ -121,7 +121,9 @@ SettingsPage::SettingsPage(RouteContext& context, SettingsPageInput input, QWidg
       makeLabel(QString::fromLatin1(kAppVersion), TypeRole::caption, "settingsVersion", sections);
   m_version->setAlignment(Qt::AlignCenter);
   setStyleRole(m_version, "muted");
-  stack->addWidget(m_version);
+  // On a plate of its own, as wide as its text: the page may show a background image.
+  putOnPlate(m_version);
+  stack->addWidget(m_version, 0, Qt::AlignHCenter);
   stack->addStretch(1);
   scroll->setWidget(list);
   column->addWidget(scroll, 1);
@@ -130,11 +132,13 @@ SettingsPage::SettingsPage(RouteContext& context, SettingsPageInput input, QWidg
   m_warning->setWordWrap(true);
   m_warning->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin, 0);
   setStyleRole(m_warning, "muted");
+  putOnPlate(m_warning);
   column->addWidget(m_warning);
   m_error = makeLabel(QString(), TypeRole::caption, "settingsErrorText", this);
   m_error->setWordWrap(true);
   m_error->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin, ui::kGap8);
   setStyleRole(m_error, "error");
+  putOnPlate(m_error);
   m_error->hide();
   column->addWidget(m_error);
 

@@ -133,7 +133,7 @@ TEST(TaskRowState, SubItemsIndentUnlessCompactAndTheSubtitleShowsDurationAndStar
   EXPECT_FALSE(withSubs.startText);
 }
 
-TEST(RowColours, TextOnAColourIsWhiteUpToLuminanceHalfElseNearBlack) {
+TEST(RowColours, TextOnAColourIsWhiteOrNearBlackWhicheverStandsOutMore) {
   struct Case {
     std::uint32_t fill;
     std::uint32_t text;
@@ -141,9 +141,10 @@ TEST(RowColours, TextOnAColourIsWhiteUpToLuminanceHalfElseNearBlack) {
   const Case cases[] = {
       {0xFF000000U, 0xFFFFFFFFU},  // black
       {0xFF1565C0U, 0xFFFFFFFFU},  // dark blue
-      {0xFFFF0000U, 0xFFFFFFFFU},  // red: 0.2126
-      {0xFFBBBBBBU, 0xFFFFFFFFU},  // grey of luminance just under 0.5
-      {0xFFBCBCBCU, 0xDD000000U},  // and just over it
+      {0xFF767676U, 0xFFFFFFFFU},  // grey where white still reaches 4.5:1
+      {0xFF777777U, 0xFF000000U},  // one step lighter neither does: full black
+      {0xFFFF0000U, 0xDD000000U},  // red: 4.9:1 with near-black, 4.0:1 with white
+      {0xFFBBBBBBU, 0xDD000000U},  // grey of luminance just under 0.5
       {0xFFFFEB3BU, 0xDD000000U},  // yellow
       {0x00FFFFFFU, 0xDD000000U},  // white, alpha ignored
   };

@@ -144,6 +144,10 @@ void seedDays(ShotDatabase& shots) {
   std::int64_t planSeq = 1000;
   for (const char* description : kPlans) {
     model::PlanModel definition = model::PlanModel::create(model::Json(description));
+    if (planSeq > 1000) {
+      // A coloured preview: light blue, faded, is the hardest colour to read text on.
+      definition.style = model::StyleModel{.color = model::Color{0xFF03A9F4U}};
+    }
     const model::UuidBytes plan = plans.insertPlan(
         model::Plan::create(definition, model::UuidBytes::zero(), planSeq, std::nullopt,
                             std::nullopt, model::DateTime::nowUtc(), std::nullopt));

@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,8 +46,9 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: quillmor-shots DIR\n";
+  const bool background = argc == 3 && std::string_view(argv[2]) == "--background";
+  if (argc != 2 && !background) {
+    std::cerr << "usage: quillmor-shots DIR [--background]\n";
     return 2;
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
 
-    const auto written = qm::shots::takeShots(shots, folder, database);
+    const auto written = qm::shots::takeShots(shots, folder, database, {.background = background});
     for (const auto& file : written) {
       std::cout << file.string() << "\n";
     }

@@ -1,12 +1,8 @@
 #include "tools/shots/settingsshots.h"
 
-#include <QDir>
-#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -77,26 +73,9 @@ QWidget* aboutCard(pages::SettingsPage& page) {
   return page.about();
 }
 
-// A picture for the background: a dusk sky over hills, drawn here so no file is shipped.
 std::string backgroundFile(Stage& stage) {
   auto& folder = stage.hold(std::make_shared<QTemporaryDir>());
-  QImage image(pages::ui::kShotWidth, pages::ui::kShotHeight, QImage::Format_RGB32);
-  QPainter painter(&image);
-  QLinearGradient sky(0, 0, 0, image.height());
-  sky.setColorAt(0, QColor(22, 28, 64));
-  sky.setColorAt(0.6, QColor(120, 66, 110));
-  sky.setColorAt(1, QColor(236, 150, 96));
-  painter.fillRect(image.rect(), sky);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(18, 24, 36));
-  QPolygon hills;
-  hills << QPoint(0, image.height()) << QPoint(0, 560) << QPoint(260, 470) << QPoint(520, 560)
-        << QPoint(800, 430) << QPoint(image.width(), 540) << QPoint(image.width(), image.height());
-  painter.drawPolygon(hills);
-  painter.end();
-  const QString path = QDir(folder.path()).filePath(QStringLiteral("background_1.png"));
-  image.save(path, "PNG");
-  return path.toStdString();
+  return drawBackgroundPicture(folder.path().toStdString());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/shell/pagestack.h"
 #include "engine/httptransport.h"
 #include "engine/providers.h"
+#include "model/settingsmodel.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/router.h"
 #include "pages/common/routetable.h"
@@ -76,6 +77,14 @@ Shell& makeShell(Stage& stage, const std::string& location, bool everyDestinatio
         shell.routes.add(std::string(name), std::string(pattern), none);
       }
     }
+  }
+  if (!stage.background.empty()) {
+    shell.container->notifier(services::settingsProvider)
+        .update([file = stage.background](model::SettingsModel settings) {
+          settings.backgroundImage = file;
+          settings.backgroundImageDark = file;
+          return settings;
+        });
   }
   shell.router = std::make_unique<pages::Router>(location);
   shell.window = new app::MainWindow(stage.context.scheduler, stage.context.clipboard);

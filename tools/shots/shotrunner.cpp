@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygon>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <iostream>
 #include <stdexcept>
@@ -65,6 +69,28 @@ QPixmap compose(QWidget& window, QDialog* dialog) {
 
 }  // namespace
 
+std::string drawBackgroundPicture(const std::filesystem::path& folder) {
+  QImage image(pages::ui::kShotWidth, pages::ui::kShotHeight, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QLinearGradient sky(0, 0, 0, image.height());
+  sky.setColorAt(0, QColor(22, 28, 64));
+  sky.setColorAt(0.6, QColor(120, 66, 110));
+  sky.setColorAt(1, QColor(236, 150, 96));
+  painter.fillRect(image.rect(), sky);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(18, 24, 36));
+  QPolygon hills;
+  hills << QPoint(0, image.height()) << QPoint(0, 560) << QPoint(260, 470) << QPoint(520, 560)
+        << QPoint(800, 430) << QPoint(image.width(), 540) << QPoint(image.width(), image.height());
+  painter.drawPolygon(hills);
+  painter.end();
+  const std::filesystem::path path = folder / "background_1.png";
+  if (!image.save(QString::fromStdString(path.string()), "PNG")) {
+    throw std::runtime_error("cannot write " + path.string());
+  }
+  return path.string();
+}
+
 void Stage::show(QWidget* page) const {
   page->setParent(&window);
   window.layout()->addWidget(page);
@@ -73,8 +99,11 @@ void Stage::show(QWidget* page) const {
 
 std::vector<std::filesystem::path> takeShots(const std::vector<Shot>& shots,
                                              const std::filesystem::path& folder,
-                                             ShotDatabase& database) {
+                                             ShotDatabase& database, ShotOptions options) {
   std::vector<std::filesystem::path> written;
+  QTemporaryDir pictures;
+  const std::string background =
+      options.background ? drawBackgroundPicture(pictures.path().toStdString()) : std::string();
   app::QtScheduler scheduler;
   MemoryClipboard clipboard;
   pages::QtTranslations translations;
@@ -83,7 +112,7 @@ std::vector<std::filesystem::path> takeShots(const std::vector<Shot>& shots,
     translations.setChinese(texts.isChinese());
     for (const Shot& shot : shots) {
       for (const bool dark : {false, true}) {
-        if (dark && !shot.dark) {
+        if (dark && !shot.dark && !options.background) {
           continue;
         }
         pages::applyTheme(pages::colorSchemeFrom(0xFF2196F3, dark));
@@ -92,6 +121,12 @@ std::vector<std::filesystem::path> takeShots(const std::vector<Shot>& shots,
         window.setObjectName(QStringLiteral("shotWindow"));
         window.setAttribute(Qt::WA_StyledBackground);
         pages::setStyleRole(&window, "page");
+        if (!background.empty()) {
+          // As the shell's background draws it behind the pages, for the pages shown alone.
+          window.setStyleSheet(QStringLiteral("#shotWindow { border-image: url(%1) 0 0 0 0 "
+                                              "stretch stretch; }")
+                                   .arg(QString::fromStdString(background)));
+        }
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -101,7 +136,7 @@ std::vector<std::filesystem::path> takeShots(const std::vector<Shot>& shots,
         Stage stage{window,   pages::PageContext{texts, dialogs, clipboard, snackbars, scheduler},
                     dialogs,  snackbars,
                     database, texts,
-                    keep};
+                    keep,     background};
         window.show();
         shot.stage(stage);
         settle();

@@ -33,6 +33,8 @@ struct Stage {
   const services::AppLocalizations& texts;
   // What the pages of the shot need to outlive them (their controllers); dropped after the window.
   std::vector<std::shared_ptr<void>>& keep;
+  // The picture every page of the run is shown over; empty for the plain page colour.
+  std::string background;
 
   // Puts the page into the window, filling it.
   void show(QWidget* page) const;
@@ -52,10 +54,19 @@ struct Shot {
   bool dark = false;
 };
 
+// Draws the background picture of the shots (a dusk sky over hills, so no file is shipped) into
+// the folder; returns its path.
+std::string drawBackgroundPicture(const std::filesystem::path& folder);
+
+struct ShotOptions {
+  // Every page over the background picture, and every shot in the dark theme too.
+  bool background = false;
+};
+
 // Takes every shot in English and in Chinese (and in the dark theme where asked) into the
 // folder as NAME-LANG[-dark].png; returns the files written.
 std::vector<std::filesystem::path> takeShots(const std::vector<Shot>& shots,
                                              const std::filesystem::path& folder,
-                                             ShotDatabase& database);
+                                             ShotDatabase& database, ShotOptions options = {});
 
 }  // namespace qm::shots

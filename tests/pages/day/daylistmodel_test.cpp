@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@
 #include "model/stylemodel.h"
 #include "model/task.h"
 #include "model/taskwrapper.h"
+#include "pages/common/cardcolors.h"
+#include "pages/common/theme.h"
 #include "pages/day/taskrowdelegate.h"
 #include "services/applocalizations.h"
 #include "tests/pages/common/widgetapplication.h"
@@ -235,6 +240,32 @@ TEST_F(TaskRowGeometryTest, TheTextOnAColouredRowTakesBlackOrWhiteByLuminance) {
   model.setItems({listTask(1, "dark", false, dark), listTask(2, "light", false, light)}, false);
   EXPECT_EQ(model.rowAt(0).state.textOnFill, model::Color{0xFFFFFFFFU});
   EXPECT_EQ(model.rowAt(1).state.textOnFill, model::Color{0xDD000000U});
+}
+
+TEST_F(TaskRowGeometryTest, AColouredPreviewHidesTheImageBehindItWithItsFadedColour) {
+  model::Plan plan;
+  plan.model.style = model::StyleModel{.color = model::Color{0xFF03A9F4U}};
+  model::PTask pTask;
+  pTask.uuid = test::uuidNo(2);
+  pTask.content = "preview";
+  model.setItems({model::TaskWrapper::pTask(2048, pTask, plan)}, false);
+  const DayListModel::Row& row = model.rowAt(0);
+  const CardColors colours = taskCardColors(activeColorScheme(), row.state, false);
+
+  // A loud colour stands in for a background image: none of it may show through the card.
+  QImage image(rowRect.size(), QImage::Format_ARGB32);
+  image.fill(QColor(Qt::magenta));
+  {
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = rowRect;
+    TaskRowDelegate().paint(&painter, option, model.index(0));
+  }
+  const TaskRowGeometry g = TaskRowDelegate::geometry(rowRect, row, false);
+  // Inside the card, clear of its edge, its bar and its text.
+  const QPoint inside(g.card.right() - 40, g.card.top() + 6);
+  EXPECT_EQ(image.pixel(inside), colours.background);
+  EXPECT_GE(contrastRatio(shownOver(colours.text, colours.background), colours.background), 4.5);
 }
 
 }  // namespace

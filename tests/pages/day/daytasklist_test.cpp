@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -449,6 +450,22 @@ TEST_F(DayTaskListTest, TheFooterOffersTodaysGenerationAndTheNextDay) {
   EXPECT_EQ(list->footer()->generationLine(), engine::GenerationLine::noTasksGenerated);
   footer->askNextDay();
   EXPECT_EQ(asked, (std::vector<std::string>{"2026-12-15"}));
+}
+
+TEST_F(DayTaskListTest, TheFootersRowGrowsWithTheGenerationLineItShowsLate) {
+  makeList();
+  ListHeader* footer = list->footer();
+  ASSERT_NE(footer, nullptr);
+  ASSERT_EQ(footer->generationLine(), engine::GenerationLine::generateToday);
+  const QModelIndex row =
+      list->model()->index(list->model()->rowOfKind(engine::DayListRowKind::footer));
+  // The line was not known when the row was first laid out; nothing of the column is cut off.
+  EXPECT_GE(list->view()->visualRect(row).height(), footer->sizeHint().height());
+  const auto* plate = footer->findChild<QWidget*>(QStringLiteral("listHeaderPlate"));
+  ASSERT_NE(plate, nullptr);
+  const QRect next(footer->nextDayButton()->mapTo(plate, QPoint(0, 0)),
+                   footer->nextDayButton()->size());
+  EXPECT_TRUE(plate->rect().contains(next));
 }
 
 TEST_F(DayTaskListTest, AFutureDayWithoutPreviewsOffersThemUntilARunMadeNone) {

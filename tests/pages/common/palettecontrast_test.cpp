@@ -1,0 +1,213 @@
+// Every text and mark the cards, segments and plates draw, over every theme colour and style
+// colour a user can choose, light and dark, in each state a card takes, reaches 4.5:1 against
+// what is painted under it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/daytaskrows.h"
+#include "engine/planlistitems.h"
+#include "pages/common/cardcolors.h"
+#include "pages/common/colorscheme.h"
+#include "pages/common/stylesection.h"
+#include "pages/common/uimetrics.h"
+
+namespace qm::pages {
+namespace {
+
+constexpr double kMinimum = 4.5;
+
+std::string hexOf(Argb argb) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08X", argb);
+  return text;
+}
+
+// The schemes of every theme colour, light and dark.
+std::vector<ColorScheme> schemes() {
+  std::vector<ColorScheme> out;
+  for (const std::uint32_t seed : themePalette()) {
+    out.push_back(colorSchemeFrom(seed, false));
+    out.push_back(colorSchemeFrom(seed, true));
+  }
+  return out;
+}
+
+// No style colour, then every colour of the style palette.
+std::vector<std::optional<model::Color>> styleColours() {
+  std::vector<std::optional<model::Color>> out{std::nullopt};
+  for (const model::Color& colour : paletteColors()) {
+    out.emplace_back(colour);
+  }
+  return out;
+}
+
+struct Failures {
+  std::vector<std::string> lines;
+
+  // The text as it shows over the background, against the background. The hover and press
+  // layers are left out: they pass with the pointer, and near luminance 0.18 no text colour
+  // could keep 4.5:1 under a layer of its own colour.
+  void check(const std::string& what, Argb text, Argb background) {
+    if (text == 0) {
+      return;
+    }
+    const double ratio = contrastRatio(shownOver(text, background), background);
+    if (ratio < kMinimum) {
+      lines.push_back(what + ": " + hexOf(text) + " on " + hexOf(background) + " is " +
+                      std::to_string(ratio) + ":1");
+    }
+  }
+
+  void checkCard(const std::string& what, const CardColors& c) {
+    EXPECT_EQ(c.background >> 24, 0xFFU) << what << ": a card hides what lies under it";
+    check(what + " title", c.text, c.background);
+    check(what + " subtitle", c.secondary, c.background);
+    check(what + " toggle on", c.toggleOn, c.background);
+    check(what + " toggle off", c.toggleOff, c.background);
+  }
+};
+
+std::string schemeName(const ColorScheme& s) {
+  return hexOf(s.primary) + (s.dark ? " dark" : " light");
+}
+
+std::string colourName(const std::optional<model::Color>& colour) {
+  return colour ? "style " + hexOf(colour->argb) : "no style";
+}
+
+void expectNone(const Failures& failures) {
+  std::string all;
+  for (const std::string& line : failures.lines) {
+    all += line + "\n";
+  }
+  EXPECT_TRUE(failures.lines.empty()) << failures.lines.size() << " below 4.5:1:\n" << all;
+}
+
+TEST(PaletteContrast, TaskCardsInEveryStateKeepTheirTextReadable) {
+  struct State {
+    const char* name;
+    bool preview;
+    bool done;
+    bool deleted;
+    bool selection;
+  };
+  const State states[] = {
+      {"open", false, false, false, false},    {"done", false, true, false, false},
+      {"preview", true, false, false, false},  {"deleted", false, false, true, false},
+      {"selected", false, false, false, true}, {"done deleted", false, true, true, false},
+  };
+  Failures failures;
+  for (const ColorScheme& scheme : schemes()) {
+    for (const std::optional<model::Color>& colour : styleColours()) {
+      for (const State& s : states) {
+        engine::TaskRowState row;
+        row.faded = s.preview;
+        row.struckThrough = s.deleted;
+        row.fill = colour;
+        row.muted = s.done && !colour;
+        row.leading = s.preview     ? engine::RowLeading::none
+                      : s.selection ? engine::RowLeading::selectionToggle
+                                    : engine::RowLeading::doneToggle;
+        row.checked = s.selection || s.done;
+        failures.checkCard(schemeName(scheme) + ", " + colourName(colour) + ", " + s.name + " task",
+                           taskCardColors(scheme, row, s.done));
+      }
+    }
+  }
+  expectNone(failures);
+}
+
+TEST(PaletteContrast, APreviewIsFadedInItsFillAloneAndOpaque) {
+  const ColorScheme light = colorSchemeFrom(themePalette().front(), false);
+  engine::TaskRowState real;
+  real.fill = model::Color{0xFF03A9F4U};
+  engine::TaskRowState preview = real;
+  preview.faded = true;
+  const CardColors full = taskCardColors(light, real, false);
+  const CardColors faded = taskCardColors(light, preview, false);
+  EXPECT_EQ(faded.background, blend(full.background, ui::kFadedPercent, light.surface));
+  EXPECT_EQ(faded.text, textOnPainted(faded.background))
+      << "the text is chosen against the faded colour, not the full one";
+  EXPECT_EQ(faded.bar, full.bar) << "the bar still names the colour";
+  EXPECT_NE(faded.outline, 0U) << "without its shadow a preview keeps an edge";
+}
+
+TEST(PaletteContrast, PlanCardsOnAndOffKeepTheirTextReadable) {
+  Failures failures;
+  for (const ColorScheme& scheme : schemes()) {
+    for (const std::optional<model::Color>& colour : styleColours()) {
+      for (const bool off : {false, true}) {
+        for (const bool deleted : {false, true}) {
+          for (const bool selection : {false, true}) {
+            engine::PlanRowState row;
+            row.fill = colour;
+            row.halfStrength = off;
+            row.struckThrough = deleted;
+            row.selectionMode = selection;
+            row.chosen = selection;
+            failures.checkCard(schemeName(scheme) + ", " + colourName(colour) +
+                                   (off ? ", off" : ", on") + (deleted ? ", deleted" : "") +
+                                   (selection ? ", chosen" : "") + " plan",
+                               planCardColors(scheme, row));
+          }
+        }
+      }
+    }
+  }
+  expectNone(failures);
+}
+
+TEST(PaletteContrast, AnyColourTakesATextThatReachesFourAndAHalfToOne) {
+  // A colour picked freely may lie anywhere: a grid over the whole cube.
+  Failures failures;
+  for (int r = 0; r < 256; r += 15) {
+    for (int g = 0; g < 256; g += 15) {
+      for (int b = 0; b < 256; b += 15) {
+        const Argb fill = 0xFF000000U | static_cast<Argb>(r << 16 | g << 8 | b);
+        failures.check("text on " + hexOf(fill), textOnPainted(fill), fill);
+      }
+    }
+  }
+  expectNone(failures);
+}
+
+TEST(PaletteContrast, SegmentsAreReadableAndTheChosenOneStandsOut) {
+  Failures failures;
+  for (const ColorScheme& scheme : schemes()) {
+    const std::string name = schemeName(scheme);
+    // Segments lie on a card (the settings sections) or straight on the page.
+    for (const Argb under : {scheme.surfaceContainer, scheme.surface}) {
+      const SegmentColors chosen = segmentColors(scheme, true);
+      const SegmentColors other = segmentColors(scheme, false);
+      const Argb chosenFill = chosen.fill != 0 ? chosen.fill : under;
+      const Argb otherFill = other.fill != 0 ? other.fill : under;
+      failures.check(name + " chosen segment", chosen.content, chosenFill);
+      failures.check(name + " other segment", other.content, otherFill);
+      // A fill apart from its neighbour's as a control's own parts need (3:1).
+      EXPECT_GE(contrastRatio(chosenFill, otherFill), 3.0)
+          << name << ": the chosen segment " << hexOf(chosenFill) << " beside " << hexOf(otherFill);
+    }
+  }
+  expectNone(failures);
+}
+
+TEST(PaletteContrast, TextOnAPlateIsReadableWhateverTheImageBehindIt) {
+  Failures failures;
+  for (const ColorScheme& scheme : schemes()) {
+    const Argb plate = plateColor(scheme);
+    EXPECT_EQ(plate >> 24, 0xFFU) << "the plate hides the image";
+    const std::string name = schemeName(scheme) + " plate: ";
+    failures.check(name + "text", scheme.onSurface, plate);
+    failures.check(name + "muted text", scheme.onSurfaceVariant, plate);
+    failures.check(name + "link and icon", scheme.primary, plate);
+    failures.check(name + "error", scheme.error, plate);
+  }
+  expectNone(failures);
+}
+
+}  // namespace
+}  // namespace qm::pages
