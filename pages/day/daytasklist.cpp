@@ -586,6 +586,11 @@ void DayTaskList::fitToRows() {
     height += m_view->sizeHintForRow(row);
   }
   m_view->setFixedHeight(height);
+  if (m_subItemsOf) {
+    // The box of sub-tasks is as high as its rows: the stack of states would otherwise ask for
+    // the height a list view asks for by default, blank under a single row.
+    setFixedHeight(height);
+  }
 }
 
 void DayTaskList::placeRowWidgets() {

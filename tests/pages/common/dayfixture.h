@@ -137,14 +137,15 @@ struct DayPageFixture {
     task.createdAt = model::DateTime::nowUtc();
     return data::IndependentTasksDao(*database).insertTask(task);
   }
-  // A plan that fires every day, at the clock time given ("08:30") or at none.
+  // A plan that fires every day, at the clock time given ("08:30") or at none; one that is off
+  // never fires.
   model::UuidBytes addDailyPlan(const std::string& description,
                                 const std::optional<std::string>& at = std::nullopt,
-                                std::int64_t seq = 1000) {
+                                std::int64_t seq = 1000, bool off = false) {
     nlohmann::ordered_json json = {{"desc", description},
                                    {"trigger", {{{"pattern", "DateRP"}, {"every", "day"}}}},
                                    {"tag", nlohmann::ordered_json::array()},
-                                   {"off", false},
+                                   {"off", off},
                                    {"comment", ""}};
     if (at) {
       json["at"] = *at;

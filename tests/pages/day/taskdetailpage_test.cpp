@@ -4,6 +4,8 @@
 
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLayout>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -490,6 +492,22 @@ TEST_F(TaskDetailTest, TheSubTaskListFollowsItsRowsAndOpensThem) {
       pages.emplace_back(f.router.entries().back().page(f.context, pages::RouteMatch{})).get());
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->controller().content(), "Balcony");
+}
+
+TEST_F(TaskDetailTest, TheSubTaskBoxIsAsHighAsItsRows) {
+  PTaskDetailPage* page = openPTask(storePTask("Clean the flat", {"Kitchen"}));
+  ASSERT_NE(page, nullptr);
+  f.host.show();
+  f.settle();
+  ASSERT_TRUE(page->isVisible());
+  SubTaskList* box = page->subTasks();
+  QListView* view = box->list()->view();
+  ASSERT_EQ(box->list()->model()->layout().listItems.size(), 1U);
+  EXPECT_EQ(view->height(), view->sizeHintForRow(0) + 2 * view->frameWidth()) << "one row";
+  // The heading, the row and the box's margins and gap: nothing blank below the row.
+  const QMargins margins = box->contentsMargins() + box->layout()->contentsMargins();
+  EXPECT_LE(box->height(), margins.top() + box->heading()->sizeHint().height() +
+                               box->layout()->spacing() + view->height() + margins.bottom());
 }
 
 TEST_F(TaskDetailTest, TheSubTaskListLeavesTheWheelToThePage) {

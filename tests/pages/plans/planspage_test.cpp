@@ -273,6 +273,36 @@ TEST_F(PlansPageTest, TheShownListFollowsTheSelectedCategory) {
   EXPECT_EQ(overview->sections()[0].tree->footer()->titleLabel()->text().toStdString(), "0 Plan");
 }
 
+TEST_F(PlansPageTest, AnEmptyListSaysHowToAddAPlanUnlessOtherPlansOrTheFilterExplainIt) {
+  const std::string hint = "Press Ctrl+N or the + button to add a plan";
+  const PlanCatg work = addCategory("Work", 1);
+  makePage();
+  auto* overview = qobject_cast<CategoryPlanList*>(page->shownList());
+  ASSERT_NE(overview, nullptr);
+  const auto hintOf = [](PlanTree* tree) {
+    QLabel* label = tree->footer()->hintLabel();
+    return label->isHidden() ? std::string("hidden") : label->text().toStdString();
+  };
+  EXPECT_EQ(hintOf(overview->sections()[0].tree), hint) << "no plan anywhere";
+  EXPECT_EQ(hintOf(overview->sections()[1].tree), "hidden") << "once is enough";
+  select(work);
+  EXPECT_EQ(hintOf(shownTree()), hint) << "the category has none";
+
+  addPlan("report", 10, work.uuid);
+  f.settle();
+  EXPECT_EQ(hintOf(shownTree()), "hidden");
+  select(std::nullopt);
+  overview = qobject_cast<CategoryPlanList*>(page->shownList());
+  ASSERT_NE(overview, nullptr);
+  EXPECT_EQ(hintOf(overview->sections()[0].tree), "hidden") << "Uncategorized beside Work's plan";
+
+  // A filter that leaves nothing says so in its banner, not with this advice.
+  setFilter(model::SearchModel{.keyword = "nothing"});
+  select(work);
+  EXPECT_EQ(shownTree()->model()->rowCount(), 0);
+  EXPECT_EQ(hintOf(shownTree()), "hidden");
+}
+
 // ---- Footer ------------------------------------------------------------------------------------
 
 class PlanFooter : public PlansPageTest, public testing::WithParamInterface<const char*> {
