@@ -93,7 +93,7 @@ TaskRowState taskRowState(const TaskRowSpec& row, bool chosen,
   }
   if (const std::optional<model::DateTime> start = item.startTime()) {
     state.startText = model::formatHm(*start);
-    state.reminderClock = real && item.notificationId().has_value();
+    state.reminderClock = real && item.notificationId().has_value() && row.notificationsAvailable;
   }
   const bool hasSubs = item.subs() && !item.subs()->empty();
   state.hasSubtitle = state.durationText || state.startText || hasSubs;
