@@ -8,6 +8,7 @@
 #include "engine/httptransport.h"
 #include "model/compactduration.h"
 #include "model/datefunctions.h"
+#include "services/errormessage.h"
 #include "state/asyncvalue.h"
 
 namespace qm::engine {
@@ -266,7 +267,7 @@ std::string dayListErrorText(const std::exception_ptr& error,
     case Reason::other:
       break;
   }
-  return l10n.pick("错误", "Error") + ": " + state::exceptionText(error);
+  return l10n.pick("错误", "Error") + ": " + services::errorMessage(error, l10n);
 }
 
 }  // namespace qm::engine
