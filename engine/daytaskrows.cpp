@@ -9,6 +9,7 @@
 #include "model/compactduration.h"
 #include "model/datefunctions.h"
 #include "services/daystart.h"
+#include "services/errormessage.h"
 #include "state/asyncvalue.h"
 
 namespace qm::engine {
@@ -97,7 +98,7 @@ TaskRowState taskRowState(const TaskRowSpec& row, bool chosen,
   }
   if (const std::optional<model::DateTime> start = item.startTime()) {
     state.startText = model::formatHm(*start);
-    state.reminderClock = real && item.notificationId().has_value();
+    state.reminderClock = real && item.notificationId().has_value() && row.notificationsAvailable;
   }
   const bool hasSubs = item.subs() && !item.subs()->empty();
   state.hasSubtitle = state.durationText || state.startText || hasSubs;
@@ -311,7 +312,7 @@ std::string dayListErrorText(const std::exception_ptr& error,
     case Reason::other:
       break;
   }
-  return l10n.pick("错误", "Error") + ": " + state::exceptionText(error);
+  return l10n.pick("错误", "Error") + ": " + services::errorMessage(error, l10n);
 }
 
 }  // namespace qm::engine

@@ -26,6 +26,8 @@ struct TaskRowSpec {
   bool selectionMode = false;
   bool asSearchResult = false;
   bool compact = false;
+  // A stored reminder shows its clock only while reminders can reach the desktop.
+  bool notificationsAvailable = true;
 };
 
 // One row per item, in list order, never as a search result.

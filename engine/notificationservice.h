@@ -50,6 +50,8 @@ class NotificationService final : public ReminderScheduler {
   // without a notification service still completes: reminders are kept but not shown.
   model::Future<std::monostate> initialize();
   bool initialized() const { return m_initialized; }
+  // False once readying found no notification service on the desktop.
+  bool notificationsAvailable() const override { return !m_initialized || m_backendReady; }
 
   // Schedules the reminder of a stored task at its date and start time in its own zone (the
   // default zone when it has none) and gives its id. None for a task without a UUID, one that

@@ -777,7 +777,7 @@ std::string fullImportFromText(data::AppDatabase& database, const services::AppL
   const auto failed = [&](std::string_view reason) {
     return texts.pick("导入失败", "Import failed") + ": " + std::string(reason);
   };
-  if (const auto problem = importJsonProblem(text)) {
+  if (const auto problem = importJsonProblem(text, texts)) {
     return failed(*problem);
   }
   Json document;

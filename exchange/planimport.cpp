@@ -36,7 +36,7 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
     return "";
   }
   const std::string failed = l10n.pick("导入失败", "Import failed") + ": ";
-  if (const std::optional<std::string> problem = importTextProblem(text)) {
+  if (const std::optional<std::string> problem = importTextProblem(text, l10n)) {
     return failed + *problem;
   }
   try {

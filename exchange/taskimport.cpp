@@ -306,7 +306,9 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
                                                const std::string& text,
                                                const std::optional<DateTime>& date,
                                                const std::optional<std::string>& zone) {
-  if (auto problem = importTextProblem(text)) {
+  // Every message of the task import is English, as its others are.
+  const services::AppLocalizations& english = services::lookupAppLocalizations("en");
+  if (auto problem = importTextProblem(text, english)) {
     return problem;
   }
   const std::string_view t = trimmed(text);
@@ -315,7 +317,7 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
   }
   const bool mayNest = t.front() == '[' || t.front() == '{';
   if (mayNest) {
-    if (auto problem = importJsonProblem(t)) {
+    if (auto problem = importJsonProblem(t, english)) {
       return problem;
     }
   }

@@ -198,9 +198,11 @@ void TaskDetailPage::refresh() {
     m_reminder->setValue(reminderOn);
     const std::optional<std::string> zone =
         m_context.container.read(services::settingsProvider).timezone;
-    m_diagnostics->setReasons(
-        texts, reminderOn ? engine::reminderDiagnosticReasons(task, zone, model::nowMillis(), texts)
-                          : std::vector<std::string>{});
+    const bool ringing = PageServices(m_context.container).notificationsAvailable();
+    m_diagnostics->setReasons(texts, reminderOn
+                                         ? engine::reminderDiagnosticReasons(
+                                               task, zone, model::nowMillis(), ringing, texts)
+                                         : std::vector<std::string>{});
     engine::TaskEditController* controller = m_controller.get();
     m_startTime->setArgs(ClockTimeArgs{.selectedTime = task.startTime,
                                        .clockTime = task.startTime,

@@ -56,6 +56,9 @@ ExportSettingsSection::ExportSettingsSection(SettingsSectionInput input, QWidget
       makeSettingsCard(qs(texts.pick("导出任务设置", "Export Task Settings")), "exportCard", this);
   outer->addWidget(card.card);
 
+  const IntegerField::Validator cleanupCheck = [shown = &texts](std::string_view text) {
+    return engine::validateCleanupDays(text, *shown);
+  };
   const auto field = [&](const char* name, std::string initial, std::string label,
                          std::optional<std::string> note, std::string hint, KeyboardKind keyboard,
                          IntegerField::Validator validator, IntegerField::Changed changed) {
@@ -81,12 +84,12 @@ ExportSettingsSection::ExportSettingsSection(SettingsSectionInput input, QWidget
   m_logCleanup =
       field("logCleanupField", controller.logCleanupDaysText(),
             texts.pick("自动清理多少天前的日志", "Auto-delete logs older than (days)"), never, "30",
-            KeyboardKind::number, &engine::validateCleanupDays,
+            KeyboardKind::number, cleanupCheck,
             [&controller](const std::string& text) { controller.setLogCleanupDays(text); });
   m_trashCleanup = field(
       "trashCleanupField", controller.trashCleanupDaysText(),
       texts.pick("自动清理多少天前的回收站任务", "Auto-delete trashed tasks older than (days)"),
-      never, "180", KeyboardKind::number, &engine::validateCleanupDays,
+      never, "180", KeyboardKind::number, cleanupCheck,
       [&controller](const std::string& text) { controller.setTrashCleanupDays(text); });
   m_separator = field("separatorField", controller.separatorText(),
                       texts.pick("分隔符", "Separator"), std::nullopt, ", ", KeyboardKind::text, {},

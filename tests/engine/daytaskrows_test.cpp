@@ -121,6 +121,9 @@ TEST(TaskRowState, SubItemsIndentUnlessCompactAndTheSubtitleShowsDurationAndStar
   EXPECT_TRUE(row.hasSubtitle);
   EXPECT_EQ(row.startText, "09:05");
   EXPECT_TRUE(row.reminderClock);
+  // A reminder that cannot reach the desktop does not look armed.
+  EXPECT_FALSE(taskRowState({.item = item, .notificationsAvailable = false}, false, rowsEnglish())
+                   .reminderClock);
   ASSERT_TRUE(row.durationText);
   EXPECT_FALSE(taskRowState({.item = item, .compact = true}, false, rowsEnglish()).indented);
 

@@ -66,8 +66,11 @@ class CountingReminders final : public engine::ReminderScheduler {
     return ++scheduled;
   }
   void cancelReminder(std::int64_t) override { ++cancelled; }
+  bool notificationsAvailable() const override { return available; }
   int scheduled = 0;
   int cancelled = 0;
+  // False plays a desktop without a notification service.
+  bool available = true;
 };
 
 // Monday 14 December 2026 at noon, local time UTC.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/globalordersdao.h"
+#include "data/independenttasksdao.h"
 #include "engine/dayselection.h"
 #include "engine/providers.h"
 #include "model/searchmodel.h"
@@ -155,6 +156,24 @@ TEST_F(DayTaskListTest, AClickOnTheCardOrEnterOpensTheTask) {
   makeCurrent(row);
   press(Qt::Key_Return);
   EXPECT_EQ(opened, (std::vector<std::string>{"open me", "open me"}));
+}
+
+TEST_F(DayTaskListTest, AStoredReminderShowsItsClockOnlyWhileNotificationsReachTheDesktop) {
+  model::Task task;
+  task.content = "call";
+  task.date = monday();
+  task.startTime = model::DateTime::local(2026, 12, 14, 18);
+  task.seq = 1024;
+  task.notificationId = 7;
+  const model::UuidBytes uuid = data::IndependentTasksDao(*f.database).insertTask(task);
+  for (const bool available : {true, false}) {
+    f.reminders->available = available;
+    delete list;
+    makeList();
+    const int row = list->model()->rowOfItem(uuid);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->model()->rowAt(row).state.reminderClock, available) << available;
+  }
 }
 
 TEST_F(DayTaskListTest, DeleteSendsALiveTaskToTheTrashAndTheMenuCopiesIt) {

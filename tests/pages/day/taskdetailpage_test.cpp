@@ -256,6 +256,17 @@ TEST_F(TaskDetailTest, TheDiagnosisFollowsTheEditedTask) {
   EXPECT_FALSE(diagnostics->isVisibleTo(page)) << "no reminder, nothing to explain";
 }
 
+TEST_F(TaskDetailTest, WithoutDesktopNotificationsTheDiagnosisSaysSo) {
+  f.reminders->available = false;
+  const model::UuidBytes uuid = storeTask(reminding("Stretch", monday(), clockTime(18)));
+  TaskDetailPage* page = openTask(uuid);
+  ASSERT_NE(page, nullptr);
+  ReminderDiagnostics* diagnostics = page->diagnostics();
+  ASSERT_TRUE(diagnostics->isVisibleTo(page)) << "the time lies ahead, but nothing can ring";
+  EXPECT_EQ(diagnostics->label()->text().toStdString(),
+            "This task will not remind you because:\n• Desktop notifications are unavailable");
+}
+
 TEST_F(TaskDetailTest, ASubTaskFollowsItsParent) {
   const model::UuidBytes parent = storeTask(reminding("Move house", monday(), clockTime(8)));
   model::Task sub = reminding("Pack books", monday(), std::nullopt);

@@ -897,6 +897,8 @@ TEST_F(CategoryEditorTest, EditCategoryRenamesIt) {
   EXPECT_EQ(stored->name, "Office");
   EXPECT_EQ(stored->seq, 0) << "a cleared sequence is 0";
   EXPECT_EQ(data::PlanCategoriesDao(*f.database).getCategories().size(), 1U);
+  EXPECT_EQ(page->titleLabel()->text().toStdString(), "My Plans (Office)")
+      << "the title takes the new name at once";
 }
 
 TEST_F(CategoryEditorTest, DeleteCategoryAsksByTheTypedNameAndDetachesItsPlans) {

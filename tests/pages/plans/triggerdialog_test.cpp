@@ -208,7 +208,7 @@ TEST(TriggerDialogTest, InTheWindowEnterSavesAndEscapeGivesTheTriggerBack) {
   dialog = open(every({"day"}));
   TriggerFixture::turnTo(
       dialog->findChild<pages::WheelPicker*>(QStringLiteral("triggerIntervalWheel")), "4");
-  EXPECT_EQ(fixture.controller->value(), period("4day"));
+  EXPECT_EQ(fixture.controller->value(), period("4day", "2026-03-17"));
   QTest::keyClick(dialog, Qt::Key_Escape);
   EXPECT_EQ(answers, (std::vector<std::optional<bool>>{true, std::nullopt}));
   EXPECT_EQ(fixture.controller->value(), every({"day"}));
