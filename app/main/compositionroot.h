@@ -21,6 +21,7 @@ class NotificationBackend;
 class NotificationService;
 }  // namespace qm::engine
 namespace qm::model {
+class PreferencesError;
 class Scheduler;
 struct SettingsModel;
 }  // namespace qm::model
@@ -96,8 +97,9 @@ class CompositionRoot {
   CompositionRoot& operator=(const CompositionRoot&) = delete;
 
   // The start-up sequence, in order; it returns once the root runs. The window is restored and
-  // shown on the event loop's next turn. Throws when the preferences cannot be opened or the
-  // settings loaded.
+  // shown on the event loop's next turn. A preferences file that cannot be opened puts its notice
+  // in the window and starts nothing else (no container, no root); a platform that gives no
+  // store throws.
   void start();
 
   MainWindow& window() const { return *m_window; }
@@ -119,6 +121,7 @@ class CompositionRoot {
   void detectTimeZone();
   void loadTimeZones();
   void releaseHeldWrites();
+  void showPreferencesProblem(const model::PreferencesError& failure);
 
   Platform m_platform;
   // Declared before everything that reads it: it goes after them.

@@ -75,11 +75,13 @@ class AppRoot {
   void scheduleMaintenance(MainWindow& window);
   // Opens the database file now; a refused file puts its notice in the window and gives false.
   bool databaseOpens(MainWindow& window);
+  void watchDatabaseDamage(MainWindow& window);
   void keepSyncAlive();
 
   state::ProviderContainer& m_container;
   MainApp m_app;
   bool m_maintenanceScheduled = false;
+  bool m_watchesDamage = false;
   std::unique_ptr<FirstFrameWatcher> m_firstFrame;
   model::Subscription m_syncPipeline;
   model::Subscription m_connectivity;
