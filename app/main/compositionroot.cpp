@@ -24,13 +24,16 @@
 #include "app/qt/systemtimezone.h"
 #include "app/shell/approot.h"
 #include "app/shell/firstframe.h"
+#include "app/shell/localization.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/preferencesproblemnotice.h"
 #include "data/appdatabase.h"
 #include "engine/notificationservice.h"
 #include "engine/providers.h"
 #include "engine/syncproviders.h"
 #include "exchange/exportfolder.h"
 #include "model/clock.h"
+#include "model/errors.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
 #include "model/timezones.h"
@@ -93,13 +96,27 @@ Platform desktopPlatform() {
   // One store per process: every request after the first gets the same one.
   // Shared by every copy of the access function (the window's, the geometry keeper's, the
   // root's): a store per copy would be several stores over one file.
-  auto store = std::make_shared<std::shared_ptr<services::PreferencesStore>>();
-  platform.preferences = [store] {
-    if (!*store) {
-      *store =
-          std::make_shared<QSettingsPreferencesStore>(QSettingsPreferencesStore::defaultFilePath());
+  // A file that could not be opened is not tried again (each try may make folders): every
+  // request gets the same failure.
+  struct OpenedStore {
+    std::shared_ptr<services::PreferencesStore> store;
+    std::exception_ptr failure;
+  };
+  auto opened = std::make_shared<OpenedStore>();
+  platform.preferences = [opened] {
+    if (opened->failure) {
+      std::rethrow_exception(opened->failure);
     }
-    return *store;
+    if (!opened->store) {
+      try {
+        opened->store = std::make_shared<QSettingsPreferencesStore>(
+            QSettingsPreferencesStore::defaultFilePath());
+      } catch (const model::PreferencesError&) {
+        opened->failure = std::current_exception();
+        throw;
+      }
+    }
+    return opened->store;
   };
   platform.systemTimeZone = &systemTimeZoneName;
   platform.systemLocale = &systemLocaleTag;
@@ -155,8 +172,17 @@ void CompositionRoot::start(WindowStart windowStart) {
                    [window, preferences] { onMainWindowReady(*window, preferences); });
   }
 
-  // 2. The preferences and the settings.
-  m_store = m_platform.preferences();
+  // 2. The preferences and the settings. A file that cannot be opened is named in the window,
+  //    in the system's language, and nothing else starts: a run on settings it could not keep
+  //    would write over the file at its end.
+  try {
+    m_store = m_platform.preferences();
+  } catch (const model::PreferencesError& e) {
+    model::setLogSink(makeLogger());
+    model::logError(e.what());
+    showPreferencesProblem(e);
+    return;
+  }
   if (!m_store) {
     throw std::runtime_error("The preferences store could not be opened");
   }
@@ -234,6 +260,19 @@ void CompositionRoot::showWindow() {
   }
   m_window->raise();
   m_window->activateWindow();
+}
+
+void CompositionRoot::showPreferencesProblem(const model::PreferencesError& failure) {
+  PreferencesProblem problem;
+  if (const auto* known = dynamic_cast<const model::PreferencesFileError*>(&failure)) {
+    problem = {.kind = known->problem(), .file = known->file(), .detail = known->detail()};
+  } else {
+    problem = {.kind = model::PreferencesFileProblem::cannotCreate, .detail = failure.what()};
+  }
+  const std::string systemLocale =
+      m_platform.systemLocale ? m_platform.systemLocale() : std::string("en");
+  m_window->showPreferencesProblem(
+      problem, AppLocalizationsDelegate::load(resolveAppLocale({}, systemLocale)));
 }
 
 void CompositionRoot::releaseHeldWrites() {

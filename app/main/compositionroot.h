@@ -21,6 +21,7 @@ class NotificationBackend;
 class NotificationService;
 }  // namespace qm::engine
 namespace qm::model {
+class PreferencesError;
 class Scheduler;
 struct SettingsModel;
 }  // namespace qm::model
@@ -107,8 +108,9 @@ class CompositionRoot {
   CompositionRoot& operator=(const CompositionRoot&) = delete;
 
   // The start-up sequence, in order; it returns once the root runs. The window is restored and
-  // shown on the event loop's next turn. Throws when the preferences cannot be opened or the
-  // settings loaded. A hidden start draws no frame: what waits for the first frame runs on the
+  // shown on the event loop's next turn. A preferences file that cannot be opened puts its notice in
+  // the window and starts nothing else (no container, no root); a platform that gives no store
+  // throws. A hidden start draws no frame: what waits for the first frame runs on the
   // event loop's next turn instead.
   void start(WindowStart windowStart = WindowStart::shown);
   // Shows the window (restored to its saved geometry when it was hidden), out of the minimised
@@ -135,6 +137,7 @@ class CompositionRoot {
   void detectTimeZone();
   void loadTimeZones();
   void releaseHeldWrites();
+  void showPreferencesProblem(const model::PreferencesError& failure);
 
   Platform m_platform;
   // Declared before everything that reads it: it goes after them.

@@ -38,8 +38,14 @@ std::string quoted(const QString& path) {
   throw model::TypeError(std::string(key) + " does not hold " + typeName);
 }
 
+[[noreturn]] void refuse(model::PreferencesFileProblem problem, const QString& file,
+                         const std::string& detail, const std::string& message) {
+  throw model::PreferencesFileError(problem, QDir::toNativeSeparators(file).toStdString(), detail,
+                                    message + " (" + detail + ")");
+}
+
 // Creates every missing folder of the path, owner-only from the start (never widened later).
-void makeFolders(const QString& folder) {
+void makeFolders(const QString& folder, const QString& file) {
   QStringList missing;
   for (QString path = QDir::cleanPath(folder); !QFileInfo::exists(path);) {
     missing.prepend(path);
@@ -52,7 +58,12 @@ void makeFolders(const QString& folder) {
   const QDir root;
   for (const QString& path : missing) {
     if (!root.mkdir(path, ownerFolder) && !QFileInfo(path).isDir()) {
-      throw model::PreferencesError("Could not create the preferences folder " + quoted(path));
+      const QFileInfo blocker(QFileInfo(path).absolutePath());
+      const std::string detail = blocker.exists() && !blocker.isDir()
+                                     ? quoted(blocker.filePath()) + " is not a folder"
+                                     : quoted(path) + " cannot be made";
+      refuse(model::PreferencesFileProblem::cannotCreate, file, detail,
+             "Could not create the preferences folder " + quoted(path));
     }
   }
 }
@@ -62,13 +73,24 @@ void makeFolders(const QString& folder) {
 QString prepareFile(const QString& filePath) {
   const QFileInfo info(filePath);
   const QString path = info.absoluteFilePath();
-  makeFolders(info.absolutePath());
+  makeFolders(info.absolutePath(), path);
   if (!info.exists()) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile) &&
         !QFileInfo::exists(path)) {
-      throw model::PreferencesError("Could not create the preferences file " + quoted(path));
+      refuse(model::PreferencesFileProblem::cannotCreate, path, file.errorString().toStdString(),
+             "Could not create the preferences file " + quoted(path));
     }
+  } else if (!QFileInfo(path).isFile()) {
+    refuse(model::PreferencesFileProblem::notAFile, path,
+           QFileInfo(path).isDir() ? "a folder" : "not a regular file",
+           "The preferences file " + quoted(path) + " is not a file");
+  }
+  // Asked of the system itself: QSettings reads an unreadable file as an empty one.
+  QFile readable(path);
+  if (!readable.open(QIODevice::ReadOnly)) {
+    refuse(model::PreferencesFileProblem::unreadable, path, readable.errorString().toStdString(),
+           "Could not read the preferences file " + quoted(path));
   }
   return path;
 }
@@ -124,7 +146,9 @@ QSettingsPreferencesStore::QSettingsPreferencesStore(const QString& filePath,
   // writes it.
   const QSettings settings(m_filePath, QSettings::IniFormat);
   if (settings.status() != QSettings::NoError) {
-    throw model::PreferencesError("Could not read the preferences file " + quoted(m_filePath));
+    refuse(model::PreferencesFileProblem::unreadable, m_filePath,
+           settings.status() == QSettings::FormatError ? "not in the INI format" : "access refused",
+           "Could not read the preferences file " + quoted(m_filePath));
   }
   for (const QString& key : settings.allKeys()) {
     m_values.insert(key, settings.value(key));

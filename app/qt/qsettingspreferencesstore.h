@@ -35,7 +35,8 @@ struct PreferencesFileCalls {
 // or the store's end, tries to keep them again.
 class QSettingsPreferencesStore final : public services::PreferencesStore {
  public:
-  // Throws model::PreferencesError when the folder or the file cannot be made or read.
+  // Throws model::PreferencesFileError when the folder or the file cannot be made or read, and
+  // leaves whatever stands there as it is.
   explicit QSettingsPreferencesStore(const QString& filePath, PreferencesFileCalls calls = {});
   ~QSettingsPreferencesStore() override;
   QSettingsPreferencesStore(const QSettingsPreferencesStore&) = delete;

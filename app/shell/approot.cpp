@@ -1,6 +1,8 @@
 #include "app/shell/approot.h"
 
+#include <exception>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/shell/firstframe.h"
@@ -51,7 +53,16 @@ AppRoot::AppRoot(state::ProviderContainer& container, MainWindow& window,
   scheduleMaintenance(window);
 }
 
-AppRoot::~AppRoot() = default;
+AppRoot::~AppRoot() {
+  if (!m_watchesDamage) {
+    return;
+  }
+  try {
+    engine::onDatabaseDamage(m_container, {});
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("The database's damage watch could not be ended: ") + e.what());
+  }
+}
 
 void AppRoot::scheduleMaintenance(MainWindow& window) {
   if (m_maintenanceScheduled) {
@@ -70,6 +81,7 @@ void AppRoot::scheduleMaintenance(MainWindow& window) {
       remindersRead();
       return;
     }
+    watchDatabaseDamage(window);
     engine::runStartupMaintenance(m_container, remindersRead);
     keepSyncAlive();
   });
@@ -90,6 +102,18 @@ bool AppRoot::databaseOpens(MainWindow& window) {
     window.showDatabaseProblem(*refusal);
   });
   return opens;
+}
+
+void AppRoot::watchDatabaseDamage(MainWindow& window) {
+  pages::runGuarded("Watching the database", [&] {
+    // Damage a later query finds (a malformed page in the middle of the file) puts the same
+    // notice in the window as a file refused at the opening.
+    engine::onDatabaseDamage(m_container, [&window](const engine::DatabaseRefusal& refusal) {
+      pages::runGuarded("Showing the database's damage",
+                        [&] { window.showDatabaseProblem(refusal); });
+    });
+    m_watchesDamage = true;
+  });
 }
 
 void AppRoot::keepSyncAlive() {

@@ -79,6 +79,7 @@ class AppRoot {
   void scheduleMaintenance(MainWindow& window);
   // Opens the database file now; a refused file puts its notice in the window and gives false.
   bool databaseOpens(MainWindow& window);
+  void watchDatabaseDamage(MainWindow& window);
   void keepSyncAlive();
 
   state::ProviderContainer& m_container;
@@ -87,6 +88,7 @@ class AppRoot {
   // Shared with the maintenance's posted work, which may outlive the root.
   std::shared_ptr<std::function<void()>> m_remindersRead =
       std::make_shared<std::function<void()>>();
+  bool m_watchesDamage = false;
   std::unique_ptr<FirstFrameWatcher> m_firstFrame;
   model::Subscription m_syncPipeline;
   model::Subscription m_connectivity;

@@ -11,6 +11,7 @@
 #include "app/shell/databaseproblemnotice.h"
 #include "app/shell/navigationmenu.h"
 #include "app/shell/pagestack.h"
+#include "app/shell/preferencesproblemnotice.h"
 #include "pages/common/backaction.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/overlays.h"
@@ -153,6 +154,21 @@ void MainWindow::showDatabaseProblem(const engine::DatabaseRefusal& refusal) {
   m_sheet->raise();
   m_snackbars->raise();
   m_databaseProblem->show();
+}
+
+void MainWindow::showPreferencesProblem(const PreferencesProblem& problem,
+                                        const services::AppLocalizations& texts) {
+  if (m_preferencesProblem || m_container) {
+    return;
+  }
+  m_texts = &texts;
+  setWindowTitle(pages::qs(appTitle(texts)));
+  m_preferencesProblem = new PreferencesProblemNotice(problem, texts, this);
+  layout()->addWidget(m_preferencesProblem);
+  m_drawer->raise();
+  m_sheet->raise();
+  m_snackbars->raise();
+  m_preferencesProblem->show();
 }
 
 void MainWindow::openMenu() {

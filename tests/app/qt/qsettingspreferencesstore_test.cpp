@@ -402,7 +402,30 @@ TEST_F(QSettingsPreferencesStoreTest, AWriteThatFailsHalfWayLeavesTheFileAsItWas
 
 TEST_F(QSettingsPreferencesStoreTest, AFileThatCannotBeReadFailsTheOpening) {
   ASSERT_TRUE(QDir().mkpath(path()));
-  EXPECT_THROW(open(), model::PreferencesError);
+  try {
+    open();
+    ADD_FAILURE() << "a folder opened as the file";
+  } catch (const model::PreferencesFileError& refusal) {
+    EXPECT_EQ(refusal.problem(), model::PreferencesFileProblem::notAFile);
+    EXPECT_EQ(QString::fromStdString(refusal.file()), path());
+  }
+  EXPECT_TRUE(QFileInfo(path()).isDir()) << "left as it was";
+}
+
+TEST_F(QSettingsPreferencesStoreTest, AFolderThatCannotBeMadeFailsTheOpeningWithTheFileNamed) {
+  // A file where the folder of the preferences should be.
+  QFile blocker(folder.filePath(QStringLiteral("config")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.write("in the way");
+  blocker.close();
+  try {
+    open();
+    ADD_FAILURE() << "the file was made";
+  } catch (const model::PreferencesFileError& refusal) {
+    EXPECT_EQ(refusal.problem(), model::PreferencesFileProblem::cannotCreate);
+    EXPECT_EQ(QString::fromStdString(refusal.file()), path());
+  }
+  EXPECT_EQ(fileBytes(blocker.fileName()), QByteArray("in the way"));
 }
 
 }  // namespace
