@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "data/appdatabase.h"
 #include "engine/providers.h"
 #include "engine/reminderrearm.h"
 #include "engine/remindersink.h"
@@ -127,6 +128,22 @@ void runStartupMaintenance(state::ProviderContainer& container) {
     }
   } catch (...) {
     logFailure("re-arming the reminders", std::current_exception());
+  }
+  // Posted last, so it runs after the clean-ups: the pages they read (the trash clean-up walks
+  // the history) are not kept for the rest of the run.
+  try {
+    if (data::AppDatabase* database = container.read(databaseProvider)) {
+      container.scheduler().post([database] {
+        try {
+          // sqlite3_db_release_memory on the connection.
+          database->execute("PRAGMA shrink_memory");
+        } catch (...) {
+          logFailure("handing back the page cache", std::current_exception());
+        }
+      });
+    }
+  } catch (...) {
+    logFailure("handing back the page cache", std::current_exception());
   }
 }
 

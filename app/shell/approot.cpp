@@ -8,6 +8,7 @@
 #include "app/shell/mainwindow.h"
 #include "engine/databaseopening.h"
 #include "engine/maintenanceproviders.h"
+#include "engine/networkneed.h"
 #include "engine/syncproviders.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
@@ -90,6 +91,11 @@ void AppRoot::keepSyncAlive() {
     model::logDebug("The sync chain failed: " + state::exceptionText(error));
   };
   pages::runGuarded("Starting the sync client", [&] {
+    // A profile that talks to no server keeps the network support unloaded (several
+    // megabytes of libraries) for the whole run.
+    if (!engine::profileUsesNetwork(m_container)) {
+      return;
+    }
     m_syncPipeline = m_container.listen(
         engine::syncPipelineProvider, [](const std::shared_ptr<engine::SyncPipeline>&) {}, note);
     m_connectivity = m_container.listen(
