@@ -23,8 +23,8 @@ class BareWindow final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (m_text) {
       QPainter painter(this);
-      QFont font(QString::fromUtf8(qm::ui::kFontFamily));
-      font.setPixelSize(qm::ui::kBodySize);
+      QFont font(QString::fromUtf8(qm::pages::ui::kFontFamily));
+      font.setPixelSize(qm::pages::ui::kBodySize);
       painter.setFont(font);
       painter.drawText(24, 40, QStringLiteral("今天的计划：整理书桌，给花浇水"));
     }
