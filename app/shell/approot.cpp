@@ -1,5 +1,6 @@
 #include "app/shell/approot.h"
 
+#include <QMetaObject>
 #include <optional>
 #include <utility>
 
@@ -60,11 +61,21 @@ void AppRoot::scheduleMaintenance(MainWindow& window) {
   }
   m_maintenanceScheduled = true;
   m_firstFrame = std::make_unique<FirstFrameWatcher>(window, [this, &window] {
-    if (!databaseOpens(window)) {
-      return;
-    }
-    engine::runStartupMaintenance(m_container);
-    keepSyncAlive();
+    // A turn later still: whatever else waits for the first frame goes first, and the file (made
+    // here on a first start) is opened only once the frame is out. Queued on the watcher, which
+    // the root owns, so a root gone meanwhile drops it.
+    QMetaObject::invokeMethod(
+        m_firstFrame.get(),
+        [this, &window] {
+          pages::runGuarded("Starting the maintenance", [&] {
+            if (!databaseOpens(window)) {
+              return;
+            }
+            engine::runStartupMaintenance(m_container);
+            keepSyncAlive();
+          });
+        },
+        Qt::QueuedConnection);
   });
 }
 
