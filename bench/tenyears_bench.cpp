@@ -3,7 +3,8 @@
 // empty profile and against one of a single week of the same plans.
 //   - My Day listed: the database opened, the reminders of the earlier run armed again (the
 //     start-up work that runs right after the first frame) and today's list read; target at most
-//     1.2 x the empty profile.
+//     1.2 x the empty profile (which has no list to read: the week, whose list is the same, is
+//     printed beside it).
 //   - Today's generation (the day after the history ends): target at most 1.2 x the week.
 //   - A keyword search's first page: target at most 1.5 x the week.
 //
@@ -171,6 +172,10 @@ void MyDayListed(benchmark::State& state, int days) {
   state.counters["listed"] = static_cast<double>(listed);
   state.counters["armed"] = static_cast<double>(armed);
 }
+BENCHMARK_CAPTURE(MyDayListed, week, kWeek)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(MyDayListed, empty, 0)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
@@ -267,6 +272,9 @@ int main(int argc, char** argv) {
   };
   std::printf("\n");
   compare("My Day listed, ten years against an empty profile", "MyDayListed", "empty", 1.2);
+  // The same day's list read from a week of history: what the list itself costs, beside what the
+  // length of the history adds.
+  compare("My Day listed, ten years against a week", "MyDayListed", "week", 1.2);
   compare("tomorrow generated, ten years against a week", "TomorrowGenerated", "week", 1.2);
   compare("keyword search's first page, ten years against a week", "KeywordFirstPage", "week", 1.5);
   benchmark::Shutdown();

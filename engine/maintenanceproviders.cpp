@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "data/appdatabase.h"
 #include "engine/providers.h"
 #include "engine/reminderrearm.h"
 #include "engine/remindersink.h"
@@ -110,6 +111,22 @@ void runStartupMaintenance(state::ProviderContainer& container,
                container.notifier(yesterdayUncompletedCountProvider).set(*count);
              }
            });
+  // Posted after the clean-ups, so it runs after them: the pages they read (the trash clean-up
+  // walks the history) are not kept for the rest of the run.
+  try {
+    if (data::AppDatabase* database = container.read(databaseProvider)) {
+      container.scheduler().post([database] {
+        try {
+          // sqlite3_db_release_memory on the connection.
+          database->execute("PRAGMA shrink_memory");
+        } catch (...) {
+          logFailure("handing back the page cache", std::current_exception());
+        }
+      });
+    }
+  } catch (...) {
+    logFailure("handing back the page cache", std::current_exception());
+  }
   // The reminders of an earlier run died with it; without a reminder service there is nothing
   // to arm.
   const auto told = [afterReminders] {

@@ -1,5 +1,6 @@
 #include "app/shell/approot.h"
 
+#include <QMetaObject>
 #include <exception>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/shell/mainwindow.h"
 #include "engine/databaseopening.h"
 #include "engine/maintenanceproviders.h"
+#include "engine/networkneed.h"
 #include "engine/syncproviders.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
@@ -76,14 +78,24 @@ void AppRoot::scheduleMaintenance(MainWindow& window) {
         callback();
       }
     };
-    if (!databaseOpens(window)) {
-      // No reminder can be read from a refused file.
-      remindersRead();
-      return;
-    }
-    watchDatabaseDamage(window);
-    engine::runStartupMaintenance(m_container, remindersRead);
-    keepSyncAlive();
+    // A turn later still: whatever else waits for the first frame goes first, and the file (made
+    // here on a first start) is opened only once the frame is out. Queued on the watcher, which
+    // the root owns, so a root gone meanwhile drops it.
+    QMetaObject::invokeMethod(
+        m_firstFrame.get(),
+        [this, &window, remindersRead] {
+          pages::runGuarded("Starting the maintenance", [&] {
+            if (!databaseOpens(window)) {
+              // No reminder can be read from a refused file.
+              remindersRead();
+              return;
+            }
+            watchDatabaseDamage(window);
+            engine::runStartupMaintenance(m_container, remindersRead);
+            keepSyncAlive();
+          });
+        },
+        Qt::QueuedConnection);
   });
 }
 
@@ -122,6 +134,11 @@ void AppRoot::keepSyncAlive() {
     model::logDebug("The sync chain failed: " + state::exceptionText(error));
   };
   pages::runGuarded("Starting the sync client", [&] {
+    // A profile that talks to no server keeps the network support unloaded (several
+    // megabytes of libraries) for the whole run.
+    if (!engine::profileUsesNetwork(m_container)) {
+      return;
+    }
     m_syncPipeline = m_container.listen(
         engine::syncPipelineProvider, [](const std::shared_ptr<engine::SyncPipeline>&) {}, note);
     m_connectivity = m_container.listen(

@@ -481,13 +481,21 @@ void DayTaskList::paintEvent(QPaintEvent* event) {
   if (m_started || m_startPosted) {
     return;
   }
-  // After the frame being drawn: the list's query is the first database work of the run.
+  // After the frame being drawn: the list's query is the first database work of the run. Two
+  // turns later, so that a turn already waiting when the frame was drawn does not run it before
+  // the frame's own watchers (on a first start the query makes the file).
   m_startPosted = true;
   QPointer<DayTaskList> self(this);
-  m_context.scheduler.post([self] {
-    if (self) {
-      self->start();
+  model::Scheduler* scheduler = &m_context.scheduler;
+  m_context.scheduler.post([self, scheduler] {
+    if (!self) {
+      return;
     }
+    scheduler->post([self] {
+      if (self) {
+        self->start();
+      }
+    });
   });
 }
 

@@ -27,6 +27,7 @@
 #include "data/appdatabase.h"
 #include "data/devicesdao.h"
 #include "data/planinfosdao.h"
+#include "engine/connectivity.h"
 #include "engine/credentialstore.h"
 #include "engine/databaseopening.h"
 #include "engine/httptransport.h"
@@ -112,6 +113,19 @@ class EmptyCredentials final : public engine::CredentialStore {
 
  private:
   model::Scheduler& m_scheduler;
+};
+
+// A connectivity watch that counts how often it is watched.
+class WatchedConnectivity final : public engine::ConnectivitySource {
+ public:
+  model::Stream<std::vector<engine::ConnectivityResult>> changes() override {
+    ++watches;
+    return m_changes.stream();
+  }
+  int watches = 0;
+
+ private:
+  model::StreamController<std::vector<engine::ConnectivityResult>> m_changes;
 };
 
 // The desktop's notifications, counting how often they are readied.
@@ -348,6 +362,12 @@ TEST_F(CompositionRootTest, NoDatabaseWorkBeforeTheFirstFrameAndTheMaintenanceAf
 }
 
 TEST_F(CompositionRootTest, TheSyncClientStartsAfterTheFirstFrameAndARefusedRegistrationIsQuiet) {
+  // A sync server the user named, on this machine.
+  {
+    data::AppDatabase prepared(databasePath, *scheduler);
+    prepared.execute("UPDATE devices SET uri = 'http://127.0.0.1:25842' WHERE identity = ?",
+                     std::string("syncServer"));
+  }
   Platform given = platform();
   auto network = std::make_shared<RefusingRecordedNetwork>(*scheduler);
   auto credentials = std::make_shared<EmptyCredentials>(*scheduler);
@@ -361,11 +381,67 @@ TEST_F(CompositionRootTest, TheSyncClientStartsAfterTheFirstFrameAndARefusedRegi
 
   showFirstFrame([&] { return !network->urls.empty(); });
   EXPECT_TRUE(root->container().exists(engine::syncPipelineProvider));
-  // The seeded servers are on this machine: one registration attempt, refused.
+  // The servers are on this machine: one registration attempt, refused.
   EXPECT_EQ(credentials->reads, 2);
-  EXPECT_EQ(network->urls, (std::vector<std::string>{"http://localhost:25842/v1/clients"}));
+  EXPECT_EQ(network->urls, (std::vector<std::string>{"http://127.0.0.1:25842/v1/clients"}));
   EXPECT_EQ(root->container().read(engine::syncPipelineProvider), nullptr);
   EXPECT_EQ(data::DevicesDao(root->database()).getSelf(), std::nullopt);
+}
+
+// The network support (HTTP, the credential store, the connectivity watch) is reached only by a
+// profile that talks to a server: with the seeded server rows alone, nothing of it is touched.
+TEST_F(CompositionRootTest, OnlyAProfileWithASyncAccountOrAnInferenceServerReachesTheNetwork) {
+  struct Case {
+    const char* profile;
+    std::function<void(data::AppDatabase&, services::SettingsRepository&)> prepare;
+    bool reached;
+  };
+  const std::vector<Case> cases{
+      {"first start", {}, false},
+      {"the seeded rows, stored before", [](data::AppDatabase&, services::SettingsRepository&) {},
+       false},
+      {"a registered device",
+       [](data::AppDatabase& db, services::SettingsRepository&) {
+         data::DevicesDao(db).saveSelfClientId("client-7");
+       },
+       true},
+      {"an inference server",
+       [](data::AppDatabase&, services::SettingsRepository& settings) {
+         model::SettingsModel changed = settings.load();
+         changed.serverUrl = "http://127.0.0.1:8000";
+         settings.save(changed);
+       },
+       true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    databasePath = folder.file("profile" + std::to_string(++n) + ".db");
+    store = std::make_shared<test::MemoryPreferences>();
+    if (c.prepare) {
+      data::AppDatabase prepared(databasePath, *scheduler);
+      services::SettingsRepository settings(store);
+      c.prepare(prepared, settings);
+      prepared.execute("SELECT 1");
+    }
+    Platform given = platform();
+    auto network = std::make_shared<RefusingRecordedNetwork>(*scheduler);
+    auto credentials = std::make_shared<EmptyCredentials>(*scheduler);
+    auto connectivity = std::make_shared<WatchedConnectivity>();
+    given.transport = network;
+    given.credentials = credentials;
+    given.connectivity = connectivity;
+    root = std::make_unique<CompositionRoot>(std::move(given));
+    root->start();
+    showFirstFrame([&] { return fileLookups >= n && (!c.reached || credentials->reads > 0); });
+    EXPECT_EQ(credentials->reads > 0, c.reached);
+    EXPECT_EQ(connectivity->watches, c.reached ? 1 : 0);
+    EXPECT_EQ(root->container().exists(engine::syncPipelineProvider), c.reached);
+    if (!c.reached) {
+      EXPECT_TRUE(network->urls.empty());
+    }
+    root.reset();
+  }
 }
 
 TEST_F(CompositionRootTest, TheWindowOpensOnTheRoutedApplicationInTheSettingsLanguage) {
