@@ -108,8 +108,8 @@ class CompositionRoot {
   CompositionRoot& operator=(const CompositionRoot&) = delete;
 
   // The start-up sequence, in order; it returns once the root runs. The window is restored and
-  // shown on the event loop's next turn. A preferences file that cannot be opened puts its notice in
-  // the window and starts nothing else (no container, no root); a platform that gives no store
+  // shown on the event loop's next turn. A preferences file that cannot be opened puts its notice
+  // in the window and starts nothing else (no container, no root); a platform that gives no store
   // throws. A hidden start draws no frame: what waits for the first frame runs on the
   // event loop's next turn instead.
   void start(WindowStart windowStart = WindowStart::shown);
@@ -121,6 +121,9 @@ class CompositionRoot {
   model::Scheduler& scheduler() const { return *m_platform.scheduler; }
   state::ProviderContainer& container() const { return *m_container; }
   pages::Router& router() const { return *m_router; }
+  // False when start stopped at a notice (the preferences could not be opened): the window shows
+  // only that, and there is no root to run.
+  bool runs() const { return m_root != nullptr; }
   AppRoot& root() const { return *m_root; }
   // The settings as start-up holds them: with the fallback zone when the system gave none.
   const model::SettingsModel& startSettings() const { return *m_settings; }

@@ -103,6 +103,19 @@ int main(int argc, char** argv) {
     }
     qm::app::CompositionRoot root(std::move(platform));
     root.start(background ? qm::app::WindowStart::hidden : qm::app::WindowStart::shown);
+    if (!root.runs()) {
+      // The window holds only the notice of the preferences it could not open: no reminder can
+      // be kept, and closing it ends the program. A start at login shows nothing.
+      if (background) {
+        return 1;
+      }
+      QApplication::setQuitOnLastWindowClosed(true);
+      instance.serve([&root] {
+        root.window().raise();
+        root.window().activateWindow();
+      });
+      return QApplication::exec();
+    }
     qm::app::WindowlessRun windowless(root, background);
     instance.serve([&windowless] {
       qm::model::logInfo("A later start asked for the window");
