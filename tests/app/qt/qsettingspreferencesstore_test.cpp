@@ -400,6 +400,21 @@ TEST_F(QSettingsPreferencesStoreTest, AWriteThatFailsHalfWayLeavesTheFileAsItWas
   }
 }
 
+TEST_F(QSettingsPreferencesStoreTest, ALinkedFileIsWrittenWhereItIsAndStaysLinked) {
+  const QString real = folder.filePath(QStringLiteral("dotfiles/preferences.ini"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(real).absolutePath()));
+  QFile kept(real);
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  kept.write("[General]\nsettings_colon=:\n");
+  kept.close();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
+  ASSERT_TRUE(QFile::link(real, path()));
+  open()->setString("settings_locale", "zh");
+  EXPECT_TRUE(QFileInfo(path()).isSymLink());
+  EXPECT_TRUE(fileBytes(real).contains("settings_locale=zh"));
+  EXPECT_TRUE(fileBytes(real).contains("settings_colon=:"));
+}
+
 TEST_F(QSettingsPreferencesStoreTest, AFileThatCannotBeReadFailsTheOpening) {
   ASSERT_TRUE(QDir().mkpath(path()));
   try {
