@@ -320,7 +320,12 @@ void QSettingsPreferencesStore::flush(std::string_view what) {
 
 void QSettingsPreferencesStore::replaceFile() const {
   const QByteArray content = iniFileContent(m_values);
-  const std::string target = QFile::encodeName(m_filePath).toStdString();
+  // A linked file (kept with the user's other configuration) is replaced where it really is.
+  const QFileInfo info(m_filePath);
+  const QString real = info.isSymLink() && !info.canonicalFilePath().isEmpty()
+                           ? info.canonicalFilePath()
+                           : m_filePath;
+  const std::string target = QFile::encodeName(real).toStdString();
   // Beside the file, so that the rename stays on its file system; created owner-only.
   std::string name = target + ".XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -354,7 +359,7 @@ void QSettingsPreferencesStore::replaceFile() const {
   }
   temporary.keep();
   // The rename itself reaches the disk with the folder; the file is already whole either way.
-  const int folder = ::open(QFile::encodeName(QFileInfo(m_filePath).absolutePath()).constData(),
+  const int folder = ::open(QFile::encodeName(QFileInfo(real).absolutePath()).constData(),
                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,6 +245,39 @@ TEST(DatabaseWriteAccess, RealPermissionsAreHeededByTheCheckAndBySQLiteAlike) {
       ::chmod(dir.path().c_str(), 0700);
     }
   }
+}
+
+TEST(DatabaseReadAccess, AFileThatMayNotBeReadIsRefusedAsSuchUntouched) {
+  test::TempDir dir;
+  const auto file = dir.file("quillmor.db");
+  test::writeStoredDatabase(file);
+  ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const auto before = test::folderSnapshot(dir.path());
+  const int result = runUnprivileged([&] {
+    test::ManualScheduler scheduler;
+    AppDatabase db(file, scheduler);
+    try {
+      db.open();
+      return 1;
+    } catch (const DatabaseFileException& error) {
+      return error.problem() == DatabaseFileProblem::readDenied ? 0 : 2;
+    }
+  });
+  EXPECT_EQ(result, 0) << "0: refused as not readable, 1: opened, 2: another refusal";
+  EXPECT_EQ(test::folderSnapshot(dir.path()), before);
+  ::chmod(dir.path().c_str(), 0700);
+}
+
+TEST(DatabaseFileProblems, AFullDiskWhileOpeningIsNamedAsSuch) {
+  const std::filesystem::path file = "/home/me/Documents/quillmor.db";
+  const auto problem =
+      fileProblemOf(DatabaseException(SQLITE_FULL, "database or disk is full"), file);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(problem->problem(), DatabaseFileProblem::diskFull);
+  EXPECT_THAT(problem->what(), HasSubstr("the disk is full"));
+  EXPECT_EQ(fileProblemOf(DatabaseException(SQLITE_CONSTRAINT, "UNIQUE"), file), std::nullopt)
+      << "a failure that says nothing of the file";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "app/qt/qsettingspreferencesstore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -400,6 +402,21 @@ TEST_F(QSettingsPreferencesStoreTest, AWriteThatFailsHalfWayLeavesTheFileAsItWas
   }
 }
 
+TEST_F(QSettingsPreferencesStoreTest, ALinkedFileIsWrittenWhereItIsAndStaysLinked) {
+  const QString real = folder.filePath(QStringLiteral("dotfiles/preferences.ini"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(real).absolutePath()));
+  QFile kept(real);
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  kept.write("[General]\nsettings_colon=:\n");
+  kept.close();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
+  ASSERT_TRUE(QFile::link(real, path()));
+  open()->setString("settings_locale", "zh");
+  EXPECT_TRUE(QFileInfo(path()).isSymLink());
+  EXPECT_TRUE(fileBytes(real).contains("settings_locale=zh"));
+  EXPECT_TRUE(fileBytes(real).contains("settings_colon=:"));
+}
+
 TEST_F(QSettingsPreferencesStoreTest, AFileThatCannotBeReadFailsTheOpening) {
   ASSERT_TRUE(QDir().mkpath(path()));
   try {
@@ -410,6 +427,37 @@ TEST_F(QSettingsPreferencesStoreTest, AFileThatCannotBeReadFailsTheOpening) {
     EXPECT_EQ(QString::fromStdString(refusal.file()), path());
   }
   EXPECT_TRUE(QFileInfo(path()).isDir()) << "left as it was";
+}
+
+// Permission bits do not stop root: the opening runs as "nobody" then.
+TEST_F(QSettingsPreferencesStoreTest, AFileItsUserMayNotReadFailsTheOpeningUntouched) {
+  open()->setString("settings_locale", "zh");
+  const QByteArray before = fileBytes(path());
+  ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0200), 0);
+  for (QString at = QFileInfo(path()).absolutePath(); at.startsWith(folder.path());
+       at = QFileInfo(at).absolutePath()) {
+    ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), 0777), 0);
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(90);
+    }
+    try {
+      QSettingsPreferencesStore store(path());
+      ::_exit(1);
+    } catch (const model::PreferencesFileError& refusal) {
+      ::_exit(refusal.problem() == model::PreferencesFileProblem::unreadable ? 0 : 2);
+    } catch (...) {
+      ::_exit(3);
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "0: refused as unreadable, 1: opened, 2 and 3: otherwise";
+  ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0600), 0);
+  EXPECT_EQ(fileBytes(path()), before);
 }
 
 TEST_F(QSettingsPreferencesStoreTest, AFolderThatCannotBeMadeFailsTheOpeningWithTheFileNamed) {
