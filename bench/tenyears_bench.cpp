@@ -208,6 +208,9 @@ void TomorrowGenerated(benchmark::State& state, int days) {
       db.execute("DELETE FROM plan_state_in_days WHERE date = ?", key);
       db.execute("DELETE FROM events_in_day WHERE date = ?", key);
     });
+    // The log emptied again, so that the round's generation does not pay for checkpointing
+    // what the reset wrote.
+    db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
     state.ResumeTiming();
     drafts = generate(generator, scheduler, p.tomorrow());
   }

@@ -286,25 +286,38 @@ const std::vector<Plan>& DayGenerator::plansToInfer() {
   return m_planCache->plans;
 }
 
-std::optional<DayGenerator::PlanCache> DayGenerator::patchedCache(
-    const PlansAndAnswer& fetched, const std::vector<Plan>& written) {
+std::optional<DayGenerator::PlanPatch> DayGenerator::cachePatch(const PlansAndAnswer& fetched,
+                                                                std::vector<Plan> written) {
   // Only a cache the run's plans came from, and one no other write has moved since.
   if (!m_planCache || !(m_planCache->plansMark == fetched.storedMark)) {
     return std::nullopt;
   }
-  PlanCache patched = *m_planCache;
   for (const Plan& plan : written) {
-    const auto it = std::find_if(patched.plans.begin(), patched.plans.end(),
+    const auto it = std::find_if(m_planCache->plans.begin(), m_planCache->plans.end(),
                                  [&](const Plan& p) { return p.uuid == plan.uuid; });
     // A plan deleted, moved or re-parented changes which plans take part: read them all again.
-    if (it == patched.plans.end() || plan.deleted != it->deleted || plan.category != it->category ||
-        plan.link.parentId != it->link.parentId) {
+    if (it == m_planCache->plans.end() || plan.deleted != it->deleted ||
+        plan.category != it->category || plan.link.parentId != it->link.parentId) {
       return std::nullopt;
     }
-    *it = plan;
   }
-  patched.plansMark = m_database.changeMark("plan_infos");
-  return patched;
+  return PlanPatch{m_database.changeMark("plan_infos"), std::move(written)};
+}
+
+void DayGenerator::adoptPatch(PlanPatch patch) {
+  if (!m_planCache) {
+    return;
+  }
+  for (Plan& plan : patch.written) {
+    const auto it = std::find_if(m_planCache->plans.begin(), m_planCache->plans.end(),
+                                 [&](const Plan& p) { return p.uuid == plan.uuid; });
+    if (it == m_planCache->plans.end()) {
+      m_planCache.reset();
+      return;
+    }
+    *it = std::move(plan);
+  }
+  m_planCache->plansMark = patch.plansMark;
 }
 
 bool DayGenerator::isDayGenerated(const DateTime& date) {
@@ -396,7 +409,7 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
     if (m_database.changeMark("plan_infos") == fetched.storedMark) {
       std::vector<Plan> written;
       applyPlanStatesOfDay(m_database, date, fetched.stored, day.planStates, &written);
-      m_pendingCache = patchedCache(fetched, written);
+      m_pendingPatch = cachePatch(fetched, std::move(written));
     } else {
       applyPlanStatesOfDay(m_database, date);
     }
@@ -478,7 +491,7 @@ model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
               try {
                 DayDrafts day =
                     buildTaskDrafts(fetched->plans, fetched->answer, date, settings.timezone);
-                m_pendingCache.reset();
+                m_pendingPatch.reset();
                 std::int64_t count = 0;
                 try {
                   count = m_database.transaction([&]() -> std::int64_t {
@@ -491,13 +504,13 @@ model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
                   });
                 } catch (...) {
                   // Rolled back: what the cache would have taken in was never stored.
-                  m_pendingCache.reset();
+                  m_pendingPatch.reset();
                   m_planCache.reset();
                   throw;
                 }
-                if (m_pendingCache) {
-                  m_planCache = std::move(m_pendingCache);
-                  m_pendingCache.reset();
+                if (m_pendingPatch) {
+                  adoptPatch(std::move(*m_pendingPatch));
+                  m_pendingPatch.reset();
                 }
                 if (count < 0) {
                   finish(0, nullptr);

@@ -115,9 +115,16 @@ class DayGenerator {
   };
   // The stored plans for a run, from the cache while its marks hold.
   const std::vector<model::Plan>& plansToInfer();
-  // The cache after a day's plan writes, adopted once their transaction has committed.
-  std::optional<PlanCache> patchedCache(const PlansAndAnswer& fetched,
-                                        const std::vector<model::Plan>& written);
+  // A day's plan writes, as its rows now read, with the plan table's mark after them.
+  struct PlanPatch {
+    data::Database::ChangeMark plansMark;
+    std::vector<model::Plan> written;
+  };
+  // The patch of the cache for a day's plan writes, or none when the plans must be read again.
+  std::optional<PlanPatch> cachePatch(const PlansAndAnswer& fetched,
+                                      std::vector<model::Plan> written);
+  // Applied once the day's transaction has committed.
+  void adoptPatch(PlanPatch patch);
 
   data::AppDatabase& m_database;
   model::Scheduler& m_scheduler;
@@ -125,7 +132,7 @@ class DayGenerator {
   ReminderScheduler* m_reminders;
   std::map<std::string, model::Future<std::int64_t>> m_running;
   std::optional<PlanCache> m_planCache;
-  std::optional<PlanCache> m_pendingCache;
+  std::optional<PlanPatch> m_pendingPatch;
 };
 
 }  // namespace qm::engine
