@@ -25,21 +25,16 @@ model::Future<SearchState> AdvancedSearchNotifier::build(state::Ref& ref) {
     std::vector<model::TaskWrapper> page = fetchPage();
     advanceCursor(page);
     const bool full = page.size() == pageSize;
-    // The watch's first run comes on a later turn and would find what was just read: it only
-    // arms the watch. A re-read that fails is logged and the results stay as they were.
-    auto armed = std::make_shared<bool>(false);
+    // The watch's first run, on a later turn, reads the pages again too: a write in between is
+    // not missed, and an unchanged read leaves the state alone. A re-read that fails is logged
+    // and the results stay as they were.
     m_changes = m_database->watch(
         {std::string(data::IndependentTasks::sqlName)}, [] { return 0; },
-        [this, armed](int) {
-          if (!*armed) {
-            *armed = true;
-            return;
-          }
+        [this](int) {
           try {
             reloadLoaded();
           } catch (const std::exception& e) {
-            model::logWarning(std::string("The search results could not be read again: ") +
-                              e.what());
+            model::logWarning(std::string("Search results not read again: ") + e.what());
           }
         });
     ref.onDispose([this] { m_changes.cancel(); });

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/bilingualerror.h"
 #include "model/future.h"
 
 namespace qm::engine {
@@ -32,11 +33,12 @@ struct HttpResponse {
 };
 
 // A request that got no answer at all.
-class HttpTransportError : public std::runtime_error {
+class HttpTransportError : public model::BilingualError {
  public:
   enum class Kind { connection, timeout, other };
-  HttpTransportError(Kind kind, const std::string& message)
-      : std::runtime_error(message), m_kind(kind) {}
+  // The message in English, and in Chinese for the pages that show it.
+  HttpTransportError(Kind kind, const std::string& message, std::string chinese = {})
+      : model::BilingualError(message, std::move(chinese)), m_kind(kind) {}
   Kind kind() const { return m_kind; }
 
  private:

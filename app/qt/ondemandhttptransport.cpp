@@ -28,13 +28,16 @@ void OnDemandHttpTransport::load() {
   const auto entry =
       reinterpret_cast<NetworkModuleEntry>(module.resolve(kNetworkModuleEntry));  // NOLINT
   if (entry == nullptr) {
-    m_loadError = "The network support could not be loaded: " + module.errorString().toStdString();
+    const std::string detail = module.errorString().toStdString();
+    m_loadError = "The network support could not be loaded: " + detail;
+    m_loadErrorChinese = "无法载入网络支持：" + detail;
     model::logError(*m_loadError);
     return;
   }
   m_transport.reset(entry(m_scheduler, m_options, &model::log));
   if (!m_transport) {
     m_loadError = "The network support could not be started";
+    m_loadErrorChinese = "无法启动网络支持";
     model::logError(*m_loadError);
   }
 }
@@ -46,8 +49,9 @@ model::Future<engine::HttpResponse> OnDemandHttpTransport::send(
   }
   if (!m_transport) {
     return model::Future<engine::HttpResponse>::failed(
-        m_scheduler, std::make_exception_ptr(engine::HttpTransportError(
-                         engine::HttpTransportError::Kind::other, *m_loadError)));
+        m_scheduler,
+        std::make_exception_ptr(engine::HttpTransportError(engine::HttpTransportError::Kind::other,
+                                                           *m_loadError, m_loadErrorChinese)));
   }
   return m_transport->send(request);
 }

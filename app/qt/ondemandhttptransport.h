@@ -33,6 +33,7 @@ class OnDemandHttpTransport final : public engine::HttpTransport {
   QtHttpTransportOptions m_options;
   std::unique_ptr<engine::HttpTransport> m_transport;
   std::optional<std::string> m_loadError;
+  std::string m_loadErrorChinese;
 };
 
 // The module's file for a program in the folder: beside it in the build, else where

@@ -44,6 +44,7 @@ struct QtHttpTransport::Exchange {
 namespace {
 
 constexpr const char* kTooLarge = "The answer is too large";
+constexpr const char* kTooLargeChinese = "回应过大";
 
 // RFC 9110 token characters: what a method or a header name may consist of.
 bool isToken(std::string_view text) {
@@ -90,27 +91,31 @@ HttpTransportError failureOf(QNetworkReply::NetworkError error) {
   switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::ProxyConnectionRefusedError:
-      return HttpTransportError(Kind::connection, "Connection refused");
+      return HttpTransportError(Kind::connection, "Connection refused", "连接被拒绝");
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::ProxyNotFoundError:
-      return HttpTransportError(Kind::connection, "Host not found");
+      return HttpTransportError(Kind::connection, "Host not found", "找不到主机");
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProxyConnectionClosedError:
       return HttpTransportError(Kind::connection,
-                                "The server closed the connection before it had answered");
+                                "The server closed the connection before it had answered",
+                                "服务器在回应之前关闭了连接");
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
-      return HttpTransportError(Kind::connection, "The server could not be reached");
+      return HttpTransportError(Kind::connection, "The server could not be reached",
+                                "无法连接服务器");
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
-      return HttpTransportError(Kind::timeout, "The connection timed out");
+      return HttpTransportError(Kind::timeout, "The connection timed out", "连接超时");
     case QNetworkReply::SslHandshakeFailedError:
-      return HttpTransportError(Kind::other, "The secure connection could not be made");
+      return HttpTransportError(Kind::other, "The secure connection could not be made",
+                                "无法建立安全连接");
     case QNetworkReply::ProtocolFailure:
-      return HttpTransportError(Kind::other, "The server's answer could not be read");
+      return HttpTransportError(Kind::other, "The server's answer could not be read",
+                                "无法读取服务器的回应");
     default:
-      return HttpTransportError(Kind::other, "The request failed");
+      return HttpTransportError(Kind::other, "The request failed", "请求失败");
   }
 }
 
@@ -149,26 +154,28 @@ QtHttpTransport::~QtHttpTransport() {
   auto open = std::exchange(m_exchanges, {});
   for (auto& [id, exchange] : open) {
     delete exchange->manager;
-    exchange->promise.setException(HttpTransportError(Kind::other, "The request was cancelled"));
+    exchange->promise.setException(
+        HttpTransportError(Kind::other, "The request was cancelled", "请求已取消"));
   }
 }
 
 model::Future<HttpResponse> QtHttpTransport::send(const HttpRequest& request) {
-  const auto refuse = [this](const char* message) {
+  const auto refuse = [this](const char* message, const char* chinese) {
     return model::Future<HttpResponse>::failed(
-        m_scheduler, std::make_exception_ptr(HttpTransportError(Kind::other, message)));
+        m_scheduler, std::make_exception_ptr(HttpTransportError(Kind::other, message, chinese)));
   };
   const std::optional<QUrl> url = sendableUrl(request.url);
   if (!url) {
-    return refuse("Only http and https addresses can be sent to");
+    return refuse("Only http and https addresses can be sent to",
+                  "只能向 http 和 https 地址发送请求");
   }
   if (!isToken(request.method)) {
-    return refuse("The request method is not valid");
+    return refuse("The request method is not valid", "请求方法无效");
   }
   QNetworkRequest networkRequest(*url);
   for (const auto& [name, value] : request.headers) {
     if (!isToken(name) || !isHeaderValue(value)) {
-      return refuse("A request header is not valid");
+      return refuse("A request header is not valid", "请求头无效");
     }
     networkRequest.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
   }
@@ -222,7 +229,7 @@ model::Future<HttpResponse> QtHttpTransport::send(const HttpRequest& request) {
           it->second->reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
       if (known && length > 0 &&
           static_cast<unsigned long long>(length) > it->second->maxAnswerBytes) {
-        failAndAbort(id, Kind::other, kTooLarge);
+        failAndAbort(id, Kind::other, kTooLarge, kTooLargeChinese);
       }
     });
   });
@@ -238,14 +245,15 @@ void QtHttpTransport::onTimeOut(std::uint64_t id, bool connecting) {
   guarded([&] {
     failAndAbort(
         id, Kind::timeout,
-        connecting ? "The connection did not open in time" : "The server did not answer in time");
+        connecting ? "The connection did not open in time" : "The server did not answer in time",
+        connecting ? "连接未能及时建立" : "服务器未能及时回应");
   });
 }
 
 void QtHttpTransport::readAnswer(std::uint64_t id) {
   const auto it = m_exchanges.find(id);
   if (it != m_exchanges.end() && !it->second->failure && !drain(*it->second)) {
-    failAndAbort(id, Kind::other, kTooLarge);
+    failAndAbort(id, Kind::other, kTooLarge, kTooLargeChinese);
   }
 }
 
@@ -259,13 +267,14 @@ bool QtHttpTransport::drain(Exchange& ex) const {
   return true;
 }
 
-void QtHttpTransport::failAndAbort(std::uint64_t id, Kind kind, const char* message) {
+void QtHttpTransport::failAndAbort(std::uint64_t id, Kind kind, const char* message,
+                                   const char* chinese) {
   const auto it = m_exchanges.find(id);
   if (it == m_exchanges.end()) {
     return;
   }
   if (!it->second->failure) {
-    it->second->failure.emplace(kind, message);
+    it->second->failure.emplace(kind, message, chinese);
   }
   // Aborting finishes the reply, which settles the exchange; settling again does nothing.
   QNetworkReply* reply = it->second->reply;
@@ -286,7 +295,7 @@ void QtHttpTransport::settle(std::uint64_t id) {
     }
   }
   if (!ex->failure && !drain(*ex)) {
-    ex->failure.emplace(Kind::other, kTooLarge);
+    ex->failure.emplace(Kind::other, kTooLarge, kTooLargeChinese);
   }
   std::optional<HttpResponse> response;
   if (!ex->failure) {

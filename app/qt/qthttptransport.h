@@ -47,7 +47,8 @@ class QtHttpTransport final : public QObject, public engine::HttpTransport {
   // Moves what has arrived into the body; false when that would pass the size limit.
   bool drain(Exchange& exchange) const;
   void settle(std::uint64_t id);
-  void failAndAbort(std::uint64_t id, engine::HttpTransportError::Kind kind, const char* message);
+  void failAndAbort(std::uint64_t id, engine::HttpTransportError::Kind kind, const char* message,
+                    const char* chinese);
 
   model::Scheduler& m_scheduler;
   QtHttpTransportOptions m_options;

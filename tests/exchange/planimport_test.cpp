@@ -89,6 +89,8 @@ TEST_F(PlanImportTest, TheAnswersOfTextThatIsNoPlanList) {
       {"not JSON", "{oops", "Invalid JSON format", "JSON 格式错误"},
       {"a list holding a number", "[" + definition("a") + ",3]", "Invalid JSON format",
        "JSON 格式错误"},
+      {"bytes that are no UTF-8", "[\xff]", "Import failed: The text is not valid UTF-8",
+       "导入失败: 文本不是有效的 UTF-8"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(import(c.text), c.en) << c.name;

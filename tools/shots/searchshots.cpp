@@ -117,6 +117,18 @@ std::vector<Shot> searchShots() {
                      }
                    },
                    false});
+  // Opened from an account's More panel: the account it keeps is named above the bar.
+  shots.push_back({"search-of-account",
+                   [](Stage& stage) {
+                     model::SearchModel query;
+                     const auto accounts =
+                         data::TaskProgressDao(stage.database.database()).getSituations();
+                     if (!accounts.empty()) {
+                       query.pgrId = accounts.front().uuid;
+                     }
+                     openSearch(stage, query);
+                   },
+                   true});
   shots.push_back({"search-no-results",
                    [](Stage& stage) { openSearch(stage, keyword("holiday 假期")); }, false});
   shots.push_back(

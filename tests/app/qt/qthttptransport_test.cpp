@@ -290,6 +290,7 @@ TEST_F(QtHttpTransportTest, ARefusedConnectionIsAConnectionFailure) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->kind(), Kind::connection);
   EXPECT_STREQ(error->what(), "Connection refused");
+  EXPECT_EQ(error->chinese(), "连接被拒绝") << "the pages show it in Chinese too";
   for (const std::string& message : logged) {
     EXPECT_EQ(message.find("sekrit"), std::string::npos) << message;
     EXPECT_EQ(message.find("hunter2"), std::string::npos) << message;
@@ -446,6 +447,7 @@ TEST_F(QtHttpTransportTest, ARequestsOwnLimitCutsBelowTheTransports) {
   const auto error = transportError(await(limitedTransport.send(limited)));
   ASSERT_TRUE(error.has_value());
   EXPECT_STREQ(error->what(), "The answer is too large");
+  EXPECT_EQ(error->chinese(), "回应过大");
 
   // A request's limit above the transport's does not lift it.
   server.script.body = std::string(8192, 'y');

@@ -152,13 +152,15 @@ TEST_F(ChineseBackgroundTest, AFailedDownloadSaysWhyInChinese) {
   confirm(server.url("/x"));
   server.answers["/y"] = {200, "<html>hello</html>"};
   confirm(server.url("/y"));
+  server.answers["/z"] = {200, QByteArray(static_cast<qsizetype>(kMaxImageBytes) + 1, 'x')};
+  confirm(server.url("/z"));
   ImageServer* gone = new ImageServer();
   const std::string address = gone->url("/a.png");
   delete gone;
   confirm(address);
   EXPECT_EQ(f.snackbars.shown,
             (std::vector<std::string>{"错误: 图片无法下载（状态 404）", "错误: 该文件不是图片",
-                                      "网络错误，请检查网络连接。"}));
+                                      "错误: 回应过大", "网络错误，请检查网络连接。"}));
   EXPECT_EQ(stored(), std::nullopt);
 }
 
