@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "data/appdatabase.h"
 #include "data/devicesdao.h"
@@ -15,18 +14,8 @@
 namespace qm::engine {
 namespace {
 
-// The address the row of that role was seeded with.
-std::optional<std::string> seededUri(std::string_view identity) {
-  for (const data::DevicesCompanion& row : data::AppDatabase::serverSeedRows()) {
-    if (row.identity.present() && row.identity.value() == identity && row.uri.present()) {
-      return row.uri.value();
-    }
-  }
-  return std::nullopt;
-}
-
-bool movedFromSeed(const std::optional<data::Device>& row, std::string_view identity) {
-  return row && !row->uri.empty() && row->uri != seededUri(identity);
+bool hasAddress(const std::optional<data::Device>& row) {
+  return row && !row->uri.empty();
 }
 
 }  // namespace
@@ -36,8 +25,9 @@ bool profileUsesNetwork(data::AppDatabase& database, const model::SettingsModel&
     return true;
   }
   const data::DevicesDao devices(database);
-  return devices.getSelf().has_value() || movedFromSeed(devices.getSyncServer(), "syncServer") ||
-         movedFromSeed(devices.getAccountServer(), "accountServer");
+  // The chain needs both servers. The ones seeded at creation count: a registration attempt at
+  // every start is what lets a server started later on this machine find the device.
+  return hasAddress(devices.getSyncServer()) && hasAddress(devices.getAccountServer());
 }
 
 bool profileUsesNetwork(state::ProviderContainer& container) {

@@ -14,11 +14,10 @@ class ProviderContainer;
 
 namespace qm::engine {
 
-// Whether the profile talks to anything outside the program: a sync account (this device is
-// registered, or the sync or account server row holds an address other than the one seeded at
-// creation) or an inference server other than the built-in one. Without either, the sync chain
-// is not started, so the network support, the credential store and the connectivity watch are
-// never loaded.
+// Whether the profile talks to anything outside the program: a sync account (both the sync and
+// the account server rows hold an address, as the rows seeded at creation do) or an inference
+// server other than the built-in one. Without either, the sync chain is not started, so the network
+// support, the credential store and the connectivity watch are never loaded.
 bool profileUsesNetwork(data::AppDatabase& database, const model::SettingsModel& settings);
 // The same for the run's database and settings.
 bool profileUsesNetwork(state::ProviderContainer& container);

@@ -362,12 +362,6 @@ TEST_F(CompositionRootTest, NoDatabaseWorkBeforeTheFirstFrameAndTheMaintenanceAf
 }
 
 TEST_F(CompositionRootTest, TheSyncClientStartsAfterTheFirstFrameAndARefusedRegistrationIsQuiet) {
-  // A sync server the user named, on this machine.
-  {
-    data::AppDatabase prepared(databasePath, *scheduler);
-    prepared.execute("UPDATE devices SET uri = 'http://127.0.0.1:25842' WHERE identity = ?",
-                     std::string("syncServer"));
-  }
   Platform given = platform();
   auto network = std::make_shared<RefusingRecordedNetwork>(*scheduler);
   auto credentials = std::make_shared<EmptyCredentials>(*scheduler);
@@ -381,15 +375,16 @@ TEST_F(CompositionRootTest, TheSyncClientStartsAfterTheFirstFrameAndARefusedRegi
 
   showFirstFrame([&] { return !network->urls.empty(); });
   EXPECT_TRUE(root->container().exists(engine::syncPipelineProvider));
-  // The servers are on this machine: one registration attempt, refused.
+  // The seeded servers are on this machine: one registration attempt, refused.
   EXPECT_EQ(credentials->reads, 2);
-  EXPECT_EQ(network->urls, (std::vector<std::string>{"http://127.0.0.1:25842/v1/clients"}));
+  EXPECT_EQ(network->urls, (std::vector<std::string>{"http://localhost:25842/v1/clients"}));
   EXPECT_EQ(root->container().read(engine::syncPipelineProvider), nullptr);
   EXPECT_EQ(data::DevicesDao(root->database()).getSelf(), std::nullopt);
 }
 
 // The network support (HTTP, the credential store, the connectivity watch) is reached only by a
-// profile that talks to a server: with the seeded server rows alone, nothing of it is touched.
+// profile that talks to a server: the seeded server rows count, rows emptied of their addresses
+// do not.
 TEST_F(CompositionRootTest, OnlyAProfileWithASyncAccountOrAnInferenceServerReachesTheNetwork) {
   struct Case {
     const char* profile;
@@ -397,16 +392,29 @@ TEST_F(CompositionRootTest, OnlyAProfileWithASyncAccountOrAnInferenceServerReach
     bool reached;
   };
   const std::vector<Case> cases{
-      {"first start", {}, false},
-      {"the seeded rows, stored before", [](data::AppDatabase&, services::SettingsRepository&) {},
-       false},
-      {"a registered device",
+      {"first start: the seeded server rows", {}, true},
+      {"server rows without an address",
        [](data::AppDatabase& db, services::SettingsRepository&) {
+         db.execute(
+             "UPDATE devices SET uri = '' WHERE identity IN ('syncServer', 'accountServer')");
+       },
+       false},
+      {"only the sync server without an address",
+       [](data::AppDatabase& db, services::SettingsRepository&) {
+         db.execute("UPDATE devices SET uri = '' WHERE identity = 'syncServer'");
+       },
+       false},
+      {"a registered device without server addresses",
+       [](data::AppDatabase& db, services::SettingsRepository&) {
+         db.execute(
+             "UPDATE devices SET uri = '' WHERE identity IN ('syncServer', 'accountServer')");
          data::DevicesDao(db).saveSelfClientId("client-7");
        },
-       true},
-      {"an inference server",
-       [](data::AppDatabase&, services::SettingsRepository& settings) {
+       false},
+      {"an inference server, no server addresses",
+       [](data::AppDatabase& db, services::SettingsRepository& settings) {
+         db.execute(
+             "UPDATE devices SET uri = '' WHERE identity IN ('syncServer', 'accountServer')");
          model::SettingsModel changed = settings.load();
          changed.serverUrl = "http://127.0.0.1:8000";
          settings.save(changed);
