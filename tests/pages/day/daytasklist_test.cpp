@@ -25,6 +25,7 @@
 #include "pages/day/daylistmodel.h"
 #include "pages/day/taskrowdelegate.h"
 #include "tests/pages/common/dayfixture.h"
+#include "tests/pages/common/overimage.h"
 
 namespace qm::pages {
 namespace {
@@ -466,6 +467,8 @@ TEST_F(DayTaskListTest, TheFootersRowGrowsWithTheGenerationLineItShowsLate) {
   const QRect next(footer->nextDayButton()->mapTo(plate, QPoint(0, 0)),
                    footer->nextDayButton()->size());
   EXPECT_TRUE(plate->rect().contains(next));
+  // Over a background image the footer's texts and buttons lie on its plate.
+  EXPECT_EQ(test::textsOnTheImage(*footer), std::vector<std::string>());
 }
 
 TEST_F(DayTaskListTest, AFutureDayWithoutPreviewsOffersThemUntilARunMadeNone) {
