@@ -28,13 +28,16 @@ inline std::vector<std::string> environmentWith(const std::vector<std::string>& 
 }
 
 // A program started by a benchmark: on the offscreen platform, with its home, configuration,
-// data and cache in the given folder, and the extra variables given.
+// data, cache and runtime folder in the given folder (a Quillmor the user runs meanwhile would
+// otherwise take the start over), and the extra variables given.
 inline std::vector<std::string> childEnvironment(const std::filesystem::path& home,
                                                  std::vector<std::string> extra = {}) {
-  std::vector<std::string> overrides = {"QT_QPA_PLATFORM=offscreen", "HOME=" + home.string(),
+  std::vector<std::string> overrides = {"QT_QPA_PLATFORM=offscreen",
+                                        "HOME=" + home.string(),
                                         "XDG_CONFIG_HOME=" + (home / "config").string(),
                                         "XDG_DATA_HOME=" + (home / "data").string(),
-                                        "XDG_CACHE_HOME=" + (home / "cache").string()};
+                                        "XDG_CACHE_HOME=" + (home / "cache").string(),
+                                        "XDG_RUNTIME_DIR=" + (home / "run").string()};
   overrides.insert(overrides.end(), extra.begin(), extra.end());
   return environmentWith(overrides);
 }

@@ -1,6 +1,7 @@
 // Generating today for 100 plans end to end (built-in service, a real temporary database) beside
-// the bare evaluation of the same inference request, in the same run. Prints the ratio at the
-// end; the whole day should stay below 2 times the evaluation alone.
+// the typed evaluation the day runs (infer::evaluate on the request the client builds, no JSON
+// text), in the same run. Prints the ratio at the end; the whole day should stay at most 1.6
+// times the evaluation alone.
 //
 // The ratio is taken twice: from the two in turn in one loop, and from a loop of each. On a
 // shared machine the second moves with the machine's speed, which can change by a quarter from
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/hundredplans.h"
 #include "bench/ratioreporter.h"
 #include "data/appdatabase.h"
 #include "data/planinfosdao.h"
@@ -29,26 +31,6 @@ namespace {
 
 using namespace qm;
 
-std::string planJson(int i) {
-  static const char* kTriggers[] = {
-      R"({"pattern":"DateRP","every":"day"})",
-      R"({"pattern":"DateRP","every":["Mon","Wed","Fri"]})",
-      R"({"pattern":"DateRP","every":"农历11-7"})",
-      R"({"pattern":"AdvancedRP","from":"2026-01-05","every":"3day"})",
-      R"({"pattern":"AdvancedRP","every":"month","last":"Fri"})",
-      R"({"pattern":"DateRP","every":"冬至"})",
-  };
-  const std::string trigger = kTriggers[i % 6];
-  std::string extra;
-  if (i % 5 == 0) {
-    extra = R"(,"at":"sunset-30m")";
-  } else if (i % 5 == 1) {
-    extra = R"(,"at":"08:00","delay_if":"Sat")";
-  }
-  return R"({"desc":["plan )" + std::to_string(i) + R"( a","b"],"index":1,"trigger":[)" + trigger +
-         R"(],"tag":["t)" + std::to_string(i % 7) + R"("],"off":false,"comment":"")" + extra + "}";
-}
-
 struct Fixture {
   test::TempDir dir;
   test::ScopedManualClock clock{model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21, 9)};
@@ -62,13 +44,7 @@ struct Fixture {
     settings.timezone = "Asia/Shanghai";
     settings.latitude = 31.2;
     settings.longitude = 121.5;
-    data::PlanInfosDao plans(*db);
-    for (int i = 0; i < 100; ++i) {
-      model::Plan plan =
-          model::Plan::create(model::PlanModel::fromJson(model::Json::parse(planJson(i))));
-      plan.seq = (i + 1) * 1000;
-      plans.insertPlan(plan);
-    }
+    bench::insertHundredPlans(*db);
   }
   ~Fixture() { db.reset(); }
   // One transaction, so the reset adds as few pages to the log as it can.
@@ -101,14 +77,14 @@ std::int64_t generateToday(Fixture& f, engine::DayGenerator& generator) {
   return drafts;
 }
 
-// The service's request for today, as the client sends it.
-std::string requestBody(Fixture& f, engine::HttpTransport& network) {
+// The service's request for today, as the client hands it to the built-in service: the plans
+// with their parents' tags, those without triggers left out, from now for one day.
+infer::InferRequest request(Fixture& f, engine::HttpTransport& network) {
   engine::InferClient client("builtin:", f.settings.timezone, f.settings.location(), network,
                              f.scheduler);
-  const auto plans = engine::toInferPlans(engine::loadPlansToInfer(*f.db));
-  return client.buildRequest(plans, model::DateTime::zoned("Asia/Shanghai", 2026, 12, 21), 1)
-      .toJson()
-      .dump();
+  const auto plans =
+      engine::toInferPlans(engine::inheritParentTags(engine::loadPlansToInfer(*f.db)));
+  return client.buildRequest(engine::splitPlansForInfer(plans).toSend, kToday, 1);
 }
 
 void GenerateTodayEndToEnd(benchmark::State& state) {
@@ -129,10 +105,10 @@ BENCHMARK(GenerateTodayEndToEnd)->Unit(benchmark::kMillisecond)->Repetitions(5);
 void EvaluationAlone(benchmark::State& state) {
   Fixture f;
   NoNetwork network;
-  const std::string body = requestBody(f, network);
+  const infer::InferRequest typed = request(f, network);
   for (auto _ : state) {
-    auto response = infer::handleInferRequest(body);
-    benchmark::DoNotOptimize(response);
+    auto answer = infer::evaluate(typed);
+    benchmark::DoNotOptimize(answer);
   }
 }
 BENCHMARK(EvaluationAlone)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -143,7 +119,7 @@ void DayBesideEvaluation(benchmark::State& state) {
   Fixture f;
   NoNetwork network;
   engine::DayGenerator generator(*f.db, f.scheduler, network);
-  const std::string body = requestBody(f, network);
+  const infer::InferRequest typed = request(f, network);
   using Clock = std::chrono::steady_clock;
   Clock::duration dayTotal{};
   Clock::duration evaluationTotal{};
@@ -154,8 +130,8 @@ void DayBesideEvaluation(benchmark::State& state) {
     const auto start = Clock::now();
     benchmark::DoNotOptimize(generateToday(f, generator));
     const auto dayEnd = Clock::now();
-    auto response = infer::handleInferRequest(body);
-    benchmark::DoNotOptimize(response);
+    auto answer = infer::evaluate(typed);
+    benchmark::DoNotOptimize(answer);
     const auto end = Clock::now();
     dayTotal += dayEnd - start;
     evaluationTotal += end - dayEnd;
@@ -176,12 +152,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   qm::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto verdict = [](double ratio) { return ratio < 2.0 ? "ok" : "OVER"; };
+  const auto verdict = [](double ratio) { return ratio <= 1.6 ? "ok" : "OVER"; };
   if (const auto* paired = reporter.find("DayBesideEvaluation")) {
     const double ratio = paired->counters.at("ratio");
     std::printf(
         "\ntoday for 100 plans, in turn with the evaluation: %.2f ms = %.2f x the evaluation "
-        "alone (%.2f ms; medians; target below 2.0) %s\n",
+        "alone (%.2f ms; medians; target at most 1.6) %s\n",
         paired->counters.at("day_ms"), ratio, paired->counters.at("evaluation_ms"), verdict(ratio));
   }
   const auto* day = reporter.find("GenerateTodayEndToEnd");

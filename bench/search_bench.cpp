@@ -136,7 +136,7 @@ void handWritten(benchmark::State& state, const char* keyword) {
                      nullptr, nullptr, nullptr),
         db);
   const char* sql =
-      "SELECT * FROM independent_tasks WHERE parent_id IS NULL AND deleted = 0 AND content LIKE ? "
+      "SELECT * FROM independent_tasks WHERE +parent_id IS NULL AND deleted = 0 AND content LIKE ? "
       "ESCAPE '\\' ORDER BY start_at_utc DESC, seq ASC, uuid ASC LIMIT 20";
   sqlite3_stmt* select = nullptr;
   check(sqlite3_prepare_v2(db, sql, -1, &select, nullptr), db);

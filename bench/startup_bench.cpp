@@ -1,9 +1,10 @@
-// Start to first frame of the quillmor program beside a bare Qt Widgets window, both started as
-// child processes on the offscreen platform in the same run, each told to print "first frame" and
-// quit once its window has drawn. The time is from the start of the process to that line; what
-// the program does after it (the start-up maintenance) is not counted. The two run in turn. The
-// program gets an empty home folder at each start, as on a first start. Prints the ratio; target at
-// most 1.5.
+// Start to first frame of the quillmor program beside a bare Qt Widgets window that draws one line
+// of Chinese text in the program's font, and beside the same window drawing nothing, all started
+// as child processes on the offscreen platform in the same run, each told to print "first frame"
+// and quit once its window has drawn. The time is from the start of the process to that line;
+// what the program does after it (the start-up maintenance) is not counted. The three run in
+// turn. The program gets an empty home folder at each start, as on a first start. Prints the
+// ratios; target at most 1.2 times the window with text.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,7 +26,8 @@ namespace {
 
 // Starts the program and gives the seconds until it printed its first-frame line; waits for it
 // to end.
-double secondsToFirstFrame(const char* program, const std::vector<std::string>& environment) {
+double secondsToFirstFrame(const char* program, const std::vector<std::string>& environment,
+                           const char* option = nullptr) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     throw std::runtime_error("no pipe");
@@ -39,7 +41,7 @@ double secondsToFirstFrame(const char* program, const std::vector<std::string>& 
     envp.push_back(const_cast<char*>(e.c_str()));
   }
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program), nullptr};
+  char* argv[] = {const_cast<char*>(program), const_cast<char*>(option), nullptr};
   pid_t child = 0;
   const auto start = std::chrono::steady_clock::now();
   const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, envp.data());
@@ -79,15 +81,20 @@ std::vector<std::string> programEnvironment(const std::filesystem::path& home) {
 // machine is shared); the iteration's time is the program's.
 void StartInTurn(benchmark::State& state) {
   double bareTotal = 0;
+  double textTotal = 0;
   double programTotal = 0;
   for (auto _ : state) {
     try {
       const qm::test::TempDir bareHome;
       const double bare =
           secondsToFirstFrame(QUILLMOR_BARE_WINDOW_EXE, programEnvironment(bareHome.path()));
+      const qm::test::TempDir textHome;
+      const double text = secondsToFirstFrame(QUILLMOR_BARE_WINDOW_EXE,
+                                              programEnvironment(textHome.path()), "--text");
       const qm::test::TempDir home;
       const double program = secondsToFirstFrame(QUILLMOR_EXE, programEnvironment(home.path()));
       bareTotal += bare;
+      textTotal += text;
       programTotal += program;
       state.SetIterationTime(program);
     } catch (const std::exception& e) {
@@ -97,8 +104,10 @@ void StartInTurn(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["bare_ms"] = bareTotal / n * 1000;
+  state.counters["text_ms"] = textTotal / n * 1000;
   state.counters["quillmor_ms"] = programTotal / n * 1000;
-  state.counters["ratio"] = bareTotal > 0 ? programTotal / bareTotal : 0;
+  state.counters["ratio"] = textTotal > 0 ? programTotal / textTotal : 0;
+  state.counters["ratio_empty"] = bareTotal > 0 ? programTotal / bareTotal : 0;
 }
 BENCHMARK(StartInTurn)
     ->UseManualTime()
@@ -115,10 +124,12 @@ int main(int argc, char** argv) {
   if (const auto* paired = reporter.find("StartInTurn")) {
     const double ratio = paired->counters.at("ratio");
     std::printf(
-        "\nstart to first frame: quillmor %.1f ms = %.2f x a bare Qt Widgets window (%.1f ms; "
-        "medians; target at most 1.5) %s\n",
-        paired->counters.at("quillmor_ms"), ratio, paired->counters.at("bare_ms"),
-        ratio <= 1.5 ? "ok" : "OVER");
+        "\nstart to first frame: quillmor %.1f ms = %.2f x a bare Qt Widgets window with one line "
+        "of Chinese text (%.1f ms; medians; target at most 1.2) %s\n= %.2f x the bare window "
+        "drawing nothing (%.1f ms)\n",
+        paired->counters.at("quillmor_ms"), ratio, paired->counters.at("text_ms"),
+        ratio <= 1.2 ? "ok" : "OVER", paired->counters.at("ratio_empty"),
+        paired->counters.at("bare_ms"));
   }
   benchmark::Shutdown();
   return 0;

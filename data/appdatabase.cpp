@@ -1,6 +1,5 @@
 #include "data/appdatabase.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "data/devicesdao.h"
@@ -14,18 +13,6 @@
 #include "data/taskprogressdao.h"
 
 namespace qm::data {
-
-std::optional<std::filesystem::path> homeDocumentsFolder() {
-#ifdef _WIN32
-  const char* home = std::getenv("USERPROFILE");
-#else
-  const char* home = std::getenv("HOME");
-#endif
-  if (home == nullptr || *home == '\0') {
-    return std::nullopt;
-  }
-  return std::filesystem::path(home) / "Documents";
-}
 
 FileLocator fileInDocuments(DocumentsFolder documentsFolder) {
   return [documentsFolder = std::move(documentsFolder)] {

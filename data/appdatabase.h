@@ -41,14 +41,12 @@ inline std::int64_t nowMillisBigInt() {
   return model::nowMillis();
 }
 
-// Where the user's documents folder is, or none when the platform has none.
+// Where the user's documents folder is, or none when the platform has none. The composition root
+// gives the platform's look-up (XDG_DOCUMENTS_DIR on Linux), which may differ from $HOME/Documents.
 using DocumentsFolder = std::function<std::optional<std::filesystem::path>()>;
-// $HOME/Documents (%USERPROFILE%\Documents on Windows); the application installs the
-// platform's own answer instead.
-std::optional<std::filesystem::path> homeDocumentsFolder();
 // "quillmor.db" in the documents folder; fails with "Unable to get application documents
 // directory" when there is none.
-FileLocator fileInDocuments(DocumentsFolder documentsFolder = homeDocumentsFolder);
+FileLocator fileInDocuments(DocumentsFolder documentsFolder);
 
 // A table or index of the schema with the statement that creates it.
 struct SchemaEntity {

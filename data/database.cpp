@@ -1,10 +1,16 @@
 #include "data/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "data/errors.h"
 #include "model/logger.h"
@@ -30,6 +36,46 @@ bool isInternalTable(const char* name) {
   return name == nullptr || std::string_view(name).starts_with("sqlite_");
 }
 
+// What a failing statement says about the file itself, found after it opened.
+std::optional<DatabaseFileProblem> damageOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+      return DatabaseFileProblem::damaged;
+    case SQLITE_NOTADB:
+      return DatabaseFileProblem::notADatabase;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Makes every missing folder of the path readable by the owner only, as the data in them is.
+void makeFolders(const std::filesystem::path& folder, const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code error;
+  for (std::filesystem::path path = folder;
+       !path.empty() && !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+       path = path.parent_path()) {
+    missing.push_back(path);
+    if (path == path.parent_path()) {
+      break;
+    }
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+      throw DatabaseFileException(DatabaseFileProblem::noFolder, file, std::strerror(errno));
+    }
+  }
+}
+
+// A new file is made owner-only before SQLite opens it: its log and index files take the
+// file's permissions.
+void createPrivately(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) {
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 // ---- Construction and opening ------------------------------------------------------------
@@ -38,6 +84,7 @@ Database::Database(FileLocator locator, DatabaseSchema schema, model::Scheduler&
     : m_locator(std::move(locator)),
       m_schema(std::move(schema)),
       m_watchers(scheduler),
+      m_scheduler(scheduler),
       m_alive(std::make_shared<Database*>(this)) {}
 
 Database::Database(std::filesystem::path file, DatabaseSchema schema, model::Scheduler& scheduler)
@@ -86,8 +133,20 @@ void Database::ensureOpen() {
     fail();
     throw;
   }
-  // A file that cannot be opened fails only this statement; the next one tries again.
-  openFile();
+  try {
+    openFile();
+  } catch (const DatabaseFileException&) {
+    fail();
+    throw;
+  } catch (const DatabaseException& error) {
+    // A file SQLite cannot open now will not open later in this run either.
+    fail();
+    if (auto problem = fileProblemOf(error, *m_path)) {
+      m_failure = std::make_exception_ptr(*problem);
+      throw *problem;
+    }
+    throw;
+  }
   m_state = State::opening;
   try {
     try {
@@ -127,10 +186,10 @@ void Database::abandonOpening(bool keepLog) {
 }
 
 void Database::openFile() {
-  std::error_code ignored;
   if (m_path->has_parent_path()) {
-    std::filesystem::create_directories(m_path->parent_path(), ignored);
+    makeFolders(m_path->parent_path(), *m_path);
   }
+  createPrivately(*m_path);
   sqlite3* db = nullptr;
   // A connection is used on one thread only (the UI thread), so SQLite's per-call connection
   // mutex would only cost time on every column read.
@@ -248,6 +307,7 @@ std::shared_ptr<PreparedStatement> Database::compile(std::string_view sql) {
                                     SQLITE_PREPARE_PERSISTENT, &handle, &tail);
   m_compiling = nullptr;
   if (rc != SQLITE_OK) {
+    noteFailure(sqlite3_extended_errcode(m_db), sqlite3_errmsg(m_db));
     throwError(m_db, std::string(sql));
   }
   if (handle == nullptr) {
@@ -257,8 +317,53 @@ std::shared_ptr<PreparedStatement> Database::compile(std::string_view sql) {
     sqlite3_finalize(handle);
     throw std::invalid_argument("One SQL statement at a time: " + std::string(sql));
   }
-  return std::make_shared<PreparedStatement>(handle, std::string(sql), std::move(compilation.reads),
-                                             std::move(compilation.writes));
+  auto prepared = std::make_shared<PreparedStatement>(
+      handle, std::string(sql), std::move(compilation.reads), std::move(compilation.writes));
+  prepared->onFailure = [alive = std::weak_ptr<Database*>(m_alive)](int code,
+                                                                    const std::string& message) {
+    if (const auto database = alive.lock()) {
+      (*database)->noteFailure(code, message);
+    }
+  };
+  return prepared;
+}
+
+void Database::noteFailure(int code, const std::string& message) noexcept {
+  const std::optional<DatabaseFileProblem> problem = damageOf(code);
+  if (!problem || m_state != State::open || !m_path) {
+    return;
+  }
+  // Nothing more is written to a file found damaged: every later statement fails with the
+  // refusal, and closing does not copy the log into it.
+  m_state = State::failed;
+  try {
+    const DatabaseFileException refusal(*problem, *m_path, message, code);
+    m_failure = std::make_exception_ptr(refusal);
+    model::logError(refusal.what());
+  } catch (...) {
+    m_failure = std::current_exception();
+  }
+  sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (!m_onDamage) {
+    return;
+  }
+  // Told on a later turn, outside the statement that failed.
+  try {
+    m_scheduler.post([alive = std::weak_ptr<Database*>(m_alive)] {
+      const auto database = alive.lock();
+      if (!database || !(*database)->m_onDamage) {
+        return;
+      }
+      try {
+        std::rethrow_exception((*database)->m_failure);
+      } catch (const DatabaseFileException& refusal) {
+        (*database)->m_onDamage(refusal);
+      } catch (...) {
+      }
+    });
+  } catch (...) {
+    model::logError("The damage of the database could not be reported");
+  }
 }
 
 Statement Database::prepare(std::string_view sql) {
@@ -393,6 +498,7 @@ void Database::runControl(const std::string& sql) {
   if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string text = message ? message : sqlite3_errmsg(m_db);
     sqlite3_free(message);
+    noteFailure(sqlite3_extended_errcode(m_db), text);
     throw DatabaseException(sqlite3_extended_errcode(m_db), text, sql);
   }
 }

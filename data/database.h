@@ -89,6 +89,13 @@ class Database {
   // system's answer unless replaced). Before the first statement.
   void setWriteAccessCheck(WriteAccessCheck check) { m_writeAccess = std::move(check); }
 
+  // Told, on a scheduler turn after the statement that found it, when the open file turns out
+  // damaged (SQLite finds a malformed page): the connection has then failed for good, and every
+  // later statement throws that refusal. Once per connection.
+  void setDamageListener(std::function<void(const DatabaseFileException&)> listener) {
+    m_onDamage = std::move(listener);
+  }
+
   // ---- Statements ------------------------------------------------------------------------
 
   // Runs one statement to its end; the arguments bind to its `?` parameters in order.
@@ -360,6 +367,8 @@ class Database {
   void commitTransaction();
   void rollbackTransaction() noexcept;
   void runControl(const std::string& sql);
+  // A failed statement's code: damage of the file fails the connection for good.
+  void noteFailure(int code, const std::string& message) noexcept;
   static void reportWatchError(std::exception_ptr error, const ErrorCallback& onError);
 
   FileLocator m_locator;
@@ -377,6 +386,8 @@ class Database {
   // Statements run that write each table, rolled-back ones counted again.
   std::map<std::string, std::uint64_t, std::less<>> m_writeCounts;
   WatchStore m_watchers;
+  model::Scheduler& m_scheduler;
+  std::function<void(const DatabaseFileException&)> m_onDamage;
   std::shared_ptr<Database*> m_alive;
 };
 

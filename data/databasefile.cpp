@@ -46,6 +46,15 @@ std::string sentence(DatabaseFileProblem problem, const std::filesystem::path& f
     case DatabaseFileProblem::unreadable:
       what = name + " cannot be read";
       break;
+    case DatabaseFileProblem::readDenied:
+      what = name + " may not be read: no read access to it";
+      break;
+    case DatabaseFileProblem::diskFull:
+      what = name + " cannot be written: the disk is full";
+      break;
+    case DatabaseFileProblem::noFolder:
+      what = "The folder of the database file " + file.string() + " cannot be made";
+      break;
   }
   if (!detail.empty()) {
     what += " (" + detail + ")";
@@ -111,6 +120,10 @@ DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, in
     // nearest folder above it that exists.
     std::filesystem::path existing = folder;
     while (!std::filesystem::is_directory(existing) && existing.has_relative_path()) {
+      if (std::filesystem::exists(std::filesystem::symlink_status(existing, error))) {
+        // A file where a folder of the path should be: the folder can never be made.
+        throw refuse(Problem::noFolder, existing.string() + " is not a folder");
+      }
       existing = existing.parent_path();
     }
     if (canWrite && std::filesystem::is_directory(existing) && !canWrite(existing)) {
@@ -132,7 +145,9 @@ DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, in
     std::array<unsigned char, kHeaderSize> header{};
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-      throw refuse(Problem::unreadable, std::strerror(errno));
+      const int cause = errno;
+      throw refuse(cause == EACCES || cause == EPERM ? Problem::readDenied : Problem::unreadable,
+                   std::strerror(cause));
     }
     in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
     const auto got = static_cast<std::size_t>(in.gcount());
@@ -191,6 +206,9 @@ std::optional<DatabaseFileException> fileProblemOf(const DatabaseException& fail
       break;
     case SQLITE_IOERR:
       problem = Problem::unreadable;
+      break;
+    case SQLITE_FULL:
+      problem = Problem::diskFull;
       break;
     default:
       break;

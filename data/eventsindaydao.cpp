@@ -70,7 +70,9 @@ void EventsInDayDao::markPlanUpdated(const model::UuidBytes& uuid) const {
 model::DateTime EventsInDayDao::lastGeneratedDayStart(
     std::optional<std::string_view> zoneName) const {
   const std::optional<std::string> stored = m_db.queryScalar<std::string>(
-      "SELECT date FROM events_in_day WHERE plan_is_updated = 1 AND timezone = ''"
+      // `+` keeps the filters off the planner's index choice, so it walks the (date, timezone)
+      // key from the latest day and stops at the first match instead of sorting every day.
+      "SELECT date FROM events_in_day WHERE +plan_is_updated = 1 AND +timezone = ''"
       " ORDER BY date DESC LIMIT 1");
   if (!stored) {
     return model::nowInZone(zoneName);

@@ -126,7 +126,10 @@ std::vector<model::TaskWrapper> IndependentTasksDao::searchTasks(
     values.push_back(uuidValue(*model.pgrId));
   }
   if (!model.includeChildren) {
-    condition("parent_id IS NULL");
+    // Nearly every task is top-level, so the parent_id index would select almost the whole
+    // table and leave it to be sorted; `+` keeps the walk down the start_at_utc index, which
+    // stops after one page.
+    condition("+parent_id IS NULL");
   }
   if (!model.includeDeleted) {
     condition("deleted = 0");
@@ -145,7 +148,11 @@ std::vector<model::TaskWrapper> IndependentTasksDao::searchTasks(
     }
   }
   if (cursor) {
-    condition("(start_at_utc < ? OR (start_at_utc = ? AND (seq > ? OR (seq = ? AND uuid > ?))))");
+    // The bound of its own lets the walk start at the cursor instead of at the latest task.
+    condition(
+        "start_at_utc <= ? AND (start_at_utc < ? OR (start_at_utc = ? AND (seq > ? OR (seq = ? "
+        "AND uuid > ?))))");
+    values.emplace_back(cursor->scheduledTs);
     values.emplace_back(cursor->scheduledTs);
     values.emplace_back(cursor->scheduledTs);
     values.emplace_back(cursor->seq);

@@ -179,8 +179,14 @@ void PlanInfosDao::updatePlan(const model::Plan& plan) const {
   m_db.update(m_db.planInfos(), planToCompanion(plan), "uuid = ?", plan.uuid);
 }
 
-void PlanInfosDao::updatePlan(const model::Plan& before, const model::Plan& after) const {
-  m_db.update(m_db.planInfos(), planChangesToCompanion(before, after), "uuid = ?", after.uuid);
+model::Plan PlanInfosDao::updatePlan(const model::Plan& before, const model::Plan& after) const {
+  const PlanInfosCompanion changes = planChangesToCompanion(before, after);
+  m_db.update(m_db.planInfos(), changes, "uuid = ?", after.uuid);
+  model::Plan stored = after;
+  stored.updatedAt = model::DateTime::localFromMillis(changes.updatedAt.value());
+  stored.sync.syncStatus = changes.syncStatus.value();
+  stored.sync.lastModifiedBy = changes.lastModifiedBy.value();
+  return stored;
 }
 
 void PlanInfosDao::softDeletePlan(const model::UuidBytes& uuid) const {

@@ -54,8 +54,8 @@ class PlanInfosDao {
   // The full row of the plan's uuid, except seq; an unknown uuid changes nothing.
   void updatePlan(const model::Plan& plan) const;
   // The same for a plan whose stored row is `before` (as read, unchanged since): only what
-  // differs is written.
-  void updatePlan(const model::Plan& before, const model::Plan& after) const;
+  // differs is written. Gives `after` as its row now reads, with the new change stamp.
+  model::Plan updatePlan(const model::Plan& before, const model::Plan& after) const;
 
   // The plan and its direct children (not grandchildren) together, with the change stamp.
   void softDeletePlan(const model::UuidBytes& uuid) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class PreparedStatement {
 
   // Set while a Statement holds it, so a nested use of the same text gets a statement of its own.
   bool inUse = false;
+  // Told SQLite's code and words when a step fails, before the failure is thrown.
+  std::function<void(int code, const std::string& message)> onFailure;
 
  private:
   struct NameHash {

@@ -112,6 +112,10 @@ bool Statement::step() {
     m_hasRun = true;
     return false;
   }
+  if (m_prepared->onFailure) {
+    sqlite3* db = sqlite3_db_handle(m_prepared->handle());
+    m_prepared->onFailure(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+  }
   throwLastError(m_prepared->handle(), m_prepared->sql());
 }
 

@@ -1,17 +1,23 @@
 #include "engine/advancedsearchnotifier.h"
 
 #include <exception>
+#include <memory>
+#include <string>
 #include <utility>
 
+#include "data/appdatabase.h"
+#include "data/independenttasks.h"
 #include "engine/providers.h"
 #include "engine/taskfilters.h"
 #include "model/errors.h"
+#include "model/logger.h"
 
 namespace qm::engine {
 
 model::Future<SearchState> AdvancedSearchNotifier::build(state::Ref& ref) {
   m_database = ref.watch(databaseProvider);
   m_cursor.reset();
+  m_changes.cancel();
   if (!isActive(m_model)) {
     return model::Future<SearchState>::ready(ref.scheduler(), SearchState{.notInSearch = true});
   }
@@ -19,6 +25,24 @@ model::Future<SearchState> AdvancedSearchNotifier::build(state::Ref& ref) {
     std::vector<model::TaskWrapper> page = fetchPage();
     advanceCursor(page);
     const bool full = page.size() == pageSize;
+    // The watch's first run comes on a later turn and would find what was just read: it only
+    // arms the watch. A re-read that fails is logged and the results stay as they were.
+    auto armed = std::make_shared<bool>(false);
+    m_changes = m_database->watch(
+        {std::string(data::IndependentTasks::sqlName)}, [] { return 0; },
+        [this, armed](int) {
+          if (!*armed) {
+            *armed = true;
+            return;
+          }
+          try {
+            reloadLoaded();
+          } catch (const std::exception& e) {
+            model::logWarning(std::string("The search results could not be read again: ") +
+                              e.what());
+          }
+        });
+    ref.onDispose([this] { m_changes.cancel(); });
     return model::Future<SearchState>::ready(
         ref.scheduler(), SearchState{.items = std::move(page), .hasMore = full});
   } catch (...) {
@@ -54,6 +78,33 @@ void AdvancedSearchNotifier::loadMore() {
   next.hasMore = full;
   next.isLoadingMore = false;
   setState(state::AsyncValue<SearchState>::data(std::move(next)));
+}
+
+void AdvancedSearchNotifier::reloadLoaded() {
+  const state::AsyncValue<SearchState> current = state();
+  if (!current.hasData() || current.value()->isLoadingMore || current.value()->notInSearch) {
+    return;
+  }
+  const std::size_t loaded = current.value()->items.size();
+  const std::optional<Cursor> before = m_cursor;
+  m_cursor.reset();
+  SearchState next;
+  bool full = false;
+  try {
+    do {
+      std::vector<model::TaskWrapper> page = fetchPage();
+      advanceCursor(page);
+      full = page.size() == pageSize;
+      next.items.insert(next.items.end(), page.begin(), page.end());
+    } while (full && next.items.size() < loaded);
+  } catch (...) {
+    m_cursor = before;
+    throw;
+  }
+  next.hasMore = full;
+  if (next != *current.value()) {
+    setState(state::AsyncValue<SearchState>::data(std::move(next)));
+  }
 }
 
 std::vector<model::TaskWrapper> AdvancedSearchNotifier::fetchPage() {

@@ -7,6 +7,7 @@
 #include "engine/searchstate.h"
 #include "model/future.h"
 #include "model/searchmodel.h"
+#include "model/subscription.h"
 #include "model/taskwrapper.h"
 #include "state/asyncnotifier.h"
 #include "state/ref.h"
@@ -19,7 +20,9 @@ namespace qm::engine {
 
 // The paged results of one search query (the family argument of advancedSearchProvider): the
 // first page when built, each further page on loadMore, every page continuing right after the
-// last item loaded. Only real tasks are searched, by the database, pages of 20.
+// last item loaded. Only real tasks are searched, by the database, pages of 20. After a write to
+// the tasks the pages loaded so far are read again, as many as there were, so a task deleted
+// or changed from the results leaves them or shows its change.
 class AdvancedSearchNotifier : public state::AsyncNotifier<SearchState> {
  public:
   using Cursor = data::IndependentTasksDao::SearchCursor;
@@ -42,6 +45,10 @@ class AdvancedSearchNotifier : public state::AsyncNotifier<SearchState> {
   std::vector<model::TaskWrapper> fetchPage();
   void advanceCursor(const std::vector<model::TaskWrapper>& page);
 
+  // The pages loaded so far read again: pages from the first until as many items as before are
+  // listed or a page is short. Does nothing without data or while a further page loads.
+  void reloadLoaded();
+
   const model::SearchModel& model() const { return m_model; }
   const std::optional<Cursor>& cursor() const { return m_cursor; }
 
@@ -49,6 +56,7 @@ class AdvancedSearchNotifier : public state::AsyncNotifier<SearchState> {
   model::SearchModel m_model;
   data::AppDatabase* m_database = nullptr;
   std::optional<Cursor> m_cursor;
+  model::Subscription m_changes;
 };
 
 }  // namespace qm::engine

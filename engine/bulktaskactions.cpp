@@ -66,6 +66,18 @@ void BulkTaskActions::moveTasksToDate(const std::vector<UuidBytes>& uuids,
   }
 }
 
+std::size_t BulkTaskActions::countDatedTasks(const std::vector<UuidBytes>& uuids) const {
+  data::IndependentTasksDao tasks(m_database);
+  std::size_t count = 0;
+  for (const UuidBytes& uuid : uniqueOf(uuids)) {
+    const std::optional<Task> task = tasks.getTask(uuid);
+    if (task && task->date) {
+      ++count;
+    }
+  }
+  return count;
+}
+
 void BulkTaskActions::deleteSelectedTasks(const std::vector<UuidBytes>& uuids) {
   const std::vector<UuidBytes> selection = uniqueOf(uuids);
   if (selection.empty()) {

@@ -34,6 +34,9 @@ class BulkTaskActions {
   void moveTasksToDate(const std::vector<model::UuidBytes>& uuids,
                        const std::optional<model::DateTime>& date,
                        const std::optional<std::string>& zone);
+  // How many of the selection moveTasksToDate with none changes: the stored real tasks that
+  // have a date, each once. Potential tasks stay where they are and do not count.
+  std::size_t countDatedTasks(const std::vector<model::UuidBytes>& uuids) const;
 
   // Moves the selected tasks and their direct sub-tasks to the trash, real and potential ones,
   // in one transaction with a taskDeleted entry for every selected real task that was live; a

@@ -28,6 +28,10 @@ struct DailyTriggerView {
     view.interval = next;
     return view;
   }
+  // The interval wheel's step: as above, and a form without a start day that turns from every
+  // day to a longer interval starts from today, so that its days are counted from the day it
+  // was made instead of from 1970. A start day cleared afterwards stays cleared.
+  DailyTriggerView withInterval(int next, const model::DateTime& today) const;
   DailyTriggerView withStartDate(std::optional<model::DateTime> date) const {
     DailyTriggerView view = *this;
     view.startDate = date;

@@ -6,6 +6,18 @@
 #include "state/providercontainer.h"
 
 namespace qm::engine {
+namespace {
+
+DatabaseRefusal refusalOf(const data::DatabaseFileException& refusal) {
+  return DatabaseRefusal{.kind = refusal.problem(),
+                         .file = refusal.file().string(),
+                         .detail = refusal.detail(),
+                         .storedVersion = refusal.storedVersion(),
+                         .knownVersion = refusal.knownVersion(),
+                         .message = refusal.what()};
+}
+
+}  // namespace
 
 std::optional<DatabaseRefusal> openDatabase(state::ProviderContainer& container) {
   data::AppDatabase* database = container.read(databaseProvider);
@@ -16,13 +28,24 @@ std::optional<DatabaseRefusal> openDatabase(state::ProviderContainer& container)
     database->open();
     return std::nullopt;
   } catch (const data::DatabaseFileException& refusal) {
-    return DatabaseRefusal{.kind = refusal.problem(),
-                           .file = refusal.file().string(),
-                           .detail = refusal.detail(),
-                           .storedVersion = refusal.storedVersion(),
-                           .knownVersion = refusal.knownVersion(),
-                           .message = refusal.what()};
+    return refusalOf(refusal);
   }
+}
+
+void onDatabaseDamage(state::ProviderContainer& container,
+                      std::function<void(const DatabaseRefusal&)> onRefusal) {
+  data::AppDatabase* database = container.read(databaseProvider);
+  if (database == nullptr) {
+    return;
+  }
+  if (!onRefusal) {
+    database->setDamageListener({});
+    return;
+  }
+  database->setDamageListener(
+      [onRefusal = std::move(onRefusal)](const data::DatabaseFileException& refusal) {
+        onRefusal(refusalOf(refusal));
+      });
 }
 
 }  // namespace qm::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,5 +34,11 @@ struct DatabaseRefusal {
 // Opens the database the container's databaseProvider gives; the refusal when its file must
 // not be used, none when it opened. Any other failure is thrown.
 std::optional<DatabaseRefusal> openDatabase(state::ProviderContainer& container);
+
+// Tells `onRefusal`, on a later scheduler turn, when the open database turns out damaged in a
+// later statement: from then on nothing more is read from or written to it. An empty function
+// stops the telling.
+void onDatabaseDamage(state::ProviderContainer& container,
+                      std::function<void(const DatabaseRefusal&)> onRefusal);
 
 }  // namespace qm::engine

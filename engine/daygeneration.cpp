@@ -198,7 +198,8 @@ namespace {
 // Patches, deletes and advances each plan by its state; a plan the day leaves as it was needs
 // no write.
 void applyStatesToPlans(data::AppDatabase& database, const std::vector<PlanState>& states,
-                        const std::vector<const Plan*>& plans) {
+                        const std::vector<const Plan*>& plans,
+                        std::vector<Plan>* written = nullptr) {
   data::PlanInfosDao plansDao(database);
   for (std::size_t i = 0; i < plans.size() && i < states.size(); ++i) {
     const Plan& plan = *plans[i];
@@ -208,7 +209,10 @@ void applyStatesToPlans(data::AppDatabase& database, const std::vector<PlanState
     const Plan changed = advancedPlan(states[i], applyPlanStateToPlan(states[i], plan));
     if (!(changed == plan)) {
       // The plan is the stored row: read in this transaction, or unchanged since it was read.
-      plansDao.updatePlan(plan, changed);
+      Plan stored = plansDao.updatePlan(plan, changed);
+      if (written != nullptr) {
+        written->push_back(std::move(stored));
+      }
     }
   }
 }
@@ -235,7 +239,8 @@ void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date) {
 }
 
 void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date,
-                          const std::vector<Plan>& plans, const std::vector<PlanState>& states) {
+                          const std::vector<Plan>& plans, const std::vector<PlanState>& states,
+                          std::vector<Plan>* written) {
   if (plans.size() != states.size()) {
     throw std::invalid_argument("applyPlanStatesOfDay needs one state per plan");
   }
@@ -262,13 +267,45 @@ void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date,
   if (once.empty()) {
     return;
   }
-  applyStatesToPlans(database, storedStates, once);
+  applyStatesToPlans(database, storedStates, once, written);
   events.markPlanUpdated(row.uuid);
 }
 
 DayGenerator::DayGenerator(data::AppDatabase& database, model::Scheduler& scheduler,
                            HttpTransport& network, ReminderScheduler* reminders)
     : m_database(database), m_scheduler(scheduler), m_network(network), m_reminders(reminders) {}
+
+const std::vector<Plan>& DayGenerator::plansToInfer() {
+  const data::Database::ChangeMark plansMark = m_database.changeMark("plan_infos");
+  const data::Database::ChangeMark categoriesMark = m_database.changeMark("plan_categories");
+  if (!m_planCache || !(m_planCache->plansMark == plansMark) ||
+      !(m_planCache->categoriesMark == categoriesMark)) {
+    m_planCache.reset();
+    m_planCache = PlanCache{plansMark, categoriesMark, loadPlansToInfer(m_database)};
+  }
+  return m_planCache->plans;
+}
+
+std::optional<DayGenerator::PlanCache> DayGenerator::patchedCache(
+    const PlansAndAnswer& fetched, const std::vector<Plan>& written) {
+  // Only a cache the run's plans came from, and one no other write has moved since.
+  if (!m_planCache || !(m_planCache->plansMark == fetched.storedMark)) {
+    return std::nullopt;
+  }
+  PlanCache patched = *m_planCache;
+  for (const Plan& plan : written) {
+    const auto it = std::find_if(patched.plans.begin(), patched.plans.end(),
+                                 [&](const Plan& p) { return p.uuid == plan.uuid; });
+    // A plan deleted, moved or re-parented changes which plans take part: read them all again.
+    if (it == patched.plans.end() || plan.deleted != it->deleted || plan.category != it->category ||
+        plan.link.parentId != it->link.parentId) {
+      return std::nullopt;
+    }
+    *it = plan;
+  }
+  patched.plansMark = m_database.changeMark("plan_infos");
+  return patched;
+}
 
 bool DayGenerator::isDayGenerated(const DateTime& date) {
   const auto row = data::EventsInDayDao(m_database).findByDate(date);
@@ -295,7 +332,7 @@ model::Future<std::optional<PlansAndAnswer>> DayGenerator::startFetch(
     return model::Future<Result>::ready(m_scheduler, std::nullopt);
   }
   const data::Database::ChangeMark storedMark = m_database.changeMark("plan_infos");
-  std::vector<Plan> stored = loadPlansToInfer(m_database);
+  std::vector<Plan> stored = plansToInfer();
   if (stored.empty()) {
     return model::Future<Result>::ready(m_scheduler, std::nullopt);
   }
@@ -357,7 +394,9 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
     // Unless a plan was written since it was read (an edit during the request), the plans in
     // hand are the stored ones and the states are those just written.
     if (m_database.changeMark("plan_infos") == fetched.storedMark) {
-      applyPlanStatesOfDay(m_database, date, fetched.stored, day.planStates);
+      std::vector<Plan> written;
+      applyPlanStatesOfDay(m_database, date, fetched.stored, day.planStates, &written);
+      m_pendingCache = patchedCache(fetched, written);
     } else {
       applyPlanStatesOfDay(m_database, date);
     }
@@ -439,14 +478,27 @@ model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
               try {
                 DayDrafts day =
                     buildTaskDrafts(fetched->plans, fetched->answer, date, settings.timezone);
-                const std::int64_t count = m_database.transaction([&]() -> std::int64_t {
-                  // Another run may have stored the day while this one waited for the service.
-                  if (isDayGenerated(date)) {
-                    day.drafts.clear();
-                    return -1;
-                  }
-                  return writeGeneratedDay(date, settings, *fetched, day);
-                });
+                m_pendingCache.reset();
+                std::int64_t count = 0;
+                try {
+                  count = m_database.transaction([&]() -> std::int64_t {
+                    // Another run may have stored the day while this one waited for the service.
+                    if (isDayGenerated(date)) {
+                      day.drafts.clear();
+                      return -1;
+                    }
+                    return writeGeneratedDay(date, settings, *fetched, day);
+                  });
+                } catch (...) {
+                  // Rolled back: what the cache would have taken in was never stored.
+                  m_pendingCache.reset();
+                  m_planCache.reset();
+                  throw;
+                }
+                if (m_pendingCache) {
+                  m_planCache = std::move(m_pendingCache);
+                  m_pendingCache.reset();
+                }
                 if (count < 0) {
                   finish(0, nullptr);
                   return;

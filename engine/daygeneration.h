@@ -59,10 +59,12 @@ model::Task applyPTaskEdits(model::Task draft,
 // Applies the stored states of a date to the plans once (inside the caller's transaction).
 void applyPlanStatesOfDay(data::AppDatabase& database, const model::DateTime& date);
 // The same, when the caller has just written `states` as the date's states of `plans` and knows
-// the plans to be the stored ones: nothing is read back.
+// the plans to be the stored ones: nothing is read back. Each plan written is added to `written`
+// (when given) as its row now reads.
 void applyPlanStatesOfDay(data::AppDatabase& database, const model::DateTime& date,
                           const std::vector<model::Plan>& plans,
-                          const std::vector<model::PlanState>& states);
+                          const std::vector<model::PlanState>& states,
+                          std::vector<model::Plan>* written = nullptr);
 
 // Turns plans into the tasks of a day through the inference service, and previews future days
 // as potential tasks.
@@ -103,11 +105,27 @@ class DayGenerator {
   // The drafts carry the uuids they were stored under.
   void scheduleReminders(const std::vector<model::Task>& drafts);
 
+  // The plans that take part, as stored under the marks of the plan and category tables: read
+  // again only when a mark moves (an edit, an import, another connection's commit). A day's own
+  // writes to its plans are patched in instead.
+  struct PlanCache {
+    data::Database::ChangeMark plansMark;
+    data::Database::ChangeMark categoriesMark;
+    std::vector<model::Plan> plans;
+  };
+  // The stored plans for a run, from the cache while its marks hold.
+  const std::vector<model::Plan>& plansToInfer();
+  // The cache after a day's plan writes, adopted once their transaction has committed.
+  std::optional<PlanCache> patchedCache(const PlansAndAnswer& fetched,
+                                        const std::vector<model::Plan>& written);
+
   data::AppDatabase& m_database;
   model::Scheduler& m_scheduler;
   HttpTransport& m_network;
   ReminderScheduler* m_reminders;
   std::map<std::string, model::Future<std::int64_t>> m_running;
+  std::optional<PlanCache> m_planCache;
+  std::optional<PlanCache> m_pendingCache;
 };
 
 }  // namespace qm::engine

@@ -8,6 +8,8 @@
 #include "engine/httptransport.h"
 #include "model/compactduration.h"
 #include "model/datefunctions.h"
+#include "services/daystart.h"
+#include "services/errormessage.h"
 #include "state/asyncvalue.h"
 
 namespace qm::engine {
@@ -96,7 +98,7 @@ TaskRowState taskRowState(const TaskRowSpec& row, bool chosen,
   }
   if (const std::optional<model::DateTime> start = item.startTime()) {
     state.startText = model::formatHm(*start);
-    state.reminderClock = real && item.notificationId().has_value();
+    state.reminderClock = real && item.notificationId().has_value() && row.notificationsAvailable;
   }
   const bool hasSubs = item.subs() && !item.subs()->empty();
   state.hasSubtitle = state.durationText || state.startText || hasSubs;
@@ -243,6 +245,9 @@ GenerationLine generationLine(const GenerationInputs& inputs) {
   if (inputs.generating) {
     return GenerationLine::progress;
   }
+  if (inputs.noPlans) {
+    return GenerationLine::noPlans;
+  }
   if (inputs.lastCountForDate == 0) {
     return GenerationLine::noTasksGenerated;
   }
@@ -257,11 +262,26 @@ std::string generationLineText(GenerationLine line, const services::AppLocalizat
       return l10n.pick("生成今天计划中的事", "Generate today's tasks from plans");
     case GenerationLine::viewPlanned:
       return l10n.pick("查看这一天计划中的事", "View planned tasks for this day");
+    case GenerationLine::noPlans:
+      return l10n.pick("还没有计划：在“计划清单”中点 + 按钮或按 Ctrl+N 添加",
+                       "No plans yet: add one in My Plans with the + button or Ctrl+N");
     case GenerationLine::none:
     case GenerationLine::progress:
       break;
   }
   return std::string();
+}
+
+std::string dayStartLineText(const GenerationInputs& inputs, const model::SettingsModel& settings,
+                             const services::AppLocalizations& l10n) {
+  if (generationLine(inputs) != GenerationLine::generateToday ||
+      services::isAfterDayStart(settings, inputs.now)) {
+    return std::string();
+  }
+  const std::string start =
+      model::formatHm(settings.dayStartTime.value_or(services::defaultDayStartTime()));
+  return l10n.pick("今天的任务在日开始时间 " + start + " 之后从计划生成",
+                   "Today's tasks come from your plans after " + start + ", the day start time");
 }
 
 std::string dayListErrorText(const std::exception_ptr& error,
@@ -292,7 +312,7 @@ std::string dayListErrorText(const std::exception_ptr& error,
     case Reason::other:
       break;
   }
-  return l10n.pick("错误", "Error") + ": " + state::exceptionText(error);
+  return l10n.pick("错误", "Error") + ": " + services::errorMessage(error, l10n);
 }
 
 }  // namespace qm::engine

@@ -10,6 +10,7 @@
 #include "engine/rowactions.h"
 #include "model/color.h"
 #include "model/datetime.h"
+#include "model/settingsmodel.h"
 #include "model/taskwrapper.h"
 #include "services/applocalizations.h"
 
@@ -25,6 +26,8 @@ struct TaskRowSpec {
   bool selectionMode = false;
   bool asSearchResult = false;
   bool compact = false;
+  // A stored reminder shows its clock only while reminders can reach the desktop.
+  bool notificationsAvailable = true;
 };
 
 // One row per item, in list order, never as a search result.
@@ -143,7 +146,8 @@ FirstViewScroll firstViewScroll(const std::vector<model::TaskWrapper>& listItems
 
 // ---- Footer of the list (ListHeader) ---------------------------------------------------------
 
-enum class GenerationLine { none, progress, noTasksGenerated, generateToday, viewPlanned };
+// noPlans: no plan is stored, so there is nothing to generate; the line says how to add one.
+enum class GenerationLine { none, progress, noTasksGenerated, generateToday, viewPlanned, noPlans };
 
 struct GenerationInputs {
   model::DateTime date;
@@ -155,12 +159,18 @@ struct GenerationInputs {
   bool generating = false;
   // The generator's last count when it ran for this date.
   std::optional<std::int64_t> lastCountForDate{};
+  // hasPlansProvider has data false (loading counts as having plans).
+  bool noPlans = false;
 };
 
 // The generation line of a task list footer with a date.
 GenerationLine generationLine(const GenerationInputs& inputs);
 // Its text; "" for none and progress.
 std::string generationLineText(GenerationLine line, const services::AppLocalizations& l10n);
+// Below a generation line of today that is not generated yet, while the day start time of the
+// settings has not passed: when today's tasks come. "" otherwise, and when there are no plans.
+std::string dayStartLineText(const GenerationInputs& inputs, const model::SettingsModel& settings,
+                             const services::AppLocalizations& l10n);
 
 // ---- Failures --------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "data/appdatabase.h"
 #include "engine/providers.h"
 #include "engine/reminderrearm.h"
 #include "engine/remindersink.h"
@@ -100,7 +101,8 @@ std::shared_ptr<YesterdayTasksCheckService> buildYesterdayTasksCheckService(stat
                                                std::move(settings));
 }
 
-void runStartupMaintenance(state::ProviderContainer& container) {
+void runStartupMaintenance(state::ProviderContainer& container,
+                           std::function<void()> afterReminders) {
   startRun(container, cleanupProgressLogsProvider, [](std::int64_t) {});
   startRun(container, cleanupTrashProvider, [](std::int64_t) {});
   startRun(container, checkYesterdayTasksProvider,
@@ -109,13 +111,34 @@ void runStartupMaintenance(state::ProviderContainer& container) {
                container.notifier(yesterdayUncompletedCountProvider).set(*count);
              }
            });
+  // Posted after the clean-ups, so it runs after them: the pages they read (the trash clean-up
+  // walks the history) are not kept for the rest of the run.
+  try {
+    if (data::AppDatabase* database = container.read(databaseProvider)) {
+      container.scheduler().post([database] {
+        try {
+          // sqlite3_db_release_memory on the connection.
+          database->execute("PRAGMA shrink_memory");
+        } catch (...) {
+          logFailure("handing back the page cache", std::current_exception());
+        }
+      });
+    }
+  } catch (...) {
+    logFailure("handing back the page cache", std::current_exception());
+  }
   // The reminders of an earlier run died with it; without a reminder service there is nothing
   // to arm.
+  const auto told = [afterReminders] {
+    if (afterReminders) {
+      afterReminders();
+    }
+  };
   try {
     data::AppDatabase* database = container.read(databaseProvider);
     std::shared_ptr<ReminderScheduler> reminders = container.read(reminderSchedulerProvider);
     if (database != nullptr && reminders) {
-      container.scheduler().post([database, reminders = std::move(reminders)] {
+      container.scheduler().post([database, reminders = std::move(reminders), told] {
         try {
           const std::int64_t armed = rearmReminders(*database, *reminders);
           model::logInfo("Start-up maintenance: " + std::to_string(armed) +
@@ -123,11 +146,14 @@ void runStartupMaintenance(state::ProviderContainer& container) {
         } catch (...) {
           logFailure("re-arming the reminders", std::current_exception());
         }
+        told();
       });
+      return;
     }
   } catch (...) {
     logFailure("re-arming the reminders", std::current_exception());
   }
+  container.scheduler().post(told);
 }
 
 }  // namespace qm::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/progresslogcleanupservice.h"
@@ -45,7 +46,9 @@ inline const state::NotifierProvider<YesterdayCountNotifier> yesterdayUncomplete
 // A service that cannot be built or whose run fails is logged and keeps neither the others nor the
 // start from going on. When the yesterday check gives a count, yesterdayUncompletedCountProvider
 // takes it. The container must outlive the scheduler turns that run the posted work (the
-// application's lives for the whole run).
-void runStartupMaintenance(state::ProviderContainer& container);
+// application's lives for the whole run). afterReminders, when given, runs on the scheduler once
+// the stored reminders were armed again, or could not be, or there was nothing to arm them with.
+void runStartupMaintenance(state::ProviderContainer& container,
+                           std::function<void()> afterReminders = {});
 
 }  // namespace qm::engine

@@ -117,12 +117,16 @@ std::optional<std::int64_t> NotificationService::scheduleAt(std::string title, s
 
 void NotificationService::cancel(std::int64_t id) {
   initialize();
-  if (m_pending.erase(id) > 0) {
+  const bool dropped = m_pending.erase(id) > 0;
+  if (dropped) {
     armTimer();
   }
   // Only what this run showed can be closed; before the service is ready nothing was.
   if (m_backendReady) {
     m_backend->close(id);
+  }
+  if (dropped && m_shrunk) {
+    m_shrunk();
   }
 }
 
@@ -176,16 +180,19 @@ void NotificationService::showDue() {
     toShow.emplace_back(id, std::move(node.mapped().title));
   }
   armTimer();
-  if (!m_backendReady) {
-    return;
-  }
-  for (const auto& [id, title] : toShow) {
-    try {
-      m_backend->show(id, title, std::string());
-    } catch (const std::exception& e) {
-      // Runs from a timer: nothing may leave it, and the other reminders still go out.
-      model::logError("The reminder \"" + title + "\" could not be shown: " + e.what());
+  if (m_backendReady) {
+    for (const auto& [id, title] : toShow) {
+      try {
+        m_backend->show(id, title, std::string());
+      } catch (const std::exception& e) {
+        // Runs from a timer: nothing may leave it, and the other reminders still go out.
+        model::logError("The reminder \"" + title + "\" could not be shown: " + e.what());
+      }
     }
+  }
+  // Told after the showing, so that a watcher that ends the program does not cut it off.
+  if (!toShow.empty() && m_shrunk) {
+    m_shrunk();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,8 @@ class NotificationService final : public ReminderScheduler {
   // without a notification service still completes: reminders are kept but not shown.
   model::Future<std::monostate> initialize();
   bool initialized() const { return m_initialized; }
+  // False once readying found no notification service on the desktop.
+  bool notificationsAvailable() const override { return !m_initialized || m_backendReady; }
 
   // Schedules the reminder of a stored task at its date and start time in its own zone (the
   // default zone when it has none) and gives its id. None for a task without a UUID, one that
@@ -67,6 +70,10 @@ class NotificationService final : public ReminderScheduler {
   // The instant (UTC microseconds) of the pending reminder with that id.
   std::optional<std::int64_t> pendingAt(std::int64_t id) const;
   std::size_t pendingCount() const { return m_pending.size(); }
+
+  // Called on the scheduler's thread after the schedule lost reminders (shown when due, or
+  // cancelled), so a watcher can tell when nothing is left to ring. One watcher; none stops.
+  void onScheduleShrunk(std::function<void()> watcher) { m_shrunk = std::move(watcher); }
 
  private:
   struct Pending {
@@ -87,6 +94,7 @@ class NotificationService final : public ReminderScheduler {
   std::optional<model::Scheduler::TaskId> m_initTask;
   std::map<std::int64_t, Pending> m_pending;
   std::optional<model::Scheduler::TaskId> m_timer;
+  std::function<void()> m_shrunk;
 };
 
 }  // namespace qm::engine

@@ -113,6 +113,10 @@ PlanRowState planRowState(const Plan& plan, bool selectionMode, bool chosen,
   return state;
 }
 
+std::string planTreeEmptyHint(const services::AppLocalizations& l10n) {
+  return l10n.pick("按 Ctrl+N 或点 + 按钮新建计划", "Press Ctrl+N or the + button to add a plan");
+}
+
 std::string planTreeFooterText(const std::vector<Plan>& plans,
                                const services::AppLocalizations& l10n) {
   std::size_t subs = 0;

@@ -61,6 +61,8 @@ PlanRowState planRowState(const model::Plan& plan, bool selectionMode, bool chos
 // without a parent), else "5 Plan"; Chinese "计划" and "子计划".
 std::string planTreeFooterText(const std::vector<model::Plan>& plans,
                                const services::AppLocalizations& l10n);
+// Under the footer of a plan list that is empty while no filter hides plans: how to add one.
+std::string planTreeEmptyHint(const services::AppLocalizations& l10n);
 
 // The overview's list of one category, shown as a category's own list is: sub-plans nested
 // under their parents, then filtered.

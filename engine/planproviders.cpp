@@ -15,6 +15,11 @@ model::Stream<std::vector<model::PlanCatg>> planCategories(state::Ref& ref) {
   return data::PlanCategoriesDao(watchedDatabase(ref)).watchCategories();
 }
 
+model::Stream<bool> anyPlanStored(state::Ref& ref) {
+  return model::mapStream(data::PlanInfosDao(watchedDatabase(ref)).watchCategoriesWithPlans(false),
+                          [](const std::vector<model::Plan>& plans) { return !plans.empty(); });
+}
+
 model::Stream<model::PlansByCategory> plansByCategory(state::Ref& ref, const bool& includeDeleted) {
   const bool withDeleted = includeDeleted || ref.watch(filterProvider).includeDeleted;
   return model::mapStream(

@@ -33,6 +33,12 @@ model::Stream<std::vector<model::PlanCatg>> planCategories(state::Ref& ref);
 inline const state::StreamProvider<std::vector<model::PlanCatg>> planCatgProvider{
     "planCatgProvider", &planCategories};
 
+// Whether any plan is stored that is not deleted: the day list's footer offers generation only
+// then, and otherwise says how to add a plan.
+model::Stream<bool> anyPlanStored(state::Ref& ref);
+inline const state::StreamProvider<bool> hasPlansProvider{"hasPlansProvider", &anyPlanStored,
+                                                          state::Lifetime::autoDispose};
+
 // The plans grouped by category (none for the plans without one), in the order of the joined
 // query. The argument includes the deleted plans; without it they come only while the filter
 // includes deleted items. Rebuilt when the filter changes.

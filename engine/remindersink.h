@@ -16,6 +16,8 @@ class ReminderScheduler {
   virtual std::optional<std::int64_t> scheduleTaskReminder(const model::Task& task) = 0;
   // Drops a scheduled reminder; unknown ids are ignored.
   virtual void cancelReminder(std::int64_t notificationId) = 0;
+  // Whether a reminder can reach the desktop at all. Until that is known it is taken to.
+  virtual bool notificationsAvailable() const { return true; }
 };
 
 }  // namespace qm::engine

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/serveraddress.h"
+#include "services/applocalizations.h"
 
 namespace qm::engine {
 namespace {
@@ -121,25 +122,28 @@ std::optional<std::string> validateNonNegativeInt(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<std::string> validateCleanupDays(std::string_view text) {
+std::optional<std::string> validateCleanupDays(std::string_view text,
+                                               const services::AppLocalizations& texts) {
   if (auto message = validateNonNegativeInt(text)) {
     return message;
   }
   if (const auto value = parseDecimalInteger(text); value && *value > kMaxCleanupDays) {
-    return "Must be at most " + std::to_string(kMaxCleanupDays);
+    const std::string most = std::to_string(kMaxCleanupDays);
+    return texts.pick("不能超过 " + most, "Must be at most " + most);
   }
   return std::nullopt;
 }
 
 namespace {
 
-std::optional<std::string> coordinateFieldError(std::string_view text, double limit) {
+std::optional<std::string> coordinateFieldError(std::string_view text, double limit,
+                                                const services::AppLocalizations& texts) {
   if (text.empty()) {
     return std::nullopt;
   }
   const auto value = parseDecimalNumber(text);
   if (!value || !(*value >= -limit && *value <= limit)) {
-    return std::string("Invalid");
+    return texts.pick("无效", "Invalid");
   }
   return std::nullopt;
 }
@@ -154,12 +158,14 @@ bool isCleanupPeriod(std::int64_t days) {
 
 }  // namespace
 
-std::optional<std::string> latitudeFieldError(std::string_view text) {
-  return coordinateFieldError(text, 90);
+std::optional<std::string> latitudeFieldError(std::string_view text,
+                                              const services::AppLocalizations& texts) {
+  return coordinateFieldError(text, 90, texts);
 }
 
-std::optional<std::string> longitudeFieldError(std::string_view text) {
-  return coordinateFieldError(text, 180);
+std::optional<std::string> longitudeFieldError(std::string_view text,
+                                               const services::AppLocalizations& texts) {
+  return coordinateFieldError(text, 180, texts);
 }
 
 SettingsEditController::SettingsEditController(SettingsModel loaded, Update update)

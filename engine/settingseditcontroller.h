@@ -12,6 +12,10 @@
 #include "model/serverconfig.h"
 #include "model/settingsmodel.h"
 
+namespace qm::services {
+class AppLocalizations;
+}  // namespace qm::services
+
 namespace qm::engine {
 
 // The draft of the settings page. Two kinds of fields: the choices made from pickers (language,
@@ -97,12 +101,16 @@ inline constexpr std::int64_t kMaxCleanupDays = 36500;
 // The number fields' check: "Must be a non-negative integer" for a non-empty text that is not a
 // decimal integer of at least 0; none otherwise. It marks the field and stops no save.
 std::optional<std::string> validateNonNegativeInt(std::string_view text);
-// The clean-up fields' check: validateNonNegativeInt, then "Must be at most 36500" above the
-// longest period. Saving is stopped by validate, not by this mark.
-std::optional<std::string> validateCleanupDays(std::string_view text);
-// The latitude and longitude fields' mark: "Invalid" for a non-empty text that is not a finite
-// decimal number or lies outside -90 to 90 (latitude), -180 to 180 (longitude); none otherwise.
-std::optional<std::string> latitudeFieldError(std::string_view text);
-std::optional<std::string> longitudeFieldError(std::string_view text);
+// The clean-up fields' check: validateNonNegativeInt, then "Must be at most 36500" / "不能超过
+// 36500" above the longest period. Saving is stopped by validate, not by this mark.
+std::optional<std::string> validateCleanupDays(std::string_view text,
+                                               const services::AppLocalizations& texts);
+// The latitude and longitude fields' mark: "Invalid" / "无效" for a non-empty text that is not a
+// finite decimal number or lies outside -90 to 90 (latitude), -180 to 180 (longitude); none
+// otherwise.
+std::optional<std::string> latitudeFieldError(std::string_view text,
+                                              const services::AppLocalizations& texts);
+std::optional<std::string> longitudeFieldError(std::string_view text,
+                                               const services::AppLocalizations& texts);
 
 }  // namespace qm::engine

@@ -30,6 +30,7 @@ std::string twoDigits(int value) {
 std::vector<std::string> reminderDiagnosticReasons(const model::Task& task,
                                                    const std::optional<std::string>& settingsZone,
                                                    std::int64_t nowMillis,
+                                                   bool notificationsAvailable,
                                                    const services::AppLocalizations& texts) {
   if (task.deleted) {
     return {texts.pick("任务已删除", "Task is already deleted")};
@@ -51,6 +52,9 @@ std::vector<std::string> reminderDiagnosticReasons(const model::Task& task,
     if (start && *start < nowMillis) {
       reasons.push_back(texts.pick("开始时间已过去", "Start time has passed"));
     }
+  }
+  if (!notificationsAvailable) {
+    reasons.push_back(texts.pick("桌面通知不可用", "Desktop notifications are unavailable"));
   }
   return reasons;
 }

@@ -26,10 +26,13 @@ namespace qm::engine {
 // Why the task, with its reminder on, will not remind: only "Task is already deleted" for a task
 // in the trash, else only "Task is already completed" for a done one, else each of "No date
 // set", "No start time set" and, with both set, "Start time has passed" when the start (in the
-// task's own zone, else settingsZone, else local time) lies before nowMillis. Empty: it will.
+// task's own zone, else settingsZone, else local time) lies before nowMillis, and last
+// "Desktop notifications are unavailable" when the desktop has no notification service.
+// Empty: it will.
 std::vector<std::string> reminderDiagnosticReasons(const model::Task& task,
                                                    const std::optional<std::string>& settingsZone,
                                                    std::int64_t nowMillis,
+                                                   bool notificationsAvailable,
                                                    const services::AppLocalizations& texts);
 // "This task will not remind you because:".
 std::string reminderDiagnosticsHeading(const services::AppLocalizations& texts);

@@ -50,6 +50,14 @@ TriggerModel DailyTriggerView::toRule() const {
   return TriggerModel::advancedRP(std::to_string(interval) + "day", from);
 }
 
+DailyTriggerView DailyTriggerView::withInterval(int next, const model::DateTime& today) const {
+  DailyTriggerView view = withInterval(next);
+  if (interval <= 1 && next > 1 && !startDate) {
+    view.startDate = model::DateTime::local(today.year(), today.month(), today.day());
+  }
+  return view;
+}
+
 std::optional<TriggerModel> WeeklyTriggerView::toRule() const {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < days.size(); ++i) {

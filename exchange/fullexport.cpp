@@ -192,26 +192,25 @@ std::string exportFileName(const model::DateTime& localNow) {
   return "quillmor_export_" + stamp + ".json";
 }
 
-std::filesystem::path exportFolder(const char* userProfile) {
-  return std::filesystem::path(std::string(userProfile ? userProfile : ".") + "/Downloads");
-}
-
-std::optional<std::string> writeExportFile(const std::filesystem::path& folder,
-                                           const std::string& name, std::string_view text) {
+ExportSave writeExportFile(const std::filesystem::path& folder, const std::string& name,
+                           std::string_view text) {
+  ExportSave result{std::nullopt, folder, {}};
+  const auto fail = [&](const std::string& what, std::error_code error) {
+    model::logWarning(what + ": " + error.message());
+    result.error = error;
+    return result;
+  };
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    model::logWarning("Cannot create the export folder " + folder.string() + ": " +
-                      error.message());
-    return std::nullopt;
+    return fail("Cannot create the export folder " + folder.string(), error);
   }
   const std::string path = folder.string() + "/" + name;
   std::string temporary = folder.string() + "/." + name + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
-    model::logWarning("Cannot create a file in " + folder.string() + ": " +
-                      std::generic_category().message(errno));
-    return std::nullopt;
+    return fail("Cannot create a file in " + folder.string(),
+                std::error_code(errno, std::generic_category()));
   }
   bool written = true;
   const char* at = text.data();
@@ -229,27 +228,68 @@ std::optional<std::string> writeExportFile(const std::filesystem::path& folder,
   }
   // The rename must not make a file visible whose content is still only in memory.
   written = written && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (written) {
-    written = ::rename(temporary.c_str(), path.c_str()) == 0;
+  int lastError = written ? 0 : errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    lastError = errno;
+  }
+  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    written = false;
+    lastError = errno;
   }
   if (!written) {
-    model::logWarning("Cannot write the export file " + path + ": " +
-                      std::generic_category().message(errno));
     ::unlink(temporary.c_str());
-    return std::nullopt;
+    // A write that took nothing sets no errno.
+    lastError = lastError != 0 ? lastError : EIO;
+    return fail("Cannot write the export file " + path,
+                std::error_code(lastError, std::generic_category()));
   }
-  return path;
+  result.path = path;
+  return result;
 }
 
-std::optional<std::string> saveExportFile(std::string_view text) {
-  try {
-    return writeExportFile(exportFolder(std::getenv("USERPROFILE")),
-                           exportFileName(model::DateTime::nowLocal()), text);
-  } catch (const std::exception& e) {
-    model::logWarning(std::string("Cannot save the export file: ") + e.what());
-    return std::nullopt;
+SaveExportFile saveExportFileIn(DownloadsFolder downloads) {
+  return [downloads = std::move(downloads)](std::string_view text) {
+    std::optional<std::filesystem::path> folder;
+    try {
+      folder = downloads ? downloads() : std::nullopt;
+      if (!folder || folder->empty()) {
+        model::logWarning("The desktop names no downloads folder for the export");
+        return ExportSave{};
+      }
+      return writeExportFile(*folder, exportFileName(model::DateTime::nowLocal()), text);
+    } catch (const std::exception& e) {
+      model::logWarning(std::string("Cannot save the export file: ") + e.what());
+      return ExportSave{std::nullopt, folder.value_or(std::filesystem::path()),
+                        std::make_error_code(std::errc::io_error)};
+    }
+  };
+}
+
+std::string exportSaveFailureText(const services::AppLocalizations& texts,
+                                  const ExportSave& failure) {
+  if (failure.folder.empty()) {
+    return texts.pick("桌面没有指定下载文件夹，无法保存导出文件",
+                      "The desktop names no downloads folder to save the export in");
   }
+  std::string reason;
+  const std::error_condition condition = failure.error.default_error_condition();
+  if (condition == std::errc::permission_denied ||
+      condition == std::errc::operation_not_permitted) {
+    reason = texts.pick("没有写入权限", "no permission to write there");
+  } else if (condition == std::errc::read_only_file_system) {
+    reason = texts.pick("文件系统是只读的", "the file system is read-only");
+  } else if (condition == std::errc::no_space_on_device) {
+    reason = texts.pick("磁盘空间不足", "no space left on the device");
+  } else if (condition == std::errc::not_a_directory || condition == std::errc::file_exists) {
+    reason = texts.pick("路径上有同名文件", "a file of that name is in the way");
+  } else {
+    // A rarer reason in the system's own words.
+    reason = failure.error.message();
+  }
+  const std::string folder = failure.folder.string();
+  return texts.pick("无法将导出文件保存到文件夹 ", "Cannot save the export file in the folder ") +
+         folder + texts.pick("：", ": ") + reason;
 }
 
 std::vector<std::string> runFullExport(data::AppDatabase& database, services::Clipboard& clipboard,
@@ -258,13 +298,12 @@ std::vector<std::string> runFullExport(data::AppDatabase& database, services::Cl
   try {
     const std::string text = exportText(exportAllData(database));
     if (exportGoesToFile(text)) {
-      const std::optional<std::string> path = save(text);
-      if (!path) {
-        // The rest stays English in both languages.
-        return {errorLine(texts, "Failed to save file")};
+      const ExportSave saved = save(text);
+      if (!saved) {
+        return {errorLine(texts, exportSaveFailureText(texts, saved))};
       }
       return {texts.pick("导出已保存到文件", "Export saved to file"),
-              texts.pick("文件：", "File: ") + *path};
+              texts.pick("文件：", "File: ") + *saved.path};
     }
     clipboard.setText(text);
     return {texts.pick("已复制到剪贴板", "Copied to clipboard")};

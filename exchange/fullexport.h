@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "data/rowjson.h"
@@ -62,23 +63,39 @@ bool exportGoesToFile(std::string_view text);
 
 // "quillmor_export_" + the local time in ISO form with ":" and "." as "-" + ".json".
 std::string exportFileName(const model::DateTime& localNow);
-// `userProfile` + "/Downloads", or "./Downloads" without one.
-std::filesystem::path exportFolder(const char* userProfile);
+
+// Where the desktop keeps downloaded files, none when it names none. The composition root gives
+// the platform's answer.
+using DownloadsFolder = std::function<std::optional<std::filesystem::path>()>;
+
+// What became of a save: the file's path, or the folder it was meant for with the reason it
+// could not be written there (an empty folder when the desktop named none).
+struct ExportSave {
+  std::optional<std::string> path;
+  std::filesystem::path folder;
+  std::error_code error;
+  explicit operator bool() const { return path.has_value(); }
+};
+
 // Writes the text to folder/name, creating the folder and its parents when missing. The text
 // goes to a temporary file in the same folder first, flushed and then renamed, so the named
-// file is whole or absent. Gives the path, or none on any failure (nothing left behind).
-std::optional<std::string> writeExportFile(const std::filesystem::path& folder,
-                                           const std::string& name, std::string_view text);
-// writeExportFile into exportFolder($USERPROFILE) under exportFileName(now).
-std::optional<std::string> saveExportFile(std::string_view text);
+// file is whole or absent. Gives the path, or the reason (nothing left behind).
+ExportSave writeExportFile(const std::filesystem::path& folder, const std::string& name,
+                           std::string_view text);
 
-using SaveExportFile = std::function<std::optional<std::string>(std::string_view text)>;
+using SaveExportFile = std::function<ExportSave(std::string_view text)>;
+// writeExportFile into the downloads folder (asked at each save) under exportFileName(now).
+SaveExportFile saveExportFileIn(DownloadsFolder downloads);
+
+// The snackbar's reason for a failed save in the active language: which folder and why.
+std::string exportSaveFailureText(const services::AppLocalizations& texts,
+                                  const ExportSave& failure);
 
 // The "Full Export" action after the busy mark: exports, then saves a large text to a file or
 // puts a smaller one on the clipboard. Gives the snackbar's lines in the active language; a
 // failure is one line "Error: ..." and a failed save never falls back to the clipboard.
 std::vector<std::string> runFullExport(data::AppDatabase& database, services::Clipboard& clipboard,
                                        const services::AppLocalizations& texts,
-                                       const SaveExportFile& save = saveExportFile);
+                                       const SaveExportFile& save);
 
 }  // namespace qm::exchange

@@ -19,6 +19,7 @@
 #include "data/taskprogressdao.h"
 #include "engine/remindersink.h"
 #include "exchange/importedtext.h"
+#include "exchange/textbounds.h"
 #include "model/base64.h"
 #include "model/datefunctions.h"
 #include "model/enums.h"
@@ -176,6 +177,8 @@ template <class Check>
 void checkColumn(std::string_view key, Check&& check) {
   try {
     check();
+  } catch (const OverlongTextError&) {
+    throw;
   } catch (const std::exception& e) {
     throw ImportError("\"" + std::string(key) + "\": " + e.what());
   }
@@ -321,6 +324,9 @@ std::optional<data::PlanInfosCompanion> readPlan(const Json& row) {
       throw model::TypeError("a plan definition must be a JSON object, got " +
                              model::jsonKindName(definition));
     }
+    // The definition's own texts are bounded, not the column: a long list of short
+    // descriptions is fine.
+    checkJsonTexts(definition, "json");
     model::PlanModel::fromJson(definition);
   });
   // Stored as written: the definition's own text is what a later export gives back.
@@ -425,10 +431,19 @@ auto readKey(const Json& document, const std::string& key, Read read) {
       throw ImportError(where() + "must be an object, got " + model::jsonKindName(element));
     }
     try {
+      for (auto member = element.begin(); member != element.end(); ++member) {
+        // A plan's definition is checked text by text once it is read.
+        if (member.key() != "json") {
+          checkJsonTexts(member.value(), member.key());
+        }
+      }
       if (auto row = read(element)) {
         rows.push_back(std::move(*row));
       }
     } catch (const model::FormatException&) {
+      throw;
+    } catch (OverlongTextError& e) {
+      e.setPlace(where());
       throw;
     } catch (const std::exception& e) {
       throw ImportError(where() + e.what());
@@ -762,7 +777,7 @@ std::string fullImportFromText(data::AppDatabase& database, const services::AppL
   const auto failed = [&](std::string_view reason) {
     return texts.pick("导入失败", "Import failed") + ": " + std::string(reason);
   };
-  if (const auto problem = importJsonProblem(text)) {
+  if (const auto problem = importJsonProblem(text, texts)) {
     return failed(*problem);
   }
   Json document;
@@ -776,6 +791,8 @@ std::string fullImportFromText(data::AppDatabase& database, const services::AppL
     return "success";
   } catch (const model::FormatException&) {
     return formatError;
+  } catch (const OverlongTextError& e) {
+    return failed(e.message(texts));
   } catch (const std::exception& e) {
     return failed(e.what());
   }

@@ -36,8 +36,9 @@ class ImportError : public std::runtime_error {
 // limits hold for the data as it stands after the import. After the commit the reminders of
 // overwritten tasks are cancelled and the imported tasks' reminders scheduled, when `reminders`
 // is given. Throws model::FormatException for a time text that is not a decimal integer or a
-// UUID text that is not base64, ImportError for any other fault of the document, and what the
-// database throws.
+// UUID text that is not base64, a std::runtime_error naming the field of a text value longer
+// than 100,000 characters (nothing is written then), ImportError for any other fault of the
+// document, and what the database throws.
 void importAllData(data::AppDatabase& database, const model::Json& document,
                    engine::ReminderScheduler* reminders = nullptr);
 

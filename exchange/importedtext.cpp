@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/jsondepth.h"
+#include "services/applocalizations.h"
 
 namespace qm::exchange {
 namespace {
@@ -71,22 +72,26 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
-std::optional<std::string> importTextProblem(std::string_view text) {
+std::optional<std::string> importTextProblem(std::string_view text,
+                                             const services::AppLocalizations& texts) {
   if (text.size() > kMaxImportTextBytes) {
-    return "The text is larger than 64 MiB";
+    return texts.pick("文本超过 64 MiB", "The text is larger than 64 MiB");
   }
   if (!isValidUtf8(text)) {
-    return "The text is not valid UTF-8";
+    return texts.pick("文本不是有效的 UTF-8", "The text is not valid UTF-8");
   }
   return std::nullopt;
 }
 
-std::optional<std::string> importJsonProblem(std::string_view text) {
-  if (auto problem = importTextProblem(text)) {
+std::optional<std::string> importJsonProblem(std::string_view text,
+                                             const services::AppLocalizations& texts) {
+  if (auto problem = importTextProblem(text, texts)) {
     return problem;
   }
   if (model::jsonNestsDeeperThan(text)) {
-    return "The JSON nests deeper than " + std::to_string(model::kMaxJsonDepth) + " levels";
+    const std::string depth = std::to_string(model::kMaxJsonDepth);
+    return texts.pick("JSON 嵌套超过 " + depth + " 层",
+                      "The JSON nests deeper than " + depth + " levels");
   }
   return std::nullopt;
 }

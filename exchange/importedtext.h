@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace qm::services {
+class AppLocalizations;
+}  // namespace qm::services
+
 namespace qm::exchange {
 
 // Text handed to an import comes from the user's clipboard or from any file, so it is checked
@@ -18,12 +22,14 @@ inline constexpr std::size_t kMaxImportTextBytes = std::size_t{64} * 1024 * 1024
 // code points beyond U+10FFFF).
 bool isValidUtf8(std::string_view text);
 
-// Why the text must not be imported at all, or none: larger than kMaxImportTextBytes or not
-// UTF-8.
-std::optional<std::string> importTextProblem(std::string_view text);
+// Why the text must not be imported at all, in the language shown, or none: larger than
+// kMaxImportTextBytes or not UTF-8.
+std::optional<std::string> importTextProblem(std::string_view text,
+                                             const services::AppLocalizations& texts);
 // The same, and nesting arrays and objects deeper than the JSON readers allow, for a text that
 // is read as JSON.
-std::optional<std::string> importJsonProblem(std::string_view text);
+std::optional<std::string> importJsonProblem(std::string_view text,
+                                             const services::AppLocalizations& texts);
 
 // The first integer literal outside strings that does not fit 64 bits (below -2^63 or above
 // 2^64 - 1), which the JSON parser would silently turn into a rounded floating-point number; none

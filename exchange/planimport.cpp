@@ -8,7 +8,9 @@
 #include "data/appdatabase.h"
 #include "data/planinfosdao.h"
 #include "exchange/importedtext.h"
+#include "exchange/textbounds.h"
 #include "model/errors.h"
+#include "model/jsondepth.h"
 #include "model/plan.h"
 #include "model/planlistjson.h"
 #include "model/scheduler.h"
@@ -34,10 +36,19 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
     return "";
   }
   const std::string failed = l10n.pick("导入失败", "Import failed") + ": ";
-  if (const std::optional<std::string> problem = importTextProblem(text)) {
+  if (const std::optional<std::string> problem = importTextProblem(text, l10n)) {
     return failed + *problem;
   }
   try {
+    // Read once more for its texts: a definition with one overlong text is refused whole,
+    // before any plan is made of it. Text that is no JSON, nests too deep or is no plan list
+    // fails in parsePlansJson below.
+    if (!model::jsonNestsDeeperThan(text)) {
+      if (const model::Json parsed = model::Json::parse(text, nullptr, false);
+          parsed.is_object() || parsed.is_array()) {
+        checkJsonTexts(parsed, "");
+      }
+    }
     const std::vector<model::Plan> plans = model::parsePlansJson(text, category);
     for (const model::Plan& plan : plans) {
       const std::vector<std::string> messages = plan.model.validate();
@@ -55,6 +66,8 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
     return "success";
   } catch (const model::FormatException&) {
     return l10n.pick("JSON 格式错误", "Invalid JSON format");
+  } catch (const OverlongTextError& e) {
+    return failed + e.message(l10n);
   } catch (...) {
     return failed + state::exceptionText(std::current_exception());
   }

@@ -20,11 +20,13 @@
 #include "engine/taskdrafts.h"
 #include "engine/tasklistsource.h"
 #include "exchange/importedtext.h"
+#include "exchange/textbounds.h"
 #include "model/jsonread.h"
 #include "model/logger.h"
 #include "model/scheduler.h"
 #include "model/task.h"
 #include "model/uuidbytes.h"
+#include "services/applocalizations.h"
 
 namespace qm::exchange {
 namespace {
@@ -33,6 +35,9 @@ using model::DateTime;
 using model::Json;
 using model::Task;
 using model::UuidBytes;
+
+// How many bad elements of a task list the message names one by one.
+constexpr std::size_t kNamedTaskErrors = 5;
 
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -252,18 +257,28 @@ void scheduleReminders(data::AppDatabase& database, engine::ReminderScheduler* r
   }
 }
 
-std::vector<Task> importLines(data::AppDatabase& database, std::string_view text,
-                              const std::optional<DateTime>& date,
+// Throws OverlongTextError, placed at its line, for a line too long to be a task's content.
+std::vector<Task> importLines(data::AppDatabase& database, const services::AppLocalizations& texts,
+                              std::string_view text, const std::optional<DateTime>& date,
                               const std::optional<std::string>& zone) {
   std::vector<Task> tasks;
   std::size_t start = 0;
+  std::size_t line = 0;
   while (start <= text.size()) {
+    ++line;
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) {
       end = text.size();
     }
     const std::string_view piece = trimmed(text.substr(start, end - start));
     if (!piece.empty()) {
+      try {
+        checkTextLength("content", piece);
+      } catch (OverlongTextError& e) {
+        const std::string n = std::to_string(line);
+        e.setPlace(texts.pick("第 " + n + " 行：", "Line " + n + ": "));
+        throw;
+      }
       tasks.push_back(engine::createTask(date, {.content = std::string(piece)}));
     }
     start = end + 1;
@@ -273,7 +288,9 @@ std::vector<Task> importLines(data::AppDatabase& database, std::string_view text
 }
 
 // An object read as a task: its own date when it names one (null: no date), else the day's.
+// Throws OverlongTextError for a text value too long to take in.
 Task taskFromObject(const Json& object, const std::optional<DateTime>& date) {
+  checkJsonTexts(object, "");
   Task task = Task::fromJson(object);
   if (!object.contains("date")) {
     task.date = date;
@@ -284,11 +301,14 @@ Task taskFromObject(const Json& object, const std::optional<DateTime>& date) {
 }  // namespace
 
 std::optional<std::string> importTasksFromText(data::AppDatabase& database,
+                                               const services::AppLocalizations& texts,
                                                engine::ReminderScheduler* reminders,
                                                const std::string& text,
                                                const std::optional<DateTime>& date,
                                                const std::optional<std::string>& zone) {
-  if (auto problem = importTextProblem(text)) {
+  // Every message of the task import is English, as its others are.
+  const services::AppLocalizations& english = services::lookupAppLocalizations("en");
+  if (auto problem = importTextProblem(text, english)) {
     return problem;
   }
   const std::string_view t = trimmed(text);
@@ -297,13 +317,18 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
   }
   const bool mayNest = t.front() == '[' || t.front() == '{';
   if (mayNest) {
-    if (auto problem = importJsonProblem(t)) {
+    if (auto problem = importJsonProblem(t, english)) {
       return problem;
     }
   }
   Json parsed = Json::parse(t, nullptr, false);
   if (parsed.is_discarded() || parsed.is_string()) {
-    std::vector<Task> stored = importLines(database, t, date, zone);
+    std::vector<Task> stored;
+    try {
+      stored = importLines(database, texts, t, date, zone);
+    } catch (const OverlongTextError& e) {
+      return e.message(texts);
+    }
     scheduleReminders(database, reminders, stored);
     return std::nullopt;
   }
@@ -314,6 +339,8 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
     std::vector<Task> stored;
     try {
       stored = storeTasks(database, {taskFromObject(parsed, date)}, {std::nullopt}, zone);
+    } catch (const OverlongTextError& e) {
+      return e.message(texts);
     } catch (const std::exception& e) {
       return std::string("Invalid task format: ") + e.what();
     }
@@ -323,6 +350,7 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
   if (parsed.is_array()) {
     std::vector<Task> tasks;
     std::string errors;
+    std::size_t failures = 0;
     std::size_t n = 0;
     for (const Json& element : parsed) {
       ++n;
@@ -332,13 +360,24 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
       } else {
         try {
           tasks.push_back(taskFromObject(element, date));
+        } catch (const OverlongTextError& e) {
+          error = e.message(texts);
         } catch (const std::exception& e) {
           error = e.what();
         }
       }
-      if (!error.empty()) {
+      if (error.empty()) {
+        continue;
+      }
+      // The first few are named; the rest only counted, so a long list of bad elements gives
+      // a message that can be read, and laid out, at once.
+      if (++failures <= kNamedTaskErrors) {
         errors += (errors.empty() ? "Task " : "; Task ") + std::to_string(n) + ": " + error;
       }
+    }
+    if (failures > kNamedTaskErrors) {
+      const std::string more = std::to_string(failures - kNamedTaskErrors);
+      errors += texts.pick("；另有 " + more + " 项失败", "; and " + more + " more failed");
     }
     if (!errors.empty()) {
       return errors;
@@ -354,19 +393,20 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
   return "Invalid format: expected string, map, or list";
 }
 
-ImportCallback taskImportCallback(data::AppDatabase& database, model::Scheduler& scheduler,
-                                  engine::ReminderScheduler* reminders,
+ImportCallback taskImportCallback(data::AppDatabase& database,
+                                  const services::AppLocalizations& texts,
+                                  model::Scheduler& scheduler, engine::ReminderScheduler* reminders,
                                   std::optional<DateTime> date, std::optional<std::string> zone) {
-  return [&database, &scheduler, reminders, date = std::move(date), zone = std::move(zone)](
+  return [&database, &texts, &scheduler, reminders, date = std::move(date), zone = std::move(zone)](
              const std::string& text, ImportCompletion done) {
     if (text.empty()) {
       scheduler.post([done = std::move(done)] { done(std::string(), nullptr); });
       return;
     }
-    scheduler.post([&database, reminders, date, zone, text, done = std::move(done)] {
+    scheduler.post([&database, &texts, reminders, date, zone, text, done = std::move(done)] {
       std::optional<std::string> message;
       try {
-        message = importTasksFromText(database, reminders, text, date, zone);
+        message = importTasksFromText(database, texts, reminders, text, date, zone);
       } catch (...) {
         done(std::string(), std::current_exception());
         return;

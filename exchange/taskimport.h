@@ -16,6 +16,9 @@ class ReminderScheduler;
 namespace qm::model {
 class Scheduler;
 }
+namespace qm::services {
+class AppLocalizations;
+}
 
 namespace qm::exchange {
 
@@ -26,11 +29,15 @@ namespace qm::exchange {
 // are dropped and the reminders are scheduled anew once the tasks are stored.
 //
 // Returns none on success or the message the import page shows: "Empty input",
-// "Invalid task format: ...", "Task <n>: ..." per bad element joined by "; ", "Invalid format:
-// expected string, map, or list", or why the text was refused (too large, not UTF-8, nested too
-// deep, an integer beyond 64 bits). Nothing is stored when a message is returned. A database
-// failure of the line or list forms is thrown. `reminders` may be null: then none are scheduled.
+// "Invalid task format: ...", "Task <n>: ..." per bad element joined by "; " (the first five,
+// then how many more failed), "Invalid format: expected string, map, or list", or why the text
+// was refused (too large, not UTF-8, nested too deep, an integer beyond 64 bits, a text value
+// longer than 100,000 characters, named by its field or line). Nothing is stored when a message
+// is returned. A database failure of the line or list forms is thrown. `reminders` may be
+// null: then none are scheduled. The texts choose the language of the messages this program
+// adds.
 std::optional<std::string> importTasksFromText(data::AppDatabase& database,
+                                               const services::AppLocalizations& texts,
                                                engine::ReminderScheduler* reminders,
                                                const std::string& text,
                                                const std::optional<model::DateTime>& date,
@@ -45,10 +52,11 @@ using ImportCallback = std::function<void(const std::string& text, ImportComplet
 // The import page's callback for the day's task import, over the date and zone read when the
 // page opened. The empty text answers the empty text; any other text is imported on a later
 // scheduler turn (so the page shows that it is busy first) and answers "success" or the
-// message; a thrown failure is handed on as the failure. The database, the scheduler and the
-// reminders must outlive the callback.
-ImportCallback taskImportCallback(data::AppDatabase& database, model::Scheduler& scheduler,
-                                  engine::ReminderScheduler* reminders,
+// message; a thrown failure is handed on as the failure. The database, the texts, the
+// scheduler and the reminders must outlive the callback.
+ImportCallback taskImportCallback(data::AppDatabase& database,
+                                  const services::AppLocalizations& texts,
+                                  model::Scheduler& scheduler, engine::ReminderScheduler* reminders,
                                   std::optional<model::DateTime> date,
                                   std::optional<std::string> zone);
 

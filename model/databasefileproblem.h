@@ -15,8 +15,15 @@ enum class DatabaseFileProblem {
   newerVersion,
   // The program may not write the file, or make the files SQLite keeps beside it in its folder.
   notWritable,
-  // The file could not be read (no read permission, a failing disk).
+  // The file could not be read (a failing disk).
   unreadable,
+  // The program may not read the file.
+  readDenied,
+  // The disk holding the file has no room for what the opening must write.
+  diskFull,
+  // The folder the file belongs in cannot be made: another file stands in its way, or the
+  // system refuses it.
+  noFolder,
 };
 
 }  // namespace qm::model

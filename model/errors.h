@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace qm::model {
 
@@ -68,6 +69,37 @@ class ProgressLimitExceededException : public std::runtime_error {
 class PreferencesError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Why the preferences file cannot be used at all. The file is then left as it is: nothing is
+// written over it.
+enum class PreferencesFileProblem {
+  // The file, or a folder on its way, cannot be made.
+  cannotCreate,
+  // Something other than a file (a folder) stands where the file should be.
+  notAFile,
+  // The file is there but cannot be read.
+  unreadable,
+};
+
+// A preferences file that cannot be opened: which file, why, and the system's own words.
+class PreferencesFileError : public PreferencesError {
+ public:
+  PreferencesFileError(PreferencesFileProblem problem, std::string file, std::string detail,
+                       const std::string& message)
+      : PreferencesError(message),
+        m_problem(problem),
+        m_file(std::move(file)),
+        m_detail(std::move(detail)) {}
+
+  PreferencesFileProblem problem() const { return m_problem; }
+  const std::string& file() const { return m_file; }
+  const std::string& detail() const { return m_detail; }
+
+ private:
+  PreferencesFileProblem m_problem;
+  std::string m_file;
+  std::string m_detail;
 };
 
 }  // namespace qm::model

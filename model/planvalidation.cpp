@@ -143,6 +143,22 @@ bool isPartialDate(std::string_view value) {
   return parsePartialDate(value).has_value();
 }
 
+// A clock text (what parseClockTime reads) whose hour or minute lies off the clock face. The
+// reader rolls such values over, which would turn a typo like 25:99 into a time nobody wrote.
+bool isClockTextOutOfRange(std::string_view value) {
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos) {
+    return false;
+  }
+  const std::string_view rest = value.substr(colon + 1);
+  const auto hour = parseLenientInt(value.substr(0, colon));
+  const auto minute = parseLenientInt(rest.substr(0, rest.find(':')));
+  if (!hour || !minute) {
+    return false;
+  }
+  return !inRange(hour, 0, 23) || !inRange(minute, 0, 59);
+}
+
 }  // namespace
 
 MonthDay parseMonthDay(std::string_view text, bool monthDayOnly) {
@@ -305,7 +321,8 @@ std::vector<std::string> PlanModel::validate() const {
     messages.emplace_back("maxCount must be a positive number");
   }
   if (at && at->rfind("after_", 0) != 0 && at->rfind("before_", 0) != 0 &&
-      !resolveAtTime(emptyDate(), at, &defaultTimeWordTable(), std::nullopt)) {
+      (isClockTextOutOfRange(*at) ||
+       !resolveAtTime(emptyDate(), at, &defaultTimeWordTable(), std::nullopt))) {
     messages.emplace_back("at must be a valid time value or start with \"after_\" / \"before_\"");
   }
   for (std::size_t i = 0; i < trigger.size(); ++i) {

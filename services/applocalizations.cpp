@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
+#include "model/bilingualerror.h"
 #include "services/applocalizationsen.h"
 #include "services/applocalizationszh.h"
+#include "services/errormessage.h"
 
 namespace qm::services {
 
@@ -35,6 +37,21 @@ const AppLocalizations& lookupAppLocalizations(std::string_view localeTag) {
   }
   throw std::invalid_argument("No localisation for the unsupported locale \"" +
                               std::string(localeTag) + "\"; only en and zh are available");
+}
+
+std::string errorMessage(const std::exception_ptr& error, const AppLocalizations& texts) {
+  if (!error) {
+    return std::string();
+  }
+  try {
+    std::rethrow_exception(error);
+  } catch (const model::BilingualError& e) {
+    return texts.isChinese() && !e.chinese().empty() ? e.chinese() : std::string(e.what());
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error";
+  }
 }
 
 }  // namespace qm::services

@@ -48,6 +48,17 @@ bool isWellFormedLanguage(const std::string& language) {
 
 }  // namespace
 
+bool isUsableLocaleTag(std::string_view localeTag) {
+  for (const char c : localeTag) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '@';
+    if (!allowed) {
+      return false;
+    }
+  }
+  return isWellFormedLanguage(localeLanguage(localeTag));
+}
+
 model::DateLocaleNames buildDateLocaleNames(std::string_view localeTag) {
   const std::string language = localeLanguage(localeTag);
   if (!isWellFormedLanguage(language)) {

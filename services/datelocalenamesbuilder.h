@@ -16,4 +16,8 @@ namespace qm::services {
 // two to eight letters) throws std::invalid_argument naming it.
 model::DateLocaleNames buildDateLocaleNames(std::string_view localeTag);
 
+// Whether buildDateLocaleNames takes the tag, and the tag holds only the characters of a
+// locale tag (letters, digits, "-", "_", "." and "@"; no control character).
+bool isUsableLocaleTag(std::string_view localeTag);
+
 }  // namespace qm::services

@@ -34,11 +34,15 @@ using SettingsField =
 // next save), or the empty text itself.
 enum class EmptyText { none, kept };
 
+// What a stored non-empty text must be to be used; anything else reads as the default.
+enum class TextKind { any, localeTag, timeZone };
+
 struct SettingsKey {
   std::string_view key;
   PreferenceType storedAs;
   SettingsField field;
   EmptyText emptyText = EmptyText::kept;
+  TextKind textKind = TextKind::any;
   double minimum = 0;  // bounds of a double field
   double maximum = 0;
 };
@@ -68,12 +72,14 @@ inline constexpr std::array<SettingsKey, 15> settingsKeys{{
     // "" (follow the operating system)
     {.key = "settings_locale",
      .storedAs = PreferenceType::string,
-     .field = &model::SettingsModel::locale},
+     .field = &model::SettingsModel::locale,
+     .textKind = TextKind::localeTag},
     // none
     {.key = "settings_timezone",
      .storedAs = PreferenceType::string,
      .field = &model::SettingsModel::timezone,
-     .emptyText = EmptyText::none},
+     .emptyText = EmptyText::none,
+     .textKind = TextKind::timeZone},
     // none
     {.key = "settings_location_lat",
      .storedAs = PreferenceType::real,

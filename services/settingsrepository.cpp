@@ -14,6 +14,8 @@
 #include "model/enums.h"
 #include "model/errors.h"
 #include "model/logger.h"
+#include "model/timezones.h"
+#include "services/datelocalenamesbuilder.h"
 #include "services/settingskeys.h"
 
 namespace qm::services {
@@ -68,6 +70,27 @@ std::string numberText(double value) {
   return std::string(buffer.data(), result.ptr);
 }
 
+// A locale or zone the program cannot use would break every page that formats a date.
+void checkText(const SettingsKey& row, const std::string& text) {
+  if (text.empty()) {
+    return;
+  }
+  switch (row.textKind) {
+    case TextKind::any:
+      return;
+    case TextKind::localeTag:
+      if (!isUsableLocaleTag(text)) {
+        throw UnusableSetting("\"" + text + "\" is not a locale the program can use");
+      }
+      return;
+    case TextKind::timeZone:
+      if (model::tryFindZone(text) == nullptr) {
+        throw UnusableSetting("\"" + text + "\" is not a known time zone");
+      }
+      return;
+  }
+}
+
 struct Reader {
   const PreferencesStore& store;
   const SettingsKey& row;
@@ -98,6 +121,7 @@ struct Reader {
   }
   void operator()(std::string SettingsModel::*field) const {
     if (auto value = store.getString(row.key)) {
+      checkText(row, *value);
       settings.*field = std::move(*value);
     }
   }
@@ -105,6 +129,9 @@ struct Reader {
     auto value = store.getString(row.key);
     if (value && value->empty() && row.emptyText == EmptyText::none) {
       value.reset();
+    }
+    if (value) {
+      checkText(row, *value);
     }
     settings.*field = std::move(value);
   }

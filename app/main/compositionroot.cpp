@@ -24,12 +24,16 @@
 #include "app/qt/systemtimezone.h"
 #include "app/shell/approot.h"
 #include "app/shell/firstframe.h"
+#include "app/shell/localization.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/preferencesproblemnotice.h"
 #include "data/appdatabase.h"
 #include "engine/notificationservice.h"
 #include "engine/providers.h"
 #include "engine/syncproviders.h"
+#include "exchange/exportfolder.h"
 #include "model/clock.h"
+#include "model/errors.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
 #include "model/timezones.h"
@@ -58,38 +62,61 @@ model::LogSink makeLogger() {
   };
 }
 
-std::optional<std::filesystem::path> documentsFolder() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+// The desktop's own folders (XDG user dirs on Linux), asked each time: the user may move them.
+std::optional<std::filesystem::path> standardFolder(QStandardPaths::StandardLocation location) {
+  const QString folder = QStandardPaths::writableLocation(location);
   if (folder.isEmpty()) {
     return std::nullopt;
   }
   return std::filesystem::path(folder.toStdString());
 }
 
+std::optional<std::filesystem::path> documentsFolder() {
+  return standardFolder(QStandardPaths::DocumentsLocation);
+}
+
 }  // namespace
+
+std::optional<std::filesystem::path> desktopDownloadsFolder() {
+  return standardFolder(QStandardPaths::DownloadLocation);
+}
 
 Platform desktopPlatform() {
   Platform platform;
   auto scheduler = std::make_shared<QtScheduler>();
   platform.scheduler = scheduler;
   platform.databaseFile = data::fileInDocuments(&documentsFolder);
+  platform.downloadsFolder = &desktopDownloadsFolder;
   platform.transport =
-      std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleBesideProgram());
+      std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleOfProgram());
   // The sync client's credential store and connectivity watch, from the same module.
   platform.credentials =
-      std::make_shared<OnDemandCredentialStore>(*scheduler, networkModuleBesideProgram());
-  platform.connectivity =
-      std::make_shared<OnDemandConnectivitySource>(networkModuleBesideProgram());
+      std::make_shared<OnDemandCredentialStore>(*scheduler, networkModuleOfProgram());
+  platform.connectivity = std::make_shared<OnDemandConnectivitySource>(networkModuleOfProgram());
   // One store per process: every request after the first gets the same one.
   // Shared by every copy of the access function (the window's, the geometry keeper's, the
   // root's): a store per copy would be several stores over one file.
-  auto store = std::make_shared<std::shared_ptr<services::PreferencesStore>>();
-  platform.preferences = [store] {
-    if (!*store) {
-      *store =
-          std::make_shared<QSettingsPreferencesStore>(QSettingsPreferencesStore::defaultFilePath());
+  // A file that could not be opened is not tried again (each try may make folders): every
+  // request gets the same failure.
+  struct OpenedStore {
+    std::shared_ptr<services::PreferencesStore> store;
+    std::exception_ptr failure;
+  };
+  auto opened = std::make_shared<OpenedStore>();
+  platform.preferences = [opened] {
+    if (opened->failure) {
+      std::rethrow_exception(opened->failure);
     }
-    return *store;
+    if (!opened->store) {
+      try {
+        opened->store = std::make_shared<QSettingsPreferencesStore>(
+            QSettingsPreferencesStore::defaultFilePath());
+      } catch (const model::PreferencesError&) {
+        opened->failure = std::current_exception();
+        throw;
+      }
+    }
+    return opened->store;
   };
   platform.systemTimeZone = &systemTimeZoneName;
   platform.systemLocale = &systemLocaleTag;
@@ -126,21 +153,36 @@ CompositionRoot::~CompositionRoot() {
   model::setLogSink({});
 }
 
-void CompositionRoot::start() {
+void CompositionRoot::start(WindowStart windowStart) {
   if (m_window) {
     throw std::logic_error("The program starts once");
   }
   // 1. The window, its geometry keeper and its options; the saved geometry is restored and the
-  //    window shown and focused on the event loop's next turn, while start-up goes on.
+  //    window shown and focused on the event loop's next turn, while start-up goes on. A hidden
+  //    window gets its options and waits for showWindow.
   m_window = std::make_unique<MainWindow>(*m_platform.scheduler, *m_platform.clipboard);
   new WindowGeometryKeeper(*m_window, m_platform.preferences, *m_platform.scheduler);
   MainWindow* window = m_window.get();
   StoreAccess preferences = m_platform.preferences;
-  showMainWindow(*m_window, *m_platform.scheduler,
-                 [window, preferences] { onMainWindowReady(*window, preferences); });
+  if (windowStart == WindowStart::hidden) {
+    FirstFrameWatcher::startsHidden(*m_window);
+    showMainWindow(*m_window, *m_platform.scheduler, [] {});
+  } else {
+    showMainWindow(*m_window, *m_platform.scheduler,
+                   [window, preferences] { onMainWindowReady(*window, preferences); });
+  }
 
-  // 2. The preferences and the settings.
-  m_store = m_platform.preferences();
+  // 2. The preferences and the settings. A file that cannot be opened is named in the window,
+  //    in the system's language, and nothing else starts: a run on settings it could not keep
+  //    would write over the file at its end.
+  try {
+    m_store = m_platform.preferences();
+  } catch (const model::PreferencesError& e) {
+    model::setLogSink(makeLogger());
+    model::logError(e.what());
+    showPreferencesProblem(e);
+    return;
+  }
   if (!m_store) {
     throw std::runtime_error("The preferences store could not be opened");
   }
@@ -177,6 +219,7 @@ void CompositionRoot::start() {
           m_platform.systemLocale ? m_platform.systemLocale() : std::string("en")),
       engine::httpTransportProvider.overrideWithValue(m_platform.transport),
       engine::databaseProvider.overrideWithValue(m_database.get()),
+      exchange::downloadsFolderProvider.overrideWithValue(m_platform.downloadsFolder),
   };
   if (m_notifications) {
     overrides.push_back(engine::reminderSchedulerProvider.overrideWithValue(
@@ -201,6 +244,35 @@ void CompositionRoot::start() {
   m_files = m_platform.filePicker(*m_window);
   m_root = std::make_unique<AppRoot>(*m_container, *m_window, *m_routes, *m_router, *m_files,
                                      m_container->read(services::systemLocaleProvider));
+}
+
+void CompositionRoot::showWindow() {
+  if (!m_window) {
+    throw std::logic_error("The window is shown after start");
+  }
+  if (!m_window->isVisible()) {
+    // Saved when it was closed: it comes back where it was.
+    onMainWindowReady(*m_window, m_platform.preferences);
+    return;
+  }
+  if (m_window->isMinimized()) {
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+  }
+  m_window->raise();
+  m_window->activateWindow();
+}
+
+void CompositionRoot::showPreferencesProblem(const model::PreferencesError& failure) {
+  PreferencesProblem problem;
+  if (const auto* known = dynamic_cast<const model::PreferencesFileError*>(&failure)) {
+    problem = {.kind = known->problem(), .file = known->file(), .detail = known->detail()};
+  } else {
+    problem = {.kind = model::PreferencesFileProblem::cannotCreate, .detail = failure.what()};
+  }
+  const std::string systemLocale =
+      m_platform.systemLocale ? m_platform.systemLocale() : std::string("en");
+  m_window->showPreferencesProblem(
+      problem, AppLocalizationsDelegate::load(resolveAppLocale({}, systemLocale)));
 }
 
 void CompositionRoot::releaseHeldWrites() {

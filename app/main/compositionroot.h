@@ -21,6 +21,7 @@ class NotificationBackend;
 class NotificationService;
 }  // namespace qm::engine
 namespace qm::model {
+class PreferencesError;
 class Scheduler;
 struct SettingsModel;
 }  // namespace qm::model
@@ -63,6 +64,9 @@ struct Platform {
   std::shared_ptr<engine::HttpTransport> transport;
   // Where the database file is; asked on the database's first statement, not before.
   std::function<std::filesystem::path()> databaseFile;
+  // Where whole-data exports too large for the clipboard go, asked at each such export; none
+  // (or a function giving none) makes them fail with a word that no folder is known.
+  std::function<std::optional<std::filesystem::path>()> downloadsFolder;
   std::shared_ptr<services::Clipboard> clipboard;
   std::function<std::unique_ptr<services::FilePicker>(QWidget& window)> filePicker;
   // The desktop's notifications. None leaves the program without a notification service:
@@ -77,11 +81,19 @@ struct Platform {
 };
 
 // The desktop's parts, made here and nowhere else: the scheduler over the event loop, the
-// database file ("quillmor.db" in the documents folder), the desktop's notifications over the
-// session bus (not reached yet), the network transport, the preferences file (opened on first
-// request), the system zone and locale, the clipboard and the file dialogs, and the application's
-// routes. Needs the QApplication.
+// database file ("quillmor.db" in the documents folder), the downloads folder, the desktop's
+// notifications over the session bus (not reached yet), the network transport, the preferences file
+// (opened on first request), the system zone and locale, the clipboard and the file dialogs, and
+// the application's routes. Needs the QApplication.
 Platform desktopPlatform();
+
+// How start-up treats the window: shown at once, or kept hidden (the background start, which
+// only keeps the reminders) until showWindow asks for it.
+enum class WindowStart { shown, hidden };
+
+// The desktop's downloads folder as the platform names it (XDG_DOWNLOAD_DIR of the user dirs on
+// Linux), none when it names none. Needs the QApplication.
+std::optional<std::filesystem::path> desktopDownloadsFolder();
 
 // The program's composition root: owns the one database and the one notification service, builds
 // the window, the settings, the zone, the logger and the state container with the overrides only
@@ -96,11 +108,17 @@ class CompositionRoot {
   CompositionRoot& operator=(const CompositionRoot&) = delete;
 
   // The start-up sequence, in order; it returns once the root runs. The window is restored and
-  // shown on the event loop's next turn. Throws when the preferences cannot be opened or the
-  // settings loaded.
-  void start();
+  // shown on the event loop's next turn. A preferences file that cannot be opened puts its notice in
+  // the window and starts nothing else (no container, no root); a platform that gives no store
+  // throws. A hidden start draws no frame: what waits for the first frame runs on the
+  // event loop's next turn instead.
+  void start(WindowStart windowStart = WindowStart::shown);
+  // Shows the window (restored to its saved geometry when it was hidden), out of the minimised
+  // state, raised and focused. After start.
+  void showWindow();
 
   MainWindow& window() const { return *m_window; }
+  model::Scheduler& scheduler() const { return *m_platform.scheduler; }
   state::ProviderContainer& container() const { return *m_container; }
   pages::Router& router() const { return *m_router; }
   AppRoot& root() const { return *m_root; }
@@ -119,6 +137,7 @@ class CompositionRoot {
   void detectTimeZone();
   void loadTimeZones();
   void releaseHeldWrites();
+  void showPreferencesProblem(const model::PreferencesError& failure);
 
   Platform m_platform;
   // Declared before everything that reads it: it goes after them.

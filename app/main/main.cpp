@@ -1,20 +1,34 @@
 // quillmor: the desktop program. The composition root makes everything; this file only starts
 // Qt and the root, in the order of the start-up sequence.
 //
+// `quillmor --background` starts without a window, keeps the stored reminders and ends when none
+// is left; a start while the program runs hands over to it (which shows its window) and ends.
+//
 // QUILLMOR_EXIT_AFTER_FIRST_FRAME=1 makes the program print "first frame" on standard output
 // once its window has drawn its first frame, and quit: the start-time benchmark runs it so.
+// QUILLMOR_CLOSE_AFTER_FIRST_FRAME=1 closes the window then, as the user's close would: the
+// process tests run it so on the offscreen platform, where nobody can close a window.
 #include <QApplication>
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <string_view>
+#include <system_error>
+#include <utility>
 
+#include "app/main/applicationicon.h"
 #include "app/main/compositionroot.h"
+#include "app/main/singleinstance.h"
 #include "app/main/startupprefetch.h"
+#include "app/main/windowlessrun.h"
 #include "app/shell/firstframe.h"
 #include "app/shell/mainwindow.h"
+#include "model/logger.h"
 #include "pages/common/typography.h"
 
 namespace {
@@ -23,9 +37,44 @@ namespace {
 // of the window (3.5 MB at its first size), the text face and the style.
 constexpr std::size_t kStartupHeapBytes = std::size_t{12} << 20;
 
+// How long a start waits for a running program that is still starting to take its request.
+constexpr std::chrono::milliseconds kHandOverPatience{10000};
+
+bool startsInBackground(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--background") {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool storedDataExists(const qm::app::Platform& platform) {
+  std::error_code error;
+  try {
+    // A file that cannot even be looked at is left to the start, which names the problem.
+    return std::filesystem::exists(platform.databaseFile(), error) || error;
+  } catch (const std::exception&) {
+    // No documents folder: the start goes on and shows the failure as it always does.
+    return true;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else: a start that hands over needs nothing of the toolkit.
+  const bool background = startsInBackground(argc, argv);
+  qm::app::SingleInstance instance(qm::app::SingleInstance::runtimeFolder());
+  switch (instance.claim(kHandOverPatience)) {
+    case qm::app::SingleInstance::Claim::first:
+      break;
+    case qm::app::SingleInstance::Claim::handedOver:
+      return 0;
+    case qm::app::SingleInstance::Claim::failed:
+      std::fprintf(stderr, "quillmor: %s\n", instance.failure().toLocal8Bit().constData());
+      return 1;
+  }
   // First: the written memory is ready the sooner, for the toolkit's start already.
   qm::app::StartupPrefetch heapPrefetch(qm::app::prefaultHeap(kStartupHeapBytes));
   // The font configuration and the zone database are read while the toolkit starts.
@@ -33,15 +82,32 @@ int main(int argc, char** argv) {
   qm::app::StartupPrefetch zonePrefetch(&qm::app::prefetchZoneDatabase);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillmor"));
+  // Until the window knows the language; it then sets the product title of that language.
   QApplication::setApplicationDisplayName(QStringLiteral("Quillmor"));
+  // The window's close decides that itself: reminders may keep the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  // The desktop matches the window to the installed entry and its icon by this id.
+  QApplication::setDesktopFileName(QStringLiteral(QUILLMOR_DESKTOP_ID));
+  QApplication::setWindowIcon(qm::app::applicationIcon());
   fontPrefetch.join();
   zonePrefetch.join();
   // While the window and the theme are made.
   qm::app::StartupPrefetch fontListPrefetch(&qm::app::prefetchFontDatabase);
   qm::pages::loadApplicationFonts();
   try {
-    qm::app::CompositionRoot root(qm::app::desktopPlatform());
-    root.start();
+    qm::app::Platform platform = qm::app::desktopPlatform();
+    if (background && !storedDataExists(platform)) {
+      // A start at login before the program was ever used: nothing can be pending, and no empty
+      // database is made in the user's documents.
+      return 0;
+    }
+    qm::app::CompositionRoot root(std::move(platform));
+    root.start(background ? qm::app::WindowStart::hidden : qm::app::WindowStart::shown);
+    qm::app::WindowlessRun windowless(root, background);
+    instance.serve([&windowless] {
+      qm::model::logInfo("A later start asked for the window");
+      windowless.showWindow();
+    });
     // The start-up's spare heap is not kept once the first frame is out.
     const qm::app::FirstFrameWatcher releaseHeap(root.window(), &qm::app::releaseStartupHeap);
     std::unique_ptr<qm::app::FirstFrameWatcher> exitAfterFirstFrame;
@@ -51,6 +117,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         QApplication::quit();
       });
+    }
+    std::unique_ptr<qm::app::FirstFrameWatcher> closeAfterFirstFrame;
+    if (std::getenv("QUILLMOR_CLOSE_AFTER_FIRST_FRAME") != nullptr) {
+      closeAfterFirstFrame = std::make_unique<qm::app::FirstFrameWatcher>(
+          root.window(), [&root] { root.window().close(); });
     }
     return QApplication::exec();
   } catch (const std::exception& e) {

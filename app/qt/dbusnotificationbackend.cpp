@@ -69,7 +69,8 @@ void DBusNotificationBackend::show(std::int64_t id, const std::string& title,
   const std::uint32_t replaces = known == m_busIds.end() ? 0 : known->second;
   QVariantMap hints;
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kCriticalUrgency));
-  hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quillmor"));
+  // The desktop finds the program's name and icon through its entry.
+  hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(QUILLMOR_DESKTOP_ID));
   call << QStringLiteral("Quillmor") << replaces << QString() << QString::fromStdString(title)
        << QString::fromStdString(body) << QStringList() << hints << kServerDefaultTimeout;
   m_awaitingId.insert(id);

@@ -4,6 +4,7 @@
 #include <QLibrary>
 #include <QString>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "app/qt/networkmodule.h"
@@ -51,9 +52,18 @@ model::Future<engine::HttpResponse> OnDemandHttpTransport::send(
   return m_transport->send(request);
 }
 
-std::filesystem::path networkModuleBesideProgram() {
-  return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
-         kNetworkModuleFile;
+std::filesystem::path networkModuleFor(const std::filesystem::path& programFolder) {
+  std::filesystem::path beside = programFolder / kNetworkModuleFile;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) {
+    return beside;
+  }
+  return (programFolder / QUILLMOR_MODULE_DIR_FROM_PROGRAM / kNetworkModuleFile).lexically_normal();
+}
+
+std::filesystem::path networkModuleOfProgram() {
+  return networkModuleFor(
+      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()));
 }
 
 }  // namespace qm::app

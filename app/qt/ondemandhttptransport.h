@@ -35,7 +35,10 @@ class OnDemandHttpTransport final : public engine::HttpTransport {
   std::optional<std::string> m_loadError;
 };
 
-// The module's file beside the running program.
-std::filesystem::path networkModuleBesideProgram();
+// The module's file for a program in the folder: beside it in the build, else where
+// `cmake --install` puts it (the program's own folder under the library folder).
+std::filesystem::path networkModuleFor(const std::filesystem::path& programFolder);
+// networkModuleFor the running program.
+std::filesystem::path networkModuleOfProgram();
 
 }  // namespace qm::app

@@ -1,15 +1,22 @@
 #include "app/qt/qsettingspreferencesstore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QVariant>
+#include <cerrno>
+#include <system_error>
+#include <utility>
 
+#include "app/qt/inifilecontent.h"
 #include "model/errors.h"
+#include "model/logger.h"
 
 namespace qm::app {
 
@@ -31,8 +38,14 @@ std::string quoted(const QString& path) {
   throw model::TypeError(std::string(key) + " does not hold " + typeName);
 }
 
+[[noreturn]] void refuse(model::PreferencesFileProblem problem, const QString& file,
+                         const std::string& detail, const std::string& message) {
+  throw model::PreferencesFileError(problem, QDir::toNativeSeparators(file).toStdString(), detail,
+                                    message + " (" + detail + ")");
+}
+
 // Creates every missing folder of the path, owner-only from the start (never widened later).
-void makeFolders(const QString& folder) {
+void makeFolders(const QString& folder, const QString& file) {
   QStringList missing;
   for (QString path = QDir::cleanPath(folder); !QFileInfo::exists(path);) {
     missing.prepend(path);
@@ -45,7 +58,12 @@ void makeFolders(const QString& folder) {
   const QDir root;
   for (const QString& path : missing) {
     if (!root.mkdir(path, ownerFolder) && !QFileInfo(path).isDir()) {
-      throw model::PreferencesError("Could not create the preferences folder " + quoted(path));
+      const QFileInfo blocker(QFileInfo(path).absolutePath());
+      const std::string detail = blocker.exists() && !blocker.isDir()
+                                     ? quoted(blocker.filePath()) + " is not a folder"
+                                     : quoted(path) + " cannot be made";
+      refuse(model::PreferencesFileProblem::cannotCreate, file, detail,
+             "Could not create the preferences folder " + quoted(path));
     }
   }
 }
@@ -55,31 +73,98 @@ void makeFolders(const QString& folder) {
 QString prepareFile(const QString& filePath) {
   const QFileInfo info(filePath);
   const QString path = info.absoluteFilePath();
-  makeFolders(info.absolutePath());
+  makeFolders(info.absolutePath(), path);
   if (!info.exists()) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile) &&
         !QFileInfo::exists(path)) {
-      throw model::PreferencesError("Could not create the preferences file " + quoted(path));
+      refuse(model::PreferencesFileProblem::cannotCreate, path, file.errorString().toStdString(),
+             "Could not create the preferences file " + quoted(path));
     }
+  } else if (!QFileInfo(path).isFile()) {
+    refuse(model::PreferencesFileProblem::notAFile, path,
+           QFileInfo(path).isDir() ? "a folder" : "not a regular file",
+           "The preferences file " + quoted(path) + " is not a file");
+  }
+  // Asked of the system itself: QSettings reads an unreadable file as an empty one.
+  QFile readable(path);
+  if (!readable.open(QIODevice::ReadOnly)) {
+    refuse(model::PreferencesFileProblem::unreadable, path, readable.errorString().toStdString(),
+           "Could not read the preferences file " + quoted(path));
   }
   return path;
 }
 
-class UpdateRequestFilter final : public QObject {
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    return event->type() == QEvent::UpdateRequest || QObject::eventFilter(watched, event);
+// Closes the descriptor and removes the temporary file unless it took the file's place.
+class TemporaryFile {
+ public:
+  TemporaryFile(std::string path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+  ~TemporaryFile() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+    if (!m_path.empty()) {
+      ::unlink(m_path.c_str());
+    }
   }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  int fd() const { return m_fd; }
+  const std::string& path() const { return m_path; }
+  // The close that reports: a failing disk may say so only here.
+  int close() {
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return result;
+  }
+  void keep() { m_path.clear(); }
+
+ private:
+  std::string m_path;
+  int m_fd;
 };
+
+PreferencesFileCalls withSystemCalls(PreferencesFileCalls calls) {
+  if (!calls.write) {
+    calls.write = [](int fd, const char* data, std::size_t size) {
+      return static_cast<long>(::write(fd, data, size));
+    };
+  }
+  if (!calls.sync) {
+    calls.sync = [](int fd) { return ::fsync(fd); };
+  }
+  return calls;
+}
 
 }  // namespace
 
-QSettingsPreferencesStore::QSettingsPreferencesStore(const QString& filePath)
-    : m_filePath(prepareFile(filePath)),
-      m_settings(std::make_unique<QSettings>(m_filePath, QSettings::IniFormat)) {
-  if (m_settings->status() != QSettings::NoError) {
-    throw model::PreferencesError("Could not read the preferences file " + quoted(m_filePath));
+QSettingsPreferencesStore::QSettingsPreferencesStore(const QString& filePath,
+                                                     PreferencesFileCalls calls)
+    : m_filePath(prepareFile(filePath)), m_calls(withSystemCalls(std::move(calls))) {
+  // QSettings only reads the file: it is dropped before anything is changed, so it never
+  // writes it.
+  const QSettings settings(m_filePath, QSettings::IniFormat);
+  if (settings.status() != QSettings::NoError) {
+    refuse(model::PreferencesFileProblem::unreadable, m_filePath,
+           settings.status() == QSettings::FormatError ? "not in the INI format" : "access refused",
+           "Could not read the preferences file " + quoted(m_filePath));
+  }
+  for (const QString& key : settings.allKeys()) {
+    m_values.insert(key, settings.value(key));
+  }
+}
+
+QSettingsPreferencesStore::~QSettingsPreferencesStore() {
+  if (!m_unsaved) {
+    return;
+  }
+  // The last chance for the values a failed write left in memory.
+  m_groupDepth = 0;
+  try {
+    flush("the preferences");
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("The preferences could not be stored at the end: ") + e.what());
   }
 }
 
@@ -92,14 +177,15 @@ QString QSettingsPreferencesStore::defaultFilePath() {
 }
 
 bool QSettingsPreferencesStore::contains(std::string_view key) const {
-  return m_settings->contains(toQString(key));
+  return m_values.contains(toQString(key));
 }
 
 std::optional<QString> QSettingsPreferencesStore::text(std::string_view key) const {
-  const QVariant value = m_settings->value(toQString(key));
-  if (!value.isValid()) {
+  const auto found = m_values.constFind(toQString(key));
+  if (found == m_values.constEnd() || !found->isValid()) {
     return std::nullopt;
   }
+  const QVariant& value = *found;
   // Everything this store writes reads back as text; a list (an unquoted comma typed into the
   // file) or another typed value only comes from outside.
   if (value.typeId() != QMetaType::QString) {
@@ -170,12 +256,15 @@ void QSettingsPreferencesStore::setBool(std::string_view key, bool value) {
 }
 
 void QSettingsPreferencesStore::remove(std::string_view key) {
-  m_settings->remove(toQString(key));
+  if (m_values.remove(toQString(key)) > 0) {
+    m_unsaved = true;
+  }
   flush(key);
 }
 
 void QSettingsPreferencesStore::write(std::string_view key, const QString& value) {
-  m_settings->setValue(toQString(key), value);
+  m_values.insert(toQString(key), value);
+  m_unsaved = true;
   flush(key);
 }
 
@@ -199,54 +288,78 @@ void QSettingsPreferencesStore::writeTogether(const std::function<void()>& write
 }
 
 void QSettingsPreferencesStore::holdWrites() {
-  if (m_holdFilter) {
+  if (m_held) {
     return;
   }
-  m_holdFilter = std::make_unique<UpdateRequestFilter>();
-  m_settings->installEventFilter(m_holdFilter.get());
+  m_held = true;
   ++m_groupDepth;
 }
 
 void QSettingsPreferencesStore::releaseWrites() {
-  if (!m_holdFilter) {
+  if (!m_held) {
     return;
   }
-  m_settings->removeEventFilter(m_holdFilter.get());
-  m_holdFilter.reset();
+  m_held = false;
   if (--m_groupDepth == 0) {
     flush("the preferences");
   }
 }
 
 void QSettingsPreferencesStore::flush(std::string_view what) {
-  if (m_groupDepth > 0) {
+  if (m_groupDepth > 0 || !m_unsaved) {
     return;
   }
-  if (m_failed) {
-    replaceFailedSettings();
-  }
-  m_settings->sync();
-  if (m_settings->status() != QSettings::NoError) {
-    m_failed = true;
+  try {
+    replaceFile();
+  } catch (const std::system_error& e) {
     throw model::PreferencesError("Could not store " + std::string(what) + " in " +
-                                  quoted(m_filePath));
+                                  quoted(m_filePath) + ": " + e.what());
   }
+  m_unsaved = false;
 }
 
-void QSettingsPreferencesStore::replaceFailedSettings() {
-  auto fresh = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
-  // The run's view includes the writes that were not kept; the next flush keeps them all.
-  const QStringList keys = m_settings->allKeys();
-  for (const QString& key : fresh->allKeys()) {
-    if (!keys.contains(key)) {
-      fresh->remove(key);
+void QSettingsPreferencesStore::replaceFile() const {
+  const QByteArray content = iniFileContent(m_values);
+  const std::string target = QFile::encodeName(m_filePath).toStdString();
+  // Beside the file, so that the rename stays on its file system; created owner-only.
+  std::string name = target + ".XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    throw std::system_error(errno, std::generic_category(), "no temporary file");
+  }
+  TemporaryFile temporary(std::move(name), fd);
+  const char* data = content.constData();
+  auto left = static_cast<std::size_t>(content.size());
+  while (left > 0) {
+    const long written = m_calls.write(temporary.fd(), data, left);
+    if (written < 0 && errno == EINTR) {
+      continue;
     }
+    if (written <= 0) {
+      throw std::system_error(written < 0 ? errno : ENOSPC, std::generic_category(),
+                              "the new content was not written");
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
   }
-  for (const QString& key : keys) {
-    fresh->setValue(key, m_settings->value(key));
+  if (m_calls.sync(temporary.fd()) != 0) {
+    throw std::system_error(errno, std::generic_category(),
+                            "the new content did not reach the disk");
   }
-  m_settings = std::move(fresh);
-  m_failed = false;
+  if (temporary.close() != 0) {
+    throw std::system_error(errno, std::generic_category(), "the new content was not kept");
+  }
+  if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+    throw std::system_error(errno, std::generic_category(), "the file could not be replaced");
+  }
+  temporary.keep();
+  // The rename itself reaches the disk with the folder; the file is already whole either way.
+  const int folder = ::open(QFile::encodeName(QFileInfo(m_filePath).absolutePath()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
 }
 
 }  // namespace qm::app

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QObject>
-#include <QSettings>
+#include <QMap>
 #include <QString>
+#include <QVariant>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,18 +14,33 @@
 
 namespace qm::app {
 
-// The preferences store over an INI file. The file and any folder made for it are created
-// readable by the owner only.
+// The system calls through which the store writes its file: the operating system's by default,
+// a failing disk in tests. Both answer as write(2) and fsync(2) do.
+struct PreferencesFileCalls {
+  std::function<long(int fd, const char* data, std::size_t size)> write;
+  std::function<int(int fd)> sync;
+};
+
+// The preferences store over an INI file in the format QSettings reads. The file and any folder
+// made for it are created readable by the owner only.
 //
 // An INI file keeps no types, so every value is written as text (numbers in their shortest exact
 // form, booleans as "true" and "false") and a read asks whether the text is of the type wanted:
 // the same answer within a run and after a restart. Every write (or group of writes, see
-// writeTogether) is flushed to the file before it returns, so a write that cannot be kept fails
-// its own call.
+// writeTogether) is kept before it returns, so a write that cannot be kept fails its own call.
+//
+// The file is only ever replaced whole: the new content goes to a temporary file beside it, and
+// only when every byte of it is written and on the disk does it take the file's place. A write
+// that fails (a full disk) leaves the file as it was and the values in memory; the next write,
+// or the store's end, tries to keep them again.
 class QSettingsPreferencesStore final : public services::PreferencesStore {
  public:
-  // Throws model::PreferencesError when the folder or the file cannot be made or read.
-  explicit QSettingsPreferencesStore(const QString& filePath);
+  // Throws model::PreferencesFileError when the folder or the file cannot be made or read, and
+  // leaves whatever stands there as it is.
+  explicit QSettingsPreferencesStore(const QString& filePath, PreferencesFileCalls calls = {});
+  ~QSettingsPreferencesStore() override;
+  QSettingsPreferencesStore(const QSettingsPreferencesStore&) = delete;
+  QSettingsPreferencesStore& operator=(const QSettingsPreferencesStore&) = delete;
 
   // "preferences.ini" in the application's configuration folder (the organisation and
   // application names must be set first).
@@ -46,7 +61,6 @@ class QSettingsPreferencesStore final : public services::PreferencesStore {
   void remove(std::string_view key) override;
   // The writes inside change the file once, at the end.
   void writeTogether(const std::function<void()>& writes) override;
-  // Also keeps QSettings from writing the held values on its own at the event loop's next turn.
   void holdWrites() override;
   void releaseWrites() override;
 
@@ -54,15 +68,16 @@ class QSettingsPreferencesStore final : public services::PreferencesStore {
   std::optional<QString> text(std::string_view key) const;
   void write(std::string_view key, const QString& value);
   void flush(std::string_view what);
-  void replaceFailedSettings();
+  void replaceFile() const;
 
   QString m_filePath;
-  // Replaced after a failed write: a QSettings object keeps reporting its first failure.
-  std::unique_ptr<QSettings> m_settings;
-  bool m_failed = false;
+  PreferencesFileCalls m_calls;
+  // Every value, as read from the file and changed since.
+  QMap<QString, QVariant> m_values;
+  // Changes not yet in the file: a failed write leaves them for the next one.
+  bool m_unsaved = false;
+  bool m_held = false;
   int m_groupDepth = 0;
-  // Swallows the update requests QSettings posts to itself while the writes are held.
-  std::unique_ptr<QObject> m_holdFilter;
 };
 
 }  // namespace qm::app

@@ -1,6 +1,9 @@
 #include "app/shell/approot.h"
 
+#include <QMetaObject>
+#include <exception>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/shell/firstframe.h"
@@ -8,6 +11,7 @@
 #include "app/shell/mainwindow.h"
 #include "engine/databaseopening.h"
 #include "engine/maintenanceproviders.h"
+#include "engine/networkneed.h"
 #include "engine/syncproviders.h"
 #include "model/logger.h"
 #include "model/settingsmodel.h"
@@ -51,7 +55,16 @@ AppRoot::AppRoot(state::ProviderContainer& container, MainWindow& window,
   scheduleMaintenance(window);
 }
 
-AppRoot::~AppRoot() = default;
+AppRoot::~AppRoot() {
+  if (!m_watchesDamage) {
+    return;
+  }
+  try {
+    engine::onDatabaseDamage(m_container, {});
+  } catch (const std::exception& e) {
+    model::logWarning(std::string("The database's damage watch could not be ended: ") + e.what());
+  }
+}
 
 void AppRoot::scheduleMaintenance(MainWindow& window) {
   if (m_maintenanceScheduled) {
@@ -59,11 +72,30 @@ void AppRoot::scheduleMaintenance(MainWindow& window) {
   }
   m_maintenanceScheduled = true;
   m_firstFrame = std::make_unique<FirstFrameWatcher>(window, [this, &window] {
-    if (!databaseOpens(window)) {
-      return;
-    }
-    engine::runStartupMaintenance(m_container);
-    keepSyncAlive();
+    const auto remindersRead = [weak = std::weak_ptr(m_remindersRead)] {
+      const std::shared_ptr<std::function<void()>> slot = weak.lock();
+      if (auto callback = slot ? std::exchange(*slot, nullptr) : nullptr) {
+        callback();
+      }
+    };
+    // A turn later still: whatever else waits for the first frame goes first, and the file (made
+    // here on a first start) is opened only once the frame is out. Queued on the watcher, which
+    // the root owns, so a root gone meanwhile drops it.
+    QMetaObject::invokeMethod(
+        m_firstFrame.get(),
+        [this, &window, remindersRead] {
+          pages::runGuarded("Starting the maintenance", [&] {
+            if (!databaseOpens(window)) {
+              // No reminder can be read from a refused file.
+              remindersRead();
+              return;
+            }
+            watchDatabaseDamage(window);
+            engine::runStartupMaintenance(m_container, remindersRead);
+            keepSyncAlive();
+          });
+        },
+        Qt::QueuedConnection);
   });
 }
 
@@ -84,12 +116,29 @@ bool AppRoot::databaseOpens(MainWindow& window) {
   return opens;
 }
 
+void AppRoot::watchDatabaseDamage(MainWindow& window) {
+  pages::runGuarded("Watching the database", [&] {
+    // Damage a later query finds (a malformed page in the middle of the file) puts the same
+    // notice in the window as a file refused at the opening.
+    engine::onDatabaseDamage(m_container, [&window](const engine::DatabaseRefusal& refusal) {
+      pages::runGuarded("Showing the database's damage",
+                        [&] { window.showDatabaseProblem(refusal); });
+    });
+    m_watchesDamage = true;
+  });
+}
+
 void AppRoot::keepSyncAlive() {
   // Nothing is shown of either: a failure is only noted for the developer.
   const auto note = [](std::exception_ptr error) {
     model::logDebug("The sync chain failed: " + state::exceptionText(error));
   };
   pages::runGuarded("Starting the sync client", [&] {
+    // A profile that talks to no server keeps the network support unloaded (several
+    // megabytes of libraries) for the whole run.
+    if (!engine::profileUsesNetwork(m_container)) {
+      return;
+    }
     m_syncPipeline = m_container.listen(
         engine::syncPipelineProvider, [](const std::shared_ptr<engine::SyncPipeline>&) {}, note);
     m_connectivity = m_container.listen(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,16 +71,24 @@ class AppRoot {
 
   MainApp& app() { return m_app; }
   bool maintenanceScheduled() const { return m_maintenanceScheduled; }
+  // Calls back once, on the event loop, after start-up has armed the stored reminders again, or
+  // when it cannot (the database file was refused). Set before the first frame.
+  void whenRemindersRead(std::function<void()> callback) { *m_remindersRead = std::move(callback); }
 
  private:
   void scheduleMaintenance(MainWindow& window);
   // Opens the database file now; a refused file puts its notice in the window and gives false.
   bool databaseOpens(MainWindow& window);
+  void watchDatabaseDamage(MainWindow& window);
   void keepSyncAlive();
 
   state::ProviderContainer& m_container;
   MainApp m_app;
   bool m_maintenanceScheduled = false;
+  // Shared with the maintenance's posted work, which may outlive the root.
+  std::shared_ptr<std::function<void()>> m_remindersRead =
+      std::make_shared<std::function<void()>>();
+  bool m_watchesDamage = false;
   std::unique_ptr<FirstFrameWatcher> m_firstFrame;
   model::Subscription m_syncPipeline;
   model::Subscription m_connectivity;

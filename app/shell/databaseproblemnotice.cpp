@@ -1,23 +1,13 @@
 #include "app/shell/databaseproblemnotice.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QSizePolicy>
-#include <QVBoxLayout>
 #include <utility>
 
 #include "app/shell/localization.h"
-#include "pages/common/qtext.h"
-#include "pages/common/typography.h"
-#include "pages/common/uimetrics.h"
-#include "pages/common/widgets.h"
 #include "services/applocalizations.h"
 
 namespace qm::app {
 
-namespace ui = pages::ui;
 using engine::DatabaseRefusalKind;
-using pages::qs;
 
 DatabaseProblemText databaseProblemText(const services::AppLocalizations& texts,
                                         const engine::DatabaseRefusal& refusal) {
@@ -59,6 +49,19 @@ DatabaseProblemText databaseProblemText(const services::AppLocalizations& texts,
       out.problem = texts.pick("无法读取这个文件（" + refusal.detail + "）。",
                                "This file could not be read (" + refusal.detail + ").");
       break;
+    case DatabaseRefusalKind::readDenied:
+      out.problem = texts.pick(app + "无法读取这个文件：你没有读取它的权限。",
+                               app + " cannot read this file: you have no permission to read it.");
+      break;
+    case DatabaseRefusalKind::diskFull:
+      out.problem =
+          texts.pick("存放这个文件的磁盘已满：" + app + "无法向其中保存。",
+                     "The disk that holds this file is full: " + app + " cannot save to it.");
+      break;
+    case DatabaseRefusalKind::noFolder:
+      out.problem = texts.pick("无法创建这个文件所在的文件夹（" + refusal.detail + "）。",
+                               "The folder for this file cannot be made (" + refusal.detail + ").");
+      break;
   }
   out.untouched = texts.pick(app + "没有改动这个文件，也没有在原处新建文件。",
                              app +
@@ -76,7 +79,32 @@ DatabaseProblemText databaseProblemText(const services::AppLocalizations& texts,
           texts.pick("请允许写入该文件及其文件夹，然后重新启动" + app + "。",
                      "Allow writing to the file and its folder, then start " + app + " again.");
       break;
-    default:
+    case DatabaseRefusalKind::readDenied:
+      out.nextStep =
+          texts.pick("请允许读写该文件，然后重新启动" + app + "。",
+                     "Allow reading and writing the file, then start " + app + " again.");
+      break;
+    case DatabaseRefusalKind::diskFull:
+      out.nextStep = texts.pick("请在该磁盘上腾出一些空间，然后重新启动" + app + "。",
+                                "Free some space on the disk, then start " + app + " again.");
+      break;
+    case DatabaseRefusalKind::unreadable:
+      out.nextStep =
+          texts.pick("请检查该文件所在的磁盘是否已连接且工作正常，然后重新启动" + app + "。",
+                     "Check that the disk holding the file is connected and working, then start " +
+                         app + " again.");
+      break;
+    case DatabaseRefusalKind::noFolder:
+      out.nextStep = texts.pick(
+          "请移走占据该文件夹位置的文件，或允许创建该文件夹，然后重新启动" + app + "。",
+          "Move away the file that stands where the folder should be, or allow the folder to "
+          "be made, then start " +
+              app + " again.");
+      break;
+    case DatabaseRefusalKind::notADatabase:
+    case DatabaseRefusalKind::truncated:
+    case DatabaseRefusalKind::damaged:
+      // Only a file whose content is lost is worth replacing.
       out.nextStep = texts.pick(
           "请从备份恢复该文件，或把它移到别处以便从空的数据文件开始，然后重新启动" + app + "。",
           "Restore the file from a backup, or move it elsewhere to start with an empty one, "
@@ -90,53 +118,13 @@ DatabaseProblemText databaseProblemText(const services::AppLocalizations& texts,
 DatabaseProblemNotice::DatabaseProblemNotice(engine::DatabaseRefusal refusal,
                                              const services::AppLocalizations& texts,
                                              QWidget* parent)
-    : QWidget(parent), m_refusal(std::move(refusal)) {
-  setObjectName(QStringLiteral("databaseProblemNotice"));
-  setAttribute(Qt::WA_StyledBackground);
-  pages::setStyleRole(this, "page");
-  // A column of at most a dialog's width, in the middle of the window.
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(ui::kPageMargin, ui::kPageMargin, ui::kPageMargin, ui::kPageMargin);
-  auto* row = new QHBoxLayout();
-  auto* column = new QWidget(this);
-  column->setMaximumWidth(ui::kDialogMaxWidth);
-  column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  row->addStretch(1);
-  row->addWidget(column, 4);
-  row->addStretch(1);
-  outer->addStretch(1);
-  outer->addLayout(row);
-  outer->addStretch(2);
-  auto* lines = new QVBoxLayout(column);
-  lines->setContentsMargins(0, 0, 0, 0);
-  lines->setSpacing(ui::kGap12);
-  QLabel* icon = pages::makeIconLabel(pages::Icon::warning, ui::kPlaceholderIconSize,
-                                      "databaseProblemIcon", column);
-  pages::setStyleRole(icon, "error");
-  icon->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  lines->addWidget(icon);
-  m_title = pages::makeLabel({}, pages::TypeRole::title, "databaseProblemTitle", column);
-  m_file = pages::makeLabel({}, pages::TypeRole::monospace, "databaseProblemFile", column);
-  m_problem = pages::makeLabel({}, pages::TypeRole::body, "databaseProblemText", column);
-  m_untouched = pages::makeLabel({}, pages::TypeRole::body, "databaseProblemUntouched", column);
-  m_nextStep = pages::makeLabel({}, pages::TypeRole::body, "databaseProblemNextStep", column);
-  for (QLabel* label : {m_title, m_file, m_problem, m_untouched, m_nextStep}) {
-    label->setWordWrap(true);
-    lines->addWidget(label);
-  }
-  // The file's name can be selected and copied, by keyboard too.
-  m_file->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  m_file->setFocusPolicy(Qt::StrongFocus);
+    : ProblemNotice(QStringLiteral("databaseProblemNotice"), "databaseProblem", parent),
+      m_refusal(std::move(refusal)) {
   setLocalizations(texts);
 }
 
-void DatabaseProblemNotice::setLocalizations(const services::AppLocalizations& texts) {
-  const DatabaseProblemText text = databaseProblemText(texts, m_refusal);
-  m_title->setText(qs(text.title));
-  m_file->setText(qs(text.file));
-  m_problem->setText(qs(text.problem));
-  m_untouched->setText(qs(text.untouched));
-  m_nextStep->setText(qs(text.nextStep));
+ProblemNoticeText DatabaseProblemNotice::words(const services::AppLocalizations& texts) const {
+  return databaseProblemText(texts, m_refusal);
 }
 
 }  // namespace qm::app

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <utility>
@@ -10,10 +11,24 @@
 #include "pages/common/uiguard.h"
 
 namespace qm::app {
+namespace {
+
+constexpr const char* kStartsHidden = "quillmorStartsHidden";
+
+}  // namespace
+
+void FirstFrameWatcher::startsHidden(QWidget& window) {
+  window.setProperty(kStartsHidden, true);
+}
 
 FirstFrameWatcher::FirstFrameWatcher(QWidget& window, std::function<void()> afterFirstFrame,
                                      QObject* parent)
     : QObject(parent), m_window(&window), m_afterFirstFrame(std::move(afterFirstFrame)) {
+  if (window.property(kStartsHidden).toBool()) {
+    m_seen = true;
+    callBackSoon();
+    return;
+  }
   // Application-wide until the first frame: the paint may go to any widget of the window, and
   // the window's platform window does not exist before it is shown.
   QCoreApplication::instance()->installEventFilter(this);
@@ -51,6 +66,11 @@ bool FirstFrameWatcher::eventFilter(QObject* watched, QEvent* event) {
   QCoreApplication::instance()->removeEventFilter(this);
   m_filtering = false;
   // Queued: it runs after the frame being drawn now has been handed to the screen.
+  callBackSoon();
+  return false;
+}
+
+void FirstFrameWatcher::callBackSoon() {
   QMetaObject::invokeMethod(
       this,
       [this] {
@@ -61,7 +81,6 @@ bool FirstFrameWatcher::eventFilter(QObject* watched, QEvent* event) {
         });
       },
       Qt::QueuedConnection);
-  return false;
 }
 
 }  // namespace qm::app

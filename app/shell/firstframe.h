@@ -12,6 +12,8 @@ namespace qm::app {
 // window's first exposure or paint and then posts the callback, which runs once the drawing
 // of that frame is done. Used for the work that must not delay the first frame (the start-up
 // maintenance) and by the start-time benchmark.
+// A window that starts hidden (started in the background) draws no frame until it is asked
+// for: for it, a watcher calls back on the event loop's next turn instead.
 class FirstFrameWatcher final : public QObject {
  public:
   FirstFrameWatcher(QWidget& window, std::function<void()> afterFirstFrame,
@@ -20,11 +22,15 @@ class FirstFrameWatcher final : public QObject {
 
   bool hasFired() const { return m_seen; }
 
+  // Marks the window as started hidden: watchers made for it from now on do not wait for a frame.
+  static void startsHidden(QWidget& window);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool belongsToWindow(QObject* object) const;
+  void callBackSoon();
 
   QPointer<QWidget> m_window;
   std::function<void()> m_afterFirstFrame;

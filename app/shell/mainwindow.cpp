@@ -1,5 +1,6 @@
 #include "app/shell/mainwindow.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@
 #include "app/shell/databaseproblemnotice.h"
 #include "app/shell/navigationmenu.h"
 #include "app/shell/pagestack.h"
+#include "app/shell/preferencesproblemnotice.h"
 #include "pages/common/backaction.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/overlays.h"
@@ -20,6 +22,18 @@
 #include "services/applocalizations.h"
 
 namespace qm::app {
+namespace {
+
+// Qt's platform windows append " — " and the application's display name to a title that does
+// not end with it. The display name stays the product's name as the user reads it, in the active
+// language, and so the title the desktop shows is the product title alone.
+void showProductTitle(QWidget& window, const services::AppLocalizations& texts) {
+  const QString title = pages::qs(appTitle(texts));
+  QGuiApplication::setApplicationDisplayName(title);
+  window.setWindowTitle(title);
+}
+
+}  // namespace
 
 MainWindow::MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboard, QWidget* parent)
     : QWidget(parent), m_scheduler(scheduler), m_clipboard(clipboard) {
@@ -83,7 +97,7 @@ void MainWindow::attach(state::ProviderContainer& container, const pages::RouteT
   m_router = &router;
   m_files = &files;
   m_texts = &texts;
-  setWindowTitle(pages::qs(appTitle(texts)));
+  showProductTitle(*this, texts);
   m_background = new AppBackground(container, this);
   auto* over = new QVBoxLayout(m_background);
   over->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +117,7 @@ void MainWindow::setLocalizations(const services::AppLocalizations& texts) {
     return;
   }
   m_texts = &texts;
-  setWindowTitle(pages::qs(appTitle(texts)));
+  showProductTitle(*this, texts);
   closeMenu();
   m_sheet->dismiss();
   if (m_databaseProblem) {
@@ -140,6 +154,21 @@ void MainWindow::showDatabaseProblem(const engine::DatabaseRefusal& refusal) {
   m_sheet->raise();
   m_snackbars->raise();
   m_databaseProblem->show();
+}
+
+void MainWindow::showPreferencesProblem(const PreferencesProblem& problem,
+                                        const services::AppLocalizations& texts) {
+  if (m_preferencesProblem || m_container) {
+    return;
+  }
+  m_texts = &texts;
+  setWindowTitle(pages::qs(appTitle(texts)));
+  m_preferencesProblem = new PreferencesProblemNotice(problem, texts, this);
+  layout()->addWidget(m_preferencesProblem);
+  m_drawer->raise();
+  m_sheet->raise();
+  m_snackbars->raise();
+  m_preferencesProblem->show();
 }
 
 void MainWindow::openMenu() {

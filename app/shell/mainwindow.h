@@ -37,6 +37,8 @@ namespace qm::app {
 
 class AppBackground;
 class DatabaseProblemNotice;
+class PreferencesProblemNotice;
+struct PreferencesProblem;
 class PageStack;
 
 // The one window of the program: the background, the pages of the router over it, and the
@@ -65,6 +67,11 @@ class MainWindow final : public QWidget, public LocalizationScope {
   // then do nothing.
   void showDatabaseProblem(const engine::DatabaseRefusal& refusal);
   DatabaseProblemNotice* databaseProblem() const { return m_databaseProblem; }
+  // Shows, in the given localisation, the notice of a preferences file that cannot be opened, in
+  // a window that gets no application: nothing of the program starts without its settings.
+  void showPreferencesProblem(const PreferencesProblem& problem,
+                              const services::AppLocalizations& texts);
+  PreferencesProblemNotice* preferencesProblem() const { return m_preferencesProblem; }
 
   void openMenu();
   void closeMenu();
@@ -94,6 +101,7 @@ class MainWindow final : public QWidget, public LocalizationScope {
   AppBackground* m_background = nullptr;
   PageStack* m_pages = nullptr;
   DatabaseProblemNotice* m_databaseProblem = nullptr;
+  PreferencesProblemNotice* m_preferencesProblem = nullptr;
   pages::SideDrawer* m_drawer;
   pages::BottomSheet* m_sheet;
   pages::SnackbarHost* m_snackbars;

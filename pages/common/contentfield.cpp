@@ -9,19 +9,24 @@
 #include <cmath>
 #include <utility>
 
+#include "pages/common/boundedtextedit.h"
 #include "pages/common/qtext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "services/textlimits.h"
 
 namespace qm::pages {
 
-ContentField::ContentField(const std::string& label, const std::string& text,
+ContentField::ContentField(const services::AppLocalizations& texts, const std::string& label,
+                           const std::string& text,
                            std::function<void(const std::string&)> onChanged, QWidget* parent)
     : QWidget(parent),
       m_label(makeLabel(qs(label), TypeRole::caption, "contentFieldLabel", this)),
-      m_editor(new QPlainTextEdit(this)),
+      m_editor(new BoundedTextEdit(this)),
+      m_overlong(makeOverlongNotice(m_editor, services::overlongEntryMessage(texts),
+                                    "contentFieldOverlong", this)),
       m_onChanged(std::move(onChanged)) {
   setObjectName(QStringLiteral("contentField"));
   auto* column = new QVBoxLayout(this);
@@ -42,6 +47,7 @@ ContentField::ContentField(const std::string& label, const std::string& text,
   m_editor->moveCursor(QTextCursor::End);
   m_editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   column->addWidget(m_editor);
+  column->addWidget(m_overlong);
   connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
     fitHeight();
     if (m_settingText) {

@@ -19,6 +19,7 @@
 #include "model/logger.h"
 #include "pages/common/commondialogs.h"
 #include "pages/common/firstfield.h"
+#include "pages/common/popupmenu.h"
 #include "pages/common/qtext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
@@ -106,6 +107,7 @@ EntityEditor::EntityEditor(PageContext context, EntityEditorInput input, QWidget
             [this](std::exception_ptr error) { showError(failureText(m_context.texts, error)); });
       });
     }
+    keepInsideWindow(menu, m_menu);
     m_menu->setMenu(menu);
     bar->addWidget(m_menu);
   }

@@ -1,10 +1,12 @@
 #include "pages/common/importdialog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -29,12 +31,62 @@
 namespace qm::pages {
 namespace {
 
-// The most any import reads; a bigger file is refused before it is read.
+// The most any import reads; a bigger file is refused before it is read, a bigger paste before
+// it is inserted.
 constexpr qint64 kMaxImportFileBytes = qint64{64} * 1024 * 1024;
+
+// The most of a message the error line lays out; the whole message stays in errorText.
+constexpr qsizetype kShownErrorChars = 2000;
 
 QString pathText(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
 }
+
+// The UTF-8 size of the text without encoding it; an unpaired surrogate counts as the three
+// bytes of its replacement.
+qint64 utf8Size(QStringView text) {
+  qint64 size = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i].unicode();
+    if (unit < 0x80) {
+      size += 1;
+    } else if (unit < 0x800) {
+      size += 2;
+    } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+               QChar::isLowSurrogate(text[i + 1].unicode())) {
+      size += 4;
+      ++i;
+    } else {
+      size += 3;
+    }
+  }
+  return size;
+}
+
+// The import field: a paste (or a drop) is measured before it reaches the document, since laying
+// out a text of many megabytes holds the window far longer than refusing it.
+class ImportTextField final : public QPlainTextEdit {
+ public:
+  ImportTextField(std::function<void()> refused, QWidget* parent)
+      : QPlainTextEdit(parent), m_refused(std::move(refused)) {}
+
+ protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    if (source && source->hasText()) {
+      const QString text = source->text();
+      // Each UTF-16 unit is at least one byte, and at most three (a pair takes four).
+      if (text.size() > kMaxImportFileBytes ||
+          (text.size() * 3 > kMaxImportFileBytes && utf8Size(text) > kMaxImportFileBytes)) {
+        m_refused();
+        return;
+      }
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+  }
+
+ private:
+  std::function<void()> m_refused;
+};
 
 }  // namespace
 
@@ -91,7 +143,11 @@ ImportDialog::ImportDialog(PageContext context, services::FilePicker* files,
   m_busyRow->hide();
   content->addWidget(m_busyRow);
 
-  m_field = new QPlainTextEdit(body);
+  m_field = new ImportTextField(
+      [this] {
+        showError(m_context.texts.pick("文本大于 64 MiB", "The text is larger than 64 MiB"));
+      },
+      body);
   m_field->setObjectName(QStringLiteral("importTextField"));
   setTypeRole(m_field, m_input.textStyle);
   m_field->setPlaceholderText(qs(m_input.hint));
@@ -228,6 +284,12 @@ void ImportDialog::fileChosen(const std::filesystem::path& path) {
 void ImportDialog::run(const std::string& text) {
   setBusy(true);
   showError(std::nullopt);
+  // An import may hold the event loop for a while: the busy row is laid out and drawn before it
+  // starts, not after.
+  if (isVisible()) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    repaint();
+  }
   if (!m_input.onImport) {
     answered("success", nullptr);
     return;
@@ -282,7 +344,16 @@ void ImportDialog::setBusy(bool busy) {
 
 void ImportDialog::showError(std::optional<std::string> text) {
   m_errorText = std::move(text);
-  m_error->setText(m_errorText ? qs(*m_errorText) : QString());
+  QString shown = m_errorText ? qs(*m_errorText) : QString();
+  if (shown.size() > kShownErrorChars) {
+    // A word-wrapped label takes seconds to lay out a message of megabytes.
+    qsizetype cut = kShownErrorChars;
+    if (shown.at(cut - 1).isHighSurrogate()) {
+      --cut;
+    }
+    shown = shown.left(cut) + QStringLiteral("…");
+  }
+  m_error->setText(shown);
   m_error->setVisible(m_errorText.has_value());
 }
 

@@ -46,6 +46,8 @@ struct ImportDialogInput {
 // where allowed, and the confirm button. While an import runs both buttons are disabled, the
 // field is read-only and tinted, and a busy row shows above it; a message the import answers
 // (or its failure) shows under the field and the page stays open with the text for another try.
+// The busy row is drawn before the import runs, since an import may hold the event loop. A
+// paste over 64 MiB is refused before it reaches the field, as a file that large is.
 // Ctrl+Return imports, Ctrl+O reads a file, Escape leaves.
 class ImportDialog final : public QWidget {
   Q_OBJECT

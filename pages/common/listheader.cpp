@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/dayselection.h"
+#include "engine/planproviders.h"
 #include "engine/providers.h"
 #include "model/datefunctions.h"
 #include "model/settingsmodel.h"
@@ -45,6 +46,12 @@ ListHeader::ListHeader(PageContext context, state::ProviderContainer& container,
   m_title = makeLabel(qs(m_input.title), TypeRole::caption, "listHeaderTitle", plate);
   setStyleRole(m_title, "muted");
   column->addWidget(m_title, 0, Qt::AlignHCenter);
+  m_hint = makeLabel(QString(), TypeRole::caption, "listHeaderHint", this);
+  setStyleRole(m_hint, "muted");
+  m_hint->setAlignment(Qt::AlignCenter);
+  m_hint->setWordWrap(true);
+  m_hint->hide();
+  column->addWidget(m_hint);
 
   const bool taskDay = m_input.kind == ListHeaderKind::task && m_input.date.has_value();
   if (taskDay) {
@@ -87,6 +94,11 @@ ListHeader::ListHeader(PageContext context, state::ProviderContainer& container,
 void ListHeader::setTitle(const std::string& title) {
   m_input.title = title;
   m_title->setText(qs(title));
+}
+
+void ListHeader::setHint(const std::string& hint) {
+  m_hint->setText(qs(hint));
+  m_hint->setVisible(!hint.empty());
 }
 
 bool ListHeader::showDate(const std::optional<model::DateTime>& date) {
@@ -135,6 +147,16 @@ void ListHeader::listen() {
         }
         refresh();
       });
+  // Loading counts as having plans: the generation link does not flicker away at start.
+  const auto none = [](const state::AsyncValue<bool>& value) {
+    return value.hasData() && !*value.value();
+  };
+  m_plansSub = m_container.listen(engine::hasPlansProvider,
+                                  [this, none](const state::AsyncValue<bool>& value) {
+                                    m_noPlans = none(value);
+                                    refresh();
+                                  });
+  m_noPlans = none(m_container.read(engine::hasPlansProvider));
   m_notGenerated = flag(m_container.read(engine::notGenTasksProvider(day)));
   m_potentialEmpty = flag(m_container.read(engine::pTasksIsEmptyProvider(day)));
   m_generating = m_container.read(engine::todayTaskGenerateProvider).isLoading();
@@ -159,8 +181,11 @@ void ListHeader::updateGenerationLine() {
                                   .notGenerated = m_notGenerated,
                                   .potentialTasksEmpty = m_potentialEmpty,
                                   .generating = m_generating,
-                                  .lastCountForDate = m_lastCount};
+                                  .lastCountForDate = m_lastCount,
+                                  .noPlans = m_noPlans};
   m_line = engine::generationLine(inputs);
+  setHint(engine::dayStartLineText(inputs, m_container.read(services::settingsProvider),
+                                   m_context.texts));
   switch (m_line) {
     case engine::GenerationLine::none:
       m_generation->hide();
@@ -169,6 +194,8 @@ void ListHeader::updateGenerationLine() {
       m_generation->setCurrentIndex(2);
       break;
     case engine::GenerationLine::noTasksGenerated:
+    case engine::GenerationLine::noPlans:
+      m_noTasks->setText(qs(engine::generationLineText(m_line, m_context.texts)));
       m_generation->setCurrentIndex(1);
       break;
     case engine::GenerationLine::generateToday:

@@ -30,7 +30,9 @@ enum class ListHeaderKind { task, plan, progress };
 // The footer of a list, a centred column: the title ("3 Task"), for a task list with a date the
 // generation line (the link that generates today's tasks or previews a future day's, a small
 // progress ring while that runs, or "No tasks generated" after a run that made none), and for
-// any date the next-day button, which asks before it shows the next calendar day.
+// any date the next-day button, which asks before it shows the next calendar day. Under the title
+// an empty list says what to do next in one line (the hint); today's task list says there when
+// the day's tasks come while the day start time has not passed.
 class ListHeader final : public QWidget {
   Q_OBJECT
 
@@ -49,6 +51,8 @@ class ListHeader final : public QWidget {
              QWidget* parent = nullptr);
 
   void setTitle(const std::string& title);
+  // The line under the title; "" hides it.
+  void setHint(const std::string& hint);
   // Shows another day: the generation line follows it. False when the footer would need other
   // parts (a date where there was none, or none where there was one); it is then left as it is.
   bool showDate(const std::optional<model::DateTime>& date);
@@ -58,6 +62,7 @@ class ListHeader final : public QWidget {
   // The link, shown for generateToday and viewPlanned.
   QPushButton* generationLink() const { return m_link; }
   QLabel* generationText() const { return m_noTasks; }
+  QLabel* hintLabel() const { return m_hint; }
   QToolButton* nextDayButton() const { return m_nextDay; }
 
   // The link and the button, for the keyboard and for tests.
@@ -81,12 +86,14 @@ class ListHeader final : public QWidget {
   bool m_notGenerated = false;
   bool m_potentialEmpty = false;
   bool m_generating = false;
+  bool m_noPlans = false;
   // The count of the generator's last run for this date, kept once the run has ended: the
   // generator hands it out once.
   std::optional<std::int64_t> m_lastCount;
   engine::GenerationLine m_line = engine::GenerationLine::none;
 
   QLabel* m_title;
+  QLabel* m_hint;
   QStackedWidget* m_generation = nullptr;
   QPushButton* m_link = nullptr;
   QLabel* m_noTasks = nullptr;
@@ -95,6 +102,7 @@ class ListHeader final : public QWidget {
   model::Subscription m_notGeneratedSub;
   model::Subscription m_potentialSub;
   model::Subscription m_generatorSub;
+  model::Subscription m_plansSub;
 };
 
 }  // namespace qm::pages

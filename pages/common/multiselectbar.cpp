@@ -191,8 +191,10 @@ void MultiSelectBar::askNoDate() {
     return;
   }
   const services::AppLocalizations& texts = m_context.page.texts;
+  // Only what will move is counted: previews keep their day.
+  const std::size_t moving = PageServices(m_context.container).bulkActions().countDatedTasks(uuids);
   const engine::BulkConfirmTexts question =
-      engine::noDateConfirmTexts(static_cast<std::int64_t>(uuids.size()), texts);
+      engine::noDateConfirmTexts(static_cast<std::int64_t>(moving), texts);
   // The services outlive the page; the answer may come after it is gone.
   const PageContext page = m_context.page;
   state::ProviderContainer* container = &m_context.container;

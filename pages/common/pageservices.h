@@ -37,6 +37,8 @@ class PageServices {
   engine::ReminderScheduler& reminders() const { return *m_reminders; }
   // The notification service itself, none without one.
   engine::ReminderScheduler* reminderService() const { return m_service.get(); }
+  // Whether reminders reach the desktop: never without a notification service.
+  bool notificationsAvailable() const { return m_service && m_service->notificationsAvailable(); }
   engine::TaskOperations operations() const { return {*m_database, *m_reminders}; }
   engine::BulkTaskActions bulkActions() const { return {*m_database, *m_reminders}; }
   // The doors of the other entities: plans, progress accounts, categories, a day's previews.

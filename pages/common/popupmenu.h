@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <cstddef>
 #include <functional>
@@ -20,9 +21,17 @@ struct PopupMenuEntry {
   QString objectName;
 };
 
-// Opens the menu of the entries at the point, in place of the one `current` holds while it is
-// still open; the menu deletes itself once closed. Choosing an entry runs `choose` with its
-// index, while the owner lives.
+// Where a popup of the size opened at the point stands so that it stays inside the owner's
+// window.
+QPoint insideWindow(const QWidget* owner, const QSize& size, const QPoint& globalPosition);
+
+// A menu that another control opens (a tool button's) moves into the owner's window when it
+// shows.
+void keepInsideWindow(QMenu* menu, QWidget* owner);
+
+// Opens the menu of the entries at the point (moved so that it stays inside the window), in place
+// of the one `current` holds while it is still open; the menu deletes itself once closed. Choosing
+// an entry runs `choose` with its index, while the owner lives.
 void popupMenu(QWidget* owner, QPointer<QMenu>& current, const QString& objectName,
                const std::vector<PopupMenuEntry>& entries, const QPoint& globalPosition,
                std::function<void(std::size_t index)> choose);

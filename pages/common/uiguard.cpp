@@ -2,12 +2,13 @@
 
 #include "model/logger.h"
 #include "services/applocalizations.h"
+#include "services/errormessage.h"
 #include "state/asyncvalue.h"
 
 namespace qm::pages {
 
 std::string failureText(const services::AppLocalizations& texts, const std::exception_ptr& error) {
-  return texts.pick("错误: ", "Error: ") + state::exceptionText(error);
+  return texts.pick("错误: ", "Error: ") + services::errorMessage(error, texts);
 }
 
 void runGuarded(std::string_view context, const std::function<void()>& action,

@@ -55,6 +55,16 @@ void DayListModel::setItems(const std::vector<model::TaskWrapper>& items, bool f
   m_layout = std::move(next);
 }
 
+void DayListModel::setNotificationsAvailable(bool available) {
+  if (available == m_notificationsAvailable) {
+    return;
+  }
+  m_notificationsAvailable = available;
+  m_redrawAll = true;
+  replaceRows(rowsFor(m_layout));
+  m_redrawAll = false;
+}
+
 void DayListModel::setChosen(std::set<model::UuidBytes> chosen) {
   m_chosen = std::move(chosen);
   replaceRows(rowsFor(m_layout));
@@ -89,7 +99,8 @@ DayListModel::Row DayListModel::taskRow(const model::TaskWrapper& item,
   const engine::TaskRowSpec shown{.item = item,
                                   .selectionMode = m_selectionMode,
                                   .asSearchResult = m_asSearchResult,
-                                  .compact = m_compact};
+                                  .compact = m_compact,
+                                  .notificationsAvailable = m_notificationsAvailable};
   row.state = engine::taskRowState(shown, isChosen(item), m_texts);
   return row;
 }
@@ -122,7 +133,7 @@ DayListModel::NextRows DayListModel::rowsFor(const engine::DayListLayout& layout
         // A row whose item is as it was keeps what was worked out for it: a change of one task
         // of a long day costs one row, not the day.
         const auto old = shown.find(rowKey(at.kind, &item));
-        if (old != shown.end() && *m_rows[old->second].item == item &&
+        if (!m_redrawAll && old != shown.end() && *m_rows[old->second].item == item &&
             m_rows[old->second].state.checked == (m_selectionMode && isChosen(item))) {
           row = m_rows[old->second];
           row.item = &item;

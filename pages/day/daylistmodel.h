@@ -67,6 +67,9 @@ class DayListModel final : public QAbstractListModel {
   // actions. Set before the first list arrives.
   void setAsSearchResult(bool asSearchResult) { m_asSearchResult = asSearchResult; }
   bool asSearchResult() const { return m_asSearchResult; }
+  // Whether a stored reminder's clock is shown: not while reminders cannot reach the desktop.
+  // A change redraws every row.
+  void setNotificationsAvailable(bool available);
 
   bool selectionMode() const { return m_selectionMode; }
   const engine::DayListLayout& layout() const { return m_layout; }
@@ -97,6 +100,9 @@ class DayListModel final : public QAbstractListModel {
   bool m_selectionMode;
   bool m_compact = false;
   bool m_asSearchResult = false;
+  bool m_notificationsAvailable = true;
+  // Set while every row is worked out again, none kept from before.
+  bool m_redrawAll = false;
   std::set<model::UuidBytes> m_chosen;
   engine::DayListLayout m_layout;
   std::vector<Row> m_rows;

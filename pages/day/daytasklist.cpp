@@ -14,11 +14,14 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "engine/dayselection.h"
+#include "engine/notificationservice.h"
 #include "engine/providers.h"
 #include "engine/taskfilters.h"
 #include "model/datefunctions.h"
@@ -453,18 +456,46 @@ DayTaskList::DayTaskList(PageContext context, state::ProviderContainer& containe
   m_states->setCurrentIndex(0);
 }
 
+void DayTaskList::followNotifications() {
+  const std::shared_ptr<engine::ReminderScheduler> reminders =
+      m_container.read(engine::reminderSchedulerProvider);
+  m_model->setNotificationsAvailable(reminders && reminders->notificationsAvailable());
+  auto* service = dynamic_cast<engine::NotificationService*>(reminders.get());
+  if (!service || service->initialized()) {
+    return;
+  }
+  // Started on the first paint, as the composition root does: the desktop is asked on a later
+  // turn, and the rows drawn before then may have to lose their clock.
+  QPointer<DayTaskList> self(this);
+  const std::weak_ptr<engine::ReminderScheduler> watched = reminders;
+  service->initialize().onComplete([self, watched](const std::monostate&) {
+    const std::shared_ptr<engine::ReminderScheduler> now = watched.lock();
+    if (self && now) {
+      self->m_model->setNotificationsAvailable(now->notificationsAvailable());
+    }
+  });
+}
+
 void DayTaskList::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (m_started || m_startPosted) {
     return;
   }
-  // After the frame being drawn: the list's query is the first database work of the run.
+  // After the frame being drawn: the list's query is the first database work of the run. Two
+  // turns later, so that a turn already waiting when the frame was drawn does not run it before
+  // the frame's own watchers (on a first start the query makes the file).
   m_startPosted = true;
   QPointer<DayTaskList> self(this);
-  m_context.scheduler.post([self] {
-    if (self) {
-      self->start();
+  model::Scheduler* scheduler = &m_context.scheduler;
+  m_context.scheduler.post([self, scheduler] {
+    if (!self) {
+      return;
     }
+    scheduler->post([self] {
+      if (self) {
+        self->start();
+      }
+    });
   });
 }
 
@@ -500,6 +531,7 @@ void DayTaskList::start() {
     return;
   }
   m_started = true;
+  runGuarded("Following the desktop notifications", [this] { followNotifications(); });
   if (m_givenItems) {
     emit started();
     return;
@@ -586,6 +618,11 @@ void DayTaskList::fitToRows() {
     height += m_view->sizeHintForRow(row);
   }
   m_view->setFixedHeight(height);
+  if (m_subItemsOf) {
+    // The box of sub-tasks is as high as its rows: the stack of states would otherwise ask for
+    // the height a list view asks for by default, blank under a single row.
+    setFixedHeight(height);
+  }
 }
 
 void DayTaskList::placeRowWidgets() {

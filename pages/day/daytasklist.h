@@ -176,6 +176,9 @@ class DayTaskList final : public QWidget {
   void placeRowWidgets();
   // A sub-item list takes the height of its rows.
   void fitToRows();
+  // Shows a reminder's clock only while reminders can reach the desktop, which is known once
+  // the notification service is readied.
+  void followNotifications();
   void scheduleFirstViewScroll();
   const model::TaskWrapper* itemAt(int row) const;
   std::optional<model::DateTime> shownDate() const;

@@ -289,7 +289,8 @@ void MyDayPage::showTaskImport() {
   const std::optional<std::string> zone = this->zone();
   PageServices services(m_context.container);
   exchange::ImportCallback import = exchange::taskImportCallback(
-      services.database(), m_context.page.scheduler, services.reminderService(), date, zone);
+      services.database(), m_context.page.texts, m_context.page.scheduler,
+      services.reminderService(), date, zone);
   Router* router = &m_context.router;
   router->pushPage([import](RouteContext& page, const RouteMatch&) -> QWidget* {
     const services::AppLocalizations& texts = page.page.texts;

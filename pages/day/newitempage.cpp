@@ -1,6 +1,7 @@
 #include "pages/day/newitempage.h"
 
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "engine/tempitemnotifier.h"
 #include "model/datefunctions.h"
 #include "model/settingsmodel.h"
+#include "pages/common/boundedtextedit.h"
 #include "pages/common/choicefield.h"
 #include "pages/common/datefield.h"
 #include "pages/common/durationpicker.h"
@@ -37,6 +39,7 @@
 #include "pages/common/uimetrics.h"
 #include "services/applocalizations.h"
 #include "services/settingsproviders.h"
+#include "services/textlimits.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
 
@@ -45,9 +48,9 @@ namespace {
 
 // The text field of the form without a date: one line high at first, growing with its lines up
 // to the form's limit, then scrolling. Tab leaves it for the options.
-class GrowingTextEdit final : public QPlainTextEdit {
+class GrowingTextEdit final : public BoundedTextEdit {
  public:
-  explicit GrowingTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  explicit GrowingTextEdit(QWidget* parent) : BoundedTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -144,8 +147,12 @@ void NewItemPage::buildTextField(QVBoxLayout* column, const model::TempItemState
   auto* textBox = new QVBoxLayout();
   textBox->setContentsMargins(ui::kGap8, ui::kGap8, ui::kGap8, ui::kGap8);
   QWidget* field = nullptr;
+  QLabel* overlong = nullptr;
   if (m_multiLine) {
-    m_lines = new GrowingTextEdit(this);
+    auto* lines = new GrowingTextEdit(this);
+    m_lines = lines;
+    overlong = makeOverlongNotice(lines, services::overlongEntryMessage(m_page.texts),
+                                  "newItemTextOverlong", this);
     m_lines->setPlaceholderText(qs(formTexts.hint));
     m_lines->setPlainText(qs(start.content));
     m_lines->moveCursor(QTextCursor::End);
@@ -169,6 +176,9 @@ void NewItemPage::buildTextField(QVBoxLayout* column, const model::TempItemState
   setStyleRole(field, "borderless");
   setTypeRole(field, TypeRole::body);
   textBox->addWidget(field);
+  if (overlong) {
+    textBox->addWidget(overlong);
+  }
   column->addLayout(textBox);
 }
 

@@ -74,7 +74,7 @@ QWidget* PTaskDetailPage::buildBody() {
     form.column->addWidget(m_convert);
   }
   m_content = new ContentField(
-      texts.pick("任务", "Task"), pTask.content,
+      texts, texts.pick("任务", "Task"), pTask.content,
       [controller](const std::string& text) {
         model::PTask next = controller->value();
         next.content = text;

@@ -118,7 +118,7 @@ QWidget* TaskDetailPage::buildBody() {
   QWidget* rows = form.rows;
 
   m_content = new ContentField(
-      texts.pick("任务", "Task"), task.content,
+      texts, texts.pick("任务", "Task"), task.content,
       [controller](const std::string& text) {
         model::Task next = controller->value();
         next.content = text;
@@ -198,9 +198,11 @@ void TaskDetailPage::refresh() {
     m_reminder->setValue(reminderOn);
     const std::optional<std::string> zone =
         m_context.container.read(services::settingsProvider).timezone;
-    m_diagnostics->setReasons(
-        texts, reminderOn ? engine::reminderDiagnosticReasons(task, zone, model::nowMillis(), texts)
-                          : std::vector<std::string>{});
+    const bool ringing = PageServices(m_context.container).notificationsAvailable();
+    m_diagnostics->setReasons(texts, reminderOn
+                                         ? engine::reminderDiagnosticReasons(
+                                               task, zone, model::nowMillis(), ringing, texts)
+                                         : std::vector<std::string>{});
     engine::TaskEditController* controller = m_controller.get();
     m_startTime->setArgs(ClockTimeArgs{.selectedTime = task.startTime,
                                        .clockTime = task.startTime,

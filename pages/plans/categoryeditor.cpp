@@ -11,6 +11,7 @@
 
 #include "engine/categoryeditcontroller.h"
 #include "engine/planproviders.h"
+#include "pages/common/boundedtextedit.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
@@ -20,6 +21,7 @@
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "services/applocalizations.h"
+#include "services/textlimits.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -72,7 +74,8 @@ CategoryEditor::CategoryEditor(RouteContext& context, model::PlanCatg category, 
 
   column->addWidget(fieldLabel(texts.pick("描述（可选）", "Description (optional)"),
                                "categoryDescriptionLabel", body));
-  m_description = new QPlainTextEdit(body);
+  auto* description = new BoundedTextEdit(body);
+  m_description = description;
   m_description->setObjectName(QStringLiteral("categoryDescriptionField"));
   m_description->setPlainText(qs(loaded.desc));
   m_description->setTabChangesFocus(true);
@@ -82,6 +85,8 @@ CategoryEditor::CategoryEditor(RouteContext& context, model::PlanCatg category, 
     edit([&](model::PlanCatg& draft) { draft.desc = toStd(m_description->toPlainText()); });
   });
   column->addWidget(m_description);
+  column->addWidget(makeOverlongNotice(description, services::overlongEntryMessage(texts),
+                                       "categoryDescriptionOverlong", body));
   column->addSpacing(ui::kGap8);
 
   column->addWidget(fieldLabel(texts.pick("次序", "Sequence"), "categorySequenceLabel", body));

@@ -9,9 +9,11 @@
 #include "engine/planlistitems.h"
 #include "engine/planproviders.h"
 #include "engine/providers.h"
+#include "engine/taskfilters.h"
 #include "model/categorieswithplans.h"
 #include "pages/common/busyindicator.h"
 #include "pages/common/filterbanner.h"
+#include "pages/common/listheader.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -125,11 +127,19 @@ void CategoryPlanList::follow() {
       m_sections.front().tree->setFocus(Qt::OtherFocusReason);
     }
   }
+  bool none = true;
   for (const Section& section : m_sections) {
     const auto found = combined.plans.find(section.category);
     std::vector<model::Plan> plans =
         found == combined.plans.end() ? std::vector<model::Plan>() : found->second;
+    none = none && plans.empty();
     section.tree->setPlans(engine::shownPlansOfGroup(std::move(plans), filter), filter);
+  }
+  // Without any plan the first section says how to add one; beside other plans an empty
+  // section needs no advice.
+  if (ListHeader* footer = m_sections.front().tree->footer()) {
+    footer->setHint(none && !engine::isActive(filter) ? engine::planTreeEmptyHint(m_context.texts)
+                                                      : std::string());
   }
   m_states.stack->setCurrentIndex(2);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/triggereditcontroller.h"
+#include "model/datetime.h"
 #include "pages/common/datefield.h"
 #include "pages/plans/triggerwheeltexts.h"
 
@@ -20,7 +21,9 @@ DailyTriggerEditor::DailyTriggerEditor(PageContext context, model::DateLocaleNam
   addIntervalRow();
   setIntervalWheel(numberTexts(1, kLargestTriggerInterval),
                    numberWheelIndex(m_view.interval, kLargestTriggerInterval - 1),
-                   [this](int index) { change(m_view, m_view.withInterval(index + 1)); });
+                   [this](int index) {
+                     change(m_view, m_view.withInterval(index + 1, model::DateTime::nowLocal()));
+                   });
   setUnitWord(intervalUnitWord(this->context().texts, model::PeriodAttr::day, m_view.interval));
   m_fromDay = new DateField(this->context(),
                             DateField::Input{.date = m_view.startDate,

@@ -12,6 +12,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/plandraftedits.h"
@@ -27,6 +28,7 @@
 #include "pages/plans/controlrow.h"
 #include "pages/plans/planediticons.h"
 #include "services/applocalizations.h"
+#include "services/textlimits.h"
 
 namespace qm::pages {
 namespace {
@@ -38,6 +40,22 @@ std::string countText(const services::AppLocalizations& texts, std::size_t count
   const std::string number = std::to_string(count);
   return texts.pick("共 " + number + " 项",
                     "Total " + (count == 1 ? std::string("1 item") : number + " items"));
+}
+
+// Why the lines cannot be taken: the first one too long to be a description, by its number.
+std::optional<std::string> overlongLine(const services::AppLocalizations& texts,
+                                        std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t line = 1; start <= text.size(); ++line) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (services::isOverlongText(model::trimWhiteSpace(text.substr(start, end - start)))) {
+      const std::string n = std::to_string(line);
+      return texts.pick("第 " + n + " 行：", "Line " + n + ": ") +
+             services::overlongTextMessage(texts, texts.pick("描述", "Description"));
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -68,7 +86,7 @@ DescriptionListEditor::DescriptionListEditor(RouteContext& context,
 
   // 2. One text.
   m_text = new ContentField(
-      texts.pick("描述", "Description"), m_controller.singleDesc(),
+      texts, texts.pick("描述", "Description"), m_controller.singleDesc(),
       // Only a text takes what is typed; anything else keeps showing "error behavior".
       [this](const std::string& typed) { m_controller.setSingleDesc(typed); }, this);
   m_text->label()->hide();
@@ -228,7 +246,11 @@ void DescriptionListEditor::editLines() {
       .confirmLabel = texts.pick("确认", "Confirm"),
       .initialText = m_controller.descText(),
       .onImport =
-          [self](const std::string& text, ImportCompletion done) {
+          [self, &texts](const std::string& text, ImportCompletion done) {
+            if (auto refused = overlongLine(texts, text)) {
+              done(*refused, nullptr);
+              return;
+            }
             if (self) {
               self->m_controller.setDescFromLines(model::trimWhiteSpace(text));
             }

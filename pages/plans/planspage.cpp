@@ -169,11 +169,14 @@ void PlansPage::follow() {
     m_states.showLoading();
     return;
   }
-  const QString title = qs(engine::plansPageTitle(selected, texts));
+  const std::size_t index = engine::plansPageIndex(*categories.value(), selected);
+  // The name as stored now: the menu chose the category before it may have been renamed.
+  const std::optional<model::PlanCatg> shown =
+      index > 0 ? std::optional<model::PlanCatg>(categories.value()->at(index - 1)) : selected;
+  const QString title = qs(engine::plansPageTitle(shown, texts));
   titleLabel()->setText(title);
   titleLabel()->setToolTip(plainToolTip(title));
   build(*categories.value());
-  const std::size_t index = engine::plansPageIndex(*categories.value(), selected);
   m_body->setCurrentIndex(static_cast<int>(index));
   m_body->setFocusProxy(m_body->currentWidget());
   m_states.stack->setCurrentWidget(m_body);

@@ -110,6 +110,12 @@ void PlanTree::setPlans(std::vector<model::Plan> plans, const model::SearchModel
   }
   if (m_footer) {
     m_footer->setTitle(engine::planTreeFooterText(plans, m_context.texts));
+    // The overview decides for its sections, one of which may be empty beside full ones.
+    if (!m_input.nested) {
+      m_footer->setHint(plans.empty() && !engine::isActive(filter)
+                            ? engine::planTreeEmptyHint(m_context.texts)
+                            : std::string());
+    }
   }
   m_model->setPlans(std::move(plans), m_container.read(services::dateLocaleNamesProvider));
   m_view->setReorderable(!m_input.selectionMode && !engine::isActive(filter));

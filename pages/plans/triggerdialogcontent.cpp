@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "engine/triggerdescriptions.h"
 #include "engine/triggereditcontroller.h"
+#include "pages/common/growingscrollarea.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/widgets.h"
@@ -58,7 +58,7 @@ TriggerDialogContent::TriggerDialogContent(
     : QWidget(parent),
       m_controller(std::move(controller)),
       m_finish(std::move(finish)),
-      m_scroll(new QScrollArea(this)),
+      m_scroll(new GrowingScrollArea(this)),
       m_error(makeLabel({}, TypeRole::caption, "triggerDialogError", this)) {
   setObjectName(QStringLiteral("triggerDialogContent"));
   const auto& texts = context.texts;
@@ -79,18 +79,12 @@ TriggerDialogContent::TriggerDialogContent(
     shown = notSupported;
   }
   m_scroll->setObjectName(QStringLiteral("triggerDialogScroll"));
-  m_scroll->setFrameShape(QFrame::NoFrame);
   // The keyboard goes straight to the editor's controls.
   m_scroll->setFocusPolicy(Qt::NoFocus);
-  m_scroll->setWidgetResizable(true);
-  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->setWidget(shown);
-  // The editor is shown whole when the screen has room for it, and scrolls when it has not.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect room = screen->availableGeometry();
-    const int maxHeight = room.height() * ui::kTriggerContentMaxHeightPercent / 100;
-    m_scroll->setMaximumSize(room.width() * ui::kTriggerContentMaxWidthPercent / 100, maxHeight);
-    m_scroll->setMinimumHeight(std::min(shown->sizeHint().height(), maxHeight));
+    m_scroll->setMaximumWidth(screen->availableGeometry().width() *
+                              ui::kTriggerContentMaxWidthPercent / 100);
   }
   m_scroll->setMinimumWidth(std::max(shown->minimumWidth(), shown->minimumSizeHint().width()));
   column->addWidget(m_scroll);

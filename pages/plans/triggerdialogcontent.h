@@ -9,13 +9,14 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 namespace qm::engine {
 class TriggerEditController;
 }
 
 namespace qm::pages {
+
+class GrowingScrollArea;
 
 // What the trigger dialog holds: the editor of the trigger's easy form (or the text that the
 // trigger cannot be edited in one), the messages of a refused Save below it, and the dialog's
@@ -33,7 +34,7 @@ class TriggerDialogContent final : public QWidget {
   // The editor shown; none when the trigger fits no easy form it may be edited in.
   QWidget* editor() const { return m_editor; }
   QLabel* errorLabel() const { return m_error; }
-  QScrollArea* scrollArea() const { return m_scroll; }
+  GrowingScrollArea* scrollArea() const { return m_scroll; }
 
   void save();
 
@@ -43,7 +44,7 @@ class TriggerDialogContent final : public QWidget {
  private:
   std::shared_ptr<engine::TriggerEditController> m_controller;
   DialogFinish m_finish;
-  QScrollArea* m_scroll;
+  GrowingScrollArea* m_scroll;
   QWidget* m_editor = nullptr;
   QLabel* m_error;
   QPushButton* m_save = nullptr;

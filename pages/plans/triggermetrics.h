@@ -14,8 +14,7 @@ inline constexpr int kWeekdayChipGap = kGap4;
 // The interval wheel and the wheels of a day-of-period row.
 inline constexpr int kIntervalWheelWidth = 120;
 inline constexpr int kPeriodWheelWidth = 80;
-// The dialog's content never grows beyond these shares of the screen.
-inline constexpr int kTriggerContentMaxHeightPercent = 70;
+// The dialog's content never grows wider than this share of the screen.
 inline constexpr int kTriggerContentMaxWidthPercent = 80;
 // The editors are at least this wide, so that a description and the chips fit on one line.
 inline constexpr int kTriggerEditorMinWidth = 400;

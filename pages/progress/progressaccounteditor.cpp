@@ -16,6 +16,7 @@
 #include "engine/progresseditcontroller.h"
 #include "model/errors.h"
 #include "model/settingsmodel.h"
+#include "pages/common/boundedtextedit.h"
 #include "pages/common/dialogpresenter.h"
 #include "pages/common/durationpicker.h"
 #include "pages/common/entityeditor.h"
@@ -32,6 +33,7 @@
 #include "pages/progress/progresssummarysection.h"
 #include "services/applocalizations.h"
 #include "services/settingsproviders.h"
+#include "services/textlimits.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -79,7 +81,8 @@ ProgressAccountEditor::ProgressAccountEditor(RouteContext& context,
 
   column->addWidget(makeLabel(qs(texts.pick("描述", "Description")), TypeRole::label,
                               "progressEditorDescriptionLabel", body));
-  m_description = new QPlainTextEdit(body);
+  auto* description = new BoundedTextEdit(body);
+  m_description = description;
   m_description->setObjectName(QStringLiteral("progressEditorDescription"));
   m_description->setPlaceholderText(qs(texts.pick("描述", "Description")));
   m_description->setPlainText(qs(loaded.desc));
@@ -93,6 +96,8 @@ ProgressAccountEditor::ProgressAccountEditor(RouteContext& context,
     });
   });
   column->addWidget(m_description);
+  column->addWidget(makeOverlongNotice(description, services::overlongEntryMessage(texts),
+                                       "progressEditorDescriptionOverlong", body));
   column->addSpacing(ui::kGap8);
 
   auto* card = new QWidget(body);

@@ -12,6 +12,7 @@
 
 #include "engine/progressaccounts.h"
 #include "engine/providers.h"
+#include "engine/taskfilters.h"
 #include "pages/common/busyindicator.h"
 #include "pages/common/listheader.h"
 #include "pages/common/pageservices.h"
@@ -297,6 +298,11 @@ void ProgressAccountList::follow(
   m_view->updateGeometry();
   m_footer->setTitle(std::to_string(accounts->size()) + " " +
                      m_context.texts.pick("进度账户", "Progress Account"));
+  // An empty list says how to start one, unless a filter is what empties it.
+  m_footer->setHint(accounts->empty() && !engine::isActive(m_container.read(engine::filterProvider))
+                        ? m_context.texts.pick("点右上角的 + 添加进度账户",
+                                               "Press + at the top right to add a progress account")
+                        : std::string());
   if (current >= 0 && current < m_model->rowCount()) {
     m_view->setCurrentIndex(m_model->index(current, 0));
   }

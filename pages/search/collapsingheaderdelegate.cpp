@@ -4,8 +4,10 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -19,6 +21,7 @@
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -38,6 +41,11 @@ CollapsingHeaderDelegate::CollapsingHeaderDelegate(RouteContext& context, QWidge
   m_fade->setEnabled(false);
   m_barLayer->setGraphicsEffect(m_fade);
   m_barLayer->installEventFilter(this);
+  m_criteria = makeLabel(QString(), TypeRole::caption, "searchCriteria", m_barLayer);
+  m_criteria->setWordWrap(true);
+  m_criteria->setContentsMargins(0, 0, 0, ui::kGap8);
+  setStyleRole(m_criteria, "muted");
+  barColumn->addWidget(m_criteria);
 
   m_compact = new QWidget(this);
   m_compact->setObjectName(QStringLiteral("searchHeaderCompact"));
@@ -77,11 +85,18 @@ void CollapsingHeaderDelegate::makeFilterBar() {
       m_context.page, m_context.container, engine::searchProvider,
       tagsOf(m_context.container, engine::planTagsProvider),
       [container](const model::SearchModel& query) {
-        runGuarded("Confirming the search",
-                   [&] { container->notifier(engine::searchProvider).set(query); });
+        runGuarded("Confirming the search", [&] {
+          // The same query again is searched again too: the tasks may have changed since.
+          if (container->read(engine::searchProvider) == query) {
+            container->invalidate(engine::advancedSearchProvider(query));
+          } else {
+            container->notifier(engine::searchProvider).set(query);
+          }
+        });
       },
       {}, m_barLayer);
   m_barLayer->layout()->addWidget(m_bar);
+  showCriteria();
   // Whoever gives the header the focus gives it to the keyword field.
   setFocusProxy(m_bar->keywordField());
   m_barLayer->layout()->activate();
@@ -90,6 +105,19 @@ void CollapsingHeaderDelegate::makeFilterBar() {
   if (hadFocus) {
     focusKeyword();
   }
+}
+
+void CollapsingHeaderDelegate::showCriteria() {
+  // The chips the banner gives the plan and the account, and nothing else of the query.
+  model::SearchModel kept;
+  kept.planPk = m_query.planPk;
+  kept.pgrId = m_query.pgrId;
+  QStringList lines;
+  for (const BannerChip& chip : bannerChips(m_context.page.texts, kept)) {
+    lines.push_back(chip.text);
+  }
+  m_criteria->setText(lines.join(QStringLiteral("\n")));
+  m_criteria->setVisible(!lines.isEmpty());
 }
 
 void CollapsingHeaderDelegate::focusKeyword() {

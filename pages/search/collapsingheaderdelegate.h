@@ -6,6 +6,7 @@
 #include "model/subscription.h"
 
 class QGraphicsOpacityEffect;
+class QLabel;
 
 namespace qm::pages {
 struct RouteContext;
@@ -20,9 +21,11 @@ class FilterBar;
 // it shows the filter bar of the search query (Confirm makes the edited query the search's);
 // as it shrinks the bar fades out (opacity 1 − t, t = shrink offset ÷ full height) and takes no
 // pointer input once t > 0.6, when a bar of the compact height shows the banner of the query
-// instead, whose close button clears the search. The filter bar is made anew when the query
-// changes by value. The full height is 240, or the filter bar's height when that is more, so
-// that the bar is never cut.
+// instead, whose close button clears the search. Above the bar a line names the plan and the
+// account the query keeps (a search opened from a plan or an account), which the bar has no
+// control for. Confirm searches again even with the query unchanged, from its first page. The
+// filter bar is made anew when the query changes by value. The full height is 240, or the filter
+// bar's height when that is more, so that the bar is never cut.
 class CollapsingHeaderDelegate final : public QWidget {
   Q_OBJECT
 
@@ -44,6 +47,8 @@ class CollapsingHeaderDelegate final : public QWidget {
 
   FilterBar* filterBar() const { return m_bar; }
   FilterBanner* banner() const { return m_banner; }
+  // The plan and account the query keeps; hidden when it keeps neither.
+  QLabel* criteriaLabel() const { return m_criteria; }
   QWidget* compactBar() const { return m_compact; }
   double barOpacity() const;
 
@@ -64,6 +69,7 @@ class CollapsingHeaderDelegate final : public QWidget {
 
  private:
   void makeFilterBar();
+  void showCriteria();
   void layoutLayers();
   void applyShrink();
 
@@ -71,6 +77,7 @@ class CollapsingHeaderDelegate final : public QWidget {
   model::SearchModel m_query;
   QWidget* m_barLayer;
   QGraphicsOpacityEffect* m_fade;
+  QLabel* m_criteria;
   FilterBar* m_bar = nullptr;
   QWidget* m_compact;
   FilterBanner* m_banner;

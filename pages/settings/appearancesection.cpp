@@ -279,8 +279,8 @@ void BackgroundImageSetting::setBusy(bool busy) {
 
 void BackgroundImageSetting::fail(std::exception_ptr error) {
   model::logWarning("A background image could not be taken");
-  m_input.context.page.snackbars.showSnackbar(failureText(m_input.context.page.texts, error),
-                                              SnackbarKind::error);
+  m_input.context.page.snackbars.showSnackbar(
+      backgroundFailureText(error, m_input.context.page.texts), SnackbarKind::error);
 }
 
 void BackgroundImageSetting::confirm(const std::string& text) {

@@ -9,10 +9,12 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/daytaskrows.h"
 #include "engine/httptransport.h"
 #include "model/clock.h"
 #include "model/serveraddress.h"
 #include "pages/common/qtext.h"
+#include "pages/common/uiguard.h"
 #include "pages/settings/settingsmetrics.h"
 #include "services/backgroundfiles.h"
 
@@ -47,12 +49,27 @@ std::string writeImageFile(const std::filesystem::path& folder, const QByteArray
       folder, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
       extension, model::nowMillis());
   if (!path) {
-    throw BackgroundImageError("The image could not be stored");
+    throw BackgroundImageError("The image could not be stored", "图片无法保存");
   }
   return path->string();
 }
 
 }  // namespace
+
+std::string backgroundFailureText(const std::exception_ptr& error,
+                                  const services::AppLocalizations& texts) {
+  try {
+    if (error) {
+      std::rethrow_exception(error);
+    }
+  } catch (const engine::HttpTransportError& e) {
+    if (e.kind() != engine::HttpTransportError::Kind::other) {
+      return engine::dayListErrorText(error, texts);
+    }
+  } catch (...) {
+  }
+  return failureText(texts, error);
+}
 
 bool isWebImage(const std::string& value) {
   return value.starts_with("http");
@@ -67,15 +84,15 @@ DecodedImage decodeBackgroundImage(const QByteArray& bytes) {
   reader.setDecideFormatFromContent(true);
   const std::optional<std::string> extension = extensionOf(reader.format());
   if (!extension) {
-    throw BackgroundImageError("The file is not an image");
+    throw BackgroundImageError("The file is not an image", "该文件不是图片");
   }
   const QSize size = reader.size();
   if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > kMaxImagePixels) {
-    throw BackgroundImageError("The image is too large");
+    throw BackgroundImageError("The image is too large", "图片过大");
   }
   QImage image = reader.read();
   if (image.isNull()) {
-    throw BackgroundImageError("The file is not an image");
+    throw BackgroundImageError("The file is not an image", "该文件不是图片");
   }
   return DecodedImage{std::move(image), *extension};
 }
@@ -91,12 +108,13 @@ model::Future<std::string> BackgroundImageStore::fetch(const std::string& addres
   const model::ServerAddressCheck check = model::checkServerAddress(address);
   if (!check.accepted || check.builtin) {
     return model::Future<std::string>::failed(
-        m_scheduler,
-        std::make_exception_ptr(BackgroundImageError("The image address is not valid")));
+        m_scheduler, std::make_exception_ptr(
+                         BackgroundImageError("The image address is not valid", "图片地址无效")));
   }
   if (!m_transport) {
     return model::Future<std::string>::failed(
-        m_scheduler, std::make_exception_ptr(BackgroundImageError("No network is available")));
+        m_scheduler,
+        std::make_exception_ptr(BackgroundImageError("No network is available", "没有可用的网络")));
   }
   engine::HttpRequest request;
   request.method = "GET";
@@ -106,8 +124,9 @@ model::Future<std::string> BackgroundImageStore::fetch(const std::string& addres
   request.maxAnswerBytes = kMaxImageBytes;
   return m_transport->send(request).then([](const engine::HttpResponse& response) {
     if (response.status < 200 || response.status > 299) {
-      throw BackgroundImageError("The image could not be downloaded (status " +
-                                 std::to_string(response.status) + ")");
+      const std::string status = std::to_string(response.status);
+      throw BackgroundImageError("The image could not be downloaded (status " + status + ")",
+                                 "图片无法下载（状态 " + status + "）");
     }
     return response.body;
   });
@@ -125,10 +144,10 @@ model::Future<std::string> BackgroundImageStore::download(const std::string& add
 std::string BackgroundImageStore::storePicked(const std::filesystem::path& file) const {
   QFile in(qs(file.string()));
   if (!in.open(QIODevice::ReadOnly)) {
-    throw BackgroundImageError("The image could not be read");
+    throw BackgroundImageError("The image could not be read", "图片无法读取");
   }
   if (in.size() > static_cast<qint64>(kMaxImageBytes)) {
-    throw BackgroundImageError("The image is too large");
+    throw BackgroundImageError("The image is too large", "图片过大");
   }
   const DecodedImage decoded = decodeBackgroundImage(in.readAll());
   QImage image = decoded.image;
@@ -151,7 +170,7 @@ std::string BackgroundImageStore::storePicked(const std::filesystem::path& file)
     image = flat;
   }
   if (!writer.write(image)) {
-    throw BackgroundImageError("The image could not be stored");
+    throw BackgroundImageError("The image could not be stored", "图片无法保存");
   }
   return writeImageFile(m_cacheFolder, encoded, "jpg");
 }

@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "model/bilingualerror.h"
 #include "model/future.h"
 
 namespace qm::engine {
@@ -16,13 +18,16 @@ class HttpTransport;
 namespace qm::model {
 class Scheduler;
 }
+namespace qm::services {
+class AppLocalizations;
+}
 
 namespace qm::pages {
 
-// Why an image could not be taken; its message is shown after "Error: ".
-class BackgroundImageError : public std::runtime_error {
+// Why an image could not be taken, in English and Chinese; its message is shown after "Error: ".
+class BackgroundImageError : public model::BilingualError {
  public:
-  using std::runtime_error::runtime_error;
+  using model::BilingualError::BilingualError;
 };
 
 // An image read whole from bytes, with the extension of the format its content has ("png",
@@ -63,6 +68,11 @@ class BackgroundImageStore {
   model::Scheduler& m_scheduler;
   std::filesystem::path m_cacheFolder;
 };
+
+// What a failed download or pick says, in the language shown: a server out of reach or too slow
+// in the day list's network texts, anything else "Error: " and its message.
+std::string backgroundFailureText(const std::exception_ptr& error,
+                                  const services::AppLocalizations& texts);
 
 // Whether a background value is a web address rather than a file path.
 bool isWebImage(const std::string& value);

@@ -9,6 +9,7 @@
 
 #include "engine/providers.h"
 #include "engine/settingseditcontroller.h"
+#include "exchange/exportfolder.h"
 #include "exchange/fullexport.h"
 #include "exchange/fullimport.h"
 #include "model/scheduler.h"
@@ -55,6 +56,9 @@ ExportSettingsSection::ExportSettingsSection(SettingsSectionInput input, QWidget
       makeSettingsCard(qs(texts.pick("导出任务设置", "Export Task Settings")), "exportCard", this);
   outer->addWidget(card.card);
 
+  const IntegerField::Validator cleanupCheck = [shown = &texts](std::string_view text) {
+    return engine::validateCleanupDays(text, *shown);
+  };
   const auto field = [&](const char* name, std::string initial, std::string label,
                          std::optional<std::string> note, std::string hint, KeyboardKind keyboard,
                          IntegerField::Validator validator, IntegerField::Changed changed) {
@@ -80,12 +84,12 @@ ExportSettingsSection::ExportSettingsSection(SettingsSectionInput input, QWidget
   m_logCleanup =
       field("logCleanupField", controller.logCleanupDaysText(),
             texts.pick("自动清理多少天前的日志", "Auto-delete logs older than (days)"), never, "30",
-            KeyboardKind::number, &engine::validateCleanupDays,
+            KeyboardKind::number, cleanupCheck,
             [&controller](const std::string& text) { controller.setLogCleanupDays(text); });
   m_trashCleanup = field(
       "trashCleanupField", controller.trashCleanupDaysText(),
       texts.pick("自动清理多少天前的回收站任务", "Auto-delete trashed tasks older than (days)"),
-      never, "180", KeyboardKind::number, &engine::validateCleanupDays,
+      never, "180", KeyboardKind::number, cleanupCheck,
       [&controller](const std::string& text) { controller.setTrashCleanupDays(text); });
   m_separator = field("separatorField", controller.separatorText(),
                       texts.pick("分隔符", "Separator"), std::nullopt, ", ", KeyboardKind::text, {},
@@ -135,8 +139,10 @@ void ExportSettingsSection::fullExport() {
     runGuarded(
         "The full export",
         [&] {
-          const std::vector<std::string> lines =
-              exchange::runFullExport(databaseOf(context->container), page.clipboard, page.texts);
+          const std::vector<std::string> lines = exchange::runFullExport(
+              databaseOf(context->container), page.clipboard, page.texts,
+              exchange::saveExportFileIn(
+                  context->container.read(exchange::downloadsFolderProvider)));
           std::string text;
           for (const std::string& line : lines) {
             text += (text.empty() ? "" : "\n") + line;

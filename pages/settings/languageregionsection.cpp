@@ -92,7 +92,10 @@ LanguageRegionSection::LanguageRegionSection(SettingsSectionInput input, QWidget
           .supportText = std::nullopt,
           .hintText = "-90 ~ 90",
           .keyboard = KeyboardKind::decimal,
-          .validator = &engine::latitudeFieldError,
+          .validator =
+              [shown = &texts](std::string_view text) {
+                return engine::latitudeFieldError(text, *shown);
+              },
           .onChanged = [&controller](const std::string& text) { controller.setLatitude(text); }},
       card.card);
   m_latitude->setObjectName(QStringLiteral("latitudeField"));
@@ -103,7 +106,10 @@ LanguageRegionSection::LanguageRegionSection(SettingsSectionInput input, QWidget
           .supportText = std::nullopt,
           .hintText = "-180 ~ 180",
           .keyboard = KeyboardKind::decimal,
-          .validator = &engine::longitudeFieldError,
+          .validator =
+              [shown = &texts](std::string_view text) {
+                return engine::longitudeFieldError(text, *shown);
+              },
           .onChanged = [&controller](const std::string& text) { controller.setLongitude(text); }},
       card.card);
   m_longitude->setObjectName(QStringLiteral("longitudeField"));

@@ -128,19 +128,40 @@ SettingsPage::SettingsPage(RouteContext& context, SettingsPageInput input, QWidg
   scroll->setWidget(list);
   column->addWidget(scroll, 1);
 
-  m_warning = makeLabel(QString(), TypeRole::caption, "settingsWarningText", this);
+  // The messages below the list stand in the sections' centred column.
+  auto* messages = new QWidget(this);
+  messages->setObjectName(QStringLiteral("settingsMessages"));
+  auto* messageRow = new QHBoxLayout(messages);
+  messageRow->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
+  auto* messageColumn = new QWidget(messages);
+  messageColumn->setObjectName(QStringLiteral("settingsMessageColumn"));
+  messageColumn->setMaximumWidth(ui::kSettingsMaxWidth);
+  auto* messageStack = new QVBoxLayout(messageColumn);
+  messageStack->setContentsMargins(0, 0, 0, 0);
+  messageStack->setSpacing(0);
+  messageRow->addStretch(0);
+  messageRow->addWidget(messageColumn, 1);
+  messageRow->addStretch(0);
+  // The list's scroll bar narrows the column above; the messages follow it.
+  QScrollBar* listBar = scroll->verticalScrollBar();
+  connect(listBar, &QScrollBar::rangeChanged, messages, [messageRow, listBar](int, int maximum) {
+    const int barWidth = maximum > 0 ? listBar->sizeHint().width() : 0;
+    messageRow->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin + barWidth, 0);
+  });
+  m_warning = makeLabel(QString(), TypeRole::caption, "settingsWarningText", messageColumn);
   m_warning->setWordWrap(true);
-  m_warning->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin, 0);
+  m_warning->setContentsMargins(0, ui::kGap8, 0, 0);
   setStyleRole(m_warning, "muted");
   putOnPlate(m_warning);
-  column->addWidget(m_warning);
-  m_error = makeLabel(QString(), TypeRole::caption, "settingsErrorText", this);
+  messageStack->addWidget(m_warning);
+  m_error = makeLabel(QString(), TypeRole::caption, "settingsErrorText", messageColumn);
   m_error->setWordWrap(true);
-  m_error->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin, ui::kGap8);
+  m_error->setContentsMargins(0, ui::kGap8, 0, ui::kGap8);
   setStyleRole(m_error, "error");
   putOnPlate(m_error);
   m_error->hide();
-  column->addWidget(m_error);
+  messageStack->addWidget(m_error);
+  column->addWidget(messages);
 
   connect(m_back, &QToolButton::clicked, this, [this] { guarded(&SettingsPage::handleBack); });
   connect(m_cancel, &QPushButton::clicked, this, [this] { guarded(&SettingsPage::cancel); });

@@ -72,21 +72,47 @@ TEST(DatabaseOpening, AFailingLocatorIsFinal) {
   EXPECT_EQ(db.state(), Database::State::failed);
 }
 
-TEST(DatabaseOpening, AFileThatCannotBeOpenedIsTriedAgainByTheNextStatement) {
+TEST(DatabaseOpening, AFileWhereItsFolderShouldBeIsARefusalOfTheFile) {
   test::TempDir dir;
   test::ManualScheduler scheduler;
-  // A plain file where the folder should be: the database cannot be created under it.
+  // A plain file where the folder should be (a "Documents" that is a file): the database can
+  // never be created under it.
   const auto blocker = dir.file("blocker");
   {
     std::FILE* f = std::fopen(blocker.c_str(), "w");
     std::fclose(f);
   }
-  Database db(blocker / "x.db", smallSchema(), scheduler);
-  EXPECT_THROW(db.execute("SELECT 1"), DatabaseException);
-  EXPECT_EQ(db.state(), Database::State::notOpened);
-  std::filesystem::remove(blocker);
-  EXPECT_NO_THROW(db.execute("SELECT 1"));
-  EXPECT_EQ(db.state(), Database::State::open);
+  for (const auto& file : {blocker / "x.db", blocker / "deeper" / "x.db"}) {
+    SCOPED_TRACE(file.string());
+    Database db(file, smallSchema(), scheduler);
+    try {
+      db.execute("SELECT 1");
+      ADD_FAILURE() << "the opening went through";
+    } catch (const DatabaseFileException& refusal) {
+      EXPECT_EQ(refusal.problem(), DatabaseFileProblem::noFolder);
+      EXPECT_EQ(refusal.file(), file);
+    }
+    EXPECT_EQ(db.state(), Database::State::failed);
+    EXPECT_THROW(db.execute("SELECT 1"), DatabaseFileException) << "final";
+  }
+  EXPECT_EQ(std::filesystem::file_size(blocker), 0U);
+}
+
+TEST(DatabaseOpening, ANewFileAndItsCompanionsAreTheOwnersOnlyAndSoAreNewFolders) {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  const auto file = dir.path() / "made" / "inner" / "x.db";
+  Database db(file, smallSchema(), scheduler);
+  db.execute("INSERT INTO a (name) VALUES ('x')");
+  using std::filesystem::perms;
+  const auto bits = [](const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions() & perms::all;
+  };
+  EXPECT_EQ(bits(file), perms::owner_read | perms::owner_write);
+  EXPECT_EQ(bits(file.string() + "-wal"), perms::owner_read | perms::owner_write);
+  EXPECT_EQ(bits(file.string() + "-shm"), perms::owner_read | perms::owner_write);
+  EXPECT_EQ(bits(dir.path() / "made" / "inner"), perms::owner_all);
+  EXPECT_EQ(bits(dir.path() / "made"), perms::owner_all);
 }
 
 TEST(DatabaseOpening, AFailedCreationIsFinalAndLeavesVersionZero) {

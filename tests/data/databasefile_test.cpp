@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/appdatabase.h"
 #include "tests/support/data/damagedfiles.h"
@@ -49,6 +50,36 @@ TEST_P(DamagedFileTest, IsRefusedForEveryStatementAndLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(test::damagedFiles()),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(DamagedFile, DamageThatAQueryFindsAfterTheOpeningFailsTheConnectionForGood) {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  const auto file = dir.file("quillmor.db");
+  test::damageTheMiddle(file);
+  const std::string stored = test::readBytes(file);
+  {
+    AppDatabase db(file, scheduler);
+    std::vector<DatabaseFileProblem> told;
+    db.setDamageListener(
+        [&](const DatabaseFileException& refusal) { told.push_back(refusal.problem()); });
+    ASSERT_NO_THROW(db.open()) << "the header and the schema are whole";
+
+    EXPECT_THROW(db.query("SELECT desc FROM plan_categories ORDER BY seq"), DatabaseException);
+    EXPECT_EQ(db.state(), Database::State::failed);
+    EXPECT_TRUE(told.empty()) << "told on a later turn, not inside the failing query";
+    try {
+      db.execute("UPDATE plan_categories SET name = 'changed'");
+      ADD_FAILURE() << "a write went through";
+    } catch (const DatabaseFileException& refusal) {
+      EXPECT_EQ(refusal.problem(), DatabaseFileProblem::damaged);
+      EXPECT_EQ(refusal.file(), file);
+      EXPECT_THAT(refusal.detail(), HasSubstr("malformed"));
+    }
+    scheduler.runPending();
+    EXPECT_EQ(told, std::vector<DatabaseFileProblem>{DatabaseFileProblem::damaged});
+  }
+  EXPECT_EQ(test::readBytes(file), stored) << "nothing more was written to the file";
+}
 
 TEST(DamagedFile, ANewerVersionNamesBothVersions) {
   test::TempDir dir;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/globalordersdao.h"
+#include "data/independenttasksdao.h"
 #include "engine/advancedsearchnotifier.h"
 #include "engine/providers.h"
 #include "engine/taskfilters.h"
@@ -136,6 +137,47 @@ TEST_F(AdvancedSearchTest, ExactlyTwentyMatchesNeedOneEmptyPageToKnowTheEnd) {
   EXPECT_FALSE(after.value()->hasMore);
   // An empty page leaves the cursor where it was.
   EXPECT_EQ(notifier(query).cursor(), cursor);
+}
+
+TEST_F(AdvancedSearchTest, AWriteToTheTasksReadsThePagesLoadedSoFarAgain) {
+  addMatches(45);
+  const SearchModel query{.keyword = "match"};
+  const Results first = open(query);
+  notifier(query).loadMore();
+  const std::vector<TaskWrapper> loaded =
+      container.read(advancedSearchProvider(query)).value()->items;
+  ASSERT_EQ(loaded.size(), 40U);
+
+  // Deleted from the results: it goes, and the next match fills the second page again.
+  data::IndependentTasksDao(db).softDeleteTask(loaded[3].uuid());
+  settle();
+  Results now = container.read(advancedSearchProvider(query));
+  ASSERT_TRUE(now.hasData());
+  EXPECT_EQ(now.value()->items.size(), 40U);
+  EXPECT_TRUE(now.value()->hasMore);
+  EXPECT_EQ(std::count_if(now.value()->items.begin(), now.value()->items.end(),
+                          [&](const TaskWrapper& item) { return item.uuid() == loaded[3].uuid(); }),
+            0);
+  EXPECT_EQ(now.value()->items[3].uuid(), loaded[4].uuid());
+
+  // Loading on goes on after the last item now listed: the five left, none twice.
+  notifier(query).loadMore();
+  now = container.read(advancedSearchProvider(query));
+  EXPECT_EQ(now.value()->items.size(), 44U);
+  EXPECT_FALSE(now.value()->hasMore);
+  std::set<UuidBytes> distinct;
+  for (const TaskWrapper& item : now.value()->items) {
+    distinct.insert(item.uuid());
+  }
+  EXPECT_EQ(distinct.size(), 44U);
+
+  // A change shows in its row.
+  Task changed = *data::IndependentTasksDao(db).getTask(loaded[0].uuid());
+  changed.content = "match, changed";
+  data::IndependentTasksDao(db).updateTaskRow(changed);
+  settle();
+  EXPECT_EQ(container.read(advancedSearchProvider(query)).value()->items[0].content(),
+            "match, changed");
 }
 
 TEST_F(AdvancedSearchTest, LoadMoreWhileAPageIsLoadingDoesNothing) {

@@ -82,6 +82,8 @@ TEST_F(BulkTaskActionsTest, TakingTheDateAwayClearsItAndSkipsPotentialTasks) {
       "berlin", DateTime::zoned("Europe/Berlin", 2025, 3, 20), at(21, 15), "Europe/Berlin"));
   const UuidBytes plan = base.insertPlan();
   const UuidBytes pTask = addPTask(plan, "potential");
+  // What the question counts: the one task that will lose its date, once however often given.
+  EXPECT_EQ(actions.countDatedTasks({berlin, pTask, berlin}), 1U);
 
   actions.moveTasksToDate({berlin, pTask}, std::nullopt, kZone);
 
@@ -90,6 +92,7 @@ TEST_F(BulkTaskActionsTest, TakingTheDateAwayClearsItAndSkipsPotentialTasks) {
   EXPECT_EQ(contentsOf(std::nullopt), std::vector<std::string>{"berlin"});
   EXPECT_EQ(base.pTaskRow(pTask).localDate, "2025-03-20");
   EXPECT_FALSE(base.pTaskRow(pTask).changed);
+  EXPECT_EQ(actions.countDatedTasks({berlin, pTask}), 0U) << "nothing left to change";
 }
 
 TEST_F(BulkTaskActionsTest, MovedRemindersFollowTheTaskButADoneTaskIsNotWoken) {

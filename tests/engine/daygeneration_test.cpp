@@ -226,6 +226,43 @@ TEST_F(DayGenerationTest, ClosedCategoriesTakeNoPartAndParentsAndChildrenFireTog
   EXPECT_EQ(parentOf["Parent"], std::nullopt);
 }
 
+// The generator keeps the plans it read while the plan and category tables stand still; an
+// edit of either between two days is read afresh, and a day's own rotation is carried over.
+TEST_F(DayGenerationTest, PlansOrCategoriesEditedBetweenTwoDaysAreReadAfresh) {
+  const std::string daily = R"({"pattern":"DateRP","every":"day"})";
+  data::PlanCategoriesDao categories(db);
+  PlanCatg open = PlanCatg::empty();
+  open.name = "Garden";
+  const UuidBytes garden = categories.insertCategory(open);
+  const UuidBytes stretch = addPlan(plan(R"("Stretch")", daily));
+  addPlan(plan(R"(["one","two","three"])", daily, R"(,"index":1)"));
+  addPlan(plan(R"("Water")", daily), garden);
+  data::PlanInfosDao plans(db);
+
+  clock.clock().set(day(14, 9));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 9), settings)), 3);
+  EXPECT_EQ(tasksOf(day(14)), (std::vector<std::string>{"Stretch", "one", "Water"}));
+
+  Plan edited = plans.getPlanByUuid(stretch).value();
+  edited.model.desc = PlanModel::fromJson(Json::parse(plan(R"("Stretch twice")", daily))).desc;
+  plans.updatePlan(edited);
+  clock.clock().set(day(15, 9));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(15, 9), settings)), 3);
+  EXPECT_EQ(tasksOf(day(15)), (std::vector<std::string>{"Stretch twice", "two", "Water"}));
+
+  PlanCatg closing = categories.getCategories().front();
+  closing.closed = true;
+  categories.updateCategory(closing);
+  clock.clock().set(day(16, 9));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(16, 9), settings)), 2);
+  EXPECT_EQ(tasksOf(day(16)), (std::vector<std::string>{"Stretch twice", "three"}));
+
+  // What the generator holds after its own writes is what a fresh read gives.
+  const std::optional<PlansAndAnswer> next = await(generator.fetchTaskOfDate(day(17, 9), settings));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->stored, loadPlansToInfer(db));
+}
+
 TEST_F(DayGenerationTest, EditedPreviewsCarryOverAndThePreviewStoresNoState) {
   addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})", R"(,"at":"08:00")"));
   addPlan(plan(R"("Read")", R"({"pattern":"DateRP","every":"day"})"));

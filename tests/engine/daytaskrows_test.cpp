@@ -121,6 +121,9 @@ TEST(TaskRowState, SubItemsIndentUnlessCompactAndTheSubtitleShowsDurationAndStar
   EXPECT_TRUE(row.hasSubtitle);
   EXPECT_EQ(row.startText, "09:05");
   EXPECT_TRUE(row.reminderClock);
+  // A reminder that cannot reach the desktop does not look armed.
+  EXPECT_FALSE(taskRowState({.item = item, .notificationsAvailable = false}, false, rowsEnglish())
+                   .reminderClock);
   ASSERT_TRUE(row.durationText);
   EXPECT_FALSE(taskRowState({.item = item, .compact = true}, false, rowsEnglish()).indented);
 
@@ -348,6 +351,15 @@ TEST(ListHeaderGeneration, TodayBeforeGenerationAndFutureDaysWithoutPotentialTas
       {"past day",
        {.date = past, .now = now, .notGenerated = true, .potentialTasksEmpty = true},
        GenerationLine::none},
+      {"today without plans",
+       {.date = now, .now = now, .notGenerated = true, .noPlans = true},
+       GenerationLine::noPlans},
+      {"future without plans",
+       {.date = future, .now = now, .potentialTasksEmpty = true, .noPlans = true},
+       GenerationLine::noPlans},
+      {"today generated without plans",
+       {.date = now, .now = now, .potentialTasksEmpty = true, .noPlans = true},
+       GenerationLine::none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -363,6 +375,33 @@ TEST(ListHeaderGeneration, TodayBeforeGenerationAndFutureDaysWithoutPotentialTas
             "No tasks generated");
   EXPECT_EQ(generationLineText(GenerationLine::noTasksGenerated, rowsChinese()), "无任务生成");
   EXPECT_EQ(generationLineText(GenerationLine::progress, rowsEnglish()), "");
+  EXPECT_EQ(generationLineText(GenerationLine::noPlans, rowsEnglish()),
+            "No plans yet: add one in My Plans with the + button or Ctrl+N");
+  EXPECT_EQ(generationLineText(GenerationLine::noPlans, rowsChinese()),
+            "还没有计划：在“计划清单”中点 + 按钮或按 Ctrl+N 添加");
+}
+
+TEST(ListHeaderGeneration, TodayNotGeneratedBeforeTheDayStartSaysWhenItsTasksCome) {
+  const DateTime early = DateTime::zoned("Asia/Shanghai", 2026, 12, 14, 5, 30);
+  const DateTime late = DateTime::zoned("Asia/Shanghai", 2026, 12, 14, 9);
+  model::SettingsModel defaults;
+  model::SettingsModel sevenThirty;
+  sevenThirty.dayStartTime = DateTime::local(0, 1, 1, 7, 30);
+  const GenerationInputs before{.date = early, .now = early, .notGenerated = true};
+  EXPECT_EQ(dayStartLineText(before, defaults, rowsEnglish()),
+            "Today's tasks come from your plans after 06:00, the day start time");
+  EXPECT_EQ(dayStartLineText(before, defaults, rowsChinese()),
+            "今天的任务在日开始时间 06:00 之后从计划生成");
+  const GenerationInputs at9{.date = late, .now = late, .notGenerated = true};
+  EXPECT_EQ(dayStartLineText(at9, defaults, rowsEnglish()), "") << "the day has begun";
+  EXPECT_EQ(dayStartLineText(before, sevenThirty, rowsEnglish()),
+            "Today's tasks come from your plans after 07:30, the day start time");
+  GenerationInputs generated = before;
+  generated.notGenerated = false;
+  EXPECT_EQ(dayStartLineText(generated, defaults, rowsEnglish()), "");
+  GenerationInputs noPlans = before;
+  noPlans.noPlans = true;
+  EXPECT_EQ(dayStartLineText(noPlans, defaults, rowsEnglish()), "");
 }
 
 // ---- Failures --------------------------------------------------------------------------------

@@ -259,10 +259,12 @@ TEST_F(NotificationServiceTest,
       warnings.emplace_back(message);
     }
   });
+  EXPECT_TRUE(service.notificationsAvailable()) << "not known before the desktop is asked";
   const Task task = dueTask("unseen", 20, 30);
   EXPECT_EQ(service.scheduleTaskReminder(task), notificationIdFromUuid(*task.uuid));
   pass(31 * kMinuteMs);
   EXPECT_TRUE(backend->shown().empty());
+  EXPECT_FALSE(service.notificationsAvailable());
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings.front().find("unavailable"), std::string::npos);
 }

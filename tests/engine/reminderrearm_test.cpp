@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "data/independenttasksdao.h"
+#include "data/recordreaders.h"
 #include "engine/maintenanceproviders.h"
 #include "engine/notificationbackend.h"
 #include "engine/notificationservice.h"
@@ -126,6 +128,54 @@ TEST_F(ReminderRearmTest, EveryPageOfFutureTasksIsReadAndAFailingTaskKeepsNoOthe
   EXPECT_NE(warnings.front().find("Mars/Olympus"), std::string::npos);
 }
 
+// A recorder of what it was asked to arm, in order.
+class Recording final : public ReminderScheduler {
+ public:
+  std::optional<std::int64_t> scheduleTaskReminder(const Task& task) override {
+    asked.push_back(*task.uuid);
+    return 1;
+  }
+  void cancelReminder(std::int64_t) override {}
+  std::vector<UuidBytes> asked;
+};
+
+TEST_F(ReminderRearmTest, ALargeProfileArmsWhatTheWholeOrderedListOfTopLevelTasksGives) {
+  // Pages of twenty over many tasks sharing start times (the cursor's ties), with sub-tasks,
+  // deleted, done and silent tasks between them, and a history long past.
+  for (int i = 0; i < 600; ++i) {
+    stored("task " + std::to_string(i), 1 + i % 28, 8 + i % 3, [](Task& t) {
+      const auto n = std::hash<std::string>()(t.content);
+      t.done = n % 7 == 0;
+      t.deleted = n % 11 == 0;
+      t.style->reminder = n % 5 != 0;
+      if (n % 13 == 0) {
+        t.link.parentId = UuidBytes::random();
+      }
+    });
+  }
+  // The search as it was written before, without pages: every top-level live task, latest start
+  // first, up to the first one that is past in every zone.
+  const std::int64_t oldest = model::nowMillis() - 2LL * 24 * 60 * 60 * 1000;
+  std::vector<UuidBytes> expected;
+  for (const data::IndependentTask& row :
+       db.select(db.independentTasks(),
+                 "SELECT * FROM independent_tasks WHERE parent_id IS NULL AND deleted = 0 ORDER BY "
+                 "start_at_utc DESC, seq ASC, uuid ASC")) {
+    const Task task = data::taskFromRow(row);
+    if (task.scheduledTs < oldest) {
+      break;
+    }
+    if (task.notificationId && !task.done && !task.deleted && task.needsReminder()) {
+      expected.push_back(*task.uuid);
+    }
+  }
+  ASSERT_GT(expected.size(), 3 * data::IndependentTasksDao::searchPageSize);
+
+  Recording recording;
+  EXPECT_EQ(rearmReminders(db, recording), static_cast<std::int64_t>(expected.size()));
+  EXPECT_EQ(recording.asked, expected);
+}
+
 TEST_F(ReminderRearmTest, TheStartUpMaintenanceArmsThemWithTheRunsReminderService) {
   const UuidBytes due = stored("due tomorrow", 15, 9);
   model::SettingsModel settings;
@@ -137,11 +187,25 @@ TEST_F(ReminderRearmTest, TheStartUpMaintenanceArmsThemWithTheRunsReminderServic
        databaseProvider.overrideWithValue(&db),
        reminderSchedulerProvider.overrideWithValue(std::shared_ptr<ReminderScheduler>(service))});
 
-  runStartupMaintenance(container);
+  std::optional<bool> armedWhenTold;
+  runStartupMaintenance(container, [&] { armedWhenTold = armed(due); });
   EXPECT_FALSE(armed(due)) << "the re-arming runs on a later turn";
+  EXPECT_FALSE(armedWhenTold.has_value());
   base.scheduler.runPending();
   EXPECT_TRUE(armed(due));
+  EXPECT_EQ(armedWhenTold, true) << "the caller is told once the reminders are armed";
   EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(ReminderRearmTest, WithoutAReminderServiceTheCallerIsStillToldOnALaterTurn) {
+  state::ProviderContainer container(base.scheduler,
+                                     {services::sharedPreferencesProvider.overrideWithValue(store),
+                                      databaseProvider.overrideWithValue(&db)});
+  int told = 0;
+  runStartupMaintenance(container, [&] { ++told; });
+  EXPECT_EQ(told, 0);
+  base.scheduler.runPending();
+  EXPECT_EQ(told, 1);
 }
 
 }  // namespace

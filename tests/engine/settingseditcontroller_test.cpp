@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/applocalizations.h"
+
 namespace qm::engine {
 namespace {
 
@@ -296,10 +298,11 @@ TEST_P(SettingsFieldErrors, MarkTheFieldAsTyped) {
   EXPECT_EQ(GetParam().check(GetParam().text), GetParam().error);
 }
 
-const auto latitudeCheck = [](std::string_view t) { return latitudeFieldError(t); };
-const auto longitudeCheck = [](std::string_view t) { return longitudeFieldError(t); };
+const services::AppLocalizations& fieldTexts = services::lookupAppLocalizations("en");
+const auto latitudeCheck = [](std::string_view t) { return latitudeFieldError(t, fieldTexts); };
+const auto longitudeCheck = [](std::string_view t) { return longitudeFieldError(t, fieldTexts); };
 const auto countCheck = [](std::string_view t) { return validateNonNegativeInt(t); };
-const auto cleanupCheck = [](std::string_view t) { return validateCleanupDays(t); };
+const auto cleanupCheck = [](std::string_view t) { return validateCleanupDays(t, fieldTexts); };
 const std::optional<std::string> kInvalid = "Invalid";
 const std::optional<std::string> kNotCount = "Must be a non-negative integer";
 
@@ -326,6 +329,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldErrorCase{"CleanupBeyond64Bits", cleanupCheck, "99999999999999999999",
                                      kNotCount}),
     [](const auto& testCase) { return testCase.param.name; });
+
+TEST(SettingsFieldErrorTexts, TheMarksTheProgramAddsReadInChineseToo) {
+  const services::AppLocalizations& chinese = services::lookupAppLocalizations("zh");
+  EXPECT_EQ(latitudeFieldError("91", chinese), std::optional<std::string>("无效"));
+  EXPECT_EQ(longitudeFieldError("east", chinese), std::optional<std::string>("无效"));
+  EXPECT_EQ(validateCleanupDays("36501", chinese), std::optional<std::string>("不能超过 36500"));
+  // The Parts give this one the same in both languages.
+  EXPECT_EQ(validateCleanupDays("-1", chinese),
+            std::optional<std::string>("Must be a non-negative integer"));
+}
 
 }  // namespace
 }  // namespace qm::engine

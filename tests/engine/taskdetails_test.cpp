@@ -61,15 +61,37 @@ TEST(ReminderDiagnosticsTest, ReasonsFollowTheTaskAndTheClock) {
   };
   const std::int64_t now = model::nowMillis();
   for (const DiagnosisCase& c : cases) {
-    EXPECT_EQ(reminderDiagnosticReasons(c.task, std::nullopt, now, english()), c.reasons) << c.name;
+    EXPECT_EQ(reminderDiagnosticReasons(c.task, std::nullopt, now, true, english()), c.reasons)
+        << c.name;
   }
   // The settings' zone counts for a task without its own: 19:00 in Tokyo has passed by then.
   EXPECT_EQ(reminderDiagnosticReasons(task(today, TaskDatabase::at(20, 30)), "Asia/Tokyo", now,
-                                      english()),
+                                      true, english()),
             std::vector<std::string>{"Start time has passed"});
-  EXPECT_EQ(reminderDiagnosticReasons(task(std::nullopt, std::nullopt), std::nullopt, now,
+  EXPECT_EQ(reminderDiagnosticReasons(task(std::nullopt, std::nullopt), std::nullopt, now, true,
                                       services::lookupAppLocalizations("zh")),
             (std::vector<std::string>{"没有设定日期", "没有设定开始时间"}));
+}
+
+TEST(ReminderDiagnosticsTest, WithoutDesktopNotificationsEvenAScheduledTaskSaysWhy) {
+  TaskDatabase base;
+  const std::int64_t now = model::nowMillis();
+  const model::Task scheduled =
+      reminding(TaskDatabase::task("Water plants", test::march14, TaskDatabase::at(21)));
+  EXPECT_EQ(reminderDiagnosticReasons(scheduled, std::nullopt, now, false, english()),
+            std::vector<std::string>{"Desktop notifications are unavailable"});
+  EXPECT_EQ(reminderDiagnosticReasons(scheduled, std::nullopt, now, false,
+                                      services::lookupAppLocalizations("zh")),
+            std::vector<std::string>{"桌面通知不可用"});
+  const model::Task undated = reminding(TaskDatabase::task("Water plants", std::nullopt));
+  EXPECT_EQ(reminderDiagnosticReasons(undated, std::nullopt, now, false, english()),
+            (std::vector<std::string>{"No date set", "No start time set",
+                                      "Desktop notifications are unavailable"}));
+  // A finished task gives only the one reason that matters.
+  model::Task done = scheduled;
+  done.done = true;
+  EXPECT_EQ(reminderDiagnosticReasons(done, std::nullopt, now, false, english()),
+            std::vector<std::string>{"Task is already completed"});
 }
 
 TEST(TaskDetailEditsTest, DateChangesCarryTheStartTime) {

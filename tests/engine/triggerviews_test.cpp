@@ -112,6 +112,12 @@ Change<WeeklyTriggerView> chip(std::string_view weekday) {
     return view.withWeekday(index, !view.days.at(static_cast<std::size_t>(index)));
   };
 }
+// The daily form's interval wheel turned on Monday 14 December 2026.
+Change<DailyTriggerView> dailyInterval(int value) {
+  return [value](const DailyTriggerView& view) {
+    return view.withInterval(value, model::DateTime::local(2026, 12, 14, 15, 30));
+  };
+}
 Change<DailyTriggerView> pickDate(std::string_view date) {
   const std::string text(date);
   return [text](const DailyTriggerView& view) {
@@ -173,6 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                 period("3day")},
         Written{"daily start day picked", period("2day"), daily({pickDate("2026-05-04")}),
                 period("2day", "2026-05-04")},
+        Written{"daily every day to 3 days starts today", every({"day"}), daily({dailyInterval(3)}),
+                period("3day", "2026-12-14")},
+        Written{"daily longer interval keeps its start day", period("3day", "2025-03-01"),
+                daily({dailyInterval(1), dailyInterval(4)}), period("4day", "2025-03-01")},
+        Written{"daily stored without start day is read as it is", period("3day"),
+                daily({dailyInterval(4)}), period("4day")},
+        Written{"daily start day cleared stays cleared", every({"day"}),
+                daily({dailyInterval(2), clearDate(), dailyInterval(5)}), period("5day")},
         Written{"weekly second weekday", every({"Mon"}), weekly({chip("Thur")}),
                 every({"Mon", "Thur"})},
         Written{"weekly chips fill in week order", every({"Fri"}),

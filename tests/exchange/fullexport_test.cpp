@@ -185,7 +185,7 @@ TEST(FullExport, OneUnitBelowTheThresholdGoesToTheClipboard) {
   const auto lines =
       runFullExport(fixture.db, clipboard, test::englishTexts(), [&](std::string_view) {
         ++saves;
-        return std::optional<std::string>("unused");
+        return ExportSave{"unused", {}, {}};
       });
   EXPECT_EQ(lines, std::vector<std::string>{"Copied to clipboard"});
   EXPECT_EQ(saves, 0);
@@ -200,12 +200,12 @@ TEST(FullExport, ExactlyTheThresholdGoesToAFile) {
   std::string saved;
   const auto save = [&](std::string_view text) {
     saved = text;
-    return std::optional<std::string>("./Downloads/x.json");
+    return ExportSave{"/home/u/Downloads/x.json", "/home/u/Downloads", {}};
   };
   EXPECT_EQ(runFullExport(fixture.db, clipboard, test::englishTexts(), save),
-            (std::vector<std::string>{"Export saved to file", "File: ./Downloads/x.json"}));
+            (std::vector<std::string>{"Export saved to file", "File: /home/u/Downloads/x.json"}));
   EXPECT_EQ(runFullExport(fixture.db, clipboard, test::chineseTexts(), save),
-            (std::vector<std::string>{"导出已保存到文件", "文件：./Downloads/x.json"}));
+            (std::vector<std::string>{"导出已保存到文件", "文件：/home/u/Downloads/x.json"}));
   EXPECT_EQ(saved, exportOf(fixture.db));
   EXPECT_TRUE(clipboard.written.empty());
 }
@@ -214,18 +214,66 @@ TEST(FullExport, AFailedSaveIsReportedAndNeverFallsBackToTheClipboard) {
   test::TaskDatabase fixture;
   fillToUnits(fixture.db, kExportFileThreshold);
   test::FakeClipboard clipboard;
-  const auto fail = [](std::string_view) { return std::optional<std::string>(); };
+  const auto fail = [](std::string_view) {
+    return ExportSave{std::nullopt, "/home/u/Downloads",
+                      std::make_error_code(std::errc::permission_denied)};
+  };
   EXPECT_EQ(runFullExport(fixture.db, clipboard, test::englishTexts(), fail),
-            std::vector<std::string>{"Error: Failed to save file"});
-  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::chineseTexts(), fail),
-            std::vector<std::string>{"错误: Failed to save file"});
+            std::vector<std::string>{"Error: Cannot save the export file in the folder "
+                                     "/home/u/Downloads: no permission to write there"});
+  EXPECT_EQ(
+      runFullExport(fixture.db, clipboard, test::chineseTexts(), fail),
+      std::vector<std::string>{"错误: 无法将导出文件保存到文件夹 /home/u/Downloads：没有写入权限"});
   EXPECT_TRUE(clipboard.written.empty());
 }
+
+struct FailureCase {
+  const char* name;
+  std::filesystem::path folder;
+  std::error_code error;
+  const char* english;
+  const char* chinese;
+};
+
+class ExportSaveFailureText : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ExportSaveFailureText, NamesTheFolderAndWhyInBothLanguages) {
+  const FailureCase& c = GetParam();
+  const ExportSave failure{std::nullopt, c.folder, c.error};
+  EXPECT_EQ(exportSaveFailureText(test::englishTexts(), failure), c.english);
+  EXPECT_EQ(exportSaveFailureText(test::chineseTexts(), failure), c.chinese);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ExportSaveFailureText,
+    ::testing::Values(
+        FailureCase{"NoFolderNamed",
+                    {},
+                    {},
+                    "The desktop names no downloads folder to save the export in",
+                    "桌面没有指定下载文件夹，无法保存导出文件"},
+        FailureCase{"NotPermitted", "/d", std::make_error_code(std::errc::operation_not_permitted),
+                    "Cannot save the export file in the folder /d: no permission to write there",
+                    "无法将导出文件保存到文件夹 /d：没有写入权限"},
+        FailureCase{"ReadOnly", "/d", std::make_error_code(std::errc::read_only_file_system),
+                    "Cannot save the export file in the folder /d: the file system is read-only",
+                    "无法将导出文件保存到文件夹 /d：文件系统是只读的"},
+        FailureCase{"Full", "/d", std::error_code(ENOSPC, std::system_category()),
+                    "Cannot save the export file in the folder /d: no space left on the device",
+                    "无法将导出文件保存到文件夹 /d：磁盘空间不足"},
+        FailureCase{"FileInTheWay", "/d", std::make_error_code(std::errc::not_a_directory),
+                    "Cannot save the export file in the folder /d: a file of that name is in the "
+                    "way",
+                    "无法将导出文件保存到文件夹 /d：路径上有同名文件"},
+        FailureCase{"OtherInTheSystemsWords", "/d", std::make_error_code(std::errc::io_error),
+                    "Cannot save the export file in the folder /d: Input/output error",
+                    "无法将导出文件保存到文件夹 /d：Input/output error"}),
+    [](const ::testing::TestParamInfo<FailureCase>& given) { return given.param.name; });
 
 TEST(FullExport, AnEmptyDatabaseGoesToTheClipboardInEitherLanguage) {
   test::TaskDatabase fixture;
   test::FakeClipboard clipboard;
-  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::chineseTexts()),
+  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::chineseTexts(), saveExportFileIn({})),
             std::vector<std::string>{"已复制到剪贴板"});
   ASSERT_EQ(clipboard.written.size(), 1u);
   EXPECT_EQ(Json::parse(clipboard.written[0]).size(), 7u);
@@ -235,7 +283,8 @@ TEST(FullExport, AFailingReadIsShownAsAnError) {
   test::TaskDatabase fixture;
   fixture.db.execute("DROP TABLE global_orders");
   test::FakeClipboard clipboard;
-  const auto lines = runFullExport(fixture.db, clipboard, test::englishTexts());
+  const auto lines =
+      runFullExport(fixture.db, clipboard, test::englishTexts(), saveExportFileIn({}));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].starts_with("Error: ")) << lines[0];
   EXPECT_TRUE(clipboard.written.empty());
@@ -248,53 +297,43 @@ TEST(FullExportFile, TheNameIsTheLocalTimeWithColonsAndDotsAsDashes) {
             "quillmor_export_2026-01-31T09-05-07-120.json");
 }
 
-// Runs in a temporary working folder with USERPROFILE as the case sets it, and restores both.
 class SaveExportFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_previousFolder = std::filesystem::current_path();
-    if (const char* profile = std::getenv("USERPROFILE")) {
-      m_previousProfile = profile;
-    }
-    std::filesystem::current_path(folder.path());
-  }
-  void TearDown() override {
-    std::filesystem::current_path(m_previousFolder);
-    if (m_previousProfile) {
-      ::setenv("USERPROFILE", m_previousProfile->c_str(), 1);
-    } else {
-      ::unsetenv("USERPROFILE");
-    }
-  }
-
   test::TempDir folder;
-
- private:
-  std::filesystem::path m_previousFolder;
-  std::optional<std::string> m_previousProfile;
 };
 
-TEST_F(SaveExportFile, WithoutUserProfileItGoesToDownloadsUnderTheWorkingFolder) {
-  ::unsetenv("USERPROFILE");
-  ASSERT_FALSE(std::filesystem::exists(folder.path() / "Downloads"));
-  const std::optional<std::string> path = saveExportFile("{}");
-  ASSERT_TRUE(path);
-  EXPECT_TRUE(path->starts_with("./Downloads/quillmor_export_")) << *path;
-  EXPECT_TRUE(path->ends_with(".json"));
-  EXPECT_EQ(readFile(folder.path() / *path), "{}");
+TEST_F(SaveExportFile, GoesToTheGivenFolderWhichIsCreatedWithItsParents) {
+  const std::filesystem::path downloads = folder.path() / "home" / "user" / "Downloads";
+  const ExportSave saved = saveExportFileIn([&] { return std::optional(downloads); })("text 文本");
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(saved.path->starts_with(downloads.string() + "/quillmor_export_")) << *saved.path;
+  EXPECT_TRUE(saved.path->ends_with(".json"));
+  EXPECT_EQ(readFile(*saved.path), "text 文本");
   // Nothing but the file itself is left in the folder.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() / "Downloads"),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(downloads),
                           std::filesystem::directory_iterator()),
             1);
 }
 
-TEST_F(SaveExportFile, UserProfileNamesTheFolderAndMissingParentsAreCreated) {
-  const std::filesystem::path profile = folder.path() / "home" / "user";
-  ::setenv("USERPROFILE", profile.c_str(), 1);
-  const std::optional<std::string> path = saveExportFile("text 文本");
-  ASSERT_TRUE(path);
-  EXPECT_TRUE(path->starts_with(profile.string() + "/Downloads/quillmor_export_")) << *path;
-  EXPECT_EQ(readFile(*path), "text 文本");
+TEST_F(SaveExportFile, WithoutAFolderNothingIsWritten) {
+  for (const DownloadsFolder& none :
+       {DownloadsFolder(), DownloadsFolder([] { return std::optional<std::filesystem::path>(); }),
+        DownloadsFolder([] { return std::optional(std::filesystem::path()); })}) {
+    const ExportSave saved = saveExportFileIn(none)("{}");
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saved.folder.empty());
+  }
+}
+
+TEST_F(SaveExportFile, AFolderThatCannotBeMadeNamesItselfAndTheReason) {
+  std::ofstream(folder.path() / "file") << "x";
+  const std::filesystem::path downloads = folder.path() / "file" / "Downloads";
+  const ExportSave saved = saveExportFileIn([&] { return std::optional(downloads); })("{}");
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.folder, downloads);
+  EXPECT_EQ(exportSaveFailureText(test::englishTexts(), saved),
+            "Cannot save the export file in the folder " + downloads.string() +
+                ": a file of that name is in the way");
 }
 
 TEST_F(SaveExportFile, AFailedWriteLeavesNoFileBehind) {
@@ -319,9 +358,9 @@ TEST_F(SaveExportFile, AnExistingFileOfTheNameIsReplacedWhole) {
   const std::filesystem::path target = folder.path() / "out";
   std::filesystem::create_directories(target);
   std::ofstream(target / "a.json") << std::string(1000, 'x');
-  const auto path = writeExportFile(target, "a.json", "{}");
-  ASSERT_TRUE(path);
-  EXPECT_EQ(readFile(*path), "{}");
+  const ExportSave saved = writeExportFile(target, "a.json", "{}");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(readFile(*saved.path), "{}");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "data/appdatabase.h"
 #include "exchange/fullexport.h"
 #include "exchange/importedtext.h"
+#include "model/planmodel.h"
 #include "services/applocalizations.h"
 #include "tests/support/data/taskdatabase.h"
 #include "tests/support/engine/taskfixtures.h"
@@ -395,6 +396,33 @@ std::vector<BadDocument> badDocuments() {
        "{\"x\": " + std::string(70, '[') + std::string(70, ']') + "}",
        failed + "The JSON nests deeper than 64 levels"},
   };
+  // One text value past 100,000 characters is refused by its field; the plan's definition is
+  // looked into, so a long list of short descriptions in it would still do.
+  const std::string overlong(100'001, 'x');
+  const std::string tooLong = " is longer than 100,000 characters";
+  cases.push_back({"an overlong task content", oneRow("independentTasks", task(overlong)).dump(),
+                   failed + "independentTasks[0]: \"content\"" + tooLong});
+  cases.push_back({"an overlong description inside a plan's definition",
+                   oneRow("planInfos", plan(overlong)).dump(),
+                   failed + "planInfos[0]: \"desc\"" + tooLong});
+  cases.push_back({"an overlong plan comment",
+                   oneRow("planInfos",
+                          [&] {
+                            Json row = plan("short");
+                            row["comment"] = overlong;
+                            return row;
+                          }())
+                       .dump(),
+                   failed + "planInfos[0]: \"comment\"" + tooLong});
+  cases.push_back({"an overlong account description",
+                   oneRow("taskProgressSituations",
+                          [&] {
+                            Json row = account("a");
+                            row["desc"] = overlong;
+                            return row;
+                          }())
+                       .dump(),
+                   failed + "taskProgressSituations[0]: \"desc\"" + tooLong});
   cases.push_back({"a fractional integer",
                    oneRow("taskProgressSituations",
                           [] {
@@ -438,6 +466,31 @@ TEST(FullImport, ABadDocumentIsRefusedWithItsMessageAndChangesNothing) {
     }
     EXPECT_EQ(exportOf(fixture.db), before) << c.name;
   }
+}
+
+TEST(FullImport, TextsOfExactlyTheBoundAreImported) {
+  test::TaskDatabase fixture;
+  // 100,000 Chinese characters are 300,000 bytes: the bound counts characters.
+  std::string chinese;
+  for (int i = 0; i < 100'000; ++i) {
+    chinese += "字";
+  }
+  Json descriptions = Json::array();
+  for (int i = 0; i < 2'000; ++i) {
+    descriptions.push_back(std::string(100, 'd'));
+  }
+  Json longList = plan("x");
+  longList["json"] = model::PlanModel::create(descriptions).toJsonString();
+  const Json document{{"independentTasks", {task(std::string(100'000, 'a')), task(chinese, 2)}},
+                      {"planInfos", {longList}}};
+  EXPECT_EQ(importJson(fixture.db, document), "success");
+}
+
+TEST(FullImport, AnOverlongTextIsNamedInTheActiveLanguage) {
+  test::TaskDatabase fixture;
+  const Json document{{"independentTasks", {task("fine"), task(std::string(100'001, 'a'))}}};
+  EXPECT_EQ(fullImportFromText(fixture.db, services::lookupAppLocalizations("zh"), document.dump()),
+            "导入失败: independentTasks[1]: “content”超过 100,000 个字符");
 }
 
 TEST(FullImport, TextOverTheSizeCapIsRefusedUnread) {

@@ -169,5 +169,37 @@ TEST_F(PlanImportTest, ExportGivesTheStoredDefinitionsOfTheCategoryOnly) {
   }
 }
 
+TEST_F(PlanImportTest, APlanWithATextLongerThan100000CharactersIsRefusedWhole) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  PlanModel commented = PlanModel::create(Json("fine"));
+  commented.comment = std::string(100'001, 'c');
+  const std::string tooLong = " is longer than 100,000 characters";
+  const Case cases[] = {
+      // A 40 MB description once froze the program at import and at every start after it.
+      {"a 40 MB description", definition(std::string(40'000'000, 'd')),
+       "Import failed: \"desc\"" + tooLong},
+      {"a comment in the second plan",
+       "[" + definition("first") + "," + commented.toJsonString() + "]",
+       "Import failed: \"comment\"" + tooLong},
+      {"one item of a description list",
+       PlanModel::create(Json::array({"a", std::string(100'001, 'i')})).toJsonString(),
+       "Import failed: \"desc\"" + tooLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(import(c.text), c.message);
+  }
+  EXPECT_EQ(import(definition(std::string(100'001, 'd')), std::nullopt, zh()),
+            "导入失败: “desc”超过 100,000 个字符");
+  EXPECT_EQ(import("\"" + std::string(100'001, 's') + "\""), "Invalid JSON format")
+      << "a text alone is no plan list, whatever its length";
+  EXPECT_TRUE(stored().empty());
+  EXPECT_EQ(import(definition(std::string(100'000, 'd'))), "success");
+}
+
 }  // namespace
 }  // namespace qm::exchange

@@ -17,6 +17,7 @@
 #include "engine/taskdrafts.h"
 #include "exchange/importedtext.h"
 #include "model/task.h"
+#include "services/applocalizations.h"
 #include "tests/support/engine/daylistfixture.h"
 
 namespace qm::exchange {
@@ -29,6 +30,10 @@ using model::TaskWrapper;
 using model::UuidBytes;
 
 constexpr std::int64_t kTop = std::int64_t{1} << 32;
+
+const services::AppLocalizations& english() {
+  return services::lookupAppLocalizations("en");
+}
 
 // Hands out ids 1, 2, 3 ... and remembers what it was asked to schedule.
 class RecordingReminders final : public engine::ReminderScheduler {
@@ -49,7 +54,7 @@ class TaskImportTest : public test::DayListFixture {
   RecordingReminders reminders;
 
   std::optional<std::string> import(const std::string& text) {
-    return importTasksFromText(db, &reminders, text, selected, zone);
+    return importTasksFromText(db, english(), &reminders, text, selected, zone);
   }
 
   std::int64_t count(const std::string& table) {
@@ -127,6 +132,19 @@ TEST_F(TaskImportTest, RefusedInputsGiveTheirMessageAndStoreNothing) {
        "Invalid format: integer beyond 64 bits: -9223372036854775809"},
       {"more than 64 MiB", std::string(kMaxImportTextBytes + 1, 'a'),
        "The text is larger than 64 MiB"},
+      {"a line longer than 100,000 characters", "short\n\n" + std::string(100'001, 'a') + "\nafter",
+       "Line 3: \"content\" is longer than 100,000 characters"},
+      {"an object whose content is too long", taskJson(std::string(100'001, 'a')).dump(),
+       "\"content\" is longer than 100,000 characters"},
+      {"a list whose second task has a tag too long",
+       Json::array({taskJson("first"),
+                    [] {
+                      Json object = taskJson("second");
+                      object["tag"] = Json::array({"ok", std::string(100'001, 't')});
+                      return object;
+                    }()})
+           .dump(),
+       "Task 2: \"tag\" is longer than 100,000 characters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,6 +153,35 @@ TEST_F(TaskImportTest, RefusedInputsGiveTheirMessageAndStoreNothing) {
     EXPECT_EQ(count("global_orders"), 0);
   }
   EXPECT_TRUE(reminders.asked.empty());
+}
+
+TEST_F(TaskImportTest, ALongListOfBadElementsNamesTheFirstFiveAndCountsTheRest) {
+  // The message is laid out in a word-wrapped label: one entry per element would freeze it.
+  std::string zeros = "[0";
+  for (int i = 1; i < 100'000; ++i) {
+    zeros += ",0";
+  }
+  zeros += "]";
+  const std::string named =
+      "Task 1: Not a valid object; Task 2: Not a valid object; Task 3: Not a valid object; "
+      "Task 4: Not a valid object; Task 5: Not a valid object";
+  EXPECT_EQ(import(zeros), named + "; and 99995 more failed");
+  EXPECT_EQ(importTasksFromText(db, services::lookupAppLocalizations("zh"), &reminders,
+                                "[0,0,0,0,0,0,{\"content\": 5}]", selected, zone),
+            named + "；另有 2 项失败");
+  EXPECT_EQ(import("[0,0,0,0,0]"), named) << "five failures are all named";
+  EXPECT_EQ(count("independent_tasks"), 0);
+}
+
+TEST_F(TaskImportTest, TextsOfExactlyTheBoundAreImported) {
+  // The bound counts characters: 100,000 Chinese ones are 300,000 bytes.
+  std::string chinese;
+  for (int i = 0; i < 100'000; ++i) {
+    chinese += "字";
+  }
+  EXPECT_EQ(import(std::string(100'000, 'a') + "\n" + chinese), std::nullopt);
+  EXPECT_EQ(import(Json::array({taskJson(chinese)}).dump()), std::nullopt);
+  EXPECT_EQ(count("independent_tasks"), 3);
 }
 
 TEST_F(TaskImportTest, EachNonEmptyLineBecomesATaskOfTheSelectedDateWithConsecutiveKeys) {
@@ -214,8 +261,9 @@ TEST_F(TaskImportTest, ImportedTasksGoBeforeTheFirstOpenTaskWithoutSharingAKey) 
     storeDone("done", c.day, 128);
     addTask("open", c.day, c.openKey);
 
-    EXPECT_EQ(importTasksFromText(db, &reminders, "first\nsecond\nthird", day(c.day), zone),
-              std::nullopt);
+    EXPECT_EQ(
+        importTasksFromText(db, english(), &reminders, "first\nsecond\nthird", day(c.day), zone),
+        std::nullopt);
 
     const auto items = storedOn(day(c.day));
     EXPECT_EQ(contents(items),
@@ -296,7 +344,8 @@ TEST_F(TaskImportTest, TheUndatedListStillImportsIntoTheSelectedDay) {
 }
 
 TEST_F(TaskImportTest, ThePagesCallbackAnswersOnALaterTurn) {
-  const ImportCallback callback = taskImportCallback(db, scheduler, &reminders, selected, zone);
+  const ImportCallback callback =
+      taskImportCallback(db, english(), scheduler, &reminders, selected, zone);
   struct Case {
     const char* what;
     std::string text;
@@ -325,7 +374,7 @@ TEST_F(TaskImportTest, ThePagesCallbackAnswersOnALaterTurn) {
 TEST_F(TaskImportTest, ADatabaseFailureReachesThePageAsAFailure) {
   db.executeUncached("DROP TABLE global_orders");
   std::exception_ptr failure;
-  taskImportCallback(db, scheduler, &reminders, selected, zone)(
+  taskImportCallback(db, english(), scheduler, &reminders, selected, zone)(
       "Lost", [&](const std::string&, std::exception_ptr error) { failure = error; });
   settle();
   EXPECT_TRUE(failure);

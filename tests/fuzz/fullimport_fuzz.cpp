@@ -9,6 +9,7 @@
 #include "exchange/fullimport.h"
 #include "exchange/importedtext.h"
 #include "model/errors.h"
+#include "services/applocalizations.h"
 #include "tests/fuzz/fuzzdatabase.h"
 #include "tests/fuzz/fuzztarget.h"
 #include "tests/support/exchange/exchangefixture.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qm::test::fillEveryTable(fixture.db);
   const std::string before = qm::test::exportOf(fixture.db);
 
-  if (qm::exchange::importJsonProblem(text)) {
+  if (qm::exchange::importJsonProblem(text, qm::services::lookupAppLocalizations("en"))) {
     return 0;
   }
   const Json document = Json::parse(text, nullptr, false);

@@ -10,6 +10,7 @@
 #include "engine/tasklistsource.h"
 #include "exchange/taskimport.h"
 #include "model/datetime.h"
+#include "services/applocalizations.h"
 #include "tests/fuzz/fuzzdatabase.h"
 #include "tests/fuzz/fuzztarget.h"
 
@@ -46,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t ordersBefore = fixture.count(kOrders);
   std::optional<std::string> message;
   try {
-    message = qm::exchange::importTasksFromText(fixture.db, &fixture.reminders, text, day, zone);
+    message =
+        qm::exchange::importTasksFromText(fixture.db, qm::services::lookupAppLocalizations("en"),
+                                          &fixture.reminders, text, day, zone);
   } catch (const std::exception& e) {
     qm::fuzz::fault("the task import failed", e.what());
   }

@@ -100,11 +100,13 @@ TEST(PlanValidation, PlanLevelChecksGiveTheirMessages) {
 }
 
 TEST(PlanValidation, AtTextsAreClockTimesNamesOffsetsOrPlacements) {
-  const char* valid[] = {"after_anything", "before_x", "once",          "7:5",
-                         "25:99",          "sunset",   "tomorrow_dawn", "sunset + 30m",
-                         "sunset+soon",    "dusk-1h",  "8:00:xx"};
-  const char* invalid[] = {"Sunset",        "12", "yesterday_dawn", "dawn+", "dawn+1h-2m",
-                           "sunset+1.2.3h", "",   "after",          "+30m"};
+  const char* valid[] = {
+      "after_anything", "before_x",     "once",        "7:5",     "0:00",    "23:59",   "sunset",
+      "tomorrow_dawn",  "sunset + 30m", "sunset+soon", "dusk-1h", "8:00:xx", " 9 : 05 "};
+  // Hour and minute must lie on the clock face; the reader alone would roll 25:99 over.
+  const char* invalid[] = {"Sunset",        "12",    "yesterday_dawn", "dawn+", "dawn+1h-2m",
+                           "sunset+1.2.3h", "",      "after",          "+30m",  "25:99",
+                           "24:00",         "12:60", "-1:30",          "12:-1", "99999999999:00"};
   for (const char* at : valid) {
     PlanModel model = PlanModel::create(Json("a"));
     model.at = at;

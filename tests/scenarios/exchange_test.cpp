@@ -5,10 +5,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/main/compositionroot.h"
 #include "data/appdatabase.h"
 #include "data/plancategoriesdao.h"
 #include "data/planinfosdao.h"
@@ -131,6 +136,81 @@ TEST_F(Exchange, EverythingExportedAndImportedIntoAFreshProfileShowsTheSameLists
   press(Qt::Key_Left, Qt::AltModifier);
 
   EXPECT_EQ(shown(), before);
+}
+
+// XDG_CONFIG_HOME with a user-dirs file naming the downloads folder, for one case; the
+// environment is put back after it.
+class UserDirs {
+ public:
+  explicit UserDirs(const std::filesystem::path& config) : m_config(config) {
+    if (const char* before = std::getenv("XDG_CONFIG_HOME")) {
+      m_before = before;
+    }
+    std::filesystem::create_directories(config);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  }
+  ~UserDirs() {
+    if (m_before) {
+      ::setenv("XDG_CONFIG_HOME", m_before->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+  UserDirs(const UserDirs&) = delete;
+  UserDirs& operator=(const UserDirs&) = delete;
+
+  void nameDownloads(const std::filesystem::path& folder) const {
+    std::ofstream(m_config / "user-dirs.dirs")
+        << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"" << folder.string() << "\"\n";
+  }
+
+ private:
+  std::filesystem::path m_config;
+  std::optional<std::string> m_before;
+};
+
+TEST_F(Exchange, AnExportTooLargeForTheClipboardGoesToTheDownloadsFolderTheDesktopNames) {
+  const UserDirs dirs(profile.folder.path() / "config");
+  profile.downloadsFolder = &app::desktopDownloadsFolder;
+  // A long plan comment takes the export past the clipboard's limit.
+  writeDataFile(profile, [](data::AppDatabase& file) {
+    model::PlanModel definition = model::PlanModel::fromJson(model::Json::parse(
+        R"({"desc":"Read","trigger":[{"pattern":"DateRP","every":"day"}],"tag":[],"off":false,"comment":""})"));
+    definition.comment = std::string(110000, 'c');
+    data::PlanInfosDao(file).insertPlan(model::Plan::create(definition));
+  });
+  startProgram();
+  openFromMenu("menuEntry-settings");
+
+  // A file stands where the named folder would go: the export says which folder and why.
+  std::ofstream(profile.folder.path() / "blocked") << "x";
+  const std::filesystem::path blocked = profile.folder.path() / "blocked" / "Downloads";
+  dirs.nameDownloads(blocked);
+  takeSnackbars();
+  click("fullExportButton");
+  ASSERT_TRUE(waitFor([this] { return snackbar().has_value(); }));
+  EXPECT_EQ(snackbar(), "Error: Cannot save the export file in the folder " + blocked.string() +
+                            ": a file of that name is in the way");
+
+  // The user names another folder, not made yet: the next export creates it and goes there.
+  const std::filesystem::path downloads = profile.folder.path() / "home" / "Fetched";
+  dirs.nameDownloads(downloads);
+  letTimePass(5000);
+  ASSERT_FALSE(snackbar().has_value());
+  click("fullExportButton");
+  ASSERT_TRUE(waitFor([this] { return snackbar().has_value(); }));
+  ASSERT_TRUE(std::filesystem::is_directory(downloads));
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(downloads)) {
+    files.push_back(entry.path());
+  }
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].filename().string().starts_with("quillmor_export_")) << files[0];
+  EXPECT_EQ(snackbar(), "Export saved to file\nFile: " + files[0].string());
+  std::ifstream in(files[0]);
+  const model::Json document = model::Json::parse(in);
+  EXPECT_EQ(document.size(), 7u);
+  EXPECT_FALSE(profile.clipboard->text().has_value());
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ TEST_F(Plans, PlansOfSeveralKindsMakeTodayAndAPreviewWhoseEditTheDayKeeps) {
   key(wheel, Qt::Key_Down);
   click("triggerDialogSave");
   ASSERT_EQ(openDialog(), nullptr) << labelText("triggerDialogError");
-  EXPECT_EQ(triggerCards(), Rows{"daily: every 3 days"});
+  // Counted from today, which the From Day field took when the interval grew.
+  EXPECT_EQ(triggerCards(), Rows{"daily: every 3 days (from 2026-06-09)"});
   saveAndLeaveEditor();
 
   // The walk every day at sunset: the start time's word form and the time-word dialog.
@@ -161,8 +162,8 @@ TEST_F(Plans, PlansOfSeveralKindsMakeTodayAndAPreviewWhoseEditTheDayKeeps) {
   // An imported plan comes first: it has no order key of its own.
   EXPECT_EQ(planRows(), (Rows{"Visit grandma", "Swim", "Water the ferns", "Evening walk"}));
 
-  // Today, Tuesday, generated as My Day opens again: the ferns (every third day since 1970
-  // falls on it) and the walk at Shanghai's sunset, 18:57 by the NOAA sun formulas.
+  // Today, Tuesday, generated as My Day opens again: the ferns (their first day) and the walk
+  // at Shanghai's sunset, 18:57 by the NOAA sun formulas.
   openFromMenu("menuEntry-myDay");
   ASSERT_TRUE(waitFor([this] { return dayRows().size() == 2; }))
       << testing::PrintToString(dayRows());

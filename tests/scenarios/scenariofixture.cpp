@@ -99,6 +99,7 @@ void ScenarioFixture::startProgram(Profile& chosen) {
   platform.transport = std::make_shared<RefusingNetwork>(*m_scheduler);
   platform.databaseFile = [file = chosen.folder.file("quillmor.db")] { return file; };
   platform.clipboard = chosen.clipboard;
+  platform.downloadsFolder = chosen.downloadsFolder;
   platform.filePicker = [files = chosen.files](QWidget&) {
     // The picker the window owns hands every question to the profile's one.
     struct Forward final : services::FilePicker {

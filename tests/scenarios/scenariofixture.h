@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ struct Profile {
   std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
   // The answers of the file dialogs, queued by the test before the action that asks.
   std::shared_ptr<FakeFilePicker> files = std::make_shared<FakeFilePicker>();
+  // The desktop's downloads folder; none unless a test gives one.
+  std::function<std::optional<std::filesystem::path>()> downloadsFolder;
 };
 
 // The whole program as its composition root builds it, over a profile in a temporary folder, on

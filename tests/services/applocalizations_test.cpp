@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/bilingualerror.h"
 #include "services/applocalizationsen.h"
 #include "services/applocalizationszh.h"
 #include "services/datelocalenamesbuilder.h"
+#include "services/errormessage.h"
 
 namespace qm::services {
 namespace {
@@ -39,6 +41,22 @@ TEST(AppLocalizationsTest, RefusesOtherLanguagesNamingTheLocale) {
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find("\"fr-FR\""), std::string::npos) << e.what();
   }
+}
+
+TEST(AppLocalizationsTest, AFailureIsToldInTheLanguageShownWhenItHasBothTexts) {
+  const AppLocalizations& english = lookupAppLocalizations("en");
+  const AppLocalizations& chinese = lookupAppLocalizations("zh");
+  const auto bilingual =
+      std::make_exception_ptr(model::BilingualError("The image is too large", "图片过大"));
+  EXPECT_EQ(errorMessage(bilingual, english), "The image is too large");
+  EXPECT_EQ(errorMessage(bilingual, chinese), "图片过大");
+  // Without a Chinese text, or from elsewhere, the failure's own message serves both.
+  const auto onlyEnglish = std::make_exception_ptr(model::BilingualError("Host not found", ""));
+  EXPECT_EQ(errorMessage(onlyEnglish, chinese), "Host not found");
+  EXPECT_EQ(errorMessage(std::make_exception_ptr(std::runtime_error("disk I/O error")), chinese),
+            "disk I/O error");
+  EXPECT_EQ(errorMessage(std::make_exception_ptr(42), chinese), "Unknown error");
+  EXPECT_EQ(errorMessage(nullptr, chinese), "");
 }
 
 TEST(DateLocaleNamesBuilderTest, EnglishNamesMondayAndJanuaryFirst) {

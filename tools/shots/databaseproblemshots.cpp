@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/shell/mainwindow.h"
+#include "app/shell/preferencesproblemnotice.h"
 #include "engine/databaseopening.h"
 #include "pages/common/routepaths.h"
 #include "tools/shots/shellshots.h"
@@ -28,6 +29,17 @@ std::vector<Shot> databaseProblemShots() {
                .kind = Kind::newerVersion, .file = file, .storedVersion = 80, .knownVersion = 72}),
       shot("database-problem-not-writable",
            engine::DatabaseRefusal{.kind = Kind::notWritable, .file = file}),
+      shot("database-problem-disk-full",
+           engine::DatabaseRefusal{.kind = Kind::diskFull, .file = file}),
+      Shot{"preferences-problem-unreadable",
+           [](Stage& stage) {
+             stage.show(new app::PreferencesProblemNotice(
+                 app::PreferencesProblem{.kind = model::PreferencesFileProblem::unreadable,
+                                         .file = "/home/lin/.config/Quillmor/preferences.ini",
+                                         .detail = "Permission denied"},
+                 stage.texts));
+           },
+           true},
   };
 }
 

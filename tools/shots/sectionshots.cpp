@@ -183,7 +183,7 @@ SectionPage sectionPage(Stage& stage) {
 
   QVBoxLayout* rows = nullptr;
   auto* taskColumn = column(qs(texts.pick("实任务", "Real task")), inner, rows);
-  rows->addWidget(new pages::ContentField(texts.pick("内容", "Content"), task.content, {}));
+  rows->addWidget(new pages::ContentField(texts, texts.pick("内容", "Content"), task.content, {}));
   shown.taskDate = new pages::DateField(
       stage.context, {.date = model::DateTime::zoned("Asia/Shanghai", 2024, 6, 3, 9, 30),
                       .onChanged = [](std::optional<model::DateTime>) {},
@@ -249,7 +249,7 @@ SectionPage sectionPage(Stage& stage) {
 
   auto* ptaskColumn = column(qs(texts.pick("虚任务", "Virtual task")), inner, rows);
   rows->addWidget(new pages::ConvertNotice(texts, [] {}));
-  rows->addWidget(new pages::ContentField(texts.pick("内容", "Content"), ptask.content, {}));
+  rows->addWidget(new pages::ContentField(texts, texts.pick("内容", "Content"), ptask.content, {}));
   rows->addWidget(new pages::DateField(stage.context, {.date = std::nullopt,
                                                        .onChanged = {},
                                                        .clearable = false,

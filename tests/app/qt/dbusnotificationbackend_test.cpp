@@ -135,8 +135,9 @@ TEST_F(DBusNotificationBackendTest,
   EXPECT_EQ(call.body, QString());
   ASSERT_TRUE(call.hints.contains(QStringLiteral("urgency")));
   EXPECT_EQ(call.hints.value(QStringLiteral("urgency")).toInt(), 2);
+  // The installed desktop entry's id (app/desktop).
   EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(),
-            QStringLiteral("quillmor"));
+            QStringLiteral("org.quillmor.Quillmor"));
 }
 
 TEST_F(DBusNotificationBackendTest, ShownRemindersAreClosedAndReplacedUnderTheBussOwnIds) {

@@ -1,12 +1,17 @@
 #include "app/qt/qsettingspreferencesstore.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -114,18 +119,46 @@ TEST_F(QSettingsPreferencesStoreTest, TextsThatIniFilesTreatSpeciallyComeBackUnc
                                        "早餐：面包，牛奶",
                                        "\xF0\x9F\x98\x80",
                                        "true",
-                                       "12"};
+                                       "12",
+                                       std::string("nul\0byte", 8),
+                                       "\x01"
+                                       "fe",
+                                       "bell\a\r\v"};
   {
     const auto store = open();
     for (std::size_t i = 0; i < texts.size(); ++i) {
       store->setString("text_" + std::to_string(i), texts[i]);
     }
+    // Keys in a group and keys QSettings escapes.
+    store->setString("group/inner", "in a group");
+    store->setString("General/x", "a group named General");
+    store->setString("key with space, 键", "escaped key");
   }
   const auto store = reopen();
   for (std::size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(store->getString("text_" + std::to_string(i)), std::optional<std::string>(texts[i]))
         << i;
   }
+  EXPECT_EQ(store->getString("group/inner"), "in a group");
+  EXPECT_EQ(store->getString("General/x"), "a group named General");
+  EXPECT_EQ(store->getString("key with space, 键"), "escaped key");
+}
+
+TEST_F(QSettingsPreferencesStoreTest, ValuesOfOtherTypesInAHandEditedFileSurviveTheNextWrite) {
+  open();
+  writeFile(
+      "[General]\n"
+      "list=a, b\n"
+      "empty_list=@Invalid()\n"
+      "bytes=@ByteArray(raw\\x1)\n");
+  open()->setString("settings_locale", "en");
+  const auto store = reopen();
+  const QSettings settings(store->filePath(), QSettings::IniFormat);
+  EXPECT_EQ(settings.value(QStringLiteral("list")).toStringList(),
+            QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+  EXPECT_EQ(settings.value(QStringLiteral("bytes")).toByteArray(), QByteArray("raw\x01"));
+  EXPECT_TRUE(settings.contains(QStringLiteral("empty_list")));
+  EXPECT_EQ(store->getString("settings_locale"), "en");
 }
 
 TEST_F(QSettingsPreferencesStoreTest, NumbersAndBooleansComeBackExactly) {
@@ -294,9 +327,105 @@ TEST_F(QSettingsPreferencesStoreTest, AWriteThatCannotBeKeptFailsItsCall) {
       << "the removal failed to be kept, then was";
 }
 
+// A disk that fills up while the new content is written, or that fails to keep it.
+struct FailingDisk {
+  std::optional<std::size_t> bytesLeft;
+  bool syncFails = false;
+
+  PreferencesFileCalls calls() {
+    return {.write = [this](int fd, const char* data, std::size_t size) -> long {
+              if (bytesLeft && *bytesLeft == 0) {
+                errno = ENOSPC;
+                return -1;
+              }
+              const std::size_t now = bytesLeft ? std::min(size, *bytesLeft) : size;
+              if (bytesLeft) {
+                *bytesLeft -= now;
+              }
+              return static_cast<long>(::write(fd, data, now));
+            },
+            .sync =
+                [this](int fd) {
+                  if (syncFails) {
+                    errno = EIO;
+                    return -1;
+                  }
+                  return ::fsync(fd);
+                }};
+  }
+};
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+TEST_F(QSettingsPreferencesStoreTest, AWriteThatFailsHalfWayLeavesTheFileAsItWas) {
+  struct Fault {
+    const char* name;
+    std::optional<std::size_t> bytesLeft;
+    bool syncFails;
+  };
+  for (const Fault& fault :
+       {Fault{"the disk fills up half way", 20, false}, Fault{"no byte can be written", 0, false},
+        Fault{"the content does not reach the disk", std::nullopt, true}}) {
+    SCOPED_TRACE(fault.name);
+    ASSERT_TRUE(!QFileInfo::exists(path()) || QFile::remove(path()));
+    FailingDisk disk;
+    auto store = std::make_unique<QSettingsPreferencesStore>(path(), disk.calls());
+    store->setString("settings_locale", "en");
+    store->setInt("maintenance_marker", 42);
+    const QByteArray before = fileBytes(path());
+
+    disk.bytesLeft = fault.bytesLeft;
+    disk.syncFails = fault.syncFails;
+    EXPECT_THROW(store->setString("settings_locale", "zh-CN, a longer value"),
+                 model::PreferencesError);
+    EXPECT_THROW(store->remove("maintenance_marker"), model::PreferencesError);
+    EXPECT_EQ(fileBytes(path()), before) << "the file is not replaced by a part of the new one";
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files),
+              QStringList{QStringLiteral("preferences.ini")})
+        << "no temporary file is left behind";
+    EXPECT_EQ(store->getString("settings_locale"), "zh-CN, a longer value") << "kept in memory";
+    EXPECT_FALSE(store->contains("maintenance_marker"));
+
+    // Once the disk takes writes again, the store's end keeps what the failed writes left.
+    disk.bytesLeft.reset();
+    disk.syncFails = false;
+    store.reset();
+    const auto restarted = reopen();
+    EXPECT_EQ(restarted->getString("settings_locale"), "zh-CN, a longer value");
+    EXPECT_FALSE(restarted->contains("maintenance_marker"));
+  }
+}
+
 TEST_F(QSettingsPreferencesStoreTest, AFileThatCannotBeReadFailsTheOpening) {
   ASSERT_TRUE(QDir().mkpath(path()));
-  EXPECT_THROW(open(), model::PreferencesError);
+  try {
+    open();
+    ADD_FAILURE() << "a folder opened as the file";
+  } catch (const model::PreferencesFileError& refusal) {
+    EXPECT_EQ(refusal.problem(), model::PreferencesFileProblem::notAFile);
+    EXPECT_EQ(QString::fromStdString(refusal.file()), path());
+  }
+  EXPECT_TRUE(QFileInfo(path()).isDir()) << "left as it was";
+}
+
+TEST_F(QSettingsPreferencesStoreTest, AFolderThatCannotBeMadeFailsTheOpeningWithTheFileNamed) {
+  // A file where the folder of the preferences should be.
+  QFile blocker(folder.filePath(QStringLiteral("config")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.write("in the way");
+  blocker.close();
+  try {
+    open();
+    ADD_FAILURE() << "the file was made";
+  } catch (const model::PreferencesFileError& refusal) {
+    EXPECT_EQ(refusal.problem(), model::PreferencesFileProblem::cannotCreate);
+    EXPECT_EQ(QString::fromStdString(refusal.file()), path());
+  }
+  EXPECT_EQ(fileBytes(blocker.fileName()), QByteArray("in the way"));
 }
 
 }  // namespace

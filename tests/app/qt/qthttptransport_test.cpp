@@ -17,6 +17,8 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -32,6 +34,7 @@
 #include "model/logger.h"
 #include "model/triggermodel.h"
 #include "tests/app/qt/qtapplication.h"
+#include "tests/support/tempdir.h"
 
 namespace qm::app {
 namespace {
@@ -629,6 +632,22 @@ TEST_F(QtHttpTransportTest, AMissingModuleFailsEveryRequestAsOtherAndIsLoggedOnc
   EXPECT_EQ(logged.size(), 1U);
   EXPECT_FALSE(onDemand.isLoaded());
   EXPECT_TRUE(stub.received.empty());
+}
+
+TEST(NetworkModuleFile, IsBesideTheProgramInTheBuildElseInTheInstalledLibraryFolder) {
+  test::TempDir folder;
+  const std::filesystem::path bin = folder.path() / "bin";
+  std::filesystem::create_directories(bin);
+  // Installed: the program's own folder under the library folder next to bin.
+  const std::filesystem::path installed = networkModuleFor(bin);
+  EXPECT_EQ(installed.filename(), "quillmor_network.so");
+  EXPECT_EQ(installed.parent_path().filename(), "quillmor");
+  const std::filesystem::path within = installed.lexically_relative(folder.path());
+  ASSERT_FALSE(within.empty()) << installed;
+  EXPECT_TRUE(within.begin()->string().starts_with("lib")) << installed;
+  // Built: beside the program.
+  std::ofstream(bin / "quillmor_network.so") << "";
+  EXPECT_EQ(networkModuleFor(bin), bin / "quillmor_network.so");
 }
 
 }  // namespace

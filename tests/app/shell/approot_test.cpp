@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <memory>
 #include <optional>
@@ -20,6 +21,14 @@
 
 namespace qm::app {
 namespace {
+
+// The title the desktop shows for the window: Qt's platform windows append " — " and the
+// application's display name to a title that does not already end with it.
+QString desktopTitle(const QWidget& window) {
+  const QString title = window.windowTitle();
+  const QString name = QGuiApplication::applicationDisplayName();
+  return title.endsWith(name) ? title : title + QString::fromUtf8(" — ") + name;
+}
 
 TEST(LocalizationTest, TheDelegateSpeaksEnglishAndChineseByLanguageCode) {
   struct Case {
@@ -118,8 +127,20 @@ TEST_F(AppRootTest, TheTitleFollowsTheLanguageOfTheSettingsOrTheSystem) {
     }
     AppRoot root(fresh.container, fresh.window, fresh.routes, fresh.router, fresh.files, c.system);
     EXPECT_EQ(fresh.window.windowTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(desktopTitle(fresh.window), QString::fromUtf8(c.title));
     EXPECT_EQ(appTitle(root.app().texts()), c.title);
   }
+}
+
+TEST_F(AppRootTest, TheDesktopShowsTheProductTitleAloneInEitherLanguage) {
+  // Qt's default display name, set by a start-up that did not know the language yet.
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmor"));
+  const auto root = makeRoot();
+  EXPECT_EQ(desktopTitle(shell.window), QStringLiteral("Quillmor"));
+  change([](model::SettingsModel& s) { s.locale = "zh"; });
+  EXPECT_EQ(desktopTitle(shell.window), QString::fromUtf8("墨桐日笺"));
+  change([](model::SettingsModel& s) { s.locale = "en"; });
+  EXPECT_EQ(desktopTitle(shell.window), QStringLiteral("Quillmor"));
 }
 
 TEST_F(AppRootTest, ChangingTheLanguageRetitlesTheWindowAndMakesThePagesAnew) {

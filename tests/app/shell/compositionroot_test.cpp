@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,13 +18,16 @@
 #include <vector>
 
 #include "app/main/approutes.h"
+#include "app/qt/qsettingspreferencesstore.h"
 #include "app/shell/approot.h"
 #include "app/shell/databaseproblemnotice.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
+#include "app/shell/preferencesproblemnotice.h"
 #include "data/appdatabase.h"
 #include "data/devicesdao.h"
 #include "data/planinfosdao.h"
+#include "engine/connectivity.h"
 #include "engine/credentialstore.h"
 #include "engine/databaseopening.h"
 #include "engine/httptransport.h"
@@ -36,6 +40,7 @@
 #include "engine/taskeditcontroller.h"
 #include "model/clock.h"
 #include "model/datefunctions.h"
+#include "model/errors.h"
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "model/settingsmodel.h"
@@ -108,6 +113,19 @@ class EmptyCredentials final : public engine::CredentialStore {
 
  private:
   model::Scheduler& m_scheduler;
+};
+
+// A connectivity watch that counts how often it is watched.
+class WatchedConnectivity final : public engine::ConnectivitySource {
+ public:
+  model::Stream<std::vector<engine::ConnectivityResult>> changes() override {
+    ++watches;
+    return m_changes.stream();
+  }
+  int watches = 0;
+
+ private:
+  model::StreamController<std::vector<engine::ConnectivityResult>> m_changes;
 };
 
 // The desktop's notifications, counting how often they are readied.
@@ -344,6 +362,12 @@ TEST_F(CompositionRootTest, NoDatabaseWorkBeforeTheFirstFrameAndTheMaintenanceAf
 }
 
 TEST_F(CompositionRootTest, TheSyncClientStartsAfterTheFirstFrameAndARefusedRegistrationIsQuiet) {
+  // A sync server the user named, on this machine.
+  {
+    data::AppDatabase prepared(databasePath, *scheduler);
+    prepared.execute("UPDATE devices SET uri = 'http://127.0.0.1:25842' WHERE identity = ?",
+                     std::string("syncServer"));
+  }
   Platform given = platform();
   auto network = std::make_shared<RefusingRecordedNetwork>(*scheduler);
   auto credentials = std::make_shared<EmptyCredentials>(*scheduler);
@@ -357,11 +381,67 @@ TEST_F(CompositionRootTest, TheSyncClientStartsAfterTheFirstFrameAndARefusedRegi
 
   showFirstFrame([&] { return !network->urls.empty(); });
   EXPECT_TRUE(root->container().exists(engine::syncPipelineProvider));
-  // The seeded servers are on this machine: one registration attempt, refused.
+  // The servers are on this machine: one registration attempt, refused.
   EXPECT_EQ(credentials->reads, 2);
-  EXPECT_EQ(network->urls, (std::vector<std::string>{"http://localhost:25842/v1/clients"}));
+  EXPECT_EQ(network->urls, (std::vector<std::string>{"http://127.0.0.1:25842/v1/clients"}));
   EXPECT_EQ(root->container().read(engine::syncPipelineProvider), nullptr);
   EXPECT_EQ(data::DevicesDao(root->database()).getSelf(), std::nullopt);
+}
+
+// The network support (HTTP, the credential store, the connectivity watch) is reached only by a
+// profile that talks to a server: with the seeded server rows alone, nothing of it is touched.
+TEST_F(CompositionRootTest, OnlyAProfileWithASyncAccountOrAnInferenceServerReachesTheNetwork) {
+  struct Case {
+    const char* profile;
+    std::function<void(data::AppDatabase&, services::SettingsRepository&)> prepare;
+    bool reached;
+  };
+  const std::vector<Case> cases{
+      {"first start", {}, false},
+      {"the seeded rows, stored before", [](data::AppDatabase&, services::SettingsRepository&) {},
+       false},
+      {"a registered device",
+       [](data::AppDatabase& db, services::SettingsRepository&) {
+         data::DevicesDao(db).saveSelfClientId("client-7");
+       },
+       true},
+      {"an inference server",
+       [](data::AppDatabase&, services::SettingsRepository& settings) {
+         model::SettingsModel changed = settings.load();
+         changed.serverUrl = "http://127.0.0.1:8000";
+         settings.save(changed);
+       },
+       true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    databasePath = folder.file("profile" + std::to_string(++n) + ".db");
+    store = std::make_shared<test::MemoryPreferences>();
+    if (c.prepare) {
+      data::AppDatabase prepared(databasePath, *scheduler);
+      services::SettingsRepository settings(store);
+      c.prepare(prepared, settings);
+      prepared.execute("SELECT 1");
+    }
+    Platform given = platform();
+    auto network = std::make_shared<RefusingRecordedNetwork>(*scheduler);
+    auto credentials = std::make_shared<EmptyCredentials>(*scheduler);
+    auto connectivity = std::make_shared<WatchedConnectivity>();
+    given.transport = network;
+    given.credentials = credentials;
+    given.connectivity = connectivity;
+    root = std::make_unique<CompositionRoot>(std::move(given));
+    root->start();
+    showFirstFrame([&] { return fileLookups >= n && (!c.reached || credentials->reads > 0); });
+    EXPECT_EQ(credentials->reads > 0, c.reached);
+    EXPECT_EQ(connectivity->watches, c.reached ? 1 : 0);
+    EXPECT_EQ(root->container().exists(engine::syncPipelineProvider), c.reached);
+    if (!c.reached) {
+      EXPECT_TRUE(network->urls.empty());
+    }
+    root.reset();
+  }
 }
 
 TEST_F(CompositionRootTest, TheWindowOpensOnTheRoutedApplicationInTheSettingsLanguage) {
@@ -379,6 +459,103 @@ TEST_F(CompositionRootTest, TheWindowOpensOnTheRoutedApplicationInTheSettingsLan
   EXPECT_EQ(started.window().pages()->currentPage()->objectName(), QStringLiteral("licensesPage"));
 }
 
+TEST_F(CompositionRootTest, AStoredLocaleAndZoneTheProgramCannotUseStartMyDayWithTheDefaults) {
+  store->setString("settings_locale", "C");
+  store->setString("settings_timezone", "No/Such_Zone");
+  CompositionRoot& started = start();
+  showFirstFrame();
+  EXPECT_EQ(started.startSettings().locale, "");
+  EXPECT_EQ(started.startSettings().timezone, "Asia/Shanghai")
+      << "the system's, as on a first start";
+  EXPECT_NO_THROW(started.container().read(services::dateLocaleNamesProvider));
+  QWidget* page = started.window().pages()->currentPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->objectName(), QStringLiteral("myDayPage"));
+  EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("myDayTitle"))->text(),
+            QStringLiteral("My Day"));
+  EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("myDayBody")), nullptr);
+}
+
+// ---- A preferences file that cannot be opened ---------------------------------------------
+
+TEST_F(CompositionRootTest, APreferencesFileThatCannotBeOpenedIsNamedInTheWindowAndLeftAsItIs) {
+  struct Case {
+    const char* name;
+    std::function<QString(const QString& file)> make;
+    model::PreferencesFileProblem kind;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"a folder in its place",
+       [](const QString& file) {
+         std::filesystem::create_directories(file.toStdString());
+         return file;
+       },
+       model::PreferencesFileProblem::notAFile, "A folder or something else that is not a file"},
+      {"a file where its folder should be",
+       [](const QString& file) {
+         test::writeBytes(std::filesystem::path(file.toStdString()).parent_path(), "in the way");
+         return file;
+       },
+       model::PreferencesFileProblem::cannotCreate, "The preferences file cannot be made"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root.reset();
+    test::TempDir home;
+    const QString file =
+        c.make(QString::fromStdString((home.path() / "config" / "preferences.ini").string()));
+    const auto before = test::folderSnapshot(home.path());
+    Platform p = platform();
+    p.preferences = [file] { return std::make_shared<QSettingsPreferencesStore>(file); };
+    root = std::make_unique<CompositionRoot>(std::move(p));
+    ASSERT_NO_THROW(root->start());
+    showFirstFrame([this] { return root->window().isVisible(); });
+    PreferencesProblemNotice* notice = root->window().preferencesProblem();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->problem().kind, c.kind);
+    const auto textOf = [notice](const char* name) {
+      const auto* label = notice->findChild<QLabel*>(QString::fromLatin1(name));
+      return label ? label->text() : QString();
+    };
+    EXPECT_EQ(textOf("preferencesProblemTitle"),
+              QStringLiteral("The preferences file cannot be opened"));
+    EXPECT_EQ(textOf("preferencesProblemFile"), file);
+    EXPECT_TRUE(textOf("preferencesProblemText").contains(QString::fromUtf8(c.words)))
+        << textOf("preferencesProblemText").toStdString();
+    EXPECT_FALSE(textOf("preferencesProblemNextStep").isEmpty());
+    EXPECT_EQ(root->window().pages(), nullptr) << "nothing of the program started";
+    EXPECT_EQ(fileLookups, 0) << "the database was never looked for";
+    root.reset();
+    EXPECT_EQ(test::folderSnapshot(home.path()), before) << "nothing was written over it";
+  }
+}
+
+TEST_F(CompositionRootTest, AnUnreadablePreferencesFileShowsTheNoticeInTheSystemsLanguage) {
+  systemLocale = "zh-CN";
+  Platform p = platform();
+  p.preferences = []() -> std::shared_ptr<services::PreferencesStore> {
+    throw model::PreferencesFileError(model::PreferencesFileProblem::unreadable,
+                                      "/home/me/.config/Quillmor/preferences.ini",
+                                      "Permission denied", "Could not read the preferences file");
+  };
+  root = std::make_unique<CompositionRoot>(std::move(p));
+  ASSERT_NO_THROW(root->start());
+  PreferencesProblemNotice* notice = root->window().preferencesProblem();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(root->window().windowTitle(), QString::fromUtf8("墨桐日笺"));
+  const auto* text = notice->findChild<QLabel*>(QStringLiteral("preferencesProblemText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), QString::fromUtf8("无法读取设置文件（Permission denied）。"));
+  const auto* next = notice->findChild<QLabel*>(QStringLiteral("preferencesProblemNextStep"));
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->text().contains(QString::fromUtf8("请允许读写该文件")))
+      << next->text().toStdString();
+  showFirstFrame();
+  EXPECT_EQ(fileLookups, 0);
+}
+
 TEST(DesktopPlatform, EveryCopyOfThePreferencesAccessGivesTheOneStore) {
   test::widgetApplication();
   test::TempDir home;
@@ -389,6 +566,23 @@ TEST(DesktopPlatform, EveryCopyOfThePreferencesAccessGivesTheOneStore) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(desktop.preferences(), first);
   EXPECT_EQ(StoreAccess(desktop.preferences)(), first);
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(DesktopPlatform, TheUserDirsNameTheDatabasesAndTheExportsFolders) {
+  test::widgetApplication();
+  test::TempDir home;
+  const std::filesystem::path documents = home.path() / "Papers";
+  const std::filesystem::path downloads = home.path() / "Fetched";
+  std::filesystem::create_directories(home.path() / "config");
+  std::ofstream(home.path() / "config" / "user-dirs.dirs")
+      << "XDG_DOCUMENTS_DIR=\"" << documents.string() << "\"\nXDG_DOWNLOAD_DIR=\""
+      << downloads.string() << "\"\n";
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home.path() / "config").string()));
+  const Platform desktop = desktopPlatform();
+  EXPECT_EQ(desktop.databaseFile(), documents / "quillmor.db");
+  ASSERT_TRUE(desktop.downloadsFolder);
+  EXPECT_EQ(desktop.downloadsFolder(), downloads);
   qunsetenv("XDG_CONFIG_HOME");
 }
 
@@ -539,6 +733,12 @@ std::string expectedProblemWords(data::DatabaseFileProblem problem) {
       return "you have no permission to write to it or to its folder";
     case data::DatabaseFileProblem::unreadable:
       return "could not be read";
+    case data::DatabaseFileProblem::readDenied:
+      return "you have no permission to read it";
+    case data::DatabaseFileProblem::diskFull:
+      return "The disk that holds this file is full";
+    case data::DatabaseFileProblem::noFolder:
+      return "The folder for this file cannot be made";
   }
   return {};
 }
@@ -641,6 +841,88 @@ TEST_F(DamagedDatabaseStartTest, AFileOrFolderWithoutWriteAccessIsNamedInTheActi
     }
     EXPECT_EQ(test::folderSnapshot(dir.path()), before);
     root.reset();
+  }
+}
+
+TEST_F(DamagedDatabaseStartTest,
+       ADatabaseDamagedInItsMiddleShowsTheNoticeAfterTheFirstFailingQuery) {
+  const auto file = folder.file("quillmor.db");
+  test::damageTheMiddle(file);
+  const std::string stored = test::readBytes(file);
+  {
+    // A copy opens: the opening does not refuse it, a later query finds the damage.
+    test::TempDir elsewhere;
+    std::filesystem::copy_file(file, elsewhere.file("copy.db"));
+    data::AppDatabase copy(elsewhere.file("copy.db"), *scheduler);
+    ASSERT_NO_THROW(copy.open());
+  }
+  start();
+  showFirstFrame([this] { return root->root().maintenanceScheduled(); });
+  if (root->database().state() == data::Database::State::open) {
+    // What a list of the categories reads, when nothing at the start has read those rows.
+    EXPECT_THROW(root->database().query("SELECT desc FROM plan_categories ORDER BY seq"),
+                 data::DatabaseException);
+  }
+  showFirstFrame([this] { return root->window().databaseProblem() != nullptr; });
+  DatabaseProblemNotice* notice = root->window().databaseProblem();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_FALSE(root->window().pages()->isVisible());
+  EXPECT_EQ(notice->refusal().kind, engine::DatabaseRefusalKind::damaged);
+  EXPECT_TRUE(textOf(notice, "databaseProblemText")
+                  .contains(QStringLiteral("This file is damaged: parts of it cannot be read.")));
+  EXPECT_TRUE(textOf(notice, "databaseProblemNextStep").contains(QStringLiteral("backup")));
+  EXPECT_THROW(root->database().execute("DELETE FROM plan_categories"),
+               data::DatabaseFileException);
+  root.reset();
+  EXPECT_EQ(test::readBytes(file), stored) << "nothing more was written to the file";
+}
+
+TEST_F(DamagedDatabaseStartTest, ADocumentsFolderThatIsAFileShowsTheNotice) {
+  test::writeBytes(folder.file("Documents"), "a file, not a folder");
+  databasePath = folder.file("Documents") / "quillmor.db";
+  DatabaseProblemNotice* notice = startToNotice();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->refusal().kind, engine::DatabaseRefusalKind::noFolder);
+  EXPECT_EQ(textOf(notice, "databaseProblemFile"), QString::fromStdString(databasePath.string()));
+  EXPECT_TRUE(textOf(notice, "databaseProblemNextStep").contains(QStringLiteral("Move away")));
+  EXPECT_EQ(test::readBytes(folder.file("Documents")), "a file, not a folder");
+}
+
+// Only a file whose content is lost is to be restored or moved away; the others say what to
+// fix.
+TEST(DatabaseProblemAdvice, TheNextStepFollowsTheCause) {
+  test::widgetApplication();
+  struct Case {
+    engine::DatabaseRefusalKind kind;
+    const char* english;
+    const char* chinese;
+  };
+  using Kind = engine::DatabaseRefusalKind;
+  const Case cases[] = {
+      {Kind::diskFull, "Free some space on the disk", "腾出一些空间"},
+      {Kind::readDenied, "Allow reading and writing the file", "请允许读写该文件"},
+      {Kind::notWritable, "Allow writing to the file and its folder", "请允许写入该文件及其文件夹"},
+      {Kind::unreadable, "Check that the disk holding the file", "请检查该文件所在的磁盘"},
+      {Kind::noFolder, "Move away the file that stands where the folder should be",
+       "请移走占据该文件夹位置的文件"},
+      {Kind::newerVersion, "Open it with the newer version", "请用更新的版本打开它"},
+      {Kind::damaged, "Restore the file from a backup", "请从备份恢复该文件"},
+      {Kind::truncated, "Restore the file from a backup", "请从备份恢复该文件"},
+      {Kind::notADatabase, "Restore the file from a backup", "请从备份恢复该文件"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    const engine::DatabaseRefusal refusal{.kind = c.kind, .file = "/home/me/quillmor.db"};
+    const std::string english =
+        databaseProblemText(services::lookupAppLocalizations("en"), refusal).nextStep;
+    const std::string chinese =
+        databaseProblemText(services::lookupAppLocalizations("zh"), refusal).nextStep;
+    EXPECT_NE(english.find(c.english), std::string::npos) << english;
+    EXPECT_NE(chinese.find(c.chinese), std::string::npos) << chinese;
+    const bool lost =
+        c.kind == Kind::damaged || c.kind == Kind::truncated || c.kind == Kind::notADatabase;
+    EXPECT_EQ(english.find("backup") != std::string::npos, lost) << english;
   }
 }
 

@@ -66,8 +66,11 @@ class CountingReminders final : public engine::ReminderScheduler {
     return ++scheduled;
   }
   void cancelReminder(std::int64_t) override { ++cancelled; }
+  bool notificationsAvailable() const override { return available; }
   int scheduled = 0;
   int cancelled = 0;
+  // False plays a desktop without a notification service.
+  bool available = true;
 };
 
 // Monday 14 December 2026 at noon, local time UTC.
@@ -137,14 +140,15 @@ struct DayPageFixture {
     task.createdAt = model::DateTime::nowUtc();
     return data::IndependentTasksDao(*database).insertTask(task);
   }
-  // A plan that fires every day, at the clock time given ("08:30") or at none.
+  // A plan that fires every day, at the clock time given ("08:30") or at none; one that is off
+  // never fires.
   model::UuidBytes addDailyPlan(const std::string& description,
                                 const std::optional<std::string>& at = std::nullopt,
-                                std::int64_t seq = 1000) {
+                                std::int64_t seq = 1000, bool off = false) {
     nlohmann::ordered_json json = {{"desc", description},
                                    {"trigger", {{{"pattern", "DateRP"}, {"every", "day"}}}},
                                    {"tag", nlohmann::ordered_json::array()},
-                                   {"off", false},
+                                   {"off", off},
                                    {"comment", ""}};
     if (at) {
       json["at"] = *at;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -261,6 +262,86 @@ TEST_F(ImportDialogTest, TheKeyboardImportsAndLeaves) {
 
   QTest::keyClick(text, Qt::Key_Escape);
   EXPECT_EQ(closed, (std::vector<std::optional<std::string>>{std::nullopt}));
+}
+
+TEST_F(ImportDialogTest, APasteOver64MiBIsRefusedBeforeItIsInserted) {
+  constexpr qsizetype kCap = qsizetype{64} * 1024 * 1024;
+  struct Case {
+    const char* what;
+    QString pasted;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"one byte over in ASCII", QString(kCap + 1, QLatin1Char('a')), true},
+      // Fewer UTF-16 units than the cap, but three UTF-8 bytes each.
+      {"Chinese characters over in UTF-8", QString(kCap / 3 + 1, QChar(0x5B57)), true},
+      {"a paste of ordinary size", QStringLiteral(" and more"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    field()->moveCursor(QTextCursor::End);
+    field()->paste();
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(imported.empty());
+    expectBusy(false);
+    if (c.refused) {
+      EXPECT_EQ(field()->toPlainText(), QStringLiteral("first line"));
+      EXPECT_EQ(page->errorText(), std::optional<std::string>("The text is larger than 64 MiB"));
+    } else {
+      EXPECT_EQ(field()->toPlainText(), QStringLiteral("first line and more"));
+      EXPECT_EQ(page->errorText(), std::nullopt);
+    }
+  }
+  test::PageFixture chinese("zh");
+  ImportDialog zh(chinese.context(), &files, input());
+  QGuiApplication::clipboard()->setText(QString(kCap + 1, QLatin1Char('a')));
+  child<QPlainTextEdit>(&zh, "importTextField")->paste();
+  QGuiApplication::clipboard()->clear();
+  EXPECT_EQ(zh.errorText(), std::optional<std::string>("文本大于 64 MiB"));
+}
+
+TEST_F(ImportDialogTest, AVeryLongMessageIsCutInTheErrorLineOnly) {
+  make();
+  page->importText();
+  const std::string message(1'000'000, 'm');
+  answer(message);
+  EXPECT_EQ(page->errorText(), std::optional<std::string>(message));
+  EXPECT_EQ(errorLine()->text(), QString(2000, QLatin1Char('m')) + QStringLiteral("…"));
+}
+
+TEST_F(ImportDialogTest, TheBusyRowIsDrawnBeforeTheImportRuns) {
+  // An import that holds the event loop (the whole-data import does) must find the busy row on
+  // the screen already.
+  struct PaintCounter final : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      paints += event->type() == QEvent::Paint ? 1 : 0;
+      return false;
+    }
+  };
+  ImportDialogInput in = input();
+  int paintsWhenRun = -1;
+  int heightWhenRun = -1;
+  PaintCounter counter;
+  QWidget* row = nullptr;
+  in.onImport = [&](const std::string&, ImportCompletion done) {
+    paintsWhenRun = counter.paints;
+    heightWhenRun = row->height();
+    done("Not yet", nullptr);
+  };
+  ImportDialog shown(fixture.context(), &files, std::move(in));
+  shown.resize(800, 600);
+  shown.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+  row = child<QWidget>(&shown, "importBusyRow");
+  row->installEventFilter(&counter);
+
+  shown.importText();
+  EXPECT_GT(paintsWhenRun, 0);
+  EXPECT_GT(heightWhenRun, 0);
+  EXPECT_FALSE(shown.isBusy());
 }
 
 }  // namespace

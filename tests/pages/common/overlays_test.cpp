@@ -4,12 +4,18 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "pages/common/popupmenu.h"
 #include "pages/common/uimetrics.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/manualscheduler.h"
@@ -98,6 +104,45 @@ TEST_F(OverlaysTest, TheLayerFollowsItsHostsSize) {
   host.resize(900, 600);
   EXPECT_EQ(drawer.geometry(), QRect(0, 0, 900, 600));
   EXPECT_EQ(drawer.panel()->height(), 600);
+}
+
+// Menus opened from a button near the window's right edge (My Day's, the editor's "More") and
+// row menus near the bottom stay inside the window; the screen is wider than the window.
+TEST_F(OverlaysTest, MenusOpenInsideTheWindow) {
+  QWidget window;
+  window.setGeometry(0, 0, 400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QRect room(window.mapToGlobal(QPoint(0, 0)), window.size());
+  QPointer<QMenu> current;
+  const std::vector<PopupMenuEntry> entries = {{QStringLiteral("Select several tasks"), {}},
+                                               {QStringLiteral("Import"), {}}};
+  for (const QPoint& at : {QPoint(390, 40), QPoint(20, 290), QPoint(395, 295)}) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdString());
+    popupMenu(&window, current, QStringLiteral("menu"), entries, window.mapToGlobal(at),
+              [](std::size_t) {});
+    ASSERT_NE(current, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(current));
+    EXPECT_TRUE(room.contains(current->geometry())) << "inside the window";
+    current->close();
+  }
+
+  // A tool button's menu, placed by the button below itself.
+  auto* button = new QToolButton(&window);
+  button->setGeometry(370, 10, 24, 24);
+  button->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(button);
+  menu->addAction(QStringLiteral("Export plan"));
+  menu->addAction(QStringLiteral("Delete plan"));
+  keepInsideWindow(menu, button);
+  button->setMenu(menu);
+  button->show();
+  QTimer::singleShot(0, menu, [menu, room] {
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(room.contains(menu->geometry())) << "inside the window";
+    menu->close();
+  });
+  button->showMenu();
 }
 
 class SnackbarTest : public OverlaysTest {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -391,7 +393,7 @@ TEST(ReminderSwitch, ReportsTheUsersChangeOnlyAndShowsTheValuesIcon) {
 TEST(ContentField, HandsOnEveryEditGrowsWithItsLinesAndTakesNewTextQuietly) {
   test::PageFixture fixture;
   std::vector<std::string> edits;
-  ContentField field("Content", "Buy milk",
+  ContentField field(fixture.texts, "Content", "Buy milk",
                      [&](const std::string& text) { edits.push_back(text); });
   field.resize(400, field.sizeHint().height());
   field.show();
@@ -405,6 +407,49 @@ TEST(ContentField, HandsOnEveryEditGrowsWithItsLinesAndTakesNewTextQuietly) {
   field.setText("Call the plumber");
   EXPECT_EQ(edits.size(), count);
   EXPECT_EQ(field.text(), "Call the plumber");
+}
+
+TEST(ContentField, RefusesAnInputThatWouldPassTheBoundAndSaysSo) {
+  // A text of megabytes pasted into a field froze the window, and every list showing it after.
+  test::PageFixture fixture;
+  std::vector<std::string> edits;
+  ContentField field(fixture.texts, "Content", "Buy milk",
+                     [&](const std::string& text) { edits.push_back(text); });
+  field.show();
+  const auto paste = [&](const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    field.editor()->moveCursor(QTextCursor::End);
+    field.editor()->paste();
+    QGuiApplication::clipboard()->clear();
+  };
+  paste(QString(100'000, QLatin1Char('x')));
+  EXPECT_EQ(field.text(), "Buy milk") << "8 + 100,000 characters is past the bound";
+  EXPECT_TRUE(edits.empty());
+  EXPECT_TRUE(field.overlongNotice()->isVisibleTo(&field));
+  EXPECT_EQ(field.overlongNotice()->text(),
+            QStringLiteral("A text can hold at most 100,000 characters; this input was not "
+                           "inserted"));
+
+  // Replacing the selection counts what is left: the whole text selected makes room.
+  field.editor()->selectAll();
+  QGuiApplication::clipboard()->setText(QString(100'000, QLatin1Char('x')));
+  field.editor()->paste();
+  QGuiApplication::clipboard()->clear();
+  EXPECT_EQ(field.text(), std::string(100'000, 'x'));
+  EXPECT_FALSE(field.overlongNotice()->isVisibleTo(&field)) << "a change hides the notice";
+
+  // At the bound, a key that writes is refused too; one that deletes is not.
+  const std::size_t count = edits.size();
+  QTest::keyClicks(field.editor(), QStringLiteral("y"));
+  EXPECT_EQ(edits.size(), count);
+  EXPECT_TRUE(field.overlongNotice()->isVisibleTo(&field));
+  QTest::keyClick(field.editor(), Qt::Key_Backspace);
+  EXPECT_EQ(field.text(), std::string(99'999, 'x'));
+
+  test::PageFixture chinese("zh");
+  ContentField zh(chinese.texts, "内容", "", {});
+  EXPECT_EQ(zh.overlongNotice()->text(),
+            QStringLiteral("一段文本最多 100,000 个字符，本次输入未插入"));
 }
 
 TEST(ConvertNotice, OffersTheLinkOnlyWithAConversion) {

@@ -14,9 +14,11 @@
 #include <QToolButton>
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/globalordersdao.h"
+#include "data/independenttasksdao.h"
 #include "engine/dayselection.h"
 #include "engine/providers.h"
 #include "model/searchmodel.h"
@@ -155,6 +157,24 @@ TEST_F(DayTaskListTest, AClickOnTheCardOrEnterOpensTheTask) {
   makeCurrent(row);
   press(Qt::Key_Return);
   EXPECT_EQ(opened, (std::vector<std::string>{"open me", "open me"}));
+}
+
+TEST_F(DayTaskListTest, AStoredReminderShowsItsClockOnlyWhileNotificationsReachTheDesktop) {
+  model::Task task;
+  task.content = "call";
+  task.date = monday();
+  task.startTime = model::DateTime::local(2026, 12, 14, 18);
+  task.seq = 1024;
+  task.notificationId = 7;
+  const model::UuidBytes uuid = data::IndependentTasksDao(*f.database).insertTask(task);
+  for (const bool available : {true, false}) {
+    f.reminders->available = available;
+    delete list;
+    makeList();
+    const int row = list->model()->rowOfItem(uuid);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->model()->rowAt(row).state.reminderClock, available) << available;
+  }
 }
 
 TEST_F(DayTaskListTest, DeleteSendsALiveTaskToTheTrashAndTheMenuCopiesIt) {
@@ -439,16 +459,22 @@ TEST_F(DayTaskListTest, APastDayOpensAtItsEndAndAFutureDayKeepsTheFlag) {
 }
 
 TEST_F(DayTaskListTest, TheFooterOffersTodaysGenerationAndTheNextDay) {
+  // Before the day start the load generates nothing; the link forces the day's run.
+  f.store->setString("settings_day_start_time", "23:00");
+  f.addDailyPlan("resting", std::nullopt, 1000, true);
   makeList();
   ListHeader* footer = list->footer();
   ASSERT_NE(footer, nullptr);
   EXPECT_EQ(footer->titleLabel()->text(), QStringLiteral("No tasks for today"));
-  // Without plans the load generated nothing, so today is still to be generated.
   EXPECT_EQ(footer->generationLine(), engine::GenerationLine::generateToday);
   EXPECT_EQ(footer->generationLink()->text(), QStringLiteral("Generate today's tasks from plans"));
+  EXPECT_FALSE(footer->hintLabel()->isHidden());
+  EXPECT_EQ(footer->hintLabel()->text(),
+            QStringLiteral("Today's tasks come from your plans after 23:00, the day start time"));
   footer->runGeneration();
   f.settle();
-  EXPECT_EQ(list->footer()->generationLine(), engine::GenerationLine::noTasksGenerated);
+  EXPECT_EQ(list->footer()->generationLine(), engine::GenerationLine::none);
+  EXPECT_TRUE(list->footer()->hintLabel()->isHidden());
   footer->askNextDay();
   EXPECT_EQ(asked, (std::vector<std::string>{"2026-12-15"}));
 }
@@ -471,7 +497,29 @@ TEST_F(DayTaskListTest, TheFootersRowGrowsWithTheGenerationLineItShowsLate) {
   EXPECT_EQ(test::textsOnTheImage(*footer), std::vector<std::string>());
 }
 
+TEST_F(DayTaskListTest, WithoutPlansTheFooterSaysHowToAddOneInsteadOfOfferingGeneration) {
+  for (const int days : {0, 10}) {
+    SCOPED_TRACE(days);
+    delete std::exchange(list, nullptr);
+    engine::chooseDay(f.container, monday().plusDays(days));
+    makeList();
+    ListHeader* footer = list->footer();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->generationLine(), engine::GenerationLine::noPlans);
+    EXPECT_TRUE(footer->generationLink()->isHidden());
+    EXPECT_FALSE(footer->generationText()->isHidden());
+    EXPECT_EQ(footer->generationText()->text(),
+              QStringLiteral("No plans yet: add one in My Plans with the + button or Ctrl+N"));
+    EXPECT_TRUE(footer->hintLabel()->isHidden());
+  }
+  // A plan stored meanwhile brings the offer back.
+  f.addDailyPlan("resting", std::nullopt, 1000, true);
+  f.settle();
+  EXPECT_EQ(list->footer()->generationLine(), engine::GenerationLine::viewPlanned);
+}
+
 TEST_F(DayTaskListTest, AFutureDayWithoutPreviewsOffersThemUntilARunMadeNone) {
+  f.addDailyPlan("resting", std::nullopt, 1000, true);
   engine::chooseDay(f.container, monday().plusDays(10));
   makeList();
   ListHeader* footer = list->footer();

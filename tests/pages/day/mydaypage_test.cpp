@@ -272,6 +272,10 @@ struct MyDayLongDay : MyDayPageTest {
     for (int i = 0; i < 300; ++i) {
       f.addTask({.content = "task " + std::to_string(i), .seq = (i + 1) * 1024});
     }
+    // Before the day start, with a plan stored, the footer keeps its generation link and the
+    // line about the day start.
+    f.store->setString("settings_day_start_time", "23:00");
+    f.addDailyPlan("resting", std::nullopt, 1000, true);
     f.container.notifier(engine::isFirstViewMyDayProvider).set(false);
     makePage();
     view()->setFocus(Qt::TabFocusReason);
@@ -349,6 +353,7 @@ TEST_F(MyDayLongDay, TheCurrentRowAndTheFooterStayAboveTheAddTaskBar) {
   QWidget* next = page->list()->footer()->findChild<QWidget*>(QStringLiteral("listHeaderNextDay"));
   ASSERT_NE(next, nullptr);
   ASSERT_TRUE(page->list()->footer()->generationLink()->isVisible());
+  ASSERT_TRUE(page->list()->footer()->hintLabel()->isVisible());
   EXPECT_LT(inBody(next, next->rect()).bottom(), barRect.top());
 }
 

@@ -4,6 +4,8 @@
 
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLayout>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -254,6 +256,17 @@ TEST_F(TaskDetailTest, TheDiagnosisFollowsTheEditedTask) {
   EXPECT_FALSE(diagnostics->isVisibleTo(page)) << "no reminder, nothing to explain";
 }
 
+TEST_F(TaskDetailTest, WithoutDesktopNotificationsTheDiagnosisSaysSo) {
+  f.reminders->available = false;
+  const model::UuidBytes uuid = storeTask(reminding("Stretch", monday(), clockTime(18)));
+  TaskDetailPage* page = openTask(uuid);
+  ASSERT_NE(page, nullptr);
+  ReminderDiagnostics* diagnostics = page->diagnostics();
+  ASSERT_TRUE(diagnostics->isVisibleTo(page)) << "the time lies ahead, but nothing can ring";
+  EXPECT_EQ(diagnostics->label()->text().toStdString(),
+            "This task will not remind you because:\n• Desktop notifications are unavailable");
+}
+
 TEST_F(TaskDetailTest, ASubTaskFollowsItsParent) {
   const model::UuidBytes parent = storeTask(reminding("Move house", monday(), clockTime(8)));
   model::Task sub = reminding("Pack books", monday(), std::nullopt);
@@ -490,6 +503,22 @@ TEST_F(TaskDetailTest, TheSubTaskListFollowsItsRowsAndOpensThem) {
       pages.emplace_back(f.router.entries().back().page(f.context, pages::RouteMatch{})).get());
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->controller().content(), "Balcony");
+}
+
+TEST_F(TaskDetailTest, TheSubTaskBoxIsAsHighAsItsRows) {
+  PTaskDetailPage* page = openPTask(storePTask("Clean the flat", {"Kitchen"}));
+  ASSERT_NE(page, nullptr);
+  f.host.show();
+  f.settle();
+  ASSERT_TRUE(page->isVisible());
+  SubTaskList* box = page->subTasks();
+  QListView* view = box->list()->view();
+  ASSERT_EQ(box->list()->model()->layout().listItems.size(), 1U);
+  EXPECT_EQ(view->height(), view->sizeHintForRow(0) + 2 * view->frameWidth()) << "one row";
+  // The heading, the row and the box's margins and gap: nothing blank below the row.
+  const QMargins margins = box->contentsMargins() + box->layout()->contentsMargins();
+  EXPECT_LE(box->height(), margins.top() + box->heading()->sizeHint().height() +
+                               box->layout()->spacing() + view->height() + margins.bottom());
 }
 
 TEST_F(TaskDetailTest, TheSubTaskListLeavesTheWheelToThePage) {

@@ -182,6 +182,20 @@ TEST_F(DescriptionEditorTest, EditOpensTheLinesAsOneTextAndConfirmReplacesThemKe
   EXPECT_EQ(page->controller().value().index, 2);
   EXPECT_EQ(page->descriptionEditor()->shownLines(), (std::vector<std::string>{"a", "b", "c"}));
 
+  // A line too long to be a description keeps the page open and the list as it was.
+  page->descriptionEditor()->editLines();
+  std::unique_ptr<QWidget> overlong(
+      f.day.router.entries().back().page(f.day.context, pages::RouteMatch{}));
+  auto* refused = qobject_cast<ImportDialog*>(overlong.get());
+  refused->field()->setPlainText(QStringLiteral("d\n") + QString(100'001, QLatin1Char('x')));
+  refused->importText();
+  f.day.settle();
+  EXPECT_EQ(refused->errorText(), std::optional<std::string>(
+                                      "Line 2: \"Description\" is longer than 100,000 characters"));
+  EXPECT_FALSE(refused->isClosed());
+  EXPECT_EQ(page->descriptionEditor()->shownLines(), (std::vector<std::string>{"a", "b", "c"}));
+  f.day.router.pop();
+
   // Every line away leaves an empty list, still a list.
   page->descriptionEditor()->editLines();
   std::unique_ptr<QWidget> again(

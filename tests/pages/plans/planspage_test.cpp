@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -269,6 +271,36 @@ TEST_F(PlansPageTest, TheShownListFollowsTheSelectedCategory) {
   EXPECT_EQ(overview->sections()[1].header->text().toStdString(), "Work");
   EXPECT_EQ(titles(overview->sections()[1].tree), Names{"report"});
   EXPECT_EQ(overview->sections()[0].tree->footer()->titleLabel()->text().toStdString(), "0 Plan");
+}
+
+TEST_F(PlansPageTest, AnEmptyListSaysHowToAddAPlanUnlessOtherPlansOrTheFilterExplainIt) {
+  const std::string hint = "Press Ctrl+N or the + button to add a plan";
+  const PlanCatg work = addCategory("Work", 1);
+  makePage();
+  auto* overview = qobject_cast<CategoryPlanList*>(page->shownList());
+  ASSERT_NE(overview, nullptr);
+  const auto hintOf = [](PlanTree* tree) {
+    QLabel* label = tree->footer()->hintLabel();
+    return label->isHidden() ? std::string("hidden") : label->text().toStdString();
+  };
+  EXPECT_EQ(hintOf(overview->sections()[0].tree), hint) << "no plan anywhere";
+  EXPECT_EQ(hintOf(overview->sections()[1].tree), "hidden") << "once is enough";
+  select(work);
+  EXPECT_EQ(hintOf(shownTree()), hint) << "the category has none";
+
+  addPlan("report", 10, work.uuid);
+  f.settle();
+  EXPECT_EQ(hintOf(shownTree()), "hidden");
+  select(std::nullopt);
+  overview = qobject_cast<CategoryPlanList*>(page->shownList());
+  ASSERT_NE(overview, nullptr);
+  EXPECT_EQ(hintOf(overview->sections()[0].tree), "hidden") << "Uncategorized beside Work's plan";
+
+  // A filter that leaves nothing says so in its banner, not with this advice.
+  setFilter(model::SearchModel{.keyword = "nothing"});
+  select(work);
+  EXPECT_EQ(shownTree()->model()->rowCount(), 0);
+  EXPECT_EQ(hintOf(shownTree()), "hidden");
 }
 
 // ---- Footer ------------------------------------------------------------------------------------
@@ -803,6 +835,18 @@ TEST_F(CategoryEditorTest, AddCategoryStoresWhatWasTyped) {
   ASSERT_EQ(page->body()->count(), 2) << "the page has a list for the new category";
 }
 
+TEST_F(CategoryEditorTest, AnOverlongDescriptionPasteIsRefusedWithItsNotice) {
+  CategoryEditor& editor = openEditor(std::nullopt);
+  editor.descriptionField()->setPlainText(QStringLiteral("kept"));
+  QGuiApplication::clipboard()->setText(QString(100'001, QLatin1Char('d')));
+  editor.descriptionField()->paste();
+  QGuiApplication::clipboard()->clear();
+  EXPECT_EQ(editor.descriptionField()->toPlainText(), QStringLiteral("kept"));
+  auto* notice = editor.findChild<QLabel*>(QStringLiteral("categoryDescriptionOverlong"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisibleTo(&editor));
+}
+
 TEST_F(CategoryEditorTest, OnlyAStoredCategoryOffersDelete) {
   const PlanCatg work = addCategory("Work", 3);
   for (const bool adding : {true, false}) {
@@ -853,6 +897,8 @@ TEST_F(CategoryEditorTest, EditCategoryRenamesIt) {
   EXPECT_EQ(stored->name, "Office");
   EXPECT_EQ(stored->seq, 0) << "a cleared sequence is 0";
   EXPECT_EQ(data::PlanCategoriesDao(*f.database).getCategories().size(), 1U);
+  EXPECT_EQ(page->titleLabel()->text().toStdString(), "My Plans (Office)")
+      << "the title takes the new name at once";
 }
 
 TEST_F(CategoryEditorTest, DeleteCategoryAsksByTheTypedNameAndDetachesItsPlans) {

@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "pages/common/datefield.h"
+#include "pages/common/growingscrollarea.h"
 #include "pages/common/qtdialogpresenter.h"
 #include "tests/pages/plans/triggerfixture.h"
 
@@ -202,7 +208,7 @@ TEST(TriggerDialogTest, InTheWindowEnterSavesAndEscapeGivesTheTriggerBack) {
   dialog = open(every({"day"}));
   TriggerFixture::turnTo(
       dialog->findChild<pages::WheelPicker*>(QStringLiteral("triggerIntervalWheel")), "4");
-  EXPECT_EQ(fixture.controller->value(), period("4day"));
+  EXPECT_EQ(fixture.controller->value(), period("4day", "2026-03-17"));
   QTest::keyClick(dialog, Qt::Key_Escape);
   EXPECT_EQ(answers, (std::vector<std::optional<bool>>{true, std::nullopt}));
   EXPECT_EQ(fixture.controller->value(), every({"day"}));
@@ -229,6 +235,63 @@ TEST(TriggerDialogTest, InTheWindowATriggerWithoutAnEditorStartsTheKeyboardOnSav
       << "Space on the first control must not delete the trigger";
   QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
   EXPECT_EQ(answers, (std::vector<std::optional<bool>>{true}));
+}
+
+// The dialog follows its editor: picking a From Day adds its line and the field's day, and the
+// dialog grows to show them whole; in a low window it stops at the window and scrolls.
+TEST(TriggerDialogTest, InTheWindowTheDialogGrowsWithItsEditorUpToTheWindow) {
+  TriggerFixture fixture;
+  QWidget window;
+  window.resize(1150, 750);
+  window.show();
+  pages::QtDialogPresenter presenter(&window);
+  pages::PageContext context{fixture.texts, presenter, fixture.clipboard, fixture.snackbars,
+                             fixture.scheduler};
+  fixture.controller = std::make_shared<engine::TriggerEditController>(period("3day"));
+  pages::showTriggerDialog(context, fixture.container, fixture.controller, false, true,
+                           [](std::optional<bool>) {});
+  QPointer<QDialog> dialog = presenter.currentDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  auto* scroll =
+      dialog->findChild<pages::GrowingScrollArea*>(QStringLiteral("triggerDialogScroll"));
+  ASSERT_NE(scroll, nullptr);
+  // The dialog fits itself after the layouts have run, a turn of the event loop later.
+  const auto settled = [](const std::function<bool()>& check) {
+    return QTest::qWaitFor(check, 1000);
+  };
+  const auto showsWhole = [&] {
+    return scroll->viewport()->height() >= scroll->widget()->sizeHint().height() &&
+           !scroll->verticalScrollBar()->isVisible();
+  };
+  EXPECT_TRUE(showsWhole());
+  const int before = dialog->height();
+
+  auto* from = dialog->findChild<pages::DateField*>();
+  ASSERT_NE(from, nullptr);
+  from->pick();
+  QDialog* picker = presenter.currentDialog();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_NE(picker, dialog.data());
+  auto* calendar = picker->findChild<QCalendarWidget*>();
+  const QDate day = calendar->selectedDate().addDays(3);
+  calendar->setSelectedDate(day);
+  picker->findChild<QPushButton*>(QStringLiteral("datePickerConfirm"))->click();
+  ASSERT_EQ(fixture.controller->value(), period("3day", day.toString(Qt::ISODate).toStdString()));
+  EXPECT_TRUE(settled([&] { return dialog->height() > before; }));
+  EXPECT_TRUE(settled([&] { return showsWhole(); }));
+  EXPECT_LE(dialog->frameGeometry().bottom(), window.geometry().bottom());
+
+  // A window lower than the editor keeps the dialog inside it, and the editor scrolls.
+  window.resize(1150, 320);
+  EXPECT_TRUE(settled([&] { return dialog->height() <= window.height(); }));
+  EXPECT_GE(dialog->geometry().top(), window.geometry().top());
+  EXPECT_LE(dialog->geometry().bottom(), window.geometry().bottom());
+  EXPECT_TRUE(settled([&] { return scroll->verticalScrollBar()->isVisible(); }));
+  // And room again lets it show everything.
+  window.resize(1150, 750);
+  EXPECT_TRUE(settled([&] { return showsWhole(); }));
+  dialog->reject();
 }
 
 // ---- The add-trigger menu. ----

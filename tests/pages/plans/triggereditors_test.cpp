@@ -143,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         Bound{"a weekday chip", every({"Mon"}), Step::chip("Wed"),
               [](const auto& c) { return c.weeklyView().withWeekday(2, true).toRule(); }},
         Bound{"the interval wheel", every({"day"}), Step::turn("interval", "3"),
-              [](const auto& c) { return std::optional(c.dailyView().withInterval(3).toRule()); }},
+              [](const auto& c) {
+                return std::optional(
+                    c.dailyView().withInterval(3, model::DateTime::nowLocal()).toRule());
+              }},
         Bound{"the start day field", period("2day"), Step::pickDate("2026-05-04"),
               [](const auto& c) {
                 return std::optional(
@@ -168,6 +171,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caseInfo) { return caseName(caseInfo.param.name); });
 
 // ---- The edges of single controls. ----
+
+TEST(TriggerEditorsTest, ALongerDailyIntervalWithoutStartDayShowsTodayAsTheFromDay) {
+  TriggerFixture fixture;
+  fixture.open(every({"day"}));
+  fixture.perform(Step::turn("interval", "3"));
+  EXPECT_EQ(fixture.controller->value(), period("3day", "2026-03-17"));
+  auto* editor = dynamic_cast<pages::DailyTriggerEditor*>(fixture.editor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->fromDayField()->isVisibleTo(editor));
+  EXPECT_EQ(editor->fromDayField()->date(), model::DateTime::local(2026, 3, 17));
+  ASSERT_TRUE(editor->fromDayField()->clearButton()->isVisibleTo(editor)) << "it can be cleared";
+  fixture.perform(Step::clearDate());
+  fixture.perform(Step::turn("interval", "4"));
+  EXPECT_EQ(fixture.controller->value(), period("4day")) << "a cleared start day stays cleared";
+
+  // A stored plan without a start day opens as it is.
+  TriggerFixture stored;
+  stored.open(period("3day"));
+  stored.run();
+  EXPECT_EQ(stored.controller->value(), period("3day"));
+  EXPECT_EQ(stored.shown(), "wheel 3 days; from none");
+}
 
 TEST(TriggerEditorsTest, ADailyIntervalBeyondTheWheelStaysUntilTheWheelMoves) {
   TriggerFixture fixture;

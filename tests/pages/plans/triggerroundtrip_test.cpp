@@ -176,9 +176,19 @@ INSTANTIATE_TEST_SUITE_P(
                     const std::int64_t from = daysOf(2026, 3, 1);
                     return day.days >= from && (day.days - from) % 3 == 0;
                   }},
-        RoundTrip{"every 4 days",
+        RoundTrip{"every 4 days from today",
                   every({"day"}),
                   {Step::turn("interval", "4")},
+                  period("4day", "2026-03-17"),
+                  "every 4 days (from 2026-03-17)",
+                  "每 4 天（从 2026-03-17 开始）",
+                  [](const Day& day) {
+                    const std::int64_t from = daysOf(2026, 3, 17);
+                    return day.days >= from && (day.days - from) % 4 == 0;
+                  }},
+        RoundTrip{"every 4 days without a start day",
+                  every({"day"}),
+                  {Step::turn("interval", "4"), Step::clearDate()},
                   period("4day"),
                   "every 4 days",
                   "每 4 天",

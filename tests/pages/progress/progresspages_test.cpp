@@ -84,6 +84,13 @@ TEST_F(ProgressPagesTest, AnEmptyListShowsOnlyTheFooter) {
   EXPECT_FALSE(page.list()->isLoading());
   EXPECT_EQ(page.list()->model()->rowCount(), 0);
   EXPECT_EQ(page.list()->footer()->titleLabel()->text().toStdString(), "0 Progress Account");
+  EXPECT_FALSE(page.list()->footer()->hintLabel()->isHidden());
+  EXPECT_EQ(page.list()->footer()->hintLabel()->text().toStdString(),
+            "Press + at the top right to add a progress account");
+  // The first account ends the advice.
+  addAccount("Reading", ProgressDebtMode::time, 1024);
+  fixture.settle();
+  EXPECT_TRUE(page.list()->footer()->hintLabel()->isHidden());
 }
 
 TEST_F(ProgressPagesTest, TilesShowTheBalanceAndFollowTheStore) {

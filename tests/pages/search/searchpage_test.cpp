@@ -282,6 +282,76 @@ TEST_F(SearchPageTest, ConfirmSearchesTheEditedQueryAndClearResetsItOnThePage) {
   EXPECT_EQ(fixture.router.entries().size(), 1u) << "the page stays";
 }
 
+TEST_F(SearchPageTest, ConfirmWithTheSameQuerySearchesAgainFromTheFirstPage) {
+  for (int i = 0; i < 25; ++i) {
+    store({.content = "report " + std::to_string(i), .daysBack = i + 1});
+  }
+  search(keyword("report"));
+  auto page = openPage();
+  page->results()->loadMore();
+  fixture.settle();
+  ASSERT_EQ(titles(*page).size(), 25u);
+
+  // Stored behind the page's back, as another window or an import would.
+  store({.content = "report new"});
+  pages::FilterBar* bar = page->header()->filterBar();
+  QTest::mouseClick(child<QPushButton>(bar, "filterConfirm"), Qt::LeftButton);
+  fixture.settle();
+  EXPECT_EQ(query(), keyword("report"));
+  const std::vector<std::string> shown = titles(*page);
+  ASSERT_EQ(shown.size(), 20u) << "paging starts again";
+  EXPECT_EQ(shown.front(), "report new");
+  EXPECT_TRUE(offersMore(*page));
+}
+
+TEST_F(SearchPageTest, ATaskDeletedFromTheResultsLeavesThemAndTheLoadedPagesStay) {
+  for (int i = 0; i < 25; ++i) {
+    store({.content = "report " + std::to_string(i), .daysBack = i});
+  }
+  search(keyword("report"));
+  auto page = openPage();
+  page->results()->loadMore();
+  fixture.settle();
+  pages::DayTaskList* list = page->results()->list();
+  const int row = list->model()->rowOfItem(list->model()->rowAt(21).item->uuid());
+  ASSERT_EQ(row, 21);
+  list->runAction(row, engine::RowAction::remove);
+  fixture.settle();
+  std::vector<std::string> expected;
+  for (int i = 0; i < 25; ++i) {
+    if (i != 21) {
+      expected.push_back("report " + std::to_string(i));
+    }
+  }
+  EXPECT_EQ(titles(*page), expected);
+  EXPECT_TRUE(saysNoMore(*page));
+
+  // Copied from the results: the copy joins them.
+  list->runAction(0, engine::RowAction::copy);
+  fixture.settle();
+  EXPECT_EQ(titles(*page).size(), 25u);
+}
+
+TEST_F(SearchPageTest, ASearchOfAPlanOrAnAccountNamesThemAboveTheFilterBar) {
+  model::SearchModel ofPlan;
+  ofPlan.planPk = model::UuidBytes::random();
+  search(ofPlan);
+  auto page = openPage();
+  QLabel* criteria = page->header()->criteriaLabel();
+  ASSERT_TRUE(criteria->isVisibleTo(page.get()));
+  EXPECT_EQ(criteria->text().toStdString(), "Tasks of Plan " + ofPlan.planPk->toString());
+
+  model::SearchModel ofAccount;
+  ofAccount.pgrId = model::UuidBytes::random();
+  ofAccount.keyword = "milk";
+  search(ofAccount);
+  criteria = page->header()->criteriaLabel();
+  EXPECT_EQ(criteria->text().toStdString(), "Progress Account #" + ofAccount.pgrId->toString());
+
+  search(keyword("milk"));
+  EXPECT_FALSE(page->header()->criteriaLabel()->isVisibleTo(page.get()));
+}
+
 TEST_F(SearchPageTest, TheHeaderShrinksFloatsBackAndSwitchesToTheBanner) {
   for (int i = 0; i < 15; ++i) {
     store({.content = "report " + std::to_string(i), .daysBack = i});

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/settingseditcontroller.h"
@@ -44,6 +45,8 @@ void writeFile(const fs::path& path, const QByteArray& bytes) {
 }
 
 struct BackgroundTest : ::testing::Test {
+  explicit BackgroundTest(std::string_view locale = "en") : f(locale) {}
+
   SettingsFixture f;
   ImageServer server;
   SettingsPage& page = f.makePage();
@@ -139,6 +142,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Oversize", 200, QByteArray(static_cast<qsizetype>(kMaxImageBytes) + 1, 'x'),
                     "The answer is too large"}),
     [](const auto& testCase) { return testCase.param.name; });
+
+struct ChineseBackgroundTest : BackgroundTest {
+  ChineseBackgroundTest() : BackgroundTest("zh") {}
+};
+
+TEST_F(ChineseBackgroundTest, AFailedDownloadSaysWhyInChinese) {
+  server.answers["/x"] = {404, "missing"};
+  confirm(server.url("/x"));
+  server.answers["/y"] = {200, "<html>hello</html>"};
+  confirm(server.url("/y"));
+  ImageServer* gone = new ImageServer();
+  const std::string address = gone->url("/a.png");
+  delete gone;
+  confirm(address);
+  EXPECT_EQ(f.snackbars.shown,
+            (std::vector<std::string>{"错误: 图片无法下载（状态 404）", "错误: 该文件不是图片",
+                                      "网络错误，请检查网络连接。"}));
+  EXPECT_EQ(stored(), std::nullopt);
+}
 
 TEST_F(BackgroundTest, AnUnreachableServerChangesNothing) {
   ImageServer* gone = new ImageServer();

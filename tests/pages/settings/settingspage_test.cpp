@@ -284,6 +284,25 @@ TEST_F(SettingsPageTest, EscapeIsTheBackAction) {
   EXPECT_EQ(f.router.location(), "/settings");
 }
 
+TEST_F(SettingsPageTest, TheMessagesBelowTheListStandInTheSectionsColumn) {
+  page.resize(1150, 750);
+  SettingsFixture::type(latitude(), "95");
+  page.save();
+  setDraft(page, [](auto& d) { d.serverUrl = "http://192.0.2.10:8000"; });
+  QApplication::processEvents();
+  auto* sections = page.findChild<QWidget*>(QStringLiteral("settingsSections"));
+  ASSERT_NE(sections, nullptr);
+  const QRect column(sections->mapTo(&page, QPoint(0, 0)), sections->size());
+  ASSERT_GT(column.left(), 100) << "the window is wider than the column";
+  for (QLabel* label : {page.errorLabel(), page.warningLabel()}) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    ASSERT_TRUE(label->isVisible());
+    const QRect shown(label->mapTo(&page, QPoint(0, 0)), label->size());
+    EXPECT_EQ(shown.left(), column.left());
+    EXPECT_LE(shown.right(), column.right());
+  }
+}
+
 TEST_F(SettingsPageTest, PlainHttpToAnotherComputerIsSavedWithAWarning) {
   setDraft(page, [](auto& d) { d.serverUrl = "http://192.0.2.10:8000"; });
   EXPECT_TRUE(page.warningLabel()->isVisible());

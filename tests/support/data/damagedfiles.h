@@ -87,6 +87,19 @@ inline void writeStoredDatabase(const std::filesystem::path& file) {
   runRaw(file, rows);
 }
 
+// A stored database file with two pages in its middle overwritten: its header and schema are
+// whole, so it opens, and the first query that reads the rows in those pages finds it malformed.
+inline void damageTheMiddle(const std::filesystem::path& file) {
+  writeStoredDatabase(file);
+  std::string bytes = readBytes(file);
+  constexpr std::size_t page = 4096;
+  const std::size_t first = (bytes.size() / page / 2) * page;
+  for (std::size_t i = first; i < first + 2 * page && i < bytes.size(); ++i) {
+    bytes[i] = '\xff';
+  }
+  writeBytes(file, bytes);
+}
+
 // A damaged database file of one kind, and the refusal it must meet.
 struct DamagedFile {
   const char* name;

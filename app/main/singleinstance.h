@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QLockFile;
+class QSocketNotifier;
+
+namespace qm::app {
+
+// One running program per user. The first start holds a lock file in the user's runtime folder
+// and listens on a local socket beside it; a later start finds the lock held, asks the running
+// program over the socket to show its window and ends. Needs no session bus. The lock of a
+// program that died is stale (its process is gone) and is taken over; the socket file it left
+// is removed by the next holder of the lock. Of two starts racing each other one gets the lock,
+// and the other waits until it answers.
+class SingleInstance final : public QObject {
+ public:
+  enum class Claim {
+    // This process is the one instance; serve() takes the later starts' requests.
+    first,
+    // The running instance took the request: this process ends.
+    handedOver,
+    // Neither: the lock is held but nobody answers, or the folder cannot be used.
+    failed,
+  };
+
+  // The lock and the socket in that folder ("quillmor.lock", "quillmor.socket").
+  explicit SingleInstance(QString folder);
+  ~SingleInstance() override;
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // The user's runtime folder (XDG_RUNTIME_DIR), as the platform names it.
+  static QString runtimeFolder();
+
+  // Takes the lock, or hands over to the holder, trying again for as long as `patience` while
+  // the holder is still starting. Needs no QCoreApplication.
+  Claim claim(std::chrono::milliseconds patience);
+  // Why the claim failed, for the user.
+  const QString& failure() const { return m_failure; }
+
+  // Once the event loop runs (needs the QCoreApplication): every request of a later start calls
+  // showWindow. After a first claim.
+  void serve(std::function<void()> showWindow);
+  // Takes no more requests; the lock stays held until this goes.
+  void stopServing();
+
+  QString socketPath() const;
+
+ private:
+  bool listen();
+  bool handOver(std::chrono::milliseconds patience);
+  void acceptRequests();
+
+  QString m_folder;
+  std::unique_ptr<QLockFile> m_lock;
+  int m_listener = -1;
+  std::unique_ptr<QSocketNotifier> m_accepting;
+  std::function<void()> m_showWindow;
+  QString m_failure;
+};
+
+}  // namespace qm::app

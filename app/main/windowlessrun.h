@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+namespace qm::engine {
+class WindowlessLifetime;
+}
+
+namespace qm::app {
+
+class CompositionRoot;
+
+// Lets the program outlive its window while reminders are still to ring: closing the window
+// only hides it, and the event loop ends once engine::WindowlessLifetime says nothing keeps the
+// program. While the window is hidden, a tray icon (where the desktop has a system tray) offers
+// "Open Quillmor" and "Quit" ("打开墨桐日笺", "退出"). Made after the root's start, before the
+// event loop runs.
+class WindowlessRun final : public QObject {
+ public:
+  WindowlessRun(CompositionRoot& root, bool startsHidden);
+  ~WindowlessRun() override;
+  WindowlessRun(const WindowlessRun&) = delete;
+  WindowlessRun& operator=(const WindowlessRun&) = delete;
+
+  // Brings the window back, raised and focused: the tray's "Open Quillmor" and a later start.
+  void showWindow();
+  // Ends the program, reminders or not: the tray's "Quit".
+  void quit();
+
+  const engine::WindowlessLifetime& lifetime() const { return *m_lifetime; }
+  // While the window is hidden: the tray icon (none without a system tray) and its menu.
+  QSystemTrayIcon* tray() const { return m_tray.get(); }
+  QMenu* trayMenu() const { return m_trayMenu.get(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void windowGone();
+  void showTray();
+  void nameTrayActions();
+
+  CompositionRoot& m_root;
+  QWidget& m_window;
+  std::unique_ptr<engine::WindowlessLifetime> m_lifetime;
+  std::unique_ptr<QMenu> m_trayMenu;
+  std::unique_ptr<QSystemTrayIcon> m_tray;
+};
+
+}  // namespace qm::app

@@ -1,0 +1,282 @@
+// Ten years of use beside a short one, in the same run: a profile whose 100 plans were generated
+// every day for 3,650 days (built through the day generation once and kept, see below) against an
+// empty profile and against one of a single week of the same plans.
+//   - My Day listed: the database opened, the reminders of the earlier run armed again (the
+//     start-up work that runs right after the first frame) and today's list read; target at most
+//     1.2 x the empty profile (which has no list to read: the week, whose list is the same, is
+//     printed beside it).
+//   - Today's generation (the day after the history ends): target at most 1.2 x the week.
+//   - A keyword search's first page: target at most 1.5 x the week.
+//
+// Building the history takes a few minutes; the file is kept as
+// $TMPDIR/quillmor-bench/tenyears-v<version>-s<schema>.db and reused by later runs (remove it,
+// or raise kProfileVersion when the way it is built changes).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/hundredplans.h"
+#include "bench/ratioreporter.h"
+#include "data/appdatabase.h"
+#include "data/globalordersdao.h"
+#include "data/independenttasksdao.h"
+#include "engine/daygeneration.h"
+#include "engine/inferclient.h"
+#include "engine/reminderrearm.h"
+#include "engine/remindersink.h"
+#include "model/clock.h"
+#include "model/datefunctions.h"
+#include "model/logger.h"
+#include "model/searchmodel.h"
+#include "model/settingsmodel.h"
+#include "model/timezones.h"
+#include "tests/support/manualclock.h"
+#include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using namespace qm;
+using model::DateTime;
+
+constexpr int kProfileVersion = 2;
+constexpr int kTenYears = 3650;
+constexpr int kWeek = 7;
+constexpr const char* kZone = "Asia/Shanghai";
+// Four plans a day match it, so a week fills the first page too.
+constexpr const char* kKeyword = "plan 4";
+
+// The first day of every history; the day generation reads no stored day before March 2026.
+DateTime historyDay(int index) {
+  return DateTime::zoned(kZone, 2026, 3, 2 + index, 9);
+}
+
+model::SettingsModel settings() {
+  model::SettingsModel s;
+  s.timezone = kZone;
+  s.latitude = 31.2;
+  s.longitude = 121.5;
+  return s;
+}
+
+class NoNetwork final : public engine::HttpTransport {
+ public:
+  model::Future<engine::HttpResponse> send(const engine::HttpRequest&) override { std::abort(); }
+};
+
+// Arms nothing, as a reminder service without a desktop would; counts what it was asked.
+class CountingReminders final : public engine::ReminderScheduler {
+ public:
+  std::optional<std::int64_t> scheduleTaskReminder(const model::Task&) override { return ++asked; }
+  void cancelReminder(std::int64_t) override {}
+  std::int64_t asked = 0;
+};
+
+std::int64_t generate(engine::DayGenerator& generator, test::ManualScheduler& scheduler,
+                      const DateTime& day) {
+  std::int64_t drafts = -1;
+  generator.generateTasksOfDate(day, settings(), true)
+      .onComplete([&](std::int64_t count) { drafts = count; },
+                  [&](std::exception_ptr) { std::abort(); });
+  while (drafts < 0) {
+    scheduler.runPending();
+  }
+  return drafts;
+}
+
+// The hundred plans generated for `days` days from the `first`, each day on its own morning; a
+// fifth of the tasks with a time have their reminder on, as armed by an earlier run.
+void buildHistory(const std::filesystem::path& file, int first, int days) {
+  test::ScopedManualClock clock(historyDay(first));
+  test::ManualScheduler scheduler;
+  NoNetwork network;
+  {
+    data::AppDatabase db(file, scheduler);
+    bench::insertHundredPlans(db);
+    engine::DayGenerator generator(db, scheduler, network);
+    for (int d = first; d < first + days; ++d) {
+      clock.clock().set(historyDay(d));
+      generate(generator, scheduler, historyDay(d));
+      if (days > kWeek && d % 365 == 0) {
+        std::fprintf(stderr, "history: %d of %d days\n", d, days);
+      }
+    }
+    db.execute(
+        "UPDATE independent_tasks SET notification_id = rowid, style = "
+        "'{\"reminder\":true}' WHERE local_time <> '' AND rowid % 5 = 0");
+    db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
+}
+
+std::filesystem::path tenYearsFile() {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillmor-bench";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file =
+      folder / ("tenyears-v" + std::to_string(kProfileVersion) + "-s" +
+                std::to_string(data::AppDatabase::schemaVersion) + ".db");
+  if (!std::filesystem::exists(file)) {
+    // Built aside and moved in whole, so a run stopped halfway leaves nothing to reuse.
+    const std::filesystem::path partial = folder / (file.filename().string() + ".partial");
+    std::filesystem::remove(partial);
+    std::filesystem::remove(partial.string() + "-wal");
+    std::filesystem::remove(partial.string() + "-shm");
+    buildHistory(partial, 0, kTenYears);
+    std::filesystem::rename(partial, file);
+  }
+  return file;
+}
+
+// A profile in a folder of its own. Every profile ends on the same day, so that all of them
+// list, generate and search the same dates; only the length of their history differs.
+struct Profile {
+  test::TempDir dir;
+  std::filesystem::path file = dir.file("quillmor.db");
+
+  explicit Profile(int historyDays) {
+    if (historyDays == kTenYears) {
+      std::filesystem::copy_file(tenYearsFile(), file);
+    } else if (historyDays > 0) {
+      buildHistory(file, kTenYears - historyDays, historyDays);
+    }
+  }
+  static DateTime today() { return historyDay(kTenYears - 1); }
+  static DateTime tomorrow() { return historyDay(kTenYears); }
+};
+
+Profile& profile(int days) {
+  static Profile empty(0);
+  static Profile week(kWeek);
+  static Profile tenYears(kTenYears);
+  return days == 0 ? empty : days == kWeek ? week : tenYears;
+}
+
+void MyDayListed(benchmark::State& state, int days) {
+  Profile& p = profile(days);
+  model::ScopedLocalZone local{kZone};
+  test::ScopedManualClock clock(p.today());
+  test::ManualScheduler scheduler;
+  std::size_t listed = 0;
+  std::int64_t armed = 0;
+  for (auto _ : state) {
+    data::AppDatabase db(p.file, scheduler);
+    CountingReminders reminders;
+    armed = engine::rearmReminders(db, reminders);
+    listed = data::GlobalOrdersDao(db).loadTasksOfDate(p.today(), std::string(kZone)).size();
+  }
+  state.counters["listed"] = static_cast<double>(listed);
+  state.counters["armed"] = static_cast<double>(armed);
+}
+BENCHMARK_CAPTURE(MyDayListed, week, kWeek)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(MyDayListed, empty, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(MyDayListed, tenYears, kTenYears)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The day after the history, generated and then taken away again (its tasks, states and day
+// row; the plans it advanced stay advanced, which costs the next round nothing more).
+void TomorrowGenerated(benchmark::State& state, int days) {
+  Profile& p = profile(days);
+  model::ScopedLocalZone local{kZone};
+  test::ScopedManualClock clock(p.tomorrow());
+  test::ManualScheduler scheduler;
+  NoNetwork network;
+  data::AppDatabase db(p.file, scheduler);
+  engine::DayGenerator generator(db, scheduler, network);
+  const std::string key = model::dateKey(p.tomorrow());
+  std::int64_t drafts = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    db.transaction([&] {
+      db.execute(
+          "DELETE FROM global_orders WHERE entity_uuid IN (SELECT uuid FROM independent_tasks "
+          "WHERE local_date = ?)",
+          key);
+      db.execute("DELETE FROM independent_tasks WHERE local_date = ?", key);
+      db.execute("DELETE FROM plan_state_in_days WHERE date = ?", key);
+      db.execute("DELETE FROM events_in_day WHERE date = ?", key);
+    });
+    state.ResumeTiming();
+    drafts = generate(generator, scheduler, p.tomorrow());
+  }
+  state.counters["drafts"] = static_cast<double>(drafts);
+}
+BENCHMARK_CAPTURE(TomorrowGenerated, week, kWeek)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(TomorrowGenerated, tenYears, kTenYears)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void KeywordFirstPage(benchmark::State& state, int days) {
+  Profile& p = profile(days);
+  test::ManualScheduler scheduler;
+  data::AppDatabase db(p.file, scheduler);
+  model::SearchModel query;
+  query.keyword = kKeyword;
+  std::size_t items = 0;
+  for (auto _ : state) {
+    items = data::IndependentTasksDao(db).searchTasks(std::nullopt, query).size();
+  }
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK_CAPTURE(KeywordFirstPage, week, kWeek)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(KeywordFirstPage, tenYears, kTenYears)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // Each generation notes its request; thousands of such lines would bury the figures.
+  qm::model::ScopedLogSink quiet([](qm::model::LogLevel level, std::string_view message) {
+    if (level >= qm::model::LogLevel::warning) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+    }
+  });
+  // Made before the timing starts, so that no benchmark meets the building of a history.
+  profile(0);
+  profile(kWeek);
+  profile(kTenYears);
+  qm::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto compare = [&](const char* what, const std::string& name, const char* shortName,
+                           double target) {
+    const auto* longer = reporter.find(name + "/tenYears");
+    const auto* shorter = reporter.find(name + "/" + shortName);
+    if (!longer || !shorter || shorter->real <= 0) {
+      return;
+    }
+    const double ratio = longer->real / shorter->real;
+    std::printf("%s: %.2f ms against %.2f ms = %.2f x (medians; target at most %.1f) %s\n", what,
+                longer->real, shorter->real, ratio, target, ratio <= target ? "ok" : "OVER");
+  };
+  std::printf("\n");
+  compare("My Day listed, ten years against an empty profile", "MyDayListed", "empty", 1.2);
+  // The same day's list read from a week of history: what the list itself costs, beside what the
+  // length of the history adds.
+  compare("My Day listed, ten years against a week", "MyDayListed", "week", 1.2);
+  compare("tomorrow generated, ten years against a week", "TomorrowGenerated", "week", 1.2);
+  compare("keyword search's first page, ten years against a week", "KeywordFirstPage", "week", 1.5);
+  benchmark::Shutdown();
+  return 0;
+}

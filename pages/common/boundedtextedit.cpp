@@ -1,0 +1,83 @@
+#include "pages/common/boundedtextedit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "pages/common/qtext.h"
+#include "pages/common/typography.h"
+#include "pages/common/widgets.h"
+#include "services/textlimits.h"
+
+namespace qm::pages {
+namespace {
+
+// Characters as the core counts them: code points, a surrogate pair being one.
+qsizetype characters(QStringView text) {
+  qsizetype count = text.size();
+  for (const QChar unit : text) {
+    count -= unit.isLowSurrogate() ? 1 : 0;
+  }
+  return count;
+}
+
+constexpr auto kBound = static_cast<qsizetype>(services::kMaxTextChars);
+
+}  // namespace
+
+BoundedTextEdit::BoundedTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+bool BoundedTextEdit::fits(qsizetype incoming) const {
+  if (incoming > kBound) {
+    return false;
+  }
+  // The document counts UTF-16 units and one closing paragraph separator; a text this short
+  // cannot pass the bound whatever it holds.
+  const qsizetype units = document()->characterCount() - 1;
+  if (units + incoming <= kBound) {
+    return true;
+  }
+  const QTextCursor cursor = textCursor();
+  return characters(toPlainText()) - characters(cursor.selectedText()) + incoming <= kBound;
+}
+
+void BoundedTextEdit::refuse() {
+  if (m_refused) {
+    m_refused();
+  }
+}
+
+void BoundedTextEdit::insertFromMimeData(const QMimeData* source) {
+  if (source && source->hasText() && !fits(characters(source->text()))) {
+    refuse();
+    return;
+  }
+  QPlainTextEdit::insertFromMimeData(source);
+}
+
+void BoundedTextEdit::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  const bool writes = !typed.isEmpty() && !isReadOnly() &&
+                      (typed.at(0).isPrint() || typed.at(0) == QLatin1Char('\r'));
+  if (writes && !fits(characters(typed))) {
+    event->accept();
+    refuse();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+QLabel* makeOverlongNotice(BoundedTextEdit* field, const std::string& message,
+                           const char* objectName, QWidget* parent) {
+  QLabel* notice = makeLabel(qs(message), TypeRole::caption, objectName, parent);
+  notice->setWordWrap(true);
+  setStyleRole(notice, "error");
+  notice->hide();
+  field->setOnRefused([notice] { notice->show(); });
+  QObject::connect(field, &QPlainTextEdit::textChanged, notice, [notice] { notice->hide(); });
+  return notice;
+}
+
+}  // namespace qm::pages

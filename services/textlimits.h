@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qm::services {
+
+class AppLocalizations;
+
+// The longest single text value (a task's content, a plan's description or comment, a tag) the
+// program takes in: far more than anyone types or reads in one field, and short enough that the
+// lists, rows and editors that lay it out stay quick.
+inline constexpr std::size_t kMaxTextChars = 100'000;
+
+// The number of characters (code points) of a UTF-8 text: the bytes that start one.
+std::size_t characterCount(std::string_view utf8);
+
+// Whether the UTF-8 text holds more than kMaxTextChars characters; decided by the size alone
+// where that suffices (a character takes one to four bytes), else counted up to the bound.
+bool isOverlongText(std::string_view utf8);
+
+// Why a text value was refused, naming its field: "\"desc\" is longer than 100,000 characters",
+// "“desc”超过 100,000 个字符".
+std::string overlongTextMessage(const AppLocalizations& texts, std::string_view field);
+
+// What an editor says under a field that refused a paste, a drop or a key for its length.
+std::string overlongEntryMessage(const AppLocalizations& texts);
+
+}  // namespace qm::services

@@ -1,0 +1,347 @@
+// The program's life as a process: the real binary over a private profile on the offscreen
+// platform, its notifications going to a stand-in server on a private session bus.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/appdatabase.h"
+#include "data/independenttasksdao.h"
+#include "engine/notificationservice.h"
+#include "engine/windowlesslifetime.h"
+#include "model/datetime.h"
+#include "model/task.h"
+#include "tests/support/manualscheduler.h"
+#include "tests/support/tempdir.h"
+
+namespace qm::app {
+namespace {
+
+QCoreApplication& application() {
+  static int argc = 1;
+  static char name[] = "lifecycle_tests";
+  static char* argv[] = {name, nullptr};
+  // Never destroyed: Qt's thread storage is gone before static objects are.
+  static auto* app = new QCoreApplication(argc, argv);
+  return *app;
+}
+
+// Answers Notify and records the summaries, in order.
+class StandInNotifications final : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return QString(); }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() != QStringLiteral("org.freedesktop.Notifications")) {
+      return false;
+    }
+    if (message.member() == QStringLiteral("Notify") && message.arguments().size() == 8) {
+      summaries.push_back(message.arguments().at(3).toString());
+      connection.send(message.createReply(QVariant::fromValue(++m_lastId)));
+      return true;
+    }
+    if (message.member() == QStringLiteral("CloseNotification")) {
+      connection.send(message.createReply());
+      return true;
+    }
+    return false;
+  }
+
+  QStringList summaries;
+
+ private:
+  std::uint32_t m_lastId = 0;
+};
+
+// One run of the program, its standard error kept.
+class ProgramRun {
+ public:
+  ProgramRun(const QProcessEnvironment& environment, const QStringList& arguments) {
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(QStringLiteral(QUILLMOR_EXE), arguments);
+  }
+  ~ProgramRun() {
+    if (m_process.state() != QProcess::NotRunning) {
+      m_process.kill();
+      m_process.waitForFinished(5000);
+    }
+  }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  bool running() const { return m_process.state() != QProcess::NotRunning; }
+  // Waits, serving the test's own bus meanwhile, until the program has ended.
+  bool ends(int withinMs) {
+    return QTest::qWaitFor([this] { return !running(); }, withinMs);
+  }
+  int exitCode() const { return m_process.exitCode(); }
+  bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
+  QString errors() {
+    m_errors += QString::fromUtf8(m_process.readAllStandardError());
+    return m_errors;
+  }
+  bool says(const QString& text, int withinMs) {
+    return QTest::qWaitFor([&] { return errors().contains(text); }, withinMs);
+  }
+  void kill() {
+    m_process.kill();
+    m_process.waitForFinished(5000);
+  }
+
+ private:
+  QProcess m_process;
+  QString m_errors;
+};
+
+const QString kKeepsRunning = QStringLiteral("the program stays for its pending reminders (1)");
+const QString kEnds = QStringLiteral("No reminder is left to ring: the program ends");
+const QString kAskedForWindow = QStringLiteral("A later start asked for the window");
+const QString kMaintenance = QStringLiteral("Start-up maintenance:");
+
+// A private home with its own runtime, configuration and documents folders, and a private
+// session bus with the stand-in notification server on it.
+class LifecycleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    application();
+    const QString home = QString::fromStdString(m_home.path().string());
+    for (const char* folder : {"run", ".config", ".local/share", ".cache", "Documents"}) {
+      ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(folder)));
+    }
+    ASSERT_TRUE(QFile::setPermissions(home + QStringLiteral("/run"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QFile userDirs(home + QStringLiteral("/.config/user-dirs.dirs"));
+    ASSERT_TRUE(userDirs.open(QFile::WriteOnly));
+    userDirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+    userDirs.close();
+    m_documents = m_home.path() / "Documents";
+    m_runtime = home + QStringLiteral("/run");
+
+    m_environment.insert(QStringLiteral("HOME"), home);
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    m_environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    ASSERT_FALSE(daemon.isEmpty()) << "dbus-daemon is installed by ./dev deps";
+    m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                            QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, kBusName));
+    ASSERT_TRUE(
+        m_bus->isConnected() &&
+        m_bus->registerService(QStringLiteral("org.freedesktop.Notifications")) &&
+        m_bus->registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &standIn));
+  }
+
+  void TearDown() override {
+    if (m_bus) {
+      m_bus->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+      m_bus.reset();
+      QDBusConnection::disconnectFromBus(kBusName);
+    }
+    if (m_daemon.state() != QProcess::NotRunning) {
+      m_daemon.terminate();
+      m_daemon.waitForFinished(5000);
+    }
+  }
+
+  // A stored task of today with its reminder on, due that many seconds from now (UTC), with the
+  // notification id a previous run stored.
+  void storeReminderIn(const std::string& content, int seconds) {
+    test::ManualScheduler scheduler;
+    data::AppDatabase database(databaseFile(), scheduler);
+    const model::DateTime due =
+        model::DateTime::nowUtc().plusMicros(std::int64_t{seconds} * 1000 * 1000);
+    model::Task task;
+    task.content = content;
+    task.date = model::DateTime::local(due.year(), due.month(), due.day());
+    task.startTime = model::DateTime::local(0, 1, 1, due.hour(), due.minute(), due.second());
+    task.timezone = "UTC";
+    task.style = model::StyleModel{.reminder = true};
+    data::IndependentTasksDao tasks(database);
+    const model::UuidBytes uuid = tasks.insertTask(task);
+    tasks.setNotificationId(uuid, engine::notificationIdFromUuid(uuid));
+  }
+
+  std::unique_ptr<ProgramRun> start(QStringList arguments = {}, bool closeAfterFirstFrame = false) {
+    QProcessEnvironment environment = m_environment;
+    if (closeAfterFirstFrame) {
+      environment.insert(QStringLiteral("QUILLMOR_CLOSE_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+    }
+    return std::make_unique<ProgramRun>(environment, arguments);
+  }
+
+  std::filesystem::path databaseFile() const { return m_documents / "quillmor.db"; }
+
+  bool lockLeft() const { return QFile::exists(m_runtime + QStringLiteral("/quillmor.lock")); }
+
+  StandInNotifications standIn;
+
+ private:
+  inline static const QString kBusName = QStringLiteral("lifecycle-stand-in");
+  test::TempDir m_home;
+  std::filesystem::path m_documents;
+  QString m_runtime;
+  QProcessEnvironment m_environment;
+  QProcess m_daemon;
+  std::unique_ptr<QDBusConnection> m_bus;
+};
+
+// The two ways to be without a window: closing it, and the start at login.
+struct WindowlessCase {
+  const char* name;
+  QStringList arguments;
+  bool closeAfterFirstFrame;
+};
+
+class WindowlessTest : public LifecycleTest, public testing::WithParamInterface<WindowlessCase> {};
+
+TEST_P(WindowlessTest, APendingReminderKeepsTheProgramUntilItReachesTheServerThenItEnds) {
+  storeReminderIn("Water the plants 浇花", 6);
+  const auto run = start(GetParam().arguments, GetParam().closeAfterFirstFrame);
+  ASSERT_TRUE(run->says(kMaintenance, 8000)) << run->errors().toStdString();
+  if (GetParam().closeAfterFirstFrame) {
+    ASSERT_TRUE(run->says(kKeepsRunning, 8000)) << run->errors().toStdString();
+  }
+  EXPECT_TRUE(run->running());
+  EXPECT_TRUE(standIn.summaries.isEmpty()) << "not before its time";
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.summaries.isEmpty(); }, 10000))
+      << run->errors().toStdString();
+  EXPECT_EQ(standIn.summaries, QStringList{QStringLiteral("Water the plants 浇花")});
+  ASSERT_TRUE(run->ends(8000)) << "no reminder is left";
+  EXPECT_TRUE(run->exitedNormally());
+  EXPECT_EQ(run->exitCode(), 0);
+  EXPECT_TRUE(run->errors().contains(kEnds));
+  EXPECT_EQ(standIn.summaries.size(), 1) << "shown once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowlessTest,
+    testing::Values(WindowlessCase{"WindowClosed", {}, true},
+                    WindowlessCase{"BackgroundStart", {QStringLiteral("--background")}, false}),
+    [](const testing::TestParamInfo<WindowlessCase>& testCase) { return testCase.param.name; });
+
+TEST_F(LifecycleTest, WithNothingPendingClosingTheWindowOrABackgroundStartEndsAtOnce) {
+  storeReminderIn("Already past", -120);
+  for (const bool background : {false, true}) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto run = background ? start({QStringLiteral("--background")}) : start({}, true);
+    ASSERT_TRUE(run->ends(8000)) << run->errors().toStdString();
+    EXPECT_EQ(run->exitCode(), 0);
+    EXPECT_TRUE(run->errors().contains(kEnds)) << run->errors().toStdString();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(lockLeft()) << "an ended program leaves no lock";
+  }
+  EXPECT_TRUE(standIn.summaries.isEmpty());
+}
+
+TEST_F(LifecycleTest, ABackgroundStartBeforeAnyUseEndsAndMakesNoDatabase) {
+  const auto run = start({QStringLiteral("--background")});
+  ASSERT_TRUE(run->ends(5000));
+  EXPECT_EQ(run->exitCode(), 0) << run->errors().toStdString();
+  EXPECT_FALSE(std::filesystem::exists(databaseFile()));
+  EXPECT_FALSE(lockLeft());
+}
+
+TEST_F(LifecycleTest, ALaterStartHandsOverToTheRunningOneWhichShowsItsWindow) {
+  const auto first = start();
+  ASSERT_TRUE(first->says(kMaintenance, 8000)) << first->errors().toStdString();
+  for (const QStringList& arguments :
+       {QStringList{}, QStringList{QStringLiteral("--background")}}) {
+    const auto later = start(arguments);
+    ASSERT_TRUE(later->ends(5000));
+    EXPECT_EQ(later->exitCode(), 0) << later->errors().toStdString();
+    EXPECT_FALSE(later->errors().contains(kMaintenance)) << "the later start built nothing";
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first->errors().count(kAskedForWindow) == 2; }, 5000))
+      << first->errors().toStdString();
+  EXPECT_TRUE(first->running());
+}
+
+TEST_F(LifecycleTest, AStartWhileTheWindowIsClosedBringsItBackAndTheReminderRingsOnce) {
+  storeReminderIn("Call back 回电话", 6);
+  const auto first = start({}, true);
+  ASSERT_TRUE(first->says(kKeepsRunning, 8000)) << first->errors().toStdString();
+  const auto later = start();
+  ASSERT_TRUE(later->ends(5000));
+  EXPECT_EQ(later->exitCode(), 0);
+  ASSERT_TRUE(first->says(kAskedForWindow, 5000));
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.summaries.isEmpty(); }, 10000))
+      << first->errors().toStdString();
+  // The window is open again: the program outlives its last reminder.
+  QTest::qWait(static_cast<int>(2 * engine::WindowlessLifetime::kAfterLastReminderMs));
+  EXPECT_TRUE(first->running()) << first->errors().toStdString();
+  EXPECT_EQ(standIn.summaries, QStringList{QStringLiteral("Call back 回电话")});
+}
+
+TEST_F(LifecycleTest, StartsRacingEachOtherLeaveOneRunning) {
+  std::vector<std::unique_ptr<ProgramRun>> runs;
+  for (int i = 0; i < 4; ++i) {
+    runs.push_back(start());
+  }
+  const auto stillRunning = [&] {
+    int count = 0;
+    for (const auto& run : runs) {
+      count += run->running() ? 1 : 0;
+    }
+    return count;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stillRunning() <= 1; }, 15000));
+  ASSERT_EQ(stillRunning(), 1);
+  for (const auto& run : runs) {
+    if (run->running()) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return run->errors().count(kAskedForWindow) == 3; }, 5000))
+          << run->errors().toStdString();
+    } else {
+      EXPECT_EQ(run->exitCode(), 0) << run->errors().toStdString();
+    }
+  }
+}
+
+TEST_F(LifecycleTest, TheLockOfAKilledProgramDoesNotBlockTheNextStart) {
+  const auto killed = start();
+  ASSERT_TRUE(killed->says(kMaintenance, 8000)) << killed->errors().toStdString();
+  killed->kill();
+  ASSERT_TRUE(lockLeft()) << "a killed program leaves its lock behind";
+
+  const auto next = start({QStringLiteral("--background")});
+  ASSERT_TRUE(next->ends(5000)) << "it does not wait for the dead one";
+  EXPECT_EQ(next->exitCode(), 0);
+  EXPECT_TRUE(next->errors().contains(kEnds)) << next->errors().toStdString();
+
+  // And the one after it finds the socket its predecessor made, not the dead one's.
+  const auto running = start();
+  ASSERT_TRUE(running->says(kMaintenance, 8000));
+  const auto later = start();
+  ASSERT_TRUE(later->ends(5000));
+  EXPECT_EQ(later->exitCode(), 0);
+  EXPECT_TRUE(running->says(kAskedForWindow, 5000));
+}
+
+}  // namespace
+}  // namespace qm::app
