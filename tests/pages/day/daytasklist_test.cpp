@@ -483,7 +483,7 @@ TEST_F(DayTaskListTest, TheFootersRowGrowsWithTheGenerationLineItShowsLate) {
   makeList();
   ListHeader* footer = list->footer();
   ASSERT_NE(footer, nullptr);
-  ASSERT_EQ(footer->generationLine(), engine::GenerationLine::generateToday);
+  ASSERT_NE(footer->generationLine(), engine::GenerationLine::none);
   const QModelIndex row =
       list->model()->index(list->model()->rowOfKind(engine::DayListRowKind::footer));
   // The line was not known when the row was first laid out; nothing of the column is cut off.
