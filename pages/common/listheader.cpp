@@ -46,7 +46,7 @@ ListHeader::ListHeader(PageContext context, state::ProviderContainer& container,
   m_title = makeLabel(qs(m_input.title), TypeRole::caption, "listHeaderTitle", plate);
   setStyleRole(m_title, "muted");
   column->addWidget(m_title, 0, Qt::AlignHCenter);
-  m_hint = makeLabel(QString(), TypeRole::caption, "listHeaderHint", this);
+  m_hint = makeLabel(QString(), TypeRole::caption, "listHeaderHint", plate);
   setStyleRole(m_hint, "muted");
   m_hint->setAlignment(Qt::AlignCenter);
   m_hint->setWordWrap(true);
@@ -167,9 +167,9 @@ void ListHeader::refresh() {
   if (!m_generation) {
     return;
   }
-  const bool wasShown = !m_generation->isHidden();
+  const int height = sizeHint().height();
   updateGenerationLine();
-  if (wasShown != !m_generation->isHidden()) {
+  if (sizeHint().height() != height) {
     updateGeometry();
     emit heightChanged();
   }

@@ -70,8 +70,8 @@ class ListHeader final : public QWidget {
   void askNextDay();
 
  signals:
-  // The generation line came or went: a list that holds the footer as a row's widget lays the
-  // row out again.
+  // The generation line or the hint came or went: a list that holds the footer as a row's widget
+  // lays the row out again.
   void heightChanged();
 
  private:

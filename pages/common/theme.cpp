@@ -130,6 +130,9 @@ QLabel[qmRole="noticeText"] { color: {onSurfaceVariant}; background: transparent
 *[qmRole="plate"] { background: {plate}; border-radius: {radiusLarge}px; }
 QLabel[qmPlate="true"] { background: {plate}; border-radius: {radiusSmall}px;
   padding: {gap4}px {gap12}px; }
+QPushButton[qmPlate="true"] { background: {plate}; }
+QPushButton[qmPlate="true"]:hover { background: {plateHover}; }
+QPushButton[qmPlate="true"]:pressed { background: {platePressed}; }
 QToolButton[qmPlate="true"] { background: {plate}; }
 QToolButton[qmPlate="true"]:hover { background: {plateHover}; }
 QToolButton[qmPlate="true"]:pressed { background: {platePressed}; }

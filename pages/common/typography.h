@@ -72,7 +72,7 @@ void setTypeRole(QWidget* widget, TypeRole role);
 // Marks the widget with a role of the style sheet ("text", "tonal", "outlinedError", ...); a
 // widget already styled is styled again.
 void setStyleRole(QWidget* widget, const char* role);
-// Gives a label or an icon button a plate of its own under it, for where it would otherwise lie
+// Gives a label or a button a plate of its own under it, for where it would otherwise lie
 // on the background image; it keeps its style role.
 void putOnPlate(QWidget* widget);
 // Styles the widget again after a property the style sheet reads has changed.

@@ -57,7 +57,10 @@ AdvancedSearchResults::AdvancedSearchResults(RouteContext& context, QWidget* par
   states->addWidget(m_nothing, 1);
 
   m_message = centredMessage("searchResultsMessage", this);
-  states->addWidget(m_message, 1);
+  // The texts of the results lie on plates of their own, as large as they are: the page may
+  // show a background image.
+  putOnPlate(m_message);
+  states->addWidget(m_message, 1, Qt::AlignCenter);
 
   m_rows = new QWidget(this);
   m_rows->setObjectName(QStringLiteral("searchResultsRows"));
@@ -65,8 +68,12 @@ AdvancedSearchResults::AdvancedSearchResults(RouteContext& context, QWidget* par
   column->setContentsMargins(0, 0, 0, ui::kGap16);
   column->setSpacing(0);
   m_total = makeLabel(QString(), TypeRole::label, "searchTotalTime", m_rows);
-  m_total->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin, ui::kGap8);
-  column->addWidget(m_total);
+  putOnPlate(m_total);
+  auto* totalRow = new QHBoxLayout();
+  totalRow->setContentsMargins(ui::kPageMargin, ui::kGap8, ui::kPageMargin, ui::kGap8);
+  totalRow->addWidget(m_total);
+  totalRow->addStretch(1);
+  column->addLayout(totalRow);
   m_totalGap = new QWidget(m_rows);
   m_totalGap->setObjectName(QStringLiteral("searchTotalGap"));
   m_totalGap->setFixedHeight(ui::kGap8);
@@ -96,6 +103,8 @@ AdvancedSearchResults::AdvancedSearchResults(RouteContext& context, QWidget* par
   m_noMore =
       makeLabel(qs(texts.pick("没有更多了", "No more")), TypeRole::caption, "searchNoMore", m_rows);
   setStyleRole(m_noMore, "muted");
+  putOnPlate(m_noMore);
+  putOnPlate(m_loadMore);
   footer->addStretch(1);
   footer->addWidget(m_loadMore);
   footer->addWidget(m_noMore);

@@ -23,6 +23,7 @@
 #include "pages/common/filtersheet.h"
 #include "pages/common/listrow.h"
 #include "pages/common/typography.h"
+#include "tests/pages/common/overimage.h"
 #include "tests/pages/common/sectionfixture.h"
 
 namespace qm::pages {
@@ -489,6 +490,18 @@ TEST(FilterBanner, FollowsTheFilterAndItsCloseButtonResetsIt) {
   container.notifier(engine::filterProvider).set(SearchModel{.includeDeleted = true});
   EXPECT_FALSE(banner.isHidden());
   EXPECT_EQ(banner.chips().front().kind, BannerChip::Kind::warning);
+}
+
+TEST(FilterBanner, OverABackgroundImageItsChipsAndCloseIconLieOnPlates) {
+  test::SectionFixture fixture;
+  auto& container = fixture.container();
+  FilterBanner banner(fixture.texts, container);
+  container.notifier(engine::filterProvider).set(SearchModel{.includeChildren = true});
+  banner.resize(600, banner.sizeHint().height());
+  banner.show();
+  QApplication::processEvents();
+  ASSERT_NE(banner.clearButton(), nullptr);
+  EXPECT_EQ(test::textsOnTheImage(banner), std::vector<std::string>());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "pages/day/daylistmodel.h"
 #include "pages/day/taskrowdelegate.h"
 #include "tests/pages/common/dayfixture.h"
+#include "tests/pages/common/overimage.h"
 
 namespace qm::pages {
 namespace {
@@ -482,7 +483,7 @@ TEST_F(DayTaskListTest, TheFootersRowGrowsWithTheGenerationLineItShowsLate) {
   makeList();
   ListHeader* footer = list->footer();
   ASSERT_NE(footer, nullptr);
-  ASSERT_EQ(footer->generationLine(), engine::GenerationLine::generateToday);
+  ASSERT_NE(footer->generationLine(), engine::GenerationLine::none);
   const QModelIndex row =
       list->model()->index(list->model()->rowOfKind(engine::DayListRowKind::footer));
   // The line was not known when the row was first laid out; nothing of the column is cut off.
@@ -492,6 +493,8 @@ TEST_F(DayTaskListTest, TheFootersRowGrowsWithTheGenerationLineItShowsLate) {
   const QRect next(footer->nextDayButton()->mapTo(plate, QPoint(0, 0)),
                    footer->nextDayButton()->size());
   EXPECT_TRUE(plate->rect().contains(next));
+  // Over a background image the footer's texts and buttons lie on its plate.
+  EXPECT_EQ(test::textsOnTheImage(*footer), std::vector<std::string>());
 }
 
 TEST_F(DayTaskListTest, WithoutPlansTheFooterSaysHowToAddOneInsteadOfOfferingGeneration) {

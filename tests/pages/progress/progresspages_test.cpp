@@ -27,6 +27,7 @@
 #include "pages/progress/progresslogspage.h"
 #include "pages/progress/progresssummarysection.h"
 #include "tests/pages/common/dayfixture.h"
+#include "tests/pages/common/overimage.h"
 
 namespace qm::test {
 namespace {
@@ -430,6 +431,26 @@ TEST_F(ProgressRoutesTest, TheLogRouteShowsTheModesEntriesWithTheUnit) {
   ASSERT_EQ(timedLogs->tileCount(), 1);
   EXPECT_TRUE(timedLogs->tiles()[0]->row()->titleLabel()->text().startsWith(
       QStringLiteral("Task Linked: +5m (")));
+}
+
+TEST_F(ProgressRoutesTest, OverABackgroundImageEveryTextOfTheChangeLogLiesOnAPlate) {
+  const model::UuidBytes uuid = addAccount("Push-ups");
+  dao().adjustProgressAccount(uuid, {}, 1, model::ProgressLogReason::manualAdjust, 3);
+  dao().adjustProgressAccount(uuid, {}, 1, model::ProgressLogReason::manualAdjust, -1);
+  std::unique_ptr<QWidget> page(pageAt("/progress/" + uuid.toRouteId() + "/logs?mode=count"));
+  ASSERT_NE(page, nullptr);
+  page->resize(600, 400);
+  page->show();
+  QApplication::processEvents();
+  EXPECT_EQ(test::textsOnTheImage(*page), std::vector<std::string>());
+
+  // And the line a log without entries shows.
+  const model::UuidBytes empty = addAccount("Sit-ups");
+  std::unique_ptr<QWidget> none(pageAt("/progress/" + empty.toRouteId() + "/logs?mode=count"));
+  none->resize(600, 400);
+  none->show();
+  QApplication::processEvents();
+  EXPECT_EQ(test::textsOnTheImage(*none), std::vector<std::string>());
 }
 
 TEST_F(ProgressRoutesTest, EscapeLeavesTheChangeLogWhereverTheFocusIs) {

@@ -8,6 +8,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
@@ -28,6 +30,7 @@
 #include "pages/settings/languageregionsection.h"
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/timezonepicker.h"
+#include "tests/pages/common/overimage.h"
 #include "tests/pages/settings/settingsfixture.h"
 
 namespace qm::pages {
@@ -208,6 +211,21 @@ TEST_F(SettingsPageTest, FieldsMarkWhatTheyCannotTake) {
   EXPECT_EQ(page.controller().value().latitude, -90.0) << "the last text that read as a number";
   EXPECT_EQ(page.controller().value().exportTaskMinTimeTakenMinutes, -1)
       << "\"abc\" left the draft, \"-1\" reads as an integer";
+}
+
+TEST_F(SettingsPageTest, OverABackgroundImageTheVersionAndTheMessagesLieOnPlates) {
+  SettingsFixture::type(latitude(), "95");
+  page.save();
+  QApplication::processEvents();
+  auto* error = page.findChild<QLabel*>(QStringLiteral("settingsErrorText"));
+  ASSERT_NE(error, nullptr);
+  ASSERT_TRUE(error->isVisible());
+  // The version line is the last line of the scrolled list.
+  page.findChild<QScrollArea*>(QStringLiteral("settingsScroll"))
+      ->verticalScrollBar()
+      ->setValue(std::numeric_limits<int>::max());
+  QApplication::processEvents();
+  EXPECT_EQ(test::textsOnTheImage(page), std::vector<std::string>());
 }
 
 TEST_F(SettingsPageTest, NotANumberNeverReachesTheDraft) {
