@@ -469,6 +469,7 @@ model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
   }
   model::Promise<std::int64_t> promise(m_scheduler);
   m_running.emplace(key, promise.future());
+  const std::weak_ptr<const bool> alive = m_alive;
   const auto finish = [this, key, promise](std::optional<std::int64_t> count,
                                            std::exception_ptr error) {
     m_running.erase(key);
@@ -483,7 +484,10 @@ model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
   try {
     fetchTaskOfDate(date, settings)
         .onComplete(
-            [this, date, settings, finish](const std::optional<PlansAndAnswer>& fetched) {
+            [this, alive, date, settings, finish](const std::optional<PlansAndAnswer>& fetched) {
+              if (alive.expired()) {
+                return;
+              }
               if (!fetched) {
                 finish(0, nullptr);
                 return;
@@ -522,7 +526,11 @@ model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
                 finish(std::nullopt, std::current_exception());
               }
             },
-            [finish](std::exception_ptr error) { finish(std::nullopt, error); });
+            [alive, finish](std::exception_ptr error) {
+              if (!alive.expired()) {
+                finish(std::nullopt, error);
+              }
+            });
   } catch (...) {
     finish(std::nullopt, std::current_exception());
   }
@@ -541,7 +549,11 @@ model::Future<std::int64_t> DayGenerator::generatePotentialTasksOfDate(
 model::Future<std::int64_t> DayGenerator::previewDay(const DateTime& date,
                                                      const model::SettingsModel& settings) {
   return fetchTaskOfDate(date, settings)
-      .then([this, date, settings](const std::optional<PlansAndAnswer>& fetched) -> std::int64_t {
+      .then([this, alive = std::weak_ptr<const bool>(m_alive), date,
+             settings](const std::optional<PlansAndAnswer>& fetched) -> std::int64_t {
+        if (alive.expired()) {
+          throw std::runtime_error("The preview's day generator was closed before it answered");
+        }
         if (!fetched) {
           return 0;
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -133,6 +134,9 @@ class DayGenerator {
   std::map<std::string, model::Future<std::int64_t>> m_running;
   std::optional<PlanCache> m_planCache;
   std::optional<PlanPatch> m_pendingPatch;
+  // A run's callbacks check it first: the generator (and the state it belongs to) may be gone
+  // before the service answers, and nobody is left to hear how the run ended.
+  std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace qm::engine

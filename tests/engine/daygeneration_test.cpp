@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "data/appdatabase.h"
@@ -188,6 +189,28 @@ TEST_F(DayGenerationTest, TwoRunsForOneDateShareOneGeneration) {
   EXPECT_EQ(await(first), 1);
   EXPECT_EQ(await(second), 1);
   EXPECT_EQ(tasksOf(day(14)), std::vector<std::string>{"Stretch"});
+}
+
+TEST_F(DayGenerationTest, ARunWhoseGeneratorIsGoneBeforeTheAnswerWritesNothing) {
+  addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})"));
+  auto gone = std::make_unique<DayGenerator>(db, scheduler, network, &reminders);
+  bool generationEnded = false;
+  gone->generateTasksOfDate(day(14, 9), settings)
+      .onComplete([&](std::int64_t) { generationEnded = true; },
+                  [&](std::exception_ptr) { generationEnded = true; });
+  std::exception_ptr previewError;
+  gone->generatePotentialTasksOfDate(day(15, 9), settings)
+      .onComplete([](std::int64_t) {}, [&](std::exception_ptr e) { previewError = e; });
+  gone.reset();
+  for (int i = 0; i < 100; ++i) {
+    scheduler.runPending();
+  }
+  // The state the generator belonged to is gone: nobody is told, and nothing is stored.
+  EXPECT_FALSE(generationEnded);
+  EXPECT_TRUE(previewError);
+  EXPECT_TRUE(tasksOf(day(14)).empty());
+  EXPECT_TRUE(previewOf(day(15)).empty());
+  EXPECT_FALSE(data::EventsInDayDao(db).findByDate(day(14)).has_value());
 }
 
 TEST_F(DayGenerationTest, ClosedCategoriesTakeNoPartAndParentsAndChildrenFireTogether) {
