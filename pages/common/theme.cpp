@@ -141,6 +141,12 @@ QToolButton:focus { border: {ring}px solid {primary}; }
 QToolButton[qmRole="onPrimaryIcon"] { color: {onPrimary}; }
 QToolButton[qmRole="onPrimaryIcon"]:hover { background: {onPrimary/hover}; }
 QToolButton[qmRole="onPrimaryIcon"]:focus { border: {ring}px solid {onPrimary}; }
+QToolButton[qmRole="filledIcon"] { background: {primary}; color: {onPrimary};
+  border: {ring}px solid {primary}; }
+QToolButton[qmRole="filledIcon"]:hover { background: {primaryHover}; }
+QToolButton[qmRole="filledIcon"]:pressed { background: {primaryPressed}; }
+QToolButton[qmRole="filledIcon"]:focus { border: {ring}px solid {onSurface}; }
+QToolButton[qmRole="filledIcon"]:disabled { background: {onSurface/pressed}; color: {onSurface/disabled}; }
 QToolButton::menu-indicator { image: none; width: 0px; }
 
 QLineEdit { min-height: {fieldInner}px; padding: 0px {gap12}px; border: {border}px solid {outline};
@@ -257,6 +263,9 @@ QString styleSheetFor(const ColorScheme& s) {
   }
   values.emplace("primaryContainerHover",
                  hex(blend(s.onPrimaryContainer, ui::kHoverPercent, s.primaryContainer)));
+  // A filled control's states: its content colour over the primary fill.
+  values.emplace("primaryHover", hex(blend(s.onPrimary, ui::kHoverPercent, s.primary)));
+  values.emplace("primaryPressed", hex(blend(s.onPrimary, ui::kPressedPercent, s.primary)));
   values.emplace("chipFill", hex(blend(s.primary, ui::kSelectedTintPercent, s.surface)));
   values.emplace("chipHover",
                  hex(blend(s.primary, ui::kSelectedTintPercent + ui::kHoverPercent, s.surface)));
