@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -453,6 +454,21 @@ DayTaskList::DayTaskList(PageContext context, state::ProviderContainer& containe
   m_states->setCurrentIndex(0);
 }
 
+bool DayTaskList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_footer && event->type() == QEvent::LayoutRequest) {
+    QPointer<DayListView> view = m_view;
+    QMetaObject::invokeMethod(
+        m_view,
+        [view] {
+          if (view) {
+            view->doItemsLayout();
+          }
+        },
+        Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void DayTaskList::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (m_started || m_startPosted) {
@@ -617,6 +633,9 @@ void DayTaskList::placeRowWidgets() {
       next->setToolTip(withShortcut(next->toolTip(), QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
     }
     m_view->setIndexWidget(m_model->index(footerRow), m_footer);
+    // Its lines come and go with the day's state (the generation line, the day start): the
+    // row follows its height.
+    m_footer->installEventFilter(this);
     made = true;
   }
   const int filterRow = m_model->rowOfKind(engine::DayListRowKind::filterBanner);

@@ -169,6 +169,7 @@ class DayTaskList final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void shown(const std::vector<model::TaskWrapper>& items);
