@@ -48,6 +48,8 @@ struct TextInputDialogRequest {
 struct ListDialogRow {
   std::string text;
   bool selected = false;
+  // A glyph of the icon font before the text; 0 for none.
+  char16_t icon = 0;
   friend bool operator==(const ListDialogRow&, const ListDialogRow&) = default;
 };
 
@@ -56,6 +58,8 @@ struct ListDialogRequest {
   std::string title;
   std::vector<ListDialogRow> rows;
   std::string cancelLabel;
+  // The selected row also carries a check mark at its end, in the primary colour.
+  bool checkSelected = false;
 };
 
 // Where a dialog with content of its own appears: centred over the window, or as a sheet rising

@@ -35,28 +35,47 @@ const char* roleOf(ButtonStyle style) {
   return "text";
 }
 
-// A row of the list dialog: its text cut with an ellipsis, the chosen row tinted with the
-// primary colour, the keyboard's row ringed.
+// A row of the list dialog: its icon, if any, then its text cut with an ellipsis, the chosen row
+// tinted with the primary colour (and, where the dialog asks, checked at its end), the keyboard's
+// row ringed.
 class SelectRowDelegate final : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  SelectRowDelegate(bool checkSelected, QObject* parent)
+      : QStyledItemDelegate(parent), m_checkSelected(checkSelected) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     const ColorScheme& scheme = activeColorScheme();
+    const bool selected = index.data(SelectListModel::SelectedRole).toBool();
     painter->save();
-    if (index.data(SelectListModel::SelectedRole).toBool()) {
+    if (selected) {
       painter->fillRect(opt.rect, withOpacity(scheme.primary, ui::kSelectedTintPercent));
     }
     if (opt.state & QStyle::State_MouseOver) {
       painter->fillRect(opt.rect, withOpacity(scheme.onSurface, ui::kHoverPercent));
     }
     const bool focused = (opt.state & QStyle::State_HasFocus) != 0;
-    painter->restore();
     opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
     opt.rect.adjust(ui::kDialogPadding, 0, -ui::kDialogPadding, 0);
+    painter->setFont(iconFont(ui::kRowIconSize));
+    if (const auto icon = static_cast<char16_t>(index.data(SelectListModel::IconRole).toInt())) {
+      painter->setPen(toQColor(scheme.onSurfaceVariant));
+      painter->drawText(QRect(opt.rect.left(), opt.rect.top(), ui::kRowIconSize, opt.rect.height()),
+                        Qt::AlignCenter, QString(QChar(icon)));
+      opt.rect.setLeft(opt.rect.left() + ui::kRowIconSize + ui::kGap16);
+    }
+    if (m_checkSelected && selected) {
+      painter->setPen(toQColor(scheme.primary));
+      painter->drawText(QRect(opt.rect.right() + 1 - ui::kRowIconSize, opt.rect.top(),
+                              ui::kRowIconSize, opt.rect.height()),
+                        Qt::AlignCenter, iconGlyph(Icon::check));
+    }
+    if (m_checkSelected) {
+      opt.rect.setRight(opt.rect.right() - ui::kRowIconSize - ui::kGap16);
+    }
+    painter->restore();
     opt.palette.setColor(QPalette::Text, toQColor(scheme.onSurface));
     QStyledItemDelegate::paint(painter, opt, index);
     if (focused) {
@@ -72,6 +91,9 @@ class SelectRowDelegate final : public QStyledItemDelegate {
     size.setHeight(ui::kDialogRowHeight);
     return size;
   }
+
+ private:
+  bool m_checkSelected;
 };
 
 // Sees the Enter that the panel's controls left alone, as it passes up to the panel.
@@ -254,7 +276,7 @@ ListDialog::ListDialog(const ListDialogRequest& request, QWidget* parent)
   auto* model = new SelectListModel(request.rows, m_list);
   m_list->setObjectName(QStringLiteral("dialogList"));
   m_list->setModel(model);
-  m_list->setItemDelegate(new SelectRowDelegate(m_list));
+  m_list->setItemDelegate(new SelectRowDelegate(request.checkSelected, m_list));
   m_list->setSelectionMode(QAbstractItemView::NoSelection);
   m_list->setTextElideMode(Qt::ElideRight);
   m_list->setWordWrap(false);
@@ -268,7 +290,11 @@ ListDialog::ListDialog(const ListDialogRequest& request, QWidget* parent)
   const QFontMetrics metrics(m_list->font());
   int widest = 0;
   for (const ListDialogRow& row : request.rows) {
-    widest = std::max(widest, metrics.horizontalAdvance(qs(row.text)));
+    const int icon = row.icon != 0 ? ui::kRowIconSize + ui::kGap16 : 0;
+    widest = std::max(widest, metrics.horizontalAdvance(qs(row.text)) + icon);
+  }
+  if (request.checkSelected) {
+    widest += ui::kRowIconSize + ui::kGap16;
   }
   const int rowWidth = widest + 2 * ui::kDialogPadding + 2 * m_list->frameWidth() + ui::kGap8;
   setMinimumWidth(std::clamp(rowWidth, ui::kDialogMinWidth, ui::kDialogMaxWidth));

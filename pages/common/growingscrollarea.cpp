@@ -2,10 +2,8 @@
 
 #include <QDialog>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
-#include <QScrollBar>
 #include <algorithm>
 
 #include "pages/common/uimetrics.h"

@@ -73,7 +73,8 @@ void ScriptedDialogPresenter::showList(const ListDialogRequest& request,
               .message = {},
               .buttons = {DialogButton{
                   .label = request.cancelLabel, .value = "cancel", .objectName = {}}},
-              .rows = request.rows},
+              .rows = request.rows,
+              .checkSelected = request.checkSelected},
        [answer = std::move(answer), count = request.rows.size()](const Scripted& scripted) {
          if (scripted.form == Scripted::Form::dismiss) {
            answer(std::nullopt);

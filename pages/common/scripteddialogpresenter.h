@@ -51,6 +51,8 @@ class ScriptedDialogPresenter final : public DialogPresenter {
     std::string message;  // message dialogs; the hint of a text input
     std::vector<DialogButton> buttons;
     std::vector<ListDialogRow> rows;
+    // A list dialog's request for a check on its selected row.
+    bool checkSelected = false;
     // The content of a content dialog while it is open, for the test to work in; it goes once
     // the dialog has answered.
     QPointer<QWidget> content{};

@@ -25,6 +25,8 @@ QVariant SelectListModel::data(const QModelIndex& index, int role) const {
       return qs(row.text);
     case SelectedRole:
       return row.selected;
+    case IconRole:
+      return static_cast<int>(row.icon);
     default:
       return {};
   }

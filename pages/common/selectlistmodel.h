@@ -12,7 +12,8 @@ class SelectListModel final : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  enum Role { SelectedRole = Qt::UserRole + 1 };
+  // IconRole: the row's glyph of the icon font as a number, 0 for none.
+  enum Role { SelectedRole = Qt::UserRole + 1, IconRole };
 
   explicit SelectListModel(std::vector<ListDialogRow> rows, QObject* parent = nullptr);
 

@@ -151,6 +151,12 @@ QToolButton:focus { border: {ring}px solid {primary}; }
 QToolButton[qmRole="onPrimaryIcon"] { color: {onPrimary}; }
 QToolButton[qmRole="onPrimaryIcon"]:hover { background: {onPrimary/hover}; }
 QToolButton[qmRole="onPrimaryIcon"]:focus { border: {ring}px solid {onPrimary}; }
+QToolButton[qmRole="filledIcon"] { background: {primary}; color: {onPrimary};
+  border: {ring}px solid {primary}; }
+QToolButton[qmRole="filledIcon"]:hover { background: {primaryHover}; }
+QToolButton[qmRole="filledIcon"]:pressed { background: {primaryPressed}; }
+QToolButton[qmRole="filledIcon"]:focus { border: {ring}px solid {onSurface}; }
+QToolButton[qmRole="filledIcon"]:disabled { background: {onSurface/pressed}; color: {onSurface/disabled}; }
 QToolButton::menu-indicator { image: none; width: 0px; }
 
 QLineEdit { min-height: {fieldInner}px; padding: 0px {gap12}px; border: {border}px solid {outline};
@@ -270,6 +276,9 @@ QString styleSheetFor(const ColorScheme& s) {
   values.emplace("plate", hex(plateColor(s)));
   values.emplace("plateHover", hex(blend(s.onSurface, ui::kHoverPercent, plateColor(s))));
   values.emplace("platePressed", hex(blend(s.onSurface, ui::kPressedPercent, plateColor(s))));
+  // A filled control's states: its content colour over the primary fill.
+  values.emplace("primaryHover", hex(blend(s.onPrimary, ui::kHoverPercent, s.primary)));
+  values.emplace("primaryPressed", hex(blend(s.onPrimary, ui::kPressedPercent, s.primary)));
   values.emplace("chipFill", hex(blend(s.primary, ui::kSelectedTintPercent, s.surface)));
   values.emplace("chipHover",
                  hex(blend(s.primary, ui::kSelectedTintPercent + ui::kHoverPercent, s.surface)));

@@ -1,8 +1,11 @@
 #include "pages/common/widgets.h"
 
+#include <QColor>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -74,6 +77,19 @@ QToolButton* makeIconButton(Icon icon, const QString& toolTip, std::string_view 
     setStyleRole(button, role);
   }
   return button;
+}
+
+QIcon makeGlyphIcon(Icon icon, int size, const QColor& colour) {
+  // Drawn at twice the size, so that it stays sharp on a screen scaled up.
+  QPixmap pixmap(size * 2, size * 2);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(colour);
+  painter.setFont(iconFont(size));
+  painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, iconGlyph(icon));
+  painter.end();
+  return QIcon(pixmap);
 }
 
 QLabel* makeLabel(const QString& text, TypeRole type, std::string_view objectName,

@@ -5,6 +5,9 @@
 
 #include "pages/common/typography.h"
 
+class QColor;
+class QIcon;
+
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -34,6 +37,8 @@ QLabel* makeLabel(const QString& text, TypeRole type, std::string_view objectNam
 // A label showing one icon glyph.
 QLabel* makeIconLabel(Icon icon, int size, std::string_view objectName = {},
                       QWidget* parent = nullptr);
+// An icon glyph as a picture in one colour, for a control that shows an icon beside its text.
+QIcon makeGlyphIcon(Icon icon, int size, const QColor& colour);
 
 }  // namespace qm::pages
 

@@ -119,9 +119,9 @@ ProgressAccountEditor::ProgressAccountEditor(RouteContext& context,
   m_value->setAlignment(Qt::AlignCenter);
   cardColumn->addWidget(m_value);
   auto* buttons = new QHBoxLayout();
-  m_minus = makeIconButton(progressicons::kRemove, QStringLiteral("-"), "progressMinusButton", "",
-                           ui::kBarIconSize, card);
-  m_plus = makeIconButton(Icon::add, QStringLiteral("+"), "progressPlusButton", "",
+  m_minus = makeIconButton(progressicons::kRemove, QStringLiteral("-"), "progressMinusButton",
+                           "filledIcon", ui::kBarIconSize, card);
+  m_plus = makeIconButton(Icon::add, QStringLiteral("+"), "progressPlusButton", "filledIcon",
                           ui::kBarIconSize, card);
   buttons->addStretch(1);
   buttons->addWidget(m_minus);
@@ -244,9 +244,12 @@ void ProgressAccountEditor::switchMode() {
   ListDialogRequest request;
   request.objectName = "progressSwitchMode";
   request.title = texts.pick("切换模式", "Switch Mode");
-  request.rows = {{texts.pick("时间", "Time"), mode == model::ProgressDebtMode::time},
-                  {texts.pick("次数", "Count"), mode == model::ProgressDebtMode::count}};
+  request.rows = {{texts.pick("时间", "Time"), mode == model::ProgressDebtMode::time,
+                   static_cast<char16_t>(Icon::timer)},
+                  {texts.pick("次数", "Count"), mode == model::ProgressDebtMode::count,
+                   static_cast<char16_t>(progressicons::kCounter)}};
   request.cancelLabel = texts.pick("取消", "Cancel");
+  request.checkSelected = true;
   QPointer<ProgressAccountEditor> self(this);
   m_context.page.dialogs.showList(request, [self](std::optional<std::size_t> row) {
     if (!self || !row || *row > 1) {

@@ -11,6 +11,7 @@
 
 #include "engine/progressaccounts.h"
 #include "model/errors.h"
+#include "pages/common/colorscheme.h"
 #include "pages/common/newitemheader.h"
 #include "pages/common/overlays.h"
 #include "pages/common/pageheader.h"
@@ -19,6 +20,7 @@
 #include "pages/common/routecontext.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/router.h"
+#include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
@@ -94,6 +96,11 @@ void AddProgressAccountDialog::setMode(model::ProgressDebtMode mode) {
   m_count->setChecked(!time);
   setStyleRole(m_time, time ? "filled" : "tonal");
   setStyleRole(m_count, time ? "tonal" : "filled");
+  // The timer takes the colour of the segment's text, which follows the choice.
+  const ColorScheme& scheme = activeColorScheme();
+  m_time->setIcon(makeGlyphIcon(Icon::timer, ui::kRowIconSize,
+                                toQColor(time ? scheme.onPrimary : scheme.onPrimaryContainer)));
+  m_time->setIconSize(QSize(ui::kRowIconSize, ui::kRowIconSize));
 }
 
 void AddProgressAccountDialog::add() {

@@ -13,6 +13,7 @@ inline constexpr Icon kArrowForward = static_cast<Icon>(0xe5c8);  // arrow_forwa
 inline constexpr Icon kRemove = static_cast<Icon>(0xe15b);        // remove
 inline constexpr Icon kLinkOff = static_cast<Icon>(0xe16f);       // link_off
 inline constexpr Icon kUndo = static_cast<Icon>(0xe166);          // undo
+inline constexpr Icon kCounter = static_cast<Icon>(0xe3cd);       // exposure_plus_1
 
 // The icon of a log entry's reason.
 inline Icon reasonIcon(model::ProgressLogReason reason) {

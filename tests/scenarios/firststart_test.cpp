@@ -40,14 +40,14 @@ TEST_F(FirstStart, TheWindowOpensCentredOnMyDayAndStoresTheDetectedZone) {
   EXPECT_TRUE(std::filesystem::exists(profile.folder.file("quillmor.db")));
 
   // My Day, on today in that zone: 09:00 in Shanghai on Tuesday 9 June. Without plans nothing
-  // is generated, and the footer offers to generate once there are some.
+  // is generated, and the footer says how to add one instead of offering to generate.
   EXPECT_EQ(program().router().location(), "/");
   EXPECT_EQ(labelText("myDayTitle"), "My Day");
   EXPECT_EQ(need<QAbstractButton>("myDayDayLine")->text(), QStringLiteral("Tuesday, June 9"));
   EXPECT_EQ(dayRows(), Rows{});
-  auto* generate = find<QAbstractButton>("listHeaderGenerate");
-  ASSERT_NE(generate, nullptr);
-  EXPECT_EQ(generate->text(), QStringLiteral("Generate today's tasks from plans"));
+  EXPECT_EQ(find<QAbstractButton>("listHeaderGenerate"), nullptr);
+  EXPECT_EQ(labelText("listHeaderNoTasks"),
+            "No plans yet: add one in My Plans with the + button or Ctrl+N");
 }
 
 TEST_F(FirstStart, TodayIsGeneratedFromTheDataFilesPlansOnceAndShownOnMyDay) {

@@ -497,6 +497,19 @@ TEST_F(DayTaskListTest, TheFootersRowGrowsWithTheGenerationLineItShowsLate) {
   EXPECT_EQ(test::textsOnTheImage(*footer), std::vector<std::string>());
 }
 
+TEST_F(DayTaskListTest, TheFooterRowFollowsTheLinesThatComeLater) {
+  makeList();
+  ListHeader* footer = list->footer();
+  ASSERT_NE(footer, nullptr);
+  const QModelIndex row =
+      list->model()->index(list->model()->rowOfKind(engine::DayListRowKind::footer));
+  const int before = list->view()->visualRect(row).height();
+  footer->setHint("A line that was not there when the row was made");
+  f.settle();
+  EXPECT_GT(footer->sizeHint().height(), before);
+  EXPECT_GE(list->view()->visualRect(row).height(), footer->sizeHint().height());
+}
+
 TEST_F(DayTaskListTest, WithoutPlansTheFooterSaysHowToAddOneInsteadOfOfferingGeneration) {
   for (const int days : {0, 10}) {
     SCOPED_TRACE(days);

@@ -24,6 +24,7 @@
 #include "pages/progress/progressaccounteditor.h"
 #include "pages/progress/progressaccountlist.h"
 #include "pages/progress/progressaccountspage.h"
+#include "pages/progress/progressicons.h"
 #include "pages/progress/progresslogspage.h"
 #include "pages/progress/progresssummarysection.h"
 #include "tests/pages/common/dayfixture.h"
@@ -177,6 +178,8 @@ TEST_F(ProgressPagesTest, TheAddSheetIgnoresABlankNameAndAddsATrimmedOne) {
   auto* dialog = qobject_cast<pages::AddProgressAccountDialog*>(fixture.sheet.content());
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->mode(), ProgressDebtMode::time);
+  EXPECT_FALSE(dialog->timeSegment()->icon().isNull()) << "the timer icon";
+  EXPECT_TRUE(dialog->countSegment()->icon().isNull());
   dialog->nameField()->setText(QStringLiteral("   "));
   dialog->addButton()->click();
   EXPECT_TRUE(fixture.sheet.isOpen());
@@ -214,6 +217,10 @@ TEST_F(ProgressPagesTest, SaveWritesOneEntryForTheNetChange) {
   const model::UuidBytes uuid = addAccount("Push-ups");
   auto editor = openEditor(uuid);
   EXPECT_EQ(editor->valueLabel()->text().toStdString(), "0");
+  for (QToolButton* button : {editor->plusButton(), editor->minusButton()}) {
+    EXPECT_EQ(button->property("qmRole").toString(), QStringLiteral("filledIcon"))
+        << "filled, as the balance's two actions";
+  }
   fixture.dialogs.queue(Scripted::button("3"));
   editor->plusButton()->click();
   fixture.settle();
@@ -266,6 +273,11 @@ TEST_F(ProgressPagesTest, SwitchingModeAndDirectionChangeTheBalanceShown) {
   EXPECT_EQ(fixture.dialogs.last().objectName, "progressSwitchMode");
   EXPECT_FALSE(fixture.dialogs.last().rows[0].selected);
   EXPECT_TRUE(fixture.dialogs.last().rows[1].selected);
+  // A timer before "Time", a counter before "Count", and a check on the current mode.
+  EXPECT_EQ(fixture.dialogs.last().rows[0].icon, static_cast<char16_t>(pages::Icon::timer));
+  EXPECT_EQ(fixture.dialogs.last().rows[1].icon,
+            static_cast<char16_t>(pages::progressicons::kCounter));
+  EXPECT_TRUE(fixture.dialogs.last().checkSelected);
   EXPECT_EQ(editor->valueLabel()->text().toStdString(), "0s");
   fixture.dialogs.queue(Scripted::pick(1));
   editor->chooseMenuEntry("switch_mode");
