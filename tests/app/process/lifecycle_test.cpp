@@ -108,7 +108,9 @@ class ProgramRun {
   QString m_errors;
 };
 
-const QString kKeepsRunning = QStringLiteral("the program stays for its pending reminders (1)");
+// The count is left out: the test's close follows the first frame, and the stored reminders are
+// read a turn after it, so the close may come before them.
+const QString kKeepsRunning = QStringLiteral("the program stays for its pending reminders (");
 const QString kEnds = QStringLiteral("No reminder is left to ring: the program ends");
 const QString kAskedForWindow = QStringLiteral("A later start asked for the window");
 const QString kMaintenance = QStringLiteral("Start-up maintenance:");

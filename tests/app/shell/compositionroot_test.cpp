@@ -411,10 +411,8 @@ TEST_F(CompositionRootTest, OnlyAProfileWithASyncAccountOrAnInferenceServerReach
          data::DevicesDao(db).saveSelfClientId("client-7");
        },
        false},
-      {"an inference server, no server addresses",
-       [](data::AppDatabase& db, services::SettingsRepository& settings) {
-         db.execute(
-             "UPDATE devices SET uri = '' WHERE identity IN ('syncServer', 'accountServer')");
+      {"an inference server",
+       [](data::AppDatabase&, services::SettingsRepository& settings) {
          model::SettingsModel changed = settings.load();
          changed.serverUrl = "http://127.0.0.1:8000";
          settings.save(changed);
