@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kMinimum = 4.5;
 
-std::string hexOf(Argb argb) {
+std::string argbText(Argb argb) {
   char text[11];
   std::snprintf(text, sizeof text, "0x%08X", argb);
   return text;
@@ -57,7 +57,7 @@ struct Failures {
     }
     const double ratio = contrastRatio(shownOver(text, background), background);
     if (ratio < kMinimum) {
-      lines.push_back(what + ": " + hexOf(text) + " on " + hexOf(background) + " is " +
+      lines.push_back(what + ": " + argbText(text) + " on " + argbText(background) + " is " +
                       std::to_string(ratio) + ":1");
     }
   }
@@ -72,11 +72,11 @@ struct Failures {
 };
 
 std::string schemeName(const ColorScheme& s) {
-  return hexOf(s.primary) + (s.dark ? " dark" : " light");
+  return argbText(s.primary) + (s.dark ? " dark" : " light");
 }
 
 std::string colourName(const std::optional<model::Color>& colour) {
-  return colour ? "style " + hexOf(colour->argb) : "no style";
+  return colour ? "style " + argbText(colour->argb) : "no style";
 }
 
 void expectNone(const Failures& failures) {
@@ -168,7 +168,7 @@ TEST(PaletteContrast, AnyColourTakesATextThatReachesFourAndAHalfToOne) {
     for (int g = 0; g < 256; g += 15) {
       for (int b = 0; b < 256; b += 15) {
         const Argb fill = 0xFF000000U | static_cast<Argb>(r << 16 | g << 8 | b);
-        failures.check("text on " + hexOf(fill), textOnPainted(fill), fill);
+        failures.check("text on " + argbText(fill), textOnPainted(fill), fill);
       }
     }
   }
@@ -189,7 +189,7 @@ TEST(PaletteContrast, SegmentsAreReadableAndTheChosenOneStandsOut) {
       failures.check(name + " other segment", other.content, otherFill);
       // A fill apart from its neighbour's as a control's own parts need (3:1).
       EXPECT_GE(contrastRatio(chosenFill, otherFill), 3.0)
-          << name << ": the chosen segment " << hexOf(chosenFill) << " beside " << hexOf(otherFill);
+          << name << ": the chosen segment " << argbText(chosenFill) << " beside " << argbText(otherFill);
     }
   }
   expectNone(failures);
