@@ -189,7 +189,8 @@ TEST(PaletteContrast, SegmentsAreReadableAndTheChosenOneStandsOut) {
       failures.check(name + " other segment", other.content, otherFill);
       // A fill apart from its neighbour's as a control's own parts need (3:1).
       EXPECT_GE(contrastRatio(chosenFill, otherFill), 3.0)
-          << name << ": the chosen segment " << argbText(chosenFill) << " beside " << argbText(otherFill);
+          << name << ": the chosen segment " << argbText(chosenFill) << " beside "
+          << argbText(otherFill);
     }
   }
   expectNone(failures);
