@@ -109,10 +109,15 @@ class WindowlessRunTest : public testing::Test {
     });
     pump.start(50);
     bool timedOut = false;
-    QTimer::singleShot(5000, qApp, [&timedOut] {
+    // Its own timer, gone with this call: a deadline left in the event loop would fire into a
+    // later test.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    onTimeout(&deadline, [&timedOut] {
       timedOut = true;
       QApplication::quit();
     });
+    deadline.start(5000);
     QApplication::exec();
     return !timedOut;
   }
