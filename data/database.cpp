@@ -70,6 +70,10 @@ void makeFolders(const std::filesystem::path& folder, const std::filesystem::pat
 // A new file is made owner-only before SQLite opens it: its log and index files take the
 // file's permissions.
 void createPrivately(const std::filesystem::path& file) {
+  // SQLite's in-memory and temporary databases have no file of that name.
+  if (file.empty() || file == ":memory:") {
+    return;
+  }
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd >= 0) {
     ::close(fd);

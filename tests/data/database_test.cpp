@@ -115,6 +115,19 @@ TEST(DatabaseOpening, ANewFileAndItsCompanionsAreTheOwnersOnlyAndSoAreNewFolders
   EXPECT_EQ(bits(dir.path() / "made"), perms::owner_all);
 }
 
+TEST(DatabaseOpening, AnInMemoryDatabaseLeavesNoFileBehind) {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  {
+    Database db(":memory:", smallSchema(), scheduler);
+    db.execute("INSERT INTO a (name) VALUES ('x')");
+  }
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST(DatabaseOpening, AFailedCreationIsFinalAndLeavesVersionZero) {
   test::TempDir dir;
   test::ManualScheduler scheduler;
