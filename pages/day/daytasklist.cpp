@@ -88,9 +88,9 @@ void DayListView::reserveBottom(int height) {
   }
 }
 
-void DayListView::ensureCurrentRow() {
+bool DayListView::ensureCurrentRow() {
   if (!model() || isTaskRow(currentIndex())) {
-    return;
+    return model() != nullptr;
   }
   int chosen = -1;
   if (const std::optional<model::UuidBytes>& last = m_list.lastActed()) {
@@ -111,10 +111,16 @@ void DayListView::ensureCurrentRow() {
     // Only the current row moves: the scroll position stays where the user left it.
     selectionModel()->setCurrentIndex(model()->index(chosen, 0), QItemSelectionModel::NoUpdate);
   }
+  return chosen >= 0;
 }
 
 void DayListView::focusInEvent(QFocusEvent* event) {
-  ensureCurrentRow();
+  if (!ensureCurrentRow()) {
+    // Without a task row the list has nothing to show the focus on: it goes on to the next
+    // control (the footer's), so the keyboard never rests where no ring can be seen.
+    focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+    return;
+  }
   ReorderListView::focusInEvent(event);
 }
 
@@ -601,9 +607,10 @@ void DayTaskList::shown(const std::vector<model::TaskWrapper>& items) {
   if (!listsDay()) {
     fitToRows();
   }
-  if (m_view->hasFocus()) {
-    // A list that has the keyboard always has a row for it, also after its row went away.
-    m_view->ensureCurrentRow();
+  if (m_view->hasFocus() && !m_view->ensureCurrentRow()) {
+    // A list that has the keyboard always has a row for it, also after its row went away; a
+    // list left without one hands the keyboard on.
+    m_view->passFocusOn();
   }
   emit listed(static_cast<int>(m_model->layout().listItems.size()));
   // The scroll waits for the frame of these rows, and only a chosen day asks for it.

@@ -53,8 +53,10 @@ class DayListView final : public ReorderListView {
   void reserveBottom(int height);
   int reservedBottom() const { return m_reserved; }
   // Gives the view a current task row when it has none: the row acted on last, or the first
-  // open task, or the first task.
-  void ensureCurrentRow();
+  // open task, or the first task. False when there is no task row to give.
+  bool ensureCurrentRow();
+  // Hands the keyboard on to the next control in the tab order.
+  void passFocusOn() { focusNextPrevChild(true); }
 
  protected:
   bool rowMoves(const QModelIndex& index) const override;

@@ -177,6 +177,24 @@ TEST_F(DayTaskListTest, AStoredReminderShowsItsClockOnlyWhileNotificationsReachT
   }
 }
 
+TEST_F(DayTaskListTest, TheKeyboardLeavesAListWithoutTaskRowsForAControlThatShowsIt) {
+  const model::UuidBytes only = f.addTask({.content = "only", .seq = 1024});
+  makeList();
+  f.host.activateWindow();
+  makeCurrent(list->model()->rowOfItem(only));
+  ASSERT_TRUE(list->view()->hasFocus());
+  // The last row goes: no ring could be drawn on the list, so the keyboard moves on.
+  press(Qt::Key_Delete);
+  EXPECT_TRUE(f.storedTask(only)->deleted);
+  EXPECT_FALSE(list->view()->hasFocus());
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused->isVisible());
+  // Tab coming back to the empty list passes it too.
+  list->view()->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(list->view()->hasFocus());
+}
+
 TEST_F(DayTaskListTest, DeleteSendsALiveTaskToTheTrashAndTheMenuCopiesIt) {
   const model::UuidBytes keep = f.addTask({.content = "keep", .seq = 1024});
   const model::UuidBytes drop = f.addTask({.content = "drop", .seq = 2048});
