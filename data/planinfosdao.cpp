@@ -62,6 +62,15 @@ model::Stream<std::vector<model::Plan>> PlanInfosDao::watchCategoriesWithPlans(
   });
 }
 
+model::Stream<bool> PlanInfosDao::watchAnyLivePlan() const {
+  AppDatabase* db = &m_db;
+  return m_db.watchStream({"plan_infos"}, [db] {
+    return db->queryScalar<std::int64_t>(
+                 "SELECT EXISTS (SELECT 1 FROM plan_infos WHERE deleted = 0)")
+               .value_or(0) != 0;
+  });
+}
+
 std::vector<model::Plan> PlanInfosDao::getPlans() const {
   return plansOf(m_db.select(m_db.planInfos(), "SELECT * FROM plan_infos WHERE deleted = 0"));
 }

@@ -26,6 +26,8 @@ class PlanInfosDao {
   // then by plan seq; deleted plans only when asked. A plan of a deleted or unknown category is
   // listed too.
   model::Stream<std::vector<model::Plan>> watchCategoriesWithPlans(bool includeDeleted) const;
+  // Whether any plan not deleted is stored, told again after every write to the plans.
+  model::Stream<bool> watchAnyLivePlan() const;
 
   // Not deleted, in no defined order.
   std::vector<model::Plan> getPlans() const;

@@ -295,9 +295,11 @@ std::optional<DayGenerator::PlanPatch> DayGenerator::cachePatch(const PlansAndAn
   for (const Plan& plan : written) {
     const auto it = std::find_if(m_planCache->plans.begin(), m_planCache->plans.end(),
                                  [&](const Plan& p) { return p.uuid == plan.uuid; });
-    // A plan deleted, moved or re-parented changes which plans take part: read them all again.
+    // A plan deleted, moved, re-parented or left with or without a trigger changes which plans
+    // take part: read them all again.
     if (it == m_planCache->plans.end() || plan.deleted != it->deleted ||
-        plan.category != it->category || plan.link.parentId != it->link.parentId) {
+        plan.category != it->category || plan.link.parentId != it->link.parentId ||
+        plan.model.trigger.empty() != it->model.trigger.empty()) {
       return std::nullopt;
     }
   }

@@ -16,8 +16,7 @@ model::Stream<std::vector<model::PlanCatg>> planCategories(state::Ref& ref) {
 }
 
 model::Stream<bool> anyPlanStored(state::Ref& ref) {
-  return model::mapStream(data::PlanInfosDao(watchedDatabase(ref)).watchCategoriesWithPlans(false),
-                          [](const std::vector<model::Plan>& plans) { return !plans.empty(); });
+  return data::PlanInfosDao(watchedDatabase(ref)).watchAnyLivePlan();
 }
 
 model::Stream<model::PlansByCategory> plansByCategory(state::Ref& ref, const bool& includeDeleted) {

@@ -87,12 +87,11 @@ Platform desktopPlatform() {
   platform.scheduler = scheduler;
   platform.databaseFile = data::fileInDocuments(&documentsFolder);
   platform.downloadsFolder = &desktopDownloadsFolder;
-  platform.transport =
-      std::make_shared<OnDemandHttpTransport>(*scheduler, networkModuleOfProgram());
+  const auto networkModule = networkModuleOfProgram();
+  platform.transport = std::make_shared<OnDemandHttpTransport>(*scheduler, networkModule);
   // The sync client's credential store and connectivity watch, from the same module.
-  platform.credentials =
-      std::make_shared<OnDemandCredentialStore>(*scheduler, networkModuleOfProgram());
-  platform.connectivity = std::make_shared<OnDemandConnectivitySource>(networkModuleOfProgram());
+  platform.credentials = std::make_shared<OnDemandCredentialStore>(*scheduler, networkModule);
+  platform.connectivity = std::make_shared<OnDemandConnectivitySource>(networkModule);
   // One store per process: every request after the first gets the same one.
   // Shared by every copy of the access function (the window's, the geometry keeper's, the
   // root's): a store per copy would be several stores over one file.

@@ -110,10 +110,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       QApplication::setQuitOnLastWindowClosed(true);
-      instance.serve([&root] {
-        root.window().raise();
-        root.window().activateWindow();
-      });
+      instance.serve([&root] { root.showWindow(); });
       return QApplication::exec();
     }
     qm::app::WindowlessRun windowless(root, background);

@@ -149,11 +149,7 @@ void MainWindow::showDatabaseProblem(const engine::DatabaseRefusal& refusal) {
   if (m_background) {
     m_background->hide();
   }
-  layout()->addWidget(m_databaseProblem);
-  m_drawer->raise();
-  m_sheet->raise();
-  m_snackbars->raise();
-  m_databaseProblem->show();
+  mountNotice(m_databaseProblem);
 }
 
 void MainWindow::showPreferencesProblem(const PreferencesProblem& problem,
@@ -162,13 +158,18 @@ void MainWindow::showPreferencesProblem(const PreferencesProblem& problem,
     return;
   }
   m_texts = &texts;
-  setWindowTitle(pages::qs(appTitle(texts)));
+  showProductTitle(*this, texts);
   m_preferencesProblem = new PreferencesProblemNotice(problem, texts, this);
-  layout()->addWidget(m_preferencesProblem);
+  mountNotice(m_preferencesProblem);
+}
+
+void MainWindow::mountNotice(QWidget* notice) {
+  layout()->addWidget(notice);
+  // The overlays stay above it.
   m_drawer->raise();
   m_sheet->raise();
   m_snackbars->raise();
-  m_preferencesProblem->show();
+  notice->show();
 }
 
 void MainWindow::openMenu() {

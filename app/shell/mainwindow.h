@@ -86,6 +86,8 @@ class MainWindow final : public QWidget, public LocalizationScope {
   pages::QtDialogPresenter& dialogs() const { return *m_dialogs; }
 
  private:
+  // Puts a notice that replaces the pages in the window, under the overlays.
+  void mountNotice(QWidget* notice);
   pages::RouteContext contextFor(bool isRoot);
   // The editor frame of the page shown, none when it is no editor.
   pages::EntityEditor* currentEditor() const;

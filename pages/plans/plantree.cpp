@@ -204,9 +204,15 @@ void PlanTree::reorder(int oldIndex, int newIndex) {
     if (static_cast<std::size_t>(oldIndex) < shown.size()) {
       m_movedPlan = shown[static_cast<std::size_t>(oldIndex)].uuid;
     }
-    PageServices(m_container)
-        .plans()
-        .move(shown, static_cast<std::size_t>(oldIndex), static_cast<std::size_t>(newIndex));
+    try {
+      PageServices(m_container)
+          .plans()
+          .move(shown, static_cast<std::size_t>(oldIndex), static_cast<std::size_t>(newIndex));
+    } catch (...) {
+      // A move that failed brings no list to place the keyboard in.
+      m_movedPlan.reset();
+      throw;
+    }
     const int landed = newIndex > oldIndex ? newIndex - 1 : newIndex;
     if (landed >= 0 && landed < m_model->rowCount()) {
       m_view->setCurrentIndex(m_model->index(landed));
