@@ -22,16 +22,21 @@ model::Future<SearchState> AdvancedSearchNotifier::build(state::Ref& ref) {
     return model::Future<SearchState>::ready(ref.scheduler(), SearchState{.notInSearch = true});
   }
   try {
+    m_readMark = m_database->changeMark(std::string(data::IndependentTasks::sqlName));
     std::vector<model::TaskWrapper> page = fetchPage();
     advanceCursor(page);
     const bool full = page.size() == pageSize;
-    // The watch's first run, on a later turn, reads the pages again too: a write in between is
-    // not missed, and an unchanged read leaves the state alone. A re-read that fails is logged
-    // and the results stay as they were.
+    // The watch's first run comes on a later turn: a write in between moved the mark and is not
+    // missed, and without one the pages just read are not read again. A re-read that fails is
+    // logged and the results stay as they were.
     m_changes = m_database->watch(
         {std::string(data::IndependentTasks::sqlName)}, [] { return 0; },
         [this](int) {
           try {
+            if (m_readMark && m_database->changeMark(
+                                  std::string(data::IndependentTasks::sqlName)) == *m_readMark) {
+              return;
+            }
             reloadLoaded();
           } catch (const std::exception& e) {
             model::logWarning(std::string("Search results not read again: ") + e.what());
@@ -82,6 +87,8 @@ void AdvancedSearchNotifier::reloadLoaded() {
   }
   const std::size_t loaded = current.value()->items.size();
   const std::optional<Cursor> before = m_cursor;
+  const data::Database::ChangeMark reading =
+      m_database->changeMark(std::string(data::IndependentTasks::sqlName));
   m_cursor.reset();
   SearchState next;
   bool full = false;
@@ -97,6 +104,7 @@ void AdvancedSearchNotifier::reloadLoaded() {
     throw;
   }
   next.hasMore = full;
+  m_readMark = reading;
   if (next != *current.value()) {
     setState(state::AsyncValue<SearchState>::data(std::move(next)));
   }

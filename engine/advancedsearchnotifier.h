@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/database.h"
 #include "data/independenttasksdao.h"
 #include "engine/searchstate.h"
 #include "model/future.h"
@@ -57,6 +58,9 @@ class AdvancedSearchNotifier : public state::AsyncNotifier<SearchState> {
   data::AppDatabase* m_database = nullptr;
   std::optional<Cursor> m_cursor;
   model::Subscription m_changes;
+  // The task table's mark when the loaded pages were read: a watch turn under the same mark has
+  // nothing new to read.
+  std::optional<data::Database::ChangeMark> m_readMark;
 };
 
 }  // namespace qm::engine

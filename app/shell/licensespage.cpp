@@ -33,21 +33,6 @@ namespace qm::app {
 namespace ui = pages::ui;
 using pages::qs;
 
-namespace {
-
-// Escape goes back as the header's back button does; the first page has none.
-bool goBackOnEscape(QKeyEvent* event, pages::PageHeader* header, bool isRoot) {
-  if (event->key() != Qt::Key_Escape || (event->modifiers() & ~Qt::KeypadModifier) != 0 || isRoot ||
-      header == nullptr) {
-    return false;
-  }
-  event->accept();
-  header->leadingButton()->click();
-  return true;
-}
-
-}  // namespace
-
 // ---- The list ----------------------------------------------------------------------------------
 
 PackageListModel::PackageListModel(std::vector<PackageRecord> packages, QObject* parent)
@@ -209,7 +194,7 @@ bool LicensesPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LicensesPage::keyPressEvent(QKeyEvent* event) {
-  if (!goBackOnEscape(event, m_header, m_context.isRoot)) {
+  if (!pages::goBackOnEscape(event, m_header, m_context.isRoot)) {
     QWidget::keyPressEvent(event);
   }
 }
@@ -307,7 +292,7 @@ LicenseDetailPage::LicenseDetailPage(pages::RouteContext& context, const Package
 }
 
 void LicenseDetailPage::keyPressEvent(QKeyEvent* event) {
-  if (!goBackOnEscape(event, m_header, m_isRoot)) {
+  if (!pages::goBackOnEscape(event, m_header, m_isRoot)) {
     QWidget::keyPressEvent(event);
   }
 }

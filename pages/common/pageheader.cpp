@@ -1,6 +1,7 @@
 #include "pages/common/pageheader.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <functional>
@@ -53,6 +54,16 @@ PageHeader::PageHeader(RouteContext& context, const std::string& title, QWidget*
   // The title starts where My Day's and the editors' titles start.
   bar->addSpacing(ui::kGap4);
   bar->addWidget(m_title, 1);
+}
+
+bool goBackOnEscape(QKeyEvent* event, PageHeader* header, bool isRoot) {
+  if (event->key() != Qt::Key_Escape || (event->modifiers() & ~Qt::KeypadModifier) != 0 || isRoot ||
+      header == nullptr) {
+    return false;
+  }
+  event->accept();
+  header->leadingButton()->click();
+  return true;
 }
 
 }  // namespace qm::pages

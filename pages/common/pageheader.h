@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <string>
 
+class QKeyEvent;
 class QLabel;
 class QToolButton;
 
@@ -25,5 +26,9 @@ class PageHeader final : public QWidget {
   QToolButton* m_leading;
   QLabel* m_title;
 };
+
+// Escape goes back as the header's back button does; the first page has none. True when the
+// key was taken.
+bool goBackOnEscape(QKeyEvent* event, PageHeader* header, bool isRoot);
 
 }  // namespace qm::pages

@@ -114,14 +114,9 @@ std::vector<ProgressLogTile*> ProgressLogsPage::tiles() const {
 }
 
 void ProgressLogsPage::keyPressEvent(QKeyEvent* event) {
-  // Escape goes back as the header's back button does; the first page has none.
-  if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == 0 &&
-      !m_isRoot) {
-    event->accept();
-    m_header->leadingButton()->click();
-    return;
+  if (!goBackOnEscape(event, m_header, m_isRoot)) {
+    QWidget::keyPressEvent(event);
   }
-  QWidget::keyPressEvent(event);
 }
 
 }  // namespace qm::pages

@@ -108,14 +108,9 @@ void SearchPage::orderTabs() {
 }
 
 void SearchPage::keyPressEvent(QKeyEvent* event) {
-  // Escape goes back as the header's back button does; the first page has none.
-  if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == 0 &&
-      !m_context.isRoot) {
-    event->accept();
-    m_pageHeader->leadingButton()->click();
-    return;
+  if (!goBackOnEscape(event, m_pageHeader, m_context.isRoot)) {
+    QWidget::keyPressEvent(event);
   }
-  QWidget::keyPressEvent(event);
 }
 
 void SearchPage::showEvent(QShowEvent* event) {
