@@ -286,6 +286,18 @@ TEST_F(DayGenerationTest, PlansOrCategoriesEditedBetweenTwoDaysAreReadAfresh) {
   EXPECT_EQ(next->stored, loadPlansToInfer(db));
 }
 
+TEST_F(DayGenerationTest, APlanWhoseOnlyTriggerIsUsedUpLeavesThePlansItWasReadWith) {
+  addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})"));
+  addPlan(plan(R"("Once")", R"({"pattern":"DateRP","on":["Mon"]})"));
+  clock.clock().set(day(14, 9));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 9), settings)), 2);
+  EXPECT_EQ(tasksOf(day(14)), (std::vector<std::string>{"Stretch", "Once"}));
+  // Its trigger fired through, so the plan takes no part any more, as a fresh read says.
+  const std::optional<PlansAndAnswer> next = await(generator.fetchTaskOfDate(day(15, 9), settings));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->stored, loadPlansToInfer(db));
+}
+
 TEST_F(DayGenerationTest, EditedPreviewsCarryOverAndThePreviewStoresNoState) {
   addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})", R"(,"at":"08:00")"));
   addPlan(plan(R"("Read")", R"({"pattern":"DateRP","every":"day"})"));
