@@ -7,6 +7,12 @@ target_compile_options(quillmor_flags INTERFACE
   -Woverloaded-virtual -Wimplicit-fallthrough)
 target_include_directories(quillmor_flags INTERFACE ${PROJECT_SOURCE_DIR})
 
+# Debug information as line tables only: a backtrace still names files and lines, and the build
+# takes a third of the disk (full information is some 90% of every test program, and the CI
+# machine holds one build at a time). Coming after the build type's -g, -g1 wins; a Debug build
+# keeps everything for the debugger.
+target_compile_options(quillmor_flags INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
+
 # The tree builds without a warning, in every build (normal, sanitizers, fuzzing); a new one
 # fails the build rather than scroll past. OFF only to see all of a new compiler's at once.
 option(QUILLMOR_WERROR "Treat compiler warnings as errors" ON)
@@ -32,6 +38,15 @@ if(QUILLMOR_SANITIZE)
   target_link_options(quillmor_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+# The project's libraries are archives, so that the program is one file; the sanitizer build
+# makes them shared objects instead: instrumented, a static copy of them in each of some twenty
+# test programs came to 4.7 GB, more than the CI machine's disk spares for a build.
+if(QUILLMOR_SANITIZE AND NOT QUILLMOR_FUZZ)
+  set(QUILLMOR_LIBRARY_KIND SHARED)
+else()
+  set(QUILLMOR_LIBRARY_KIND STATIC)
+endif()
+
 # Core sources compiled together in one unit: the standard library, nlohmann JSON and the
 # project's headers are parsed once per batch instead of once per file.
 set(QUILLMOR_CORE_UNITY_BATCH 8 CACHE STRING
@@ -43,7 +58,7 @@ function(quillmor_core_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${name} STATIC ${sources})
+  add_library(${name} ${QUILLMOR_LIBRARY_KIND} ${sources})
   target_link_libraries(${name} PUBLIC quillmor_flags ${ARG_LINKS})
   if(QUILLMOR_CORE_UNITY_BATCH GREATER 0)
     set_target_properties(${name} PROPERTIES
