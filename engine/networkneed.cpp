@@ -20,14 +20,23 @@ bool hasAddress(const std::optional<data::Device>& row) {
 
 }  // namespace
 
-bool profileUsesNetwork(data::AppDatabase& database, const model::SettingsModel& settings) {
+bool profileUsesNetwork(data::AppDatabase& database, const model::SettingsModel& settings,
+                        const LoopbackListening& listening) {
   if (settings.serverUrl != kBuiltinServerUrl) {
     return true;
   }
   const data::DevicesDao devices(database);
   // The chain needs both servers. The ones seeded at creation count: a registration attempt at
   // every start is what lets a server started later on this machine find the device.
-  return hasAddress(devices.getSyncServer()) && hasAddress(devices.getAccountServer());
+  const std::optional<data::Device> sync = devices.getSyncServer();
+  if (!hasAddress(sync) || !hasAddress(devices.getAccountServer())) {
+    return false;
+  }
+  if (!listening || devices.getSelf()) {
+    return true;
+  }
+  const std::optional<LoopbackEndpoint> local = loopbackHttpEndpoint(sync->uri);
+  return !local || listening(*local);
 }
 
 bool profileUsesNetwork(state::ProviderContainer& container) {
@@ -35,7 +44,8 @@ bool profileUsesNetwork(state::ProviderContainer& container) {
   if (database == nullptr) {
     return false;
   }
-  return profileUsesNetwork(*database, container.read(services::settingsProvider));
+  return profileUsesNetwork(*database, container.read(services::settingsProvider),
+                            container.read(loopbackListeningProvider));
 }
 
 }  // namespace qm::engine

@@ -13,6 +13,7 @@
 
 #include "app/main/approutes.h"
 #include "app/qt/dbusnotificationbackend.h"
+#include "app/qt/loopbackprobe.h"
 #include "app/qt/ondemandconnectivitysource.h"
 #include "app/qt/ondemandcredentialstore.h"
 #include "app/qt/ondemandhttptransport.h"
@@ -92,6 +93,7 @@ Platform desktopPlatform() {
   // The sync client's credential store and connectivity watch, from the same module.
   platform.credentials = std::make_shared<OnDemandCredentialStore>(*scheduler, networkModule);
   platform.connectivity = std::make_shared<OnDemandConnectivitySource>(networkModule);
+  platform.loopbackListening = &loopbackListening;
   // One store per process: every request after the first gets the same one.
   // Shared by every copy of the access function (the window's, the geometry keeper's, the
   // root's): a store per copy would be several stores over one file.
@@ -230,6 +232,10 @@ void CompositionRoot::start(WindowStart windowStart) {
   if (m_platform.connectivity) {
     overrides.push_back(
         engine::connectivitySourceProvider.overrideWithValue(m_platform.connectivity));
+  }
+  if (m_platform.loopbackListening) {
+    overrides.push_back(
+        engine::loopbackListeningProvider.overrideWithValue(m_platform.loopbackListening));
   }
   m_container =
       std::make_unique<state::ProviderContainer>(*m_platform.scheduler, std::move(overrides));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/shell/windowgeometry.h"
+#include "engine/networkneed.h"
 
 class QWidget;
 
@@ -76,6 +77,9 @@ struct Platform {
   std::shared_ptr<engine::CredentialStore> credentials;
   // The operating system's connectivity changes; none gives a stream that never emits.
   std::shared_ptr<engine::ConnectivitySource> connectivity;
+  // Whether a server on this machine accepts connections, asked before the network support is
+  // loaded; none counts every such server as listening.
+  engine::LoopbackListening loopbackListening;
   // Puts the application's routes into the table.
   std::function<void(pages::RouteTable&)> registerRoutes;
 };

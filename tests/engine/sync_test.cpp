@@ -297,6 +297,28 @@ TEST_F(SyncTest, SecretsGoOnlyOverHttpsOrToThisMachine) {
   }
 }
 
+TEST_F(SyncTest, OnlyAPlainHttpAddressOnThisMachineHasALoopbackEndpoint) {
+  const std::vector<std::pair<std::string, std::optional<LoopbackEndpoint>>> cases = {
+      {"http://localhost:25842", LoopbackEndpoint{"localhost", 25842}},
+      {"http://LocalHost:1629/api/", LoopbackEndpoint{"localhost", 1629}},
+      {"http://127.0.0.1", LoopbackEndpoint{"127.0.0.1", 80}},
+      {"http://user:pw@127.3.2.1:8080/x", LoopbackEndpoint{"127.3.2.1", 8080}},
+      {"http://[::1]:9000", LoopbackEndpoint{"::1", 9000}},
+      {"https://localhost:25842", std::nullopt},
+      {"http://example.com:25842", std::nullopt},
+      {"http://localhost:0", std::nullopt},
+      {"http://localhost:65536", std::nullopt},
+      {"http://localhost:", std::nullopt},
+      {"http://localhost:80:90", std::nullopt},
+      {"http://localhost:8a", std::nullopt},
+      {"localhost:1629", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [url, endpoint] : cases) {
+    EXPECT_EQ(loopbackHttpEndpoint(url), endpoint) << url;
+  }
+}
+
 TEST_F(SyncTest, AClientIdOrTokenThatCannotBeAHeaderIsRefusedBeforeAnyRequest) {
   network->script = [](const HttpRequest&) { return HttpResponse{200, "{}"}; };
   const std::vector<std::pair<std::string, TokenPair>> cases = {

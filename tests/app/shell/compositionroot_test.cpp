@@ -31,6 +31,7 @@
 #include "engine/credentialstore.h"
 #include "engine/databaseopening.h"
 #include "engine/httptransport.h"
+#include "engine/networkneed.h"
 #include "engine/notificationbackend.h"
 #include "engine/notificationservice.h"
 #include "engine/planeditcontroller.h"
@@ -445,6 +446,61 @@ TEST_F(CompositionRootTest, OnlyAProfileWithASyncAccountOrAnInferenceServerReach
     EXPECT_EQ(root->container().exists(engine::syncPipelineProvider), c.reached);
     if (!c.reached) {
       EXPECT_TRUE(network->urls.empty());
+    }
+    root.reset();
+  }
+}
+
+// The registration attempt of a device not yet registered, with its sync server on this machine:
+// asked of the platform before anything is loaded, and only a server that listens is sent the
+// chain's request. A registered device always starts its chain.
+TEST_F(CompositionRootTest,
+       AnUnregisteredDeviceReachesTheNetworkOnlyWhenItsLocalSyncServerListens) {
+  struct Case {
+    const char* profile;
+    bool registered;
+    bool listening;
+    bool reached;
+  };
+  const std::vector<Case> cases{
+      {"nothing listens at the seeded sync server", false, false, false},
+      {"the seeded sync server listens", false, true, true},
+      {"a registered device, nothing listening", true, false, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    databasePath = folder.file("listening" + std::to_string(++n) + ".db");
+    store = std::make_shared<test::MemoryPreferences>();
+    if (c.registered) {
+      data::AppDatabase prepared(databasePath, *scheduler);
+      data::DevicesDao(prepared).saveSelfClientId("client-7");
+    }
+    Platform given = platform();
+    auto network = std::make_shared<RefusingRecordedNetwork>(*scheduler);
+    auto credentials = std::make_shared<EmptyCredentials>(*scheduler);
+    std::vector<engine::LoopbackEndpoint> asked;
+    given.transport = network;
+    given.credentials = credentials;
+    given.loopbackListening = [&](const engine::LoopbackEndpoint& endpoint) {
+      asked.push_back(endpoint);
+      return c.listening;
+    };
+    root = std::make_unique<CompositionRoot>(std::move(given));
+    root->start();
+    showFirstFrame([&] { return fileLookups >= n && (!c.reached || credentials->reads > 0); });
+    EXPECT_EQ(credentials->reads > 0, c.reached);
+    EXPECT_EQ(root->container().exists(engine::syncPipelineProvider), c.reached);
+    const std::vector<engine::LoopbackEndpoint> expectedAsks =
+        c.registered ? std::vector<engine::LoopbackEndpoint>{}
+                     : std::vector<engine::LoopbackEndpoint>{{"localhost", 25842}};
+    EXPECT_EQ(asked, expectedAsks);
+    if (!c.registered) {
+      const std::vector<std::string> expectedUrls =
+          c.reached ? std::vector<std::string>{"http://localhost:25842/v1/clients"}
+                    : std::vector<std::string>{};
+      EXPECT_EQ(network->urls, expectedUrls);
+      EXPECT_EQ(data::DevicesDao(root->database()).getSelf(), std::nullopt);
     }
     root.reset();
   }
