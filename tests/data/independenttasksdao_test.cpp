@@ -114,6 +114,19 @@ TEST_F(IndependentTasksDaoTest, TheDayQueryLeavesDeletedTasksOut) {
               ElementsAre("kept"));
 }
 
+// The trash clean-up's look for old trash reads the trash only, whatever the history around it.
+TEST_F(IndependentTasksDaoTest, TheOldTrashIsFoundThroughTheTrashIndex) {
+  for (const std::string table : {"independent_tasks", "potential_tasks"}) {
+    std::string details;
+    for (const Row& row : t.db.query("EXPLAIN QUERY PLAN SELECT count(*) FROM " + table +
+                                         " WHERE deleted = 1 AND updated_at < ?",
+                                     std::int64_t{1})) {
+      details += row.text("detail") + "\n";
+    }
+    EXPECT_THAT(details, ::testing::HasSubstr("INDEX idx_" + table + "_trash")) << details;
+  }
+}
+
 // The day and undated queries answer from the schedule indexes: none walks the whole history.
 TEST_F(IndependentTasksDaoTest, TheDayConditionsAreAnsweredFromIndexes) {
   const DayPredicate day =
