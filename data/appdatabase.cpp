@@ -139,6 +139,11 @@ const std::vector<SchemaEntity>& AppDatabase::lookupIndexes() {
        "CREATE INDEX IF NOT EXISTS idx_potential_tasks_trash ON potential_tasks (updated_at) "
        "WHERE deleted = 1",
        "potential_tasks"},
+      // The progress-log clean-up takes the entries before a moment without reading the rest.
+      {"idx_task_progress_logs_created_at",
+       "CREATE INDEX IF NOT EXISTS idx_task_progress_logs_created_at ON task_progress_logs "
+       "(created_at)",
+       "task_progress_logs"},
   };
   return indexes;
 }

@@ -114,16 +114,26 @@ TEST_F(IndependentTasksDaoTest, TheDayQueryLeavesDeletedTasksOut) {
               ElementsAre("kept"));
 }
 
-// The trash clean-up's look for old trash reads the trash only, whatever the history around it.
-TEST_F(IndependentTasksDaoTest, TheOldTrashIsFoundThroughTheTrashIndex) {
-  for (const std::string table : {"independent_tasks", "potential_tasks"}) {
+// The clean-ups' looks for old trash and old log entries read those rows only, whatever the
+// history around them.
+TEST_F(IndependentTasksDaoTest, TheCleanupsFindTheirRowsThroughIndexes) {
+  const struct {
+    std::string sql;
+    std::string index;
+  } cases[] = {
+      {"SELECT count(*) FROM independent_tasks WHERE deleted = 1 AND updated_at < ?",
+       "idx_independent_tasks_trash"},
+      {"SELECT count(*) FROM potential_tasks WHERE deleted = 1 AND updated_at < ?",
+       "idx_potential_tasks_trash"},
+      {"DELETE FROM task_progress_logs WHERE created_at < ?", "idx_task_progress_logs_created_at"},
+  };
+  for (const auto& c : cases) {
     std::string details;
-    for (const Row& row : t.db.query("EXPLAIN QUERY PLAN SELECT count(*) FROM " + table +
-                                         " WHERE deleted = 1 AND updated_at < ?",
-                                     std::int64_t{1})) {
+    for (const Row& row : t.db.query("EXPLAIN QUERY PLAN " + c.sql, std::int64_t{1})) {
       details += row.text("detail") + "\n";
     }
-    EXPECT_THAT(details, ::testing::HasSubstr("INDEX idx_" + table + "_trash")) << details;
+    EXPECT_THAT(details, ::testing::HasSubstr("INDEX " + c.index)) << details;
+    EXPECT_THAT(details, ::testing::Not(::testing::HasSubstr("SCAN"))) << details;
   }
 }
 
