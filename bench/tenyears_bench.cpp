@@ -7,14 +7,20 @@
 //     printed beside it).
 //   - Today's generation (the day after the history ends): target at most 1.2 x the week.
 //   - A keyword search's first page: target at most 1.5 x the week.
+//   - The start-up's trash clean-up: the longest turn of the event loop it takes on ten years and
+//     on a week, printed beside the same work done in one turn as the start did it before.
 //
 // Building the history takes a few minutes; the file is kept as
 // $TMPDIR/quillmor-bench/tenyears-v<version>-s<schema>.db and reused by later runs (remove it,
 // or raise kProfileVersion when the way it is built changes).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,6 +36,7 @@
 #include "engine/inferclient.h"
 #include "engine/reminderrearm.h"
 #include "engine/remindersink.h"
+#include "engine/trashcleanupservice.h"
 #include "model/clock.h"
 #include "model/datefunctions.h"
 #include "model/logger.h"
@@ -38,6 +45,7 @@
 #include "model/timezones.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
+#include "tests/support/memorypreferences.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -246,6 +254,76 @@ BENCHMARK_CAPTURE(KeywordFirstPage, tenYears, kTenYears)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The start-up's trash clean-up when it is due (a fresh marker store each round; the profiles
+// hold no old trash, so it removes nothing and only looks): the longest turn of the event loop
+// it takes, as it runs at start-up, a step of order rows per turn. Beside it, the same looks in
+// one turn as the start made them before: the trash counted by reading every task row, then
+// every order row checked at once.
+void TrashCleanupLongestTurn(benchmark::State& state, int days) {
+  Profile& p = profile(days);
+  test::ScopedManualClock clock(p.today());
+  test::ManualScheduler scheduler;
+  data::AppDatabase db(p.file, scheduler);
+  // Opened (and its indexes made) before the timing.
+  db.execute("SELECT 1");
+  std::int64_t turns = 0;
+  for (auto _ : state) {
+    auto store = std::make_shared<test::MemoryPreferences>();
+    bool ended = false;
+    engine::TrashCleanupService::runInSteps(
+        std::make_shared<engine::TrashCleanupService>(db, *store, 180), scheduler,
+        [&](std::int64_t) { ended = true; }, [](std::exception_ptr) { std::abort(); });
+    double longest = 0;
+    turns = 0;
+    for (;;) {
+      const auto start = std::chrono::steady_clock::now();
+      if (!scheduler.runNext()) {
+        break;
+      }
+      longest = std::max(
+          longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      ++turns;
+    }
+    if (!ended) {
+      std::abort();
+    }
+    state.SetIterationTime(longest);
+  }
+  state.counters["turns"] = static_cast<double>(turns);
+}
+BENCHMARK_CAPTURE(TrashCleanupLongestTurn, week, kWeek)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(TrashCleanupLongestTurn, tenYears, kTenYears)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void TrashCleanupInOneTurn(benchmark::State& state, int days) {
+  Profile& p = profile(days);
+  test::ScopedManualClock clock(p.today());
+  test::ManualScheduler scheduler;
+  data::AppDatabase db(p.file, scheduler);
+  db.execute("SELECT 1");
+  const std::int64_t cutoff = model::nowMillis() - std::int64_t{180} * 86'400'000;
+  for (auto _ : state) {
+    for (const char* table : {"independent_tasks", "potential_tasks"}) {
+      benchmark::DoNotOptimize(
+          db.queryScalar<std::int64_t>(std::string("SELECT count(*) FROM ") + table +
+                                           " NOT INDEXED WHERE deleted = 1 AND updated_at < ?",
+                                       cutoff));
+    }
+    benchmark::DoNotOptimize(data::GlobalOrdersDao(db).deleteOrphanOrders());
+  }
+}
+BENCHMARK_CAPTURE(TrashCleanupInOneTurn, tenYears, kTenYears)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,6 +358,22 @@ int main(int argc, char** argv) {
   compare("My Day listed, ten years against a week", "MyDayListed", "week", 1.2);
   compare("tomorrow generated, ten years against a week", "TomorrowGenerated", "week", 1.2);
   compare("keyword search's first page, ten years against a week", "KeywordFirstPage", "week", 1.5);
+  // No turn of the start may grow with the history: a step takes the same number of order
+  // rows however many there are (a week's few fit in one step).
+  const auto* stepped = reporter.find("TrashCleanupLongestTurn/tenYears");
+  const auto* weekStepped = reporter.find("TrashCleanupLongestTurn/week");
+  const auto* whole = reporter.find("TrashCleanupInOneTurn/tenYears");
+  if (stepped && weekStepped && whole && stepped->real > 0) {
+    const auto turns = [](const qm::bench::RatioReporter::Times& t) {
+      const auto it = t.counters.find("turns");
+      return it == t.counters.end() ? 0.0 : it->second;
+    };
+    std::printf(
+        "trash clean-up's longest turn: ten years %.2f ms (%.0f turns), a week %.2f ms (%.0f "
+        "turns); ten years in one turn %.2f ms = %.2f x the longest turn (medians)\n",
+        stepped->real, turns(*stepped), weekStepped->real, turns(*weekStepped), whole->real,
+        whole->real / stepped->real);
+  }
   benchmark::Shutdown();
   return 0;
 }

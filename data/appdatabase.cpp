@@ -130,6 +130,20 @@ const std::vector<SchemaEntity>& AppDatabase::lookupIndexes() {
       {"idx_potential_tasks_parent_id",
        "CREATE INDEX IF NOT EXISTS idx_potential_tasks_parent_id ON potential_tasks (parent_id)",
        "potential_tasks"},
+      // Only the rows in the trash: the clean-up finds the old ones without reading the rest.
+      {"idx_independent_tasks_trash",
+       "CREATE INDEX IF NOT EXISTS idx_independent_tasks_trash ON independent_tasks (updated_at) "
+       "WHERE deleted = 1",
+       "independent_tasks"},
+      {"idx_potential_tasks_trash",
+       "CREATE INDEX IF NOT EXISTS idx_potential_tasks_trash ON potential_tasks (updated_at) "
+       "WHERE deleted = 1",
+       "potential_tasks"},
+      // The progress-log clean-up takes the entries before a moment without reading the rest.
+      {"idx_task_progress_logs_created_at",
+       "CREATE INDEX IF NOT EXISTS idx_task_progress_logs_created_at ON task_progress_logs "
+       "(created_at)",
+       "task_progress_logs"},
   };
   return indexes;
 }

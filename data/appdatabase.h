@@ -100,7 +100,8 @@ class AppDatabase : public Database {
   // The day lists select tasks by local_date or by a range of start_at_utc, the undated list by
   // local_date "" and start_at_utc 0; these indexes of each task table keep them from scanning
   // the whole history. Plans and tasks find (and delete with their parent) their sub-items by
-  // parent_id.
+  // parent_id; the trash clean-up finds the deleted rows by the time they were deleted, the
+  // progress-log clean-up the old entries by the time they were written.
   static const std::vector<SchemaEntity>& lookupIndexes();
   // The ten tables, then idx_date_timezone, then the lookup indexes.
   static std::vector<SchemaEntity> allSchemaEntities();

@@ -1,5 +1,7 @@
 #include "data/globalordersdao.h"
 
+#include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "data/appdatabase.h"
@@ -293,6 +295,37 @@ std::int64_t GlobalOrdersDao::deleteOrphanOrders() {
     return m_database.execute(std::string("DELETE FROM global_orders WHERE ") + orphanCondition)
         .changes;
   });
+}
+
+GlobalOrdersDao::OrphanStep GlobalOrdersDao::deleteOrphanOrdersAfter(std::int64_t afterRowid,
+                                                                     std::int64_t limit) {
+  if (limit < 1) {
+    throw std::invalid_argument("A step looks at one order row at least");
+  }
+  // The step's last row; none when fewer rows are left, and then the step takes all of them.
+  const std::optional<std::int64_t> last = m_database.queryScalar<std::int64_t>(
+      "SELECT rowid FROM global_orders WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?", afterRowid,
+      limit - 1);
+  // Both bounds bound as values: the statement stays one cached statement for every step.
+  const std::int64_t through = last.value_or(std::numeric_limits<std::int64_t>::max());
+  const std::string range = "rowid > ? AND rowid <= ? AND ";
+  OrphanStep step;
+  step.next = last;
+  step.removed = m_database.transaction([&]() -> std::int64_t {
+    const std::int64_t orphans =
+        m_database
+            .queryScalar<std::int64_t>(
+                "SELECT count(*) FROM global_orders WHERE " + range + orphanCondition, afterRowid,
+                through)
+            .value_or(0);
+    if (orphans == 0) {
+      return 0;
+    }
+    return m_database
+        .execute("DELETE FROM global_orders WHERE " + range + orphanCondition, afterRowid, through)
+        .changes;
+  });
+  return step;
 }
 
 }  // namespace qm::data

@@ -93,6 +93,17 @@ class GlobalOrdersDao {
   // Removes the order rows whose item no longer exists; returns how many.
   std::int64_t deleteOrphanOrders();
 
+  // One step of the same removal, over the next `limit` order rows (at least one) in rowid order
+  // after `afterRowid` (0 at the start), in its own transaction and writing nothing when none of
+  // them lost its item: how many it removed, and the rowid the next step goes on after, none
+  // once the step reached the end of the table. The steps from 0 to the end remove what
+  // deleteOrphanOrders would, each reading no more than its own rows.
+  struct OrphanStep {
+    std::int64_t removed = 0;
+    std::optional<std::int64_t> next;
+  };
+  OrphanStep deleteOrphanOrdersAfter(std::int64_t afterRowid, std::int64_t limit);
+
  private:
   // The database as its base class: the templates above need a complete type, and the header
   // only declares AppDatabase.

@@ -104,29 +104,45 @@ std::shared_ptr<YesterdayTasksCheckService> buildYesterdayTasksCheckService(stat
 void runStartupMaintenance(state::ProviderContainer& container,
                            std::function<void()> afterReminders) {
   startRun(container, cleanupProgressLogsProvider, [](std::int64_t) {});
-  startRun(container, cleanupTrashProvider, [](std::int64_t) {});
+  // The trash clean-up goes over the order rows in steps, a turn each (a long history would
+  // hold the window for a tenth of a second otherwise); the page cache is handed back after it.
+  const auto handBackPageCache = [&container] {
+    try {
+      if (data::AppDatabase* database = container.read(databaseProvider)) {
+        container.scheduler().post([database] {
+          try {
+            // sqlite3_db_release_memory on the connection.
+            database->execute("PRAGMA shrink_memory");
+          } catch (...) {
+            logFailure("handing back the page cache", std::current_exception());
+          }
+        });
+      }
+    } catch (...) {
+      logFailure("handing back the page cache", std::current_exception());
+    }
+  };
+  try {
+    std::shared_ptr<TrashCleanupService> trash = container.read(cleanupTrashProvider);
+    model::Scheduler& scheduler = container.scheduler();
+    scheduler.post([trash = std::move(trash), &scheduler, handBackPageCache] {
+      TrashCleanupService::runInSteps(
+          trash, scheduler, [handBackPageCache](std::int64_t) { handBackPageCache(); },
+          [handBackPageCache](std::exception_ptr error) {
+            logFailure(cleanupTrashProvider.name(), error);
+            handBackPageCache();
+          });
+    });
+  } catch (...) {
+    logFailure(cleanupTrashProvider.name(), std::current_exception());
+    handBackPageCache();
+  }
   startRun(container, checkYesterdayTasksProvider,
            [&container](const std::optional<std::int64_t>& count) {
              if (count) {
                container.notifier(yesterdayUncompletedCountProvider).set(*count);
              }
            });
-  // Posted after the clean-ups, so it runs after them: the pages they read (the trash clean-up
-  // walks the history) are not kept for the rest of the run.
-  try {
-    if (data::AppDatabase* database = container.read(databaseProvider)) {
-      container.scheduler().post([database] {
-        try {
-          // sqlite3_db_release_memory on the connection.
-          database->execute("PRAGMA shrink_memory");
-        } catch (...) {
-          logFailure("handing back the page cache", std::current_exception());
-        }
-      });
-    }
-  } catch (...) {
-    logFailure("handing back the page cache", std::current_exception());
-  }
   // The reminders of an earlier run died with it; without a reminder service there is nothing
   // to arm.
   const auto told = [afterReminders] {

@@ -97,8 +97,7 @@ Platform desktopPlatform() {
   // One store per process: every request after the first gets the same one.
   // Shared by every copy of the access function (the window's, the geometry keeper's, the
   // root's): a store per copy would be several stores over one file.
-  // A file that could not be opened is not tried again (each try may make folders): every
-  // request gets the same failure.
+  // A file that could not be opened is not tried again: every request gets the same failure.
   struct OpenedStore {
     std::shared_ptr<services::PreferencesStore> store;
     std::exception_ptr failure;

@@ -22,7 +22,6 @@ namespace qm::app {
 
 namespace {
 
-constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions ownerFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
@@ -68,22 +67,48 @@ void makeFolders(const QString& folder, const QString& file) {
   }
 }
 
-// The absolute path of the file, created empty and owner-only when absent, so that the settings
-// are never readable by others, not even for the moment before the first write.
-QString prepareFile(const QString& filePath) {
+// Whether the folders of the path could be made, asked without making any: the nearest one that
+// exists must be a folder the program may write in. Throws as makeFolders would.
+void checkFoldersCanBeMade(const QString& folder, const QString& file) {
+  QString path = QDir::cleanPath(folder);
+  while (!QFileInfo::exists(path)) {
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent == path) {
+      break;
+    }
+    path = parent;
+  }
+  const QFileInfo nearest(path);
+  if (!nearest.isDir()) {
+    refuse(model::PreferencesFileProblem::cannotCreate, file,
+           quoted(nearest.filePath()) + " is not a folder",
+           "Could not create the preferences folder " + quoted(folder));
+  }
+  if (::access(QFile::encodeName(path).constData(), W_OK | X_OK) != 0) {
+    refuse(model::PreferencesFileProblem::cannotCreate, file,
+           quoted(path) + " cannot be written in",
+           "Could not create the preferences file " + quoted(file));
+  }
+}
+
+// The absolute path of the file, checked as far as can be without making anything: a missing
+// file is made by the first write (owner-only from the start, see replaceFile), so that a start
+// that only reads leaves nothing behind. A file that is there must be a file and readable.
+QString checkFile(const QString& filePath) {
   const QFileInfo info(filePath);
   const QString path = info.absoluteFilePath();
-  makeFolders(info.absolutePath(), path);
+  if (info.isSymLink() && !info.exists()) {
+    // A link to nowhere: the write would replace the link the user made.
+    refuse(model::PreferencesFileProblem::cannotCreate, path, "a link to a missing file",
+           "Could not create the preferences file " + quoted(path));
+  }
   if (!info.exists()) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile) &&
-        !QFileInfo::exists(path)) {
-      refuse(model::PreferencesFileProblem::cannotCreate, path, file.errorString().toStdString(),
-             "Could not create the preferences file " + quoted(path));
-    }
-  } else if (!QFileInfo(path).isFile()) {
+    checkFoldersCanBeMade(info.absolutePath(), path);
+    return path;
+  }
+  if (!info.isFile()) {
     refuse(model::PreferencesFileProblem::notAFile, path,
-           QFileInfo(path).isDir() ? "a folder" : "not a regular file",
+           info.isDir() ? "a folder" : "not a regular file",
            "The preferences file " + quoted(path) + " is not a file");
   }
   // Asked of the system itself: QSettings reads an unreadable file as an empty one.
@@ -141,7 +166,11 @@ PreferencesFileCalls withSystemCalls(PreferencesFileCalls calls) {
 
 QSettingsPreferencesStore::QSettingsPreferencesStore(const QString& filePath,
                                                      PreferencesFileCalls calls)
-    : m_filePath(prepareFile(filePath)), m_calls(withSystemCalls(std::move(calls))) {
+    : m_filePath(checkFile(filePath)), m_calls(withSystemCalls(std::move(calls))) {
+  if (!QFileInfo::exists(m_filePath)) {
+    // Nothing stored yet: every key reads as absent.
+    return;
+  }
   // QSettings only reads the file: it is dropped before anything is changed, so it never
   // writes it.
   const QSettings settings(m_filePath, QSettings::IniFormat);
@@ -325,6 +354,8 @@ void QSettingsPreferencesStore::replaceFile() const {
   const QString real = info.isSymLink() && !info.canonicalFilePath().isEmpty()
                            ? info.canonicalFilePath()
                            : m_filePath;
+  // The first write of a first start makes the folders, owner-only.
+  makeFolders(QFileInfo(real).absolutePath(), m_filePath);
   const std::string target = QFile::encodeName(real).toStdString();
   // Beside the file, so that the rename stays on its file system; created owner-only.
   std::string name = target + ".XXXXXX";

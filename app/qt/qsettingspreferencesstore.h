@@ -21,8 +21,9 @@ struct PreferencesFileCalls {
   std::function<int(int fd)> sync;
 };
 
-// The preferences store over an INI file in the format QSettings reads. The file and any folder
-// made for it are created readable by the owner only.
+// The preferences store over an INI file in the format QSettings reads. A missing file reads as
+// empty and is made, with any folder it needs, by the first write, not before: a start that only
+// reads leaves nothing behind. The file and those folders are readable by the owner only.
 //
 // An INI file keeps no types, so every value is written as text (numbers in their shortest exact
 // form, booleans as "true" and "false") and a read asks whether the text is of the type wanted:
@@ -35,8 +36,9 @@ struct PreferencesFileCalls {
 // or the store's end, tries to keep them again.
 class QSettingsPreferencesStore final : public services::PreferencesStore {
  public:
-  // Throws model::PreferencesFileError when the folder or the file cannot be made or read, and
-  // leaves whatever stands there as it is.
+  // Throws model::PreferencesFileError when the file cannot be read, or when it is missing and
+  // it or a folder on its way could not be made (asked without making anything), and leaves
+  // whatever stands there as it is.
   explicit QSettingsPreferencesStore(const QString& filePath, PreferencesFileCalls calls = {});
   ~QSettingsPreferencesStore() override;
   QSettingsPreferencesStore(const QSettingsPreferencesStore&) = delete;

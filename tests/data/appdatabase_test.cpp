@@ -109,7 +109,7 @@ const std::vector<std::string> expectedCreateStatements = {
 
 TEST(AppSchema, TheBuilderProducesTheStatedCreationStatementsInOrder) {
   const std::vector<SchemaEntity> entities = AppDatabase::allSchemaEntities();
-  ASSERT_EQ(entities.size(), 18u);
+  ASSERT_EQ(entities.size(), 21u);
   for (std::size_t i = 0; i < expectedCreateStatements.size(); ++i) {
     EXPECT_EQ(entities[i].createStatement, expectedCreateStatements[i]) << entities[i].name;
   }
@@ -121,6 +121,9 @@ TEST(AppSchema, TheBuilderProducesTheStatedCreationStatementsInOrder) {
   EXPECT_EQ(entities[15].name, "idx_plan_infos_parent_id");
   EXPECT_EQ(entities[16].name, "idx_independent_tasks_parent_id");
   EXPECT_EQ(entities[17].name, "idx_potential_tasks_parent_id");
+  EXPECT_EQ(entities[18].name, "idx_independent_tasks_trash");
+  EXPECT_EQ(entities[19].name, "idx_potential_tasks_trash");
+  EXPECT_EQ(entities[20].name, "idx_task_progress_logs_created_at");
   for (std::size_t i = 10; i < entities.size(); ++i) {
     EXPECT_THAT(entities[i].createStatement, HasSubstr(" ON " + entities[i].table + " ("))
         << entities[i].name;
@@ -157,14 +160,16 @@ TEST_F(FreshFileTest, StoresTheTenTablesAndTheIndexAsStated) {
   for (const Row& row : stored) {
     names.push_back(row.text("name"));
   }
-  EXPECT_THAT(names,
-              ElementsAre("plan_categories", "task_progress_situations", "plan_infos",
-                          "plan_state_in_days", "independent_tasks", "potential_tasks",
-                          "events_in_day", "global_orders", "task_progress_logs", "devices",
-                          "idx_date_timezone", "idx_independent_tasks_local_date",
-                          "idx_independent_tasks_start_at_utc", "idx_potential_tasks_local_date",
-                          "idx_potential_tasks_start_at_utc", "idx_plan_infos_parent_id",
-                          "idx_independent_tasks_parent_id", "idx_potential_tasks_parent_id"));
+  EXPECT_THAT(
+      names,
+      ElementsAre("plan_categories", "task_progress_situations", "plan_infos", "plan_state_in_days",
+                  "independent_tasks", "potential_tasks", "events_in_day", "global_orders",
+                  "task_progress_logs", "devices", "idx_date_timezone",
+                  "idx_independent_tasks_local_date", "idx_independent_tasks_start_at_utc",
+                  "idx_potential_tasks_local_date", "idx_potential_tasks_start_at_utc",
+                  "idx_plan_infos_parent_id", "idx_independent_tasks_parent_id",
+                  "idx_potential_tasks_parent_id", "idx_independent_tasks_trash",
+                  "idx_potential_tasks_trash", "idx_task_progress_logs_created_at"));
   const auto indexSql =
       db.queryScalar<std::string>("SELECT sql FROM sqlite_master WHERE name = 'idx_date_timezone'");
   EXPECT_EQ(indexSql, "CREATE INDEX idx_date_timezone ON plan_state_in_days (date, timezone)");

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,65 @@ TEST_F(GlobalOrdersDaoTest, OrphanOrderRowsAreRemovedAndCounted) {
   EXPECT_EQ(t.count("global_orders"), 2);  // pTask's and kept's own
   EXPECT_EQ(orderKey(pTask), 2);
   EXPECT_EQ(dao.deleteOrphanOrders(), 0);
+}
+
+// The same sweep in steps of a few rows: whatever the step, the steps from the start to the end
+// remove exactly the orphans, and each step takes its share of rows, no more.
+TEST(GlobalOrdersOrphanStepsTest, StepsOfAnySizeRemoveWhatTheWholeSweepRemoves) {
+  for (const std::int64_t limit : {1, 2, 3, 5, 100}) {
+    SCOPED_TRACE("rows per step: " + std::to_string(limit));
+    TaskDatabase t;
+    GlobalOrdersDao dao{t.db};
+    IndependentTasksDao tasks{t.db};
+    PotentialTasksDao pTasks{t.db};
+    const DateTime day = DateTime::local(2025, 3, 14);
+    const UuidBytes plan = t.insertPlan();
+    const UuidBytes first = tasks.insertTask(TaskDatabase::task("first", day));
+    const UuidBytes gone = tasks.insertTask(TaskDatabase::task("gone", day));
+    const UuidBytes pTask = pTasks.insertPotentialTasks({TaskDatabase::pTask(plan, "p", day)})[0];
+    const UuidBytes goneP = pTasks.insertPotentialTasks({TaskDatabase::pTask(plan, "gp", day)})[0];
+    const UuidBytes last = tasks.insertTask(TaskDatabase::task("last", day));
+    // Orphans at the start, in the middle and at the end of the table, of both kinds.
+    t.db.execute("DELETE FROM independent_tasks WHERE uuid = ?", gone);
+    t.db.execute("DELETE FROM potential_tasks WHERE uuid = ?", goneP);
+    dao.insertOrder(TaskType::pTask, last, 7);
+    t.db.execute("UPDATE global_orders SET entity_uuid = ? WHERE entity_uuid = ?",
+                 UuidBytes::random(), first);
+    const std::int64_t rows = t.count("global_orders");
+    ASSERT_EQ(rows, 6);
+
+    // The orphans' places in the table; a step removes those among its own rows only.
+    const std::array<std::int64_t, 4> orphanPlaces{1, 2, 4, 6};
+    std::int64_t removed = 0;
+    std::int64_t steps = 0;
+    std::optional<std::int64_t> after = 0;
+    while (after) {
+      const GlobalOrdersDao::OrphanStep step = dao.deleteOrphanOrdersAfter(*after, limit);
+      ASSERT_TRUE(!step.next || *step.next > *after) << "a step goes forward";
+      const auto own = std::count_if(orphanPlaces.begin(), orphanPlaces.end(), [&](auto place) {
+        return place > steps * limit && place <= (steps + 1) * limit;
+      });
+      EXPECT_EQ(step.removed, own) << "step " << steps;
+      removed += step.removed;
+      after = step.next;
+      ++steps;
+    }
+
+    EXPECT_EQ(removed, 4);
+    EXPECT_EQ(steps, rows / limit + 1);
+    EXPECT_EQ(t.db.queryScalar<std::int64_t>(
+                  "SELECT count(*) FROM global_orders WHERE (entity_type = 'pTask' AND "
+                  "entity_uuid = ?) OR (entity_type = 'task' AND entity_uuid = ?)",
+                  pTask, last),
+              2);
+    EXPECT_EQ(t.count("global_orders"), 2);
+    EXPECT_EQ(dao.deleteOrphanOrders(), 0) << "nothing was left for the whole sweep";
+  }
+}
+
+TEST(GlobalOrdersOrphanStepsTest, AStepLooksAtOneRowAtLeast) {
+  TaskDatabase t;
+  EXPECT_THROW(GlobalOrdersDao(t.db).deleteOrphanOrdersAfter(0, 0), std::invalid_argument);
 }
 
 TEST_F(GlobalOrdersDaoTest, DeletingOrdersOfAnEmptyListWritesNothing) {

@@ -114,6 +114,29 @@ TEST_F(IndependentTasksDaoTest, TheDayQueryLeavesDeletedTasksOut) {
               ElementsAre("kept"));
 }
 
+// The clean-ups' looks for old trash and old log entries read those rows only, whatever the
+// history around them.
+TEST_F(IndependentTasksDaoTest, TheCleanupsFindTheirRowsThroughIndexes) {
+  const struct {
+    std::string sql;
+    std::string index;
+  } cases[] = {
+      {"SELECT count(*) FROM independent_tasks WHERE deleted = 1 AND updated_at < ?",
+       "idx_independent_tasks_trash"},
+      {"SELECT count(*) FROM potential_tasks WHERE deleted = 1 AND updated_at < ?",
+       "idx_potential_tasks_trash"},
+      {"DELETE FROM task_progress_logs WHERE created_at < ?", "idx_task_progress_logs_created_at"},
+  };
+  for (const auto& c : cases) {
+    std::string details;
+    for (const Row& row : t.db.query("EXPLAIN QUERY PLAN " + c.sql, std::int64_t{1})) {
+      details += row.text("detail") + "\n";
+    }
+    EXPECT_THAT(details, ::testing::HasSubstr("INDEX " + c.index)) << details;
+    EXPECT_THAT(details, ::testing::Not(::testing::HasSubstr("SCAN"))) << details;
+  }
+}
+
 // The day and undated queries answer from the schedule indexes: none walks the whole history.
 TEST_F(IndependentTasksDaoTest, TheDayConditionsAreAnsweredFromIndexes) {
   const DayPredicate day =

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -218,6 +221,89 @@ TEST_F(CleanupTest, OrderRowsWithoutTheirItemGoWhetherOrNotAnythingWasPurged) {
 
   EXPECT_EQ(count("global_orders"), 1);
   EXPECT_EQ(orderRows(kept), 1);
+}
+
+// The clean-up in steps (one turn of the scheduler each) against the clean-up at once, over old
+// and recent trash of both kinds among kept tasks and order rows that lost their item.
+TEST(TrashCleanupStepsTest, StepsOfAnySizeGiveWhatTheWholeRunGives) {
+  // 0: run() at once; else runInSteps with that many order rows per step.
+  for (const std::int64_t rowsPerStep : {0, 1, 2, 3, 1000}) {
+    SCOPED_TRACE("rows per step: " + std::to_string(rowsPerStep));
+    struct Case : CleanupTest {
+      void TestBody() override {}
+    } t;
+    using F = test::MaintenanceFixture;
+    const UuidBytes orphanTask = UuidBytes::random();
+    data::GlobalOrdersDao orders(t.db);
+    orders.insertOrder(model::TaskType::task, orphanTask, 1);
+    const UuidBytes old = t.trashedTask("trashed 181 days ago", 181 * F::dayMs);
+    const UuidBytes recent = t.trashedTask("trashed 179 days ago", 179 * F::dayMs);
+    const UuidBytes kept = t.keptTask("kept", 400 * F::dayMs);
+    const UuidBytes oldPTask = t.trashedPTask("preview trashed 181 days ago", 181 * F::dayMs);
+    const UuidBytes recentPTask = t.trashedPTask("preview trashed 179 days ago", 179 * F::dayMs);
+    orders.insertOrder(model::TaskType::pTask, UuidBytes::random(), 2);
+    ASSERT_EQ(t.count("global_orders"), 7);
+
+    std::optional<std::int64_t> purged;
+    int turns = 0;
+    if (rowsPerStep == 0) {
+      purged = TrashCleanupService(t.db, *t.store, 180).run();
+    } else {
+      auto service = std::make_shared<TrashCleanupService>(t.db, *t.store, 180);
+      TrashCleanupService::runInSteps(
+          service, t.base.scheduler, [&](std::int64_t count) { purged = count; },
+          [](std::exception_ptr) { FAIL() << "the clean-up failed"; }, rowsPerStep);
+      EXPECT_FALSE(purged) << "the answer comes on the scheduler";
+      EXPECT_FALSE(t.store->contains(lastTrashCleanupKey)) << "the marker comes after the steps";
+      // One posted piece at a time, as the event loop takes them.
+      while (t.base.scheduler.runNext()) {
+        ++turns;
+        ASSERT_LE(turns, 100);
+      }
+      // The five order rows the purge left, a step's share per turn, and the step that finds
+      // the end.
+      EXPECT_EQ(turns, 5 / rowsPerStep + 1);
+    }
+
+    EXPECT_EQ(purged, 2);
+    EXPECT_EQ(t.store->value(lastTrashCleanupKey), std::optional<Value>(F::nowMs()));
+    EXPECT_EQ(t.count("global_orders"), 3);
+    EXPECT_EQ(t.orderRows(orphanTask), 0);
+    for (const UuidBytes& uuid : {recent, kept}) {
+      EXPECT_TRUE(t.exists("independent_tasks", uuid));
+      EXPECT_EQ(t.orderRows(uuid), 1);
+    }
+    EXPECT_FALSE(t.exists("independent_tasks", old));
+    EXPECT_FALSE(t.exists("potential_tasks", oldPTask));
+    EXPECT_TRUE(t.exists("potential_tasks", recentPTask));
+    EXPECT_EQ(t.orderRows(recentPTask), 1);
+  }
+}
+
+TEST_F(CleanupTest, AStepwiseCleanupThatIsNotDueOrFailsLeavesTheMarker) {
+  trashedTask("trashed 181 days ago", 181 * dayMs);
+  const auto stepwise = [&](std::int64_t days) {
+    std::optional<std::int64_t> done;
+    std::exception_ptr failed;
+    TrashCleanupService::runInSteps(
+        std::make_shared<TrashCleanupService>(db, *store, days), base.scheduler,
+        [&](std::int64_t count) { done = count; }, [&](std::exception_ptr e) { failed = e; }, 1);
+    base.scheduler.runPending();
+    return std::make_pair(done, failed != nullptr);
+  };
+  EXPECT_EQ(stepwise(0), std::make_pair(std::optional<std::int64_t>(0), false));
+  EXPECT_FALSE(store->contains(lastTrashCleanupKey));
+
+  failDeletesOf("global_orders");
+  EXPECT_EQ(stepwise(180), std::make_pair(std::optional<std::int64_t>(), true));
+  EXPECT_FALSE(store->contains(lastTrashCleanupKey));
+  EXPECT_EQ(count("independent_tasks"), 1);
+
+  healDeletesOf("global_orders");
+  store->setInt(lastTrashCleanupKey, nowMs() - dayMs / 2);
+  EXPECT_EQ(stepwise(180), std::make_pair(std::optional<std::int64_t>(0), false))
+      << "ran half a day ago";
+  EXPECT_EQ(count("independent_tasks"), 1);
 }
 
 TEST_F(CleanupTest, AFailedPurgeKeepsTheOrderRowsAndTheMarkerSoTheNextStartTriesAgain) {

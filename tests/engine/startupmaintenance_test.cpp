@@ -93,10 +93,10 @@ TEST_F(StartupMaintenanceTest, StartsTheThreeRunsInOrderWithoutWaitingForThem) {
 
   base.scheduler.runPending();
 
-  EXPECT_EQ(markersWritten,
-            (std::vector<std::string>{std::string(lastProgressLogCleanupKey),
-                                      std::string(lastTrashCleanupKey),
-                                      std::string(lastYesterdayTasksCheckDateKey)}));
+  // The trash clean-up goes over the order rows on later turns: its marker comes last.
+  EXPECT_EQ(markersWritten, (std::vector<std::string>{std::string(lastProgressLogCleanupKey),
+                                                      std::string(lastYesterdayTasksCheckDateKey),
+                                                      std::string(lastTrashCleanupKey)}));
   EXPECT_EQ(count("task_progress_logs"), 0);
   EXPECT_FALSE(exists("independent_tasks", trashed()));
   EXPECT_EQ(announced, (std::vector<std::optional<std::int64_t>>{1}));

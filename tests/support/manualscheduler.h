@@ -40,6 +40,16 @@ class ManualScheduler final : public model::Scheduler {
     return ran;
   }
 
+  // Runs only the first task that is due now, not what it posts; false when none is due.
+  bool runNext() {
+    if (m_tasks.empty() || m_tasks.begin()->first.first > m_nowMs) {
+      return false;
+    }
+    auto node = m_tasks.extract(m_tasks.begin());
+    node.mapped()();
+    return true;
+  }
+
   // Moves virtual time forward, running what falls due on the way, in time order.
   int advance(std::int64_t ms) {
     const std::int64_t target = m_nowMs + ms;

@@ -54,7 +54,9 @@ class QSettingsPreferencesStoreTest : public ::testing::Test {
     EXPECT_TRUE(QFile::copy(path(), copy));
     return std::make_unique<QSettingsPreferencesStore>(copy);
   }
+  // As the user would edit it, in folders made for it if need be.
   void writeFile(const QByteArray& content) const {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
@@ -238,6 +240,25 @@ TEST_F(QSettingsPreferencesStoreTest, AHandEditedFileWithBadValuesStillLoadsWith
   EXPECT_EQ(loaded.logCleanupDays, 12);
   EXPECT_EQ(loaded.dayStartTime, model::DateTime::local(0, 1, 1, 7, 5));
   EXPECT_EQ(warnings.size(), 4U);
+}
+
+TEST_F(QSettingsPreferencesStoreTest, AFirstStartThatOnlyReadsLeavesNothingBehind) {
+  const auto store = open();
+  EXPECT_EQ(services::loadSettings(*store), SettingsModel{}) << "a missing file reads as empty";
+  EXPECT_FALSE(store->contains("settings_locale"));
+  // Start-up holds its writes until the first frame: still nothing on the disk.
+  store->holdWrites();
+  store->setString("settings_timezone", "Asia/Shanghai");
+  EXPECT_EQ(store->getString("settings_timezone"), "Asia/Shanghai");
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("config"))));
+
+  store->releaseWrites();
+  ASSERT_TRUE(QFileInfo::exists(path()));
+  EXPECT_EQ(reopen()->getString("settings_timezone"), "Asia/Shanghai");
+  store->setString("settings_locale", "zh");
+  const auto restarted = reopen();
+  EXPECT_EQ(restarted->getString("settings_timezone"), "Asia/Shanghai");
+  EXPECT_EQ(restarted->getString("settings_locale"), "zh");
 }
 
 TEST_F(QSettingsPreferencesStoreTest, TheFileAndItsFoldersAreTheOwnersOnly) {
@@ -474,6 +495,20 @@ TEST_F(QSettingsPreferencesStoreTest, AFolderThatCannotBeMadeFailsTheOpeningWith
     EXPECT_EQ(QString::fromStdString(refusal.file()), path());
   }
   EXPECT_EQ(fileBytes(blocker.fileName()), QByteArray("in the way"));
+}
+
+TEST_F(QSettingsPreferencesStoreTest, ALinkToAMissingFileFailsTheOpeningAndStaysALink) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
+  const QString nowhere = folder.filePath(QStringLiteral("moved/preferences.ini"));
+  ASSERT_TRUE(QFile::link(nowhere, path()));
+  try {
+    open();
+    ADD_FAILURE() << "the link was opened";
+  } catch (const model::PreferencesFileError& refusal) {
+    EXPECT_EQ(refusal.problem(), model::PreferencesFileProblem::cannotCreate);
+  }
+  EXPECT_TRUE(QFileInfo(path()).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
 
 }  // namespace

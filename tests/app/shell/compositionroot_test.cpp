@@ -594,6 +594,40 @@ TEST_F(CompositionRootTest, APreferencesFileThatCannotBeOpenedIsNamedInTheWindow
   }
 }
 
+// A first start reads its settings from a preferences file that is not there yet and makes
+// nothing before the first frame; the zone it detected then reaches a new file, which the next
+// start reads.
+TEST_F(CompositionRootTest, AFirstStartMakesThePreferencesFileOnlyAfterTheFirstFrame) {
+  test::TempDir home;
+  const std::filesystem::path file = home.path() / "config" / "Quillmor" / "preferences.ini";
+  const auto startOver = [&] {
+    root.reset();
+    Platform p = platform();
+    auto opened = std::make_shared<std::shared_ptr<services::PreferencesStore>>();
+    p.preferences = [opened, file] {
+      if (!*opened) {
+        *opened = std::make_shared<QSettingsPreferencesStore>(QString::fromStdString(file));
+      }
+      return *opened;
+    };
+    root = std::make_unique<CompositionRoot>(std::move(p));
+    root->start();
+  };
+
+  startOver();
+  EXPECT_EQ(root->startSettings().timezone, "Asia/Shanghai");
+  EXPECT_TRUE(test::folderSnapshot(home.path()).empty()) << "no file and no folder yet";
+  showFirstFrame([&] { return std::filesystem::exists(file); });
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // The next start finds the zone stored, whatever the system says now.
+  systemZone = "Europe/Berlin";
+  startOver();
+  EXPECT_EQ(root->startSettings().timezone, "Asia/Shanghai");
+}
+
 TEST_F(CompositionRootTest, AnUnreadablePreferencesFileShowsTheNoticeInTheSystemsLanguage) {
   systemLocale = "zh-CN";
   Platform p = platform();
