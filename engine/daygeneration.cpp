@@ -15,6 +15,7 @@
 #include "engine/planstateapply.h"
 #include "model/datefunctions.h"
 #include "model/logger.h"
+#include "model/plandefinitiontext.h"
 #include "model/planstatus.h"
 #include "services/daystart.h"
 
@@ -195,11 +196,33 @@ Task applyPTaskEdits(Task draft, const std::map<UuidBytes, model::PTask>& pTasks
 
 namespace {
 
+// The write of a plan only moved on whose row is known to hold `text`: its description and
+// index go into that text, the rest of the text stays as stored. None when that cannot be done.
+std::optional<Plan> writeMovedOn(const data::PlanInfosDao& plansDao, const Plan& plan,
+                                 const std::string& text, const Plan& changed,
+                                 DefinitionTexts* writtenTexts) {
+  if (changed.deleted != plan.deleted) {
+    return std::nullopt;
+  }
+  std::optional<std::string> definition =
+      model::movedOnDefinitionText(plan.model, text, changed.model);
+  if (!definition) {
+    return std::nullopt;
+  }
+  std::string kept = writtenTexts != nullptr ? *definition : std::string();
+  std::optional<Plan> stored = plansDao.updatePlanDefinition(changed, text, std::move(*definition));
+  if (stored && writtenTexts != nullptr) {
+    (*writtenTexts)[plan.uuid] = std::move(kept);
+  }
+  return stored;
+}
+
 // Patches, deletes and advances each plan by its state; a plan the day leaves as it was needs
 // no write.
 void applyStatesToPlans(data::AppDatabase& database, const std::vector<PlanState>& states,
-                        const std::vector<const Plan*>& plans,
-                        std::vector<Plan>* written = nullptr) {
+                        const std::vector<const Plan*>& plans, std::vector<Plan>* written = nullptr,
+                        const DefinitionTexts* known = nullptr,
+                        DefinitionTexts* writtenTexts = nullptr) {
   data::PlanInfosDao plansDao(database);
   for (std::size_t i = 0; i < plans.size() && i < states.size(); ++i) {
     const Plan& plan = *plans[i];
@@ -207,12 +230,25 @@ void applyStatesToPlans(data::AppDatabase& database, const std::vector<PlanState
       continue;
     }
     const Plan changed = advancedPlan(states[i], applyPlanStateToPlan(states[i], plan));
-    if (!(changed == plan)) {
-      // The plan is the stored row: read in this transaction, or unchanged since it was read.
-      Plan stored = plansDao.updatePlan(plan, changed);
-      if (written != nullptr) {
-        written->push_back(std::move(stored));
+    if (changed == plan) {
+      continue;
+    }
+    // The plan is the stored row: read in this transaction, or unchanged since it was read.
+    std::optional<Plan> stored;
+    if (known != nullptr && stateOnlyMovesPlanOn(states[i])) {
+      if (const auto text = known->find(plan.uuid); text != known->end()) {
+        stored = writeMovedOn(plansDao, plan, text->second, changed, writtenTexts);
       }
+    }
+    if (!stored) {
+      std::optional<std::string> definition;
+      stored = plansDao.updatePlan(plan, changed, writtenTexts != nullptr ? &definition : nullptr);
+      if (definition) {
+        (*writtenTexts)[plan.uuid] = std::move(*definition);
+      }
+    }
+    if (written != nullptr) {
+      written->push_back(std::move(*stored));
     }
   }
 }
@@ -240,7 +276,8 @@ void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date) {
 
 void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date,
                           const std::vector<Plan>& plans, const std::vector<PlanState>& states,
-                          std::vector<Plan>* written) {
+                          std::vector<Plan>* written, const DefinitionTexts* known,
+                          DefinitionTexts* writtenTexts) {
   if (plans.size() != states.size()) {
     throw std::invalid_argument("applyPlanStatesOfDay needs one state per plan");
   }
@@ -267,7 +304,7 @@ void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date,
   if (once.empty()) {
     return;
   }
-  applyStatesToPlans(database, storedStates, once, written);
+  applyStatesToPlans(database, storedStates, once, written, known, writtenTexts);
   events.markPlanUpdated(row.uuid);
 }
 
@@ -281,13 +318,14 @@ const std::vector<Plan>& DayGenerator::plansToInfer() {
   if (!m_planCache || !(m_planCache->plansMark == plansMark) ||
       !(m_planCache->categoriesMark == categoriesMark)) {
     m_planCache.reset();
-    m_planCache = PlanCache{plansMark, categoriesMark, loadPlansToInfer(m_database)};
+    m_planCache = PlanCache{plansMark, categoriesMark, loadPlansToInfer(m_database), {}};
   }
   return m_planCache->plans;
 }
 
 std::optional<DayGenerator::PlanPatch> DayGenerator::cachePatch(const PlansAndAnswer& fetched,
-                                                                std::vector<Plan> written) {
+                                                                std::vector<Plan> written,
+                                                                DefinitionTexts texts) {
   // Only a cache the run's plans came from, and one no other write has moved since.
   if (!m_planCache || !(m_planCache->plansMark == fetched.storedMark)) {
     return std::nullopt;
@@ -303,7 +341,7 @@ std::optional<DayGenerator::PlanPatch> DayGenerator::cachePatch(const PlansAndAn
       return std::nullopt;
     }
   }
-  return PlanPatch{m_database.changeMark("plan_infos"), std::move(written)};
+  return PlanPatch{m_database.changeMark("plan_infos"), std::move(written), std::move(texts)};
 }
 
 void DayGenerator::adoptPatch(PlanPatch patch) {
@@ -318,6 +356,9 @@ void DayGenerator::adoptPatch(PlanPatch patch) {
       return;
     }
     *it = std::move(plan);
+  }
+  for (auto& [uuid, text] : patch.texts) {
+    m_planCache->texts[uuid] = std::move(text);
   }
   m_planCache->plansMark = patch.plansMark;
 }
@@ -409,9 +450,15 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
     // Unless a plan was written since it was read (an edit during the request), the plans in
     // hand are the stored ones and the states are those just written.
     if (m_database.changeMark("plan_infos") == fetched.storedMark) {
+      // The texts the cache holds are the rows' while the plans are those it was read with.
+      const DefinitionTexts* known = m_planCache && m_planCache->plansMark == fetched.storedMark
+                                         ? &m_planCache->texts
+                                         : nullptr;
       std::vector<Plan> written;
-      applyPlanStatesOfDay(m_database, date, fetched.stored, day.planStates, &written);
-      m_pendingPatch = cachePatch(fetched, std::move(written));
+      DefinitionTexts texts;
+      applyPlanStatesOfDay(m_database, date, fetched.stored, day.planStates, &written, known,
+                           &texts);
+      m_pendingPatch = cachePatch(fetched, std::move(written), std::move(texts));
     } else {
       applyPlanStatesOfDay(m_database, date);
     }

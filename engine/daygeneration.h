@@ -57,15 +57,22 @@ model::PTask taskToPTask(const model::Task& draft, const model::DateTime& date);
 model::Task applyPTaskEdits(model::Task draft,
                             const std::map<model::UuidBytes, model::PTask>& pTasksByPlan);
 
+// The definition texts plan rows are known to hold, by plan.
+using DefinitionTexts = std::map<model::UuidBytes, std::string>;
+
 // Applies the stored states of a date to the plans once (inside the caller's transaction).
 void applyPlanStatesOfDay(data::AppDatabase& database, const model::DateTime& date);
 // The same, when the caller has just written `states` as the date's states of `plans` and knows
 // the plans to be the stored ones: nothing is read back. Each plan written is added to `written`
-// (when given) as its row now reads.
+// (when given) as its row now reads. A plan only moved on whose row holds a text of `known` has
+// only its description and index written into that text; each definition text written goes to
+// `writtenTexts` (when given).
 void applyPlanStatesOfDay(data::AppDatabase& database, const model::DateTime& date,
                           const std::vector<model::Plan>& plans,
                           const std::vector<model::PlanState>& states,
-                          std::vector<model::Plan>* written = nullptr);
+                          std::vector<model::Plan>* written = nullptr,
+                          const DefinitionTexts* known = nullptr,
+                          DefinitionTexts* writtenTexts = nullptr);
 
 // Turns plans into the tasks of a day through the inference service, and previews future days
 // as potential tasks.
@@ -113,6 +120,8 @@ class DayGenerator {
     data::Database::ChangeMark plansMark;
     data::Database::ChangeMark categoriesMark;
     std::vector<model::Plan> plans;
+    // The texts the generator wrote since, so the next day can write a plan's change alone.
+    DefinitionTexts texts;
   };
   // The stored plans for a run, from the cache while its marks hold.
   const std::vector<model::Plan>& plansToInfer();
@@ -120,10 +129,11 @@ class DayGenerator {
   struct PlanPatch {
     data::Database::ChangeMark plansMark;
     std::vector<model::Plan> written;
+    DefinitionTexts texts;
   };
   // The patch of the cache for a day's plan writes, or none when the plans must be read again.
   std::optional<PlanPatch> cachePatch(const PlansAndAnswer& fetched,
-                                      std::vector<model::Plan> written);
+                                      std::vector<model::Plan> written, DefinitionTexts texts);
   // Applied once the day's transaction has committed.
   void adoptPatch(PlanPatch patch);
 
