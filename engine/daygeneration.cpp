@@ -320,13 +320,34 @@ DayGenerator::DayGenerator(data::AppDatabase& database, model::Scheduler& schedu
                            HttpTransport& network, ReminderScheduler* reminders)
     : m_database(database), m_scheduler(scheduler), m_network(network), m_reminders(reminders) {}
 
-const std::vector<Plan>& DayGenerator::plansToInfer() {
+std::shared_ptr<const std::vector<Plan>> DayGenerator::plansToInfer() {
   const data::Database::ChangeMark plansMark = m_database.changeMark("plan_infos");
   const data::Database::ChangeMark categoriesMark = m_database.changeMark("plan_categories");
   if (!m_planCache || !(m_planCache->plansMark == plansMark) ||
       !(m_planCache->categoriesMark == categoriesMark)) {
     m_planCache.reset();
-    m_planCache = PlanCache{plansMark, categoriesMark, loadPlansToInfer(m_database), {}};
+    m_planCache = PlanCache{plansMark,
+                            categoriesMark,
+                            std::make_shared<std::vector<Plan>>(loadPlansToInfer(m_database)),
+                            {},
+                            {}};
+  }
+  if (!m_planCache->unpatched.empty()) {
+    if (m_planCache->plans.use_count() > 1) {
+      // A run still holds the list (a preview waiting for its answer): it keeps what it read.
+      m_planCache->plans = std::make_shared<std::vector<Plan>>(*m_planCache->plans);
+    }
+    std::vector<Plan> unpatched = std::move(m_planCache->unpatched);
+    m_planCache->unpatched.clear();
+    for (Plan& plan : unpatched) {
+      const auto it = std::find_if(m_planCache->plans->begin(), m_planCache->plans->end(),
+                                   [&](const Plan& p) { return p.uuid == plan.uuid; });
+      if (it == m_planCache->plans->end()) {
+        m_planCache.reset();
+        return plansToInfer();
+      }
+      *it = std::move(plan);
+    }
   }
   return m_planCache->plans;
 }
@@ -335,16 +356,18 @@ std::optional<DayGenerator::PlanPatch> DayGenerator::cachePatch(const PlansAndAn
                                                                 std::vector<Plan> written,
                                                                 DefinitionTexts texts) {
   // Only a cache the run's plans came from, and one no other write has moved since.
-  if (!m_planCache || !(m_planCache->plansMark == fetched.storedMark)) {
+  if (!m_planCache || !(m_planCache->plansMark == fetched.storedMark) ||
+      !m_planCache->unpatched.empty()) {
     return std::nullopt;
   }
+  const std::vector<Plan>& cached = *m_planCache->plans;
   for (const Plan& plan : written) {
-    const auto it = std::find_if(m_planCache->plans.begin(), m_planCache->plans.end(),
+    const auto it = std::find_if(cached.begin(), cached.end(),
                                  [&](const Plan& p) { return p.uuid == plan.uuid; });
     // A plan deleted, moved, re-parented or left with or without a trigger changes which plans
     // take part: read them all again.
-    if (it == m_planCache->plans.end() || plan.deleted != it->deleted ||
-        plan.category != it->category || plan.link.parentId != it->link.parentId ||
+    if (it == cached.end() || plan.deleted != it->deleted || plan.category != it->category ||
+        plan.link.parentId != it->link.parentId ||
         plan.model.trigger.empty() != it->model.trigger.empty()) {
       return std::nullopt;
     }
@@ -356,15 +379,8 @@ void DayGenerator::adoptPatch(PlanPatch patch) {
   if (!m_planCache) {
     return;
   }
-  for (Plan& plan : patch.written) {
-    const auto it = std::find_if(m_planCache->plans.begin(), m_planCache->plans.end(),
-                                 [&](const Plan& p) { return p.uuid == plan.uuid; });
-    if (it == m_planCache->plans.end()) {
-      m_planCache.reset();
-      return;
-    }
-    *it = std::move(plan);
-  }
+  // Each written plan is one of the list (cachePatch made sure), so the patch cannot fail later.
+  m_planCache->unpatched = std::move(patch.written);
   for (auto& [uuid, text] : patch.texts) {
     m_planCache->texts[uuid] = std::move(text);
   }
@@ -396,23 +412,29 @@ model::Future<std::optional<PlansAndAnswer>> DayGenerator::startFetch(
     return model::Future<Result>::ready(m_scheduler, std::nullopt);
   }
   const data::Database::ChangeMark storedMark = m_database.changeMark("plan_infos");
-  std::vector<Plan> stored = plansToInfer();
-  if (stored.empty()) {
+  std::shared_ptr<const std::vector<Plan>> stored = plansToInfer();
+  if (stored->empty()) {
     return model::Future<Result>::ready(m_scheduler, std::nullopt);
   }
   const DateTime startFrom =
       data::EventsInDayDao(m_database).lastGeneratedDayStart(zoneOf(settings));
   model::logInfo("fetchTaskOfDate: startFrom=" + startFrom.toIsoString() +
                  ", lastForDays=" + std::to_string(InferClient::daysToRequest(startFrom, date)) +
-                 ", planCount=" + std::to_string(stored.size()));
-  std::vector<Plan> plans = inheritParentTags(stored);
+                 ", planCount=" + std::to_string(stored->size()));
+  // Without families the plans are sent as stored, and need no copy of their own.
+  const bool families = std::any_of(stored->begin(), stored->end(), [&](const Plan& plan) {
+    return findPlan(*stored, plan.link.parentId) != nullptr;
+  });
+  std::shared_ptr<const std::vector<Plan>> plans =
+      families ? std::make_shared<const std::vector<Plan>>(inheritParentTags(*stored)) : stored;
   auto client = std::make_shared<InferClient>(settings.serverUrl, settings.timezone,
                                               settings.location(), m_network, m_scheduler);
-  return client->inferDay(toInferPlans(plans), startFrom, date)
+  return client->inferDay(toInferPlans(*plans), startFrom, date)
       .then([client, plans = std::move(plans), stored = std::move(stored),
              storedMark](const model::NewScheduleAndState& answer) mutable -> Result {
-        model::NewScheduleAndState adjusted = answer;
-        adjusted.planStates = applyParentChildStates(plans, answer.planStates);
+        // Only the states change, so the rest of the answer is taken once, as it came.
+        model::NewScheduleAndState adjusted{
+            answer.date, applyParentChildStates(*plans, answer.planStates), answer.tables};
         // The answer arrives once, so the plans move on into the result.
         return PlansAndAnswer{std::move(plans), std::move(adjusted), std::move(stored), storedMark};
       });
@@ -425,7 +447,7 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
       zoneOf(settings) ? std::optional<std::string>(*zoneOf(settings)) : std::nullopt;
   data::PotentialTasksDao pTasks(m_database);
   data::IndependentTasksDao tasks(m_database);
-  data::PlanStateInDaysDao(m_database).writePlanStatesOfDay(date, fetched.plans, day.planStates);
+  data::PlanStateInDaysDao(m_database).writePlanStatesOfDay(date, *fetched.plans, day.planStates);
   const std::vector<model::PTask> previewed = pTasks.getPotentialTasksOfDate(date, zone);
   if (!previewed.empty()) {
     std::map<UuidBytes, model::PTask> byPlan;
@@ -464,7 +486,7 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
                                          : nullptr;
       std::vector<Plan> written;
       DefinitionTexts texts;
-      applyPlanStatesOfDay(m_database, date, fetched.stored, day.planStates, &written, known,
+      applyPlanStatesOfDay(m_database, date, *fetched.stored, day.planStates, &written, known,
                            &texts);
       m_pendingPatch = cachePatch(fetched, std::move(written), std::move(texts));
     } else {
@@ -551,7 +573,7 @@ model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
               }
               try {
                 DayDrafts day =
-                    buildTaskDrafts(fetched->plans, fetched->answer, date, settings.timezone);
+                    buildTaskDrafts(*fetched->plans, fetched->answer, date, settings.timezone);
                 m_pendingPatch.reset();
                 std::int64_t count = 0;
                 try {
@@ -615,7 +637,7 @@ model::Future<std::int64_t> DayGenerator::previewDay(const DateTime& date,
           return 0;
         }
         const DayDrafts day =
-            buildTaskDrafts(fetched->plans, fetched->answer, date, settings.timezone);
+            buildTaskDrafts(*fetched->plans, fetched->answer, date, settings.timezone);
         if (day.drafts.empty()) {
           return 0;
         }

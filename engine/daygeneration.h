@@ -25,12 +25,13 @@ class AppDatabase;
 namespace qm::engine {
 
 struct PlansAndAnswer {
-  // The plans as sent: child plans carry their parents' tags for this run.
-  std::vector<model::Plan> plans;
+  // The plans as sent: child plans carry their parents' tags for this run. The same list as
+  // `stored` when no plan has a parent among them.
+  std::shared_ptr<const std::vector<model::Plan>> plans;
   model::NewScheduleAndState answer;
   // The same plans as stored when they were read, and the plan table's mark taken just before:
   // while the mark holds, the day's plan changes start from these instead of reading them again.
-  std::vector<model::Plan> stored;
+  std::shared_ptr<const std::vector<model::Plan>> stored;
   data::Database::ChangeMark storedMark;
 };
 
@@ -119,12 +120,16 @@ class DayGenerator {
   struct PlanCache {
     data::Database::ChangeMark plansMark;
     data::Database::ChangeMark categoriesMark;
-    std::vector<model::Plan> plans;
+    // Shared with the runs that read them, so a run takes them without a copy.
+    std::shared_ptr<std::vector<model::Plan>> plans;
+    // A day's plan writes not patched into `plans` yet: that waits for the next run, when the
+    // run that wrote them no longer holds the list and it can be patched in place.
+    std::vector<model::Plan> unpatched;
     // The texts the generator wrote since, so the next day can write a plan's change alone.
     DefinitionTexts texts;
   };
   // The stored plans for a run, from the cache while its marks hold.
-  const std::vector<model::Plan>& plansToInfer();
+  std::shared_ptr<const std::vector<model::Plan>> plansToInfer();
   // A day's plan writes, as its rows now read, with the plan table's mark after them.
   struct PlanPatch {
     data::Database::ChangeMark plansMark;

@@ -283,7 +283,7 @@ TEST_F(DayGenerationTest, PlansOrCategoriesEditedBetweenTwoDaysAreReadAfresh) {
   // What the generator holds after its own writes is what a fresh read gives.
   const std::optional<PlansAndAnswer> next = await(generator.fetchTaskOfDate(day(17, 9), settings));
   ASSERT_TRUE(next);
-  EXPECT_EQ(next->stored, loadPlansToInfer(db));
+  EXPECT_EQ(*next->stored, loadPlansToInfer(db));
 }
 
 // A generator that keeps its plans writes only what each day changes into the stored texts; the
@@ -350,6 +350,24 @@ TEST_F(DayGenerationTest, PlanRowsAfterEachDayAreThoseAFullRewriteLeaves) {
   EXPECT_EQ(data::PlanInfosDao(db).getPlanByUuid(kept[6])->model.maxCount, std::nullopt);
 }
 
+TEST_F(DayGenerationTest, PlansHandedToARunStayAsReadWhileTheDaysAfterMoveThemOn) {
+  const std::string daily = R"({"pattern":"DateRP","every":"day"})";
+  addPlan(plan(R"(["one","two","three"])", daily, R"(,"index":1)"));
+  addPlan(plan(R"(["a","b","c"])", daily));
+  clock.clock().set(day(14, 9));
+  const std::optional<PlansAndAnswer> held = await(generator.fetchTaskOfDate(day(14, 9), settings));
+  ASSERT_TRUE(held);
+  const std::vector<Plan> asRead = *held->stored;
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 9), settings)), 2);
+  clock.clock().set(day(15, 9));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(15, 9), settings)), 2);
+  EXPECT_EQ(tasksOf(day(15)), (std::vector<std::string>{"two", "b"}));
+  EXPECT_EQ(*held->stored, asRead);
+  const std::optional<PlansAndAnswer> next = await(generator.fetchTaskOfDate(day(16, 9), settings));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next->stored, loadPlansToInfer(db));
+}
+
 TEST_F(DayGenerationTest, APlanWhoseOnlyTriggerIsUsedUpLeavesThePlansItWasReadWith) {
   addPlan(plan(R"("Stretch")", R"({"pattern":"DateRP","every":"day"})"));
   addPlan(plan(R"("Once")", R"({"pattern":"DateRP","on":["Mon"]})"));
@@ -359,7 +377,7 @@ TEST_F(DayGenerationTest, APlanWhoseOnlyTriggerIsUsedUpLeavesThePlansItWasReadWi
   // Its trigger fired through, so the plan takes no part any more, as a fresh read says.
   const std::optional<PlansAndAnswer> next = await(generator.fetchTaskOfDate(day(15, 9), settings));
   ASSERT_TRUE(next);
-  EXPECT_EQ(next->stored, loadPlansToInfer(db));
+  EXPECT_EQ(*next->stored, loadPlansToInfer(db));
 }
 
 TEST_F(DayGenerationTest, EditedPreviewsCarryOverAndThePreviewStoresNoState) {
