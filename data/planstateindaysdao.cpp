@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -87,7 +88,9 @@ bool PlanStateInDaysDao::anyPlanTwice(const std::vector<model::Plan>& plans) {
   for (const model::Plan& plan : plans) {
     uuids.push_back(plan.uuid);
   }
-  std::sort(uuids.begin(), uuids.end());
+  std::sort(uuids.begin(), uuids.end(), [](const model::UuidBytes& a, const model::UuidBytes& b) {
+    return std::memcmp(a.bytes().data(), b.bytes().data(), a.bytes().size()) < 0;
+  });
   return std::adjacent_find(uuids.begin(), uuids.end()) != uuids.end();
 }
 
