@@ -157,8 +157,9 @@ std::int64_t InferClient::daysToRequest(const DateTime& start, const DateTime& d
   return between <= 0 ? 1 : between + 1;
 }
 
-model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
-    std::vector<infer::InferPlan> plans, std::int64_t days, const DateTime& start) {
+template <class T, class Take>
+model::Future<T> InferClient::inferInto(std::vector<infer::InferPlan> plans, std::int64_t days,
+                                        const DateTime& start, Take take) {
   const std::size_t planCount = plans.size();
   PlanSplit split = splitPlansForInfer(std::move(plans));
   if (split.toSend.empty()) {
@@ -169,23 +170,23 @@ model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
           .date = infer::formatInferDateTime(start.plusMicros(j * kMicrosPerDay)),
           .planStates = std::vector<PlanState>(planCount, PlanState::beenHandledDefault())});
     }
-    return model::Future<std::vector<NewScheduleAndState>>::ready(m_scheduler, std::move(result));
+    return model::Future<T>::ready(m_scheduler, take(std::move(result)));
   }
   const bool builtin = m_serverUrl == kBuiltinServerUrl;
   if (!builtin && !startsWith(m_serverUrl, "http://") && !startsWith(m_serverUrl, "https://")) {
-    return model::Future<std::vector<NewScheduleAndState>>::failed(
+    return model::Future<T>::failed(
         m_scheduler, std::make_exception_ptr(ApiFailure(
                          "Unsupported inference server address: " + m_serverUrl, std::nullopt)));
   }
-  model::Promise<std::vector<NewScheduleAndState>> promise(m_scheduler);
+  model::Promise<T> promise(m_scheduler);
   auto flags = std::make_shared<std::vector<bool>>(std::move(split.handledLocally));
   if (builtin) {
     // The built-in service runs in-process: the same request and answer values, without the
     // text round trip a server on the network needs. Its refusals read as a server's would.
     m_scheduler.post(
-        [promise, flags, request = buildRequest(std::move(split.toSend), start, days)] {
+        [promise, flags, take, request = buildRequest(std::move(split.toSend), start, days)] {
           try {
-            promise.setValue(mergeInferResults(infer::evaluate(request), *flags));
+            promise.setValue(take(mergeInferResults(infer::evaluate(request), *flags)));
           } catch (const model::FormatException& e) {
             promise.setError(
                 std::make_exception_ptr(ApiFailure(e.what(), 400, ApiFailure::Kind::httpStatus)));
@@ -201,7 +202,7 @@ model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
   request.url = m_serverUrl + "/infer/";
   request.headers.emplace_back("Content-Type", "application/json");
   request.body = buildRequest(std::move(split.toSend), start, days).toJson().dump();
-  auto onAnswer = [promise, flags](const HttpResponse& response) {
+  auto onAnswer = [promise, flags, take](const HttpResponse& response) {
     if (response.status < 200 || response.status > 299) {
       promise.setError(std::make_exception_ptr(
           ApiFailure(inferErrorDetail(response.body).value_or("API request failed"),
@@ -209,7 +210,7 @@ model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
       return;
     }
     try {
-      promise.setValue(mergeInferResults(parseInferAnswerBody(response.body), *flags));
+      promise.setValue(take(mergeInferResults(parseInferAnswerBody(response.body), *flags)));
     } catch (...) {
       promise.setError(std::current_exception());
     }
@@ -221,6 +222,13 @@ model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
   return promise.future();
 }
 
+model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
+    std::vector<infer::InferPlan> plans, std::int64_t days, const DateTime& start) {
+  return inferInto<std::vector<NewScheduleAndState>>(
+      std::move(plans), days, start,
+      [](std::vector<NewScheduleAndState> result) { return result; });
+}
+
 model::Future<NewScheduleAndState> InferClient::inferDay(std::vector<infer::InferPlan> plans,
                                                          const DateTime& start,
                                                          const DateTime& date) {
@@ -228,13 +236,13 @@ model::Future<NewScheduleAndState> InferClient::inferDay(std::vector<infer::Infe
   const DateTime from = civilDays(start) > civilDays(date) ? date : start;
   const std::int64_t days = daysToRequest(from, date);
   const std::string dateText = infer::formatInferDateTime(date);
-  return infer(std::move(plans), days, from)
-      .then([dateText](const std::vector<NewScheduleAndState>& result) {
-        if (result.empty()) {
-          return NewScheduleAndState{.date = dateText};
-        }
-        return result.back();
-      });
+  return inferInto<NewScheduleAndState>(std::move(plans), days, from,
+                                        [dateText](std::vector<NewScheduleAndState> result) {
+                                          if (result.empty()) {
+                                            return NewScheduleAndState{.date = dateText};
+                                          }
+                                          return std::move(result.back());
+                                        });
 }
 
 std::vector<infer::InferPlan> toInferPlans(const std::vector<model::Plan>& plans) {

@@ -79,6 +79,12 @@ class InferClient {
                                    const model::DateTime& start, std::int64_t days) const;
 
  private:
+  // infer() with its days handed to `take`, whose result is the future's value: the days are
+  // moved on rather than copied out of a finished future.
+  template <class T, class Take>
+  model::Future<T> inferInto(std::vector<infer::InferPlan> plans, std::int64_t days,
+                             const model::DateTime& start, Take take);
+
   std::string m_serverUrl;
   std::optional<std::string> m_timezone;
   std::optional<std::array<double, 2>> m_location;
