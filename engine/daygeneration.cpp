@@ -229,13 +229,17 @@ void applyStatesToPlans(data::AppDatabase& database, const std::vector<PlanState
     if (!stateChangesPlan(states[i], plan)) {
       continue;
     }
+    const bool onlyMovesOn = stateOnlyMovesPlanOn(states[i]);
     const Plan changed = advancedPlan(states[i], applyPlanStateToPlan(states[i], plan));
-    if (changed == plan) {
+    // Moving on touches the description and the index alone, so only they need comparing.
+    if (onlyMovesOn
+            ? changed.model.desc == plan.model.desc && changed.model.index == plan.model.index
+            : changed == plan) {
       continue;
     }
     // The plan is the stored row: read in this transaction, or unchanged since it was read.
     std::optional<Plan> stored;
-    if (known != nullptr && stateOnlyMovesPlanOn(states[i])) {
+    if (known != nullptr && onlyMovesOn) {
       if (const auto text = known->find(plan.uuid); text != known->end()) {
         stored = writeMovedOn(plansDao, plan, text->second, changed, writtenTexts);
       }
