@@ -188,9 +188,31 @@ void PlanInfosDao::updatePlan(const model::Plan& plan) const {
   m_db.update(m_db.planInfos(), planToCompanion(plan), "uuid = ?", plan.uuid);
 }
 
-model::Plan PlanInfosDao::updatePlan(const model::Plan& before, const model::Plan& after) const {
+model::Plan PlanInfosDao::updatePlan(const model::Plan& before, const model::Plan& after,
+                                     std::optional<std::string>* writtenDefinition) const {
   const PlanInfosCompanion changes = planChangesToCompanion(before, after);
   m_db.update(m_db.planInfos(), changes, "uuid = ?", after.uuid);
+  if (writtenDefinition != nullptr && changes.json.present()) {
+    *writtenDefinition = changes.json.value();
+  }
+  model::Plan stored = after;
+  stored.updatedAt = model::DateTime::localFromMillis(changes.updatedAt.value());
+  stored.sync.syncStatus = changes.syncStatus.value();
+  stored.sync.lastModifiedBy = changes.lastModifiedBy.value();
+  return stored;
+}
+
+std::optional<model::Plan> PlanInfosDao::updatePlanDefinition(const model::Plan& after,
+                                                              const std::string& storedDefinition,
+                                                              std::string definition) const {
+  // The columns planChangesToCompanion writes when only the definition differs.
+  PlanInfosCompanion changes = changeStamp();
+  changes.lastModifiedBy = std::string();
+  changes.json = std::move(definition);
+  if (m_db.update(m_db.planInfos(), changes, "uuid = ? AND json = ?", after.uuid,
+                  storedDefinition) == 0) {
+    return std::nullopt;
+  }
   model::Plan stored = after;
   stored.updatedAt = model::DateTime::localFromMillis(changes.updatedAt.value());
   stored.sync.syncStatus = changes.syncStatus.value();

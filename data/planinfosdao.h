@@ -56,8 +56,17 @@ class PlanInfosDao {
   // The full row of the plan's uuid, except seq; an unknown uuid changes nothing.
   void updatePlan(const model::Plan& plan) const;
   // The same for a plan whose stored row is `before` (as read, unchanged since): only what
-  // differs is written. Gives `after` as its row now reads, with the new change stamp.
-  model::Plan updatePlan(const model::Plan& before, const model::Plan& after) const;
+  // differs is written. Gives `after` as its row now reads, with the new change stamp; the
+  // definition text written, when it changed, goes to `writtenDefinition` (when given).
+  model::Plan updatePlan(const model::Plan& before, const model::Plan& after,
+                         std::optional<std::string>* writtenDefinition = nullptr) const;
+  // The same update for a plan whose definition alone changed, to the text `definition`, when
+  // its row is known to hold `storedDefinition`: one statement, which writes only while the row
+  // still holds that text. Gives `after` as its row now reads, or none when the row held
+  // another text or is gone (nothing is written then).
+  std::optional<model::Plan> updatePlanDefinition(const model::Plan& after,
+                                                  const std::string& storedDefinition,
+                                                  std::string definition) const;
 
   // The plan and its direct children (not grandchildren) together, with the change stamp.
   void softDeletePlan(const model::UuidBytes& uuid) const;

@@ -1,6 +1,8 @@
 #include "data/planstateindaysdao.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -80,6 +82,18 @@ model::PlanState PlanStateInDaysDao::storedForm(const model::PlanState& state) {
                     std::move(diff));
 }
 
+bool PlanStateInDaysDao::anyPlanTwice(const std::vector<model::Plan>& plans) {
+  std::vector<model::UuidBytes> uuids;
+  uuids.reserve(plans.size());
+  for (const model::Plan& plan : plans) {
+    uuids.push_back(plan.uuid);
+  }
+  std::sort(uuids.begin(), uuids.end(), [](const model::UuidBytes& a, const model::UuidBytes& b) {
+    return std::memcmp(a.bytes().data(), b.bytes().data(), a.bytes().size()) < 0;
+  });
+  return std::adjacent_find(uuids.begin(), uuids.end()) != uuids.end();
+}
+
 PlanStatesOfDate PlanStateInDaysDao::getStatesOfDate(const model::DateTime& date) const {
   const PlanInfos& plans = m_db.planInfos();
   const PlanStateInDays& states = m_db.planStateInDays();
@@ -123,19 +137,24 @@ void PlanStateInDaysDao::writePlanStatesOfDay(const model::DateTime& date,
   const std::string key = model::dateKey(date);
   // The delete belongs to the same transaction as the writes, so a failure part-way leaves
   // the day's previous states in place instead of none.
-  // A plan given twice keeps its later state, in the row of its first place.
+  // A plan given twice keeps its later state, in the row of its first place; the places are
+  // looked up only when some plan is given twice.
+  const bool repeats = anyPlanTwice(plans);
   std::map<model::UuidBytes, std::size_t> lastState;
-  for (std::size_t i = 0; i < plans.size(); ++i) {
-    lastState[plans[i].uuid] = i;
+  if (repeats) {
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      lastState[plans[i].uuid] = i;
+    }
   }
   std::vector<PlanStateInDaysCompanion> rows;
-  rows.reserve(lastState.size());
+  rows.reserve(plans.size());
   std::set<model::UuidBytes> written;
-  for (const model::Plan& plan : plans) {
-    if (!written.insert(plan.uuid).second) {
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const model::Plan& plan = plans[i];
+    if (repeats && !written.insert(plan.uuid).second) {
       continue;
     }
-    const model::PlanState& state = states[lastState[plan.uuid]];
+    const model::PlanState& state = states[repeats ? lastState[plan.uuid] : i];
     PlanStateInDaysCompanion rest;
     rest.diff = diffColumn(state);
     rows.push_back(PlanStateInDaysCompanion::insert(

@@ -36,6 +36,8 @@ class PlanStateInDaysDao {
   // The state as getStatesOfDate reads it back once written, with the same error for a diff that
   // is not a JSON object.
   static model::PlanState storedForm(const model::PlanState& state);
+  // Whether a plan is in the list more than once (the lists of a day hold each plan once).
+  static bool anyPlanTwice(const std::vector<model::Plan>& plans);
 
  private:
   AppDatabase& m_db;

@@ -51,6 +51,13 @@ std::string joinTags(const std::vector<std::string>& tags) {
   return joined;
 }
 
+// The assign column's text: most tasks keep the default assignment, whose text is written once.
+std::string assignText(const model::Assign& assign) {
+  static const model::Assign kDefault{};
+  static const std::string kDefaultText = model::compactText(kDefault.toJson());
+  return assign == kDefault ? kDefaultText : model::compactText(assign.toJson());
+}
+
 // The columns a real task's insert and update share.
 IndependentTasksCompanion taskModelColumns(const model::Task& task) {
   const StoredSchedule schedule = storedSchedule(task.date, task.startTime, task.timezone);
@@ -63,7 +70,7 @@ IndependentTasksCompanion taskModelColumns(const model::Task& task) {
   row.planPk = task.planPk;
   row.seq = task.seq;
   row.content = task.content;
-  row.assign = model::compactText(task.assign.toJson());
+  row.assign = assignText(task.assign);
   std::optional<std::string> style;
   if (task.style) {
     style = model::compactText(task.style->toJson());

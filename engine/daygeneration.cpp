@@ -15,6 +15,7 @@
 #include "engine/planstateapply.h"
 #include "model/datefunctions.h"
 #include "model/logger.h"
+#include "model/plandefinitiontext.h"
 #include "model/planstatus.h"
 #include "services/daystart.h"
 
@@ -195,24 +196,63 @@ Task applyPTaskEdits(Task draft, const std::map<UuidBytes, model::PTask>& pTasks
 
 namespace {
 
+// The write of a plan only moved on whose row is known to hold `text`: its description and
+// index go into that text, the rest of the text stays as stored. None when that cannot be done.
+std::optional<Plan> writeMovedOn(const data::PlanInfosDao& plansDao, const Plan& plan,
+                                 const std::string& text, const Plan& changed,
+                                 DefinitionTexts* writtenTexts) {
+  if (changed.deleted != plan.deleted) {
+    return std::nullopt;
+  }
+  std::optional<std::string> definition =
+      model::movedOnDefinitionText(plan.model, text, changed.model);
+  if (!definition) {
+    return std::nullopt;
+  }
+  std::string kept = writtenTexts != nullptr ? *definition : std::string();
+  std::optional<Plan> stored = plansDao.updatePlanDefinition(changed, text, std::move(*definition));
+  if (stored && writtenTexts != nullptr) {
+    (*writtenTexts)[plan.uuid] = std::move(kept);
+  }
+  return stored;
+}
+
 // Patches, deletes and advances each plan by its state; a plan the day leaves as it was needs
 // no write.
 void applyStatesToPlans(data::AppDatabase& database, const std::vector<PlanState>& states,
-                        const std::vector<const Plan*>& plans,
-                        std::vector<Plan>* written = nullptr) {
+                        const std::vector<const Plan*>& plans, std::vector<Plan>* written = nullptr,
+                        const DefinitionTexts* known = nullptr,
+                        DefinitionTexts* writtenTexts = nullptr) {
   data::PlanInfosDao plansDao(database);
   for (std::size_t i = 0; i < plans.size() && i < states.size(); ++i) {
     const Plan& plan = *plans[i];
     if (!stateChangesPlan(states[i], plan)) {
       continue;
     }
+    const bool onlyMovesOn = stateOnlyMovesPlanOn(states[i]);
     const Plan changed = advancedPlan(states[i], applyPlanStateToPlan(states[i], plan));
-    if (!(changed == plan)) {
-      // The plan is the stored row: read in this transaction, or unchanged since it was read.
-      Plan stored = plansDao.updatePlan(plan, changed);
-      if (written != nullptr) {
-        written->push_back(std::move(stored));
+    // Moving on touches the description and the index alone, so only they need comparing.
+    if (onlyMovesOn
+            ? changed.model.desc == plan.model.desc && changed.model.index == plan.model.index
+            : changed == plan) {
+      continue;
+    }
+    // The plan is the stored row: read in this transaction, or unchanged since it was read.
+    std::optional<Plan> stored;
+    if (known != nullptr && onlyMovesOn) {
+      if (const auto text = known->find(plan.uuid); text != known->end()) {
+        stored = writeMovedOn(plansDao, plan, text->second, changed, writtenTexts);
       }
+    }
+    if (!stored) {
+      std::optional<std::string> definition;
+      stored = plansDao.updatePlan(plan, changed, writtenTexts != nullptr ? &definition : nullptr);
+      if (definition) {
+        (*writtenTexts)[plan.uuid] = std::move(*definition);
+      }
+    }
+    if (written != nullptr) {
+      written->push_back(std::move(*stored));
     }
   }
 }
@@ -240,7 +280,8 @@ void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date) {
 
 void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date,
                           const std::vector<Plan>& plans, const std::vector<PlanState>& states,
-                          std::vector<Plan>* written) {
+                          std::vector<Plan>* written, const DefinitionTexts* known,
+                          DefinitionTexts* writtenTexts) {
   if (plans.size() != states.size()) {
     throw std::invalid_argument("applyPlanStatesOfDay needs one state per plan");
   }
@@ -250,24 +291,32 @@ void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date,
     return;
   }
   // What reading the states back would give: each plan once, with its later state, as stored.
+  // The places are looked up only when some plan is given twice.
+  const bool repeats = data::PlanStateInDaysDao::anyPlanTwice(plans);
   std::map<UuidBytes, std::size_t> lastState;
-  for (std::size_t i = 0; i < plans.size(); ++i) {
-    lastState[plans[i].uuid] = i;
+  if (repeats) {
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      lastState[plans[i].uuid] = i;
+    }
   }
   std::vector<const Plan*> once;
   std::vector<PlanState> storedStates;
+  once.reserve(plans.size());
+  storedStates.reserve(plans.size());
   std::set<UuidBytes> taken;
-  for (const Plan& plan : plans) {
-    if (plan.deleted || !taken.insert(plan.uuid).second) {
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const Plan& plan = plans[i];
+    if (plan.deleted || (repeats && !taken.insert(plan.uuid).second)) {
       continue;
     }
     once.push_back(&plan);
-    storedStates.push_back(data::PlanStateInDaysDao::storedForm(states[lastState[plan.uuid]]));
+    storedStates.push_back(
+        data::PlanStateInDaysDao::storedForm(states[repeats ? lastState[plan.uuid] : i]));
   }
   if (once.empty()) {
     return;
   }
-  applyStatesToPlans(database, storedStates, once, written);
+  applyStatesToPlans(database, storedStates, once, written, known, writtenTexts);
   events.markPlanUpdated(row.uuid);
 }
 
@@ -275,49 +324,69 @@ DayGenerator::DayGenerator(data::AppDatabase& database, model::Scheduler& schedu
                            HttpTransport& network, ReminderScheduler* reminders)
     : m_database(database), m_scheduler(scheduler), m_network(network), m_reminders(reminders) {}
 
-const std::vector<Plan>& DayGenerator::plansToInfer() {
+std::shared_ptr<const std::vector<Plan>> DayGenerator::plansToInfer() {
   const data::Database::ChangeMark plansMark = m_database.changeMark("plan_infos");
   const data::Database::ChangeMark categoriesMark = m_database.changeMark("plan_categories");
   if (!m_planCache || !(m_planCache->plansMark == plansMark) ||
       !(m_planCache->categoriesMark == categoriesMark)) {
     m_planCache.reset();
-    m_planCache = PlanCache{plansMark, categoriesMark, loadPlansToInfer(m_database)};
+    m_planCache = PlanCache{plansMark,
+                            categoriesMark,
+                            std::make_shared<std::vector<Plan>>(loadPlansToInfer(m_database)),
+                            {},
+                            {}};
+  }
+  if (!m_planCache->unpatched.empty()) {
+    if (m_planCache->plans.use_count() > 1) {
+      // A run still holds the list (a preview waiting for its answer): it keeps what it read.
+      m_planCache->plans = std::make_shared<std::vector<Plan>>(*m_planCache->plans);
+    }
+    std::vector<Plan> unpatched = std::move(m_planCache->unpatched);
+    m_planCache->unpatched.clear();
+    for (Plan& plan : unpatched) {
+      const auto it = std::find_if(m_planCache->plans->begin(), m_planCache->plans->end(),
+                                   [&](const Plan& p) { return p.uuid == plan.uuid; });
+      if (it == m_planCache->plans->end()) {
+        m_planCache.reset();
+        return plansToInfer();
+      }
+      *it = std::move(plan);
+    }
   }
   return m_planCache->plans;
 }
 
 std::optional<DayGenerator::PlanPatch> DayGenerator::cachePatch(const PlansAndAnswer& fetched,
-                                                                std::vector<Plan> written) {
+                                                                std::vector<Plan> written,
+                                                                DefinitionTexts texts) {
   // Only a cache the run's plans came from, and one no other write has moved since.
-  if (!m_planCache || !(m_planCache->plansMark == fetched.storedMark)) {
+  if (!m_planCache || !(m_planCache->plansMark == fetched.storedMark) ||
+      !m_planCache->unpatched.empty()) {
     return std::nullopt;
   }
+  const std::vector<Plan>& cached = *m_planCache->plans;
   for (const Plan& plan : written) {
-    const auto it = std::find_if(m_planCache->plans.begin(), m_planCache->plans.end(),
+    const auto it = std::find_if(cached.begin(), cached.end(),
                                  [&](const Plan& p) { return p.uuid == plan.uuid; });
     // A plan deleted, moved, re-parented or left with or without a trigger changes which plans
     // take part: read them all again.
-    if (it == m_planCache->plans.end() || plan.deleted != it->deleted ||
-        plan.category != it->category || plan.link.parentId != it->link.parentId ||
+    if (it == cached.end() || plan.deleted != it->deleted || plan.category != it->category ||
+        plan.link.parentId != it->link.parentId ||
         plan.model.trigger.empty() != it->model.trigger.empty()) {
       return std::nullopt;
     }
   }
-  return PlanPatch{m_database.changeMark("plan_infos"), std::move(written)};
+  return PlanPatch{m_database.changeMark("plan_infos"), std::move(written), std::move(texts)};
 }
 
 void DayGenerator::adoptPatch(PlanPatch patch) {
   if (!m_planCache) {
     return;
   }
-  for (Plan& plan : patch.written) {
-    const auto it = std::find_if(m_planCache->plans.begin(), m_planCache->plans.end(),
-                                 [&](const Plan& p) { return p.uuid == plan.uuid; });
-    if (it == m_planCache->plans.end()) {
-      m_planCache.reset();
-      return;
-    }
-    *it = std::move(plan);
+  // Each written plan is one of the list (cachePatch made sure), so the patch cannot fail later.
+  m_planCache->unpatched = std::move(patch.written);
+  for (auto& [uuid, text] : patch.texts) {
+    m_planCache->texts[uuid] = std::move(text);
   }
   m_planCache->plansMark = patch.plansMark;
 }
@@ -347,23 +416,29 @@ model::Future<std::optional<PlansAndAnswer>> DayGenerator::startFetch(
     return model::Future<Result>::ready(m_scheduler, std::nullopt);
   }
   const data::Database::ChangeMark storedMark = m_database.changeMark("plan_infos");
-  std::vector<Plan> stored = plansToInfer();
-  if (stored.empty()) {
+  std::shared_ptr<const std::vector<Plan>> stored = plansToInfer();
+  if (stored->empty()) {
     return model::Future<Result>::ready(m_scheduler, std::nullopt);
   }
   const DateTime startFrom =
       data::EventsInDayDao(m_database).lastGeneratedDayStart(zoneOf(settings));
   model::logInfo("fetchTaskOfDate: startFrom=" + startFrom.toIsoString() +
                  ", lastForDays=" + std::to_string(InferClient::daysToRequest(startFrom, date)) +
-                 ", planCount=" + std::to_string(stored.size()));
-  std::vector<Plan> plans = inheritParentTags(stored);
+                 ", planCount=" + std::to_string(stored->size()));
+  // Without families the plans are sent as stored, and need no copy of their own.
+  const bool families = std::any_of(stored->begin(), stored->end(), [&](const Plan& plan) {
+    return findPlan(*stored, plan.link.parentId) != nullptr;
+  });
+  std::shared_ptr<const std::vector<Plan>> plans =
+      families ? std::make_shared<const std::vector<Plan>>(inheritParentTags(*stored)) : stored;
   auto client = std::make_shared<InferClient>(settings.serverUrl, settings.timezone,
                                               settings.location(), m_network, m_scheduler);
-  return client->inferDay(toInferPlans(plans), startFrom, date)
+  return client->inferDay(toInferPlans(*plans), startFrom, date)
       .then([client, plans = std::move(plans), stored = std::move(stored),
              storedMark](const model::NewScheduleAndState& answer) mutable -> Result {
-        model::NewScheduleAndState adjusted = answer;
-        adjusted.planStates = applyParentChildStates(plans, answer.planStates);
+        // Only the states change, so the rest of the answer is taken once, as it came.
+        model::NewScheduleAndState adjusted{
+            answer.date, applyParentChildStates(*plans, answer.planStates), answer.tables};
         // The answer arrives once, so the plans move on into the result.
         return PlansAndAnswer{std::move(plans), std::move(adjusted), std::move(stored), storedMark};
       });
@@ -376,7 +451,7 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
       zoneOf(settings) ? std::optional<std::string>(*zoneOf(settings)) : std::nullopt;
   data::PotentialTasksDao pTasks(m_database);
   data::IndependentTasksDao tasks(m_database);
-  data::PlanStateInDaysDao(m_database).writePlanStatesOfDay(date, fetched.plans, day.planStates);
+  data::PlanStateInDaysDao(m_database).writePlanStatesOfDay(date, *fetched.plans, day.planStates);
   const std::vector<model::PTask> previewed = pTasks.getPotentialTasksOfDate(date, zone);
   if (!previewed.empty()) {
     std::map<UuidBytes, model::PTask> byPlan;
@@ -409,9 +484,15 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
     // Unless a plan was written since it was read (an edit during the request), the plans in
     // hand are the stored ones and the states are those just written.
     if (m_database.changeMark("plan_infos") == fetched.storedMark) {
+      // The texts the cache holds are the rows' while the plans are those it was read with.
+      const DefinitionTexts* known = m_planCache && m_planCache->plansMark == fetched.storedMark
+                                         ? &m_planCache->texts
+                                         : nullptr;
       std::vector<Plan> written;
-      applyPlanStatesOfDay(m_database, date, fetched.stored, day.planStates, &written);
-      m_pendingPatch = cachePatch(fetched, std::move(written));
+      DefinitionTexts texts;
+      applyPlanStatesOfDay(m_database, date, *fetched.stored, day.planStates, &written, known,
+                           &texts);
+      m_pendingPatch = cachePatch(fetched, std::move(written), std::move(texts));
     } else {
       applyPlanStatesOfDay(m_database, date);
     }
@@ -496,7 +577,7 @@ model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
               }
               try {
                 DayDrafts day =
-                    buildTaskDrafts(fetched->plans, fetched->answer, date, settings.timezone);
+                    buildTaskDrafts(*fetched->plans, fetched->answer, date, settings.timezone);
                 m_pendingPatch.reset();
                 std::int64_t count = 0;
                 try {
@@ -560,7 +641,7 @@ model::Future<std::int64_t> DayGenerator::previewDay(const DateTime& date,
           return 0;
         }
         const DayDrafts day =
-            buildTaskDrafts(fetched->plans, fetched->answer, date, settings.timezone);
+            buildTaskDrafts(*fetched->plans, fetched->answer, date, settings.timezone);
         if (day.drafts.empty()) {
           return 0;
         }

@@ -25,12 +25,13 @@ class AppDatabase;
 namespace qm::engine {
 
 struct PlansAndAnswer {
-  // The plans as sent: child plans carry their parents' tags for this run.
-  std::vector<model::Plan> plans;
+  // The plans as sent: child plans carry their parents' tags for this run. The same list as
+  // `stored` when no plan has a parent among them.
+  std::shared_ptr<const std::vector<model::Plan>> plans;
   model::NewScheduleAndState answer;
   // The same plans as stored when they were read, and the plan table's mark taken just before:
   // while the mark holds, the day's plan changes start from these instead of reading them again.
-  std::vector<model::Plan> stored;
+  std::shared_ptr<const std::vector<model::Plan>> stored;
   data::Database::ChangeMark storedMark;
 };
 
@@ -57,15 +58,22 @@ model::PTask taskToPTask(const model::Task& draft, const model::DateTime& date);
 model::Task applyPTaskEdits(model::Task draft,
                             const std::map<model::UuidBytes, model::PTask>& pTasksByPlan);
 
+// The definition texts plan rows are known to hold, by plan.
+using DefinitionTexts = std::map<model::UuidBytes, std::string>;
+
 // Applies the stored states of a date to the plans once (inside the caller's transaction).
 void applyPlanStatesOfDay(data::AppDatabase& database, const model::DateTime& date);
 // The same, when the caller has just written `states` as the date's states of `plans` and knows
 // the plans to be the stored ones: nothing is read back. Each plan written is added to `written`
-// (when given) as its row now reads.
+// (when given) as its row now reads. A plan only moved on whose row holds a text of `known` has
+// only its description and index written into that text; each definition text written goes to
+// `writtenTexts` (when given).
 void applyPlanStatesOfDay(data::AppDatabase& database, const model::DateTime& date,
                           const std::vector<model::Plan>& plans,
                           const std::vector<model::PlanState>& states,
-                          std::vector<model::Plan>* written = nullptr);
+                          std::vector<model::Plan>* written = nullptr,
+                          const DefinitionTexts* known = nullptr,
+                          DefinitionTexts* writtenTexts = nullptr);
 
 // Turns plans into the tasks of a day through the inference service, and previews future days
 // as potential tasks.
@@ -112,18 +120,25 @@ class DayGenerator {
   struct PlanCache {
     data::Database::ChangeMark plansMark;
     data::Database::ChangeMark categoriesMark;
-    std::vector<model::Plan> plans;
+    // Shared with the runs that read them, so a run takes them without a copy.
+    std::shared_ptr<std::vector<model::Plan>> plans;
+    // A day's plan writes not patched into `plans` yet: that waits for the next run, when the
+    // run that wrote them no longer holds the list and it can be patched in place.
+    std::vector<model::Plan> unpatched;
+    // The texts the generator wrote since, so the next day can write a plan's change alone.
+    DefinitionTexts texts;
   };
   // The stored plans for a run, from the cache while its marks hold.
-  const std::vector<model::Plan>& plansToInfer();
+  std::shared_ptr<const std::vector<model::Plan>> plansToInfer();
   // A day's plan writes, as its rows now read, with the plan table's mark after them.
   struct PlanPatch {
     data::Database::ChangeMark plansMark;
     std::vector<model::Plan> written;
+    DefinitionTexts texts;
   };
   // The patch of the cache for a day's plan writes, or none when the plans must be read again.
   std::optional<PlanPatch> cachePatch(const PlansAndAnswer& fetched,
-                                      std::vector<model::Plan> written);
+                                      std::vector<model::Plan> written, DefinitionTexts texts);
   // Applied once the day's transaction has committed.
   void adoptPatch(PlanPatch patch);
 

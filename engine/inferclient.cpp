@@ -47,26 +47,27 @@ ApiFailure toApiFailure(std::exception_ptr error) {
 
 }  // namespace
 
-PlanSplit splitPlansForInfer(const std::vector<infer::InferPlan>& plans) {
+PlanSplit splitPlansForInfer(std::vector<infer::InferPlan> plans) {
   PlanSplit split;
   split.handledLocally.reserve(plans.size());
-  for (const infer::InferPlan& plan : plans) {
+  split.toSend.reserve(plans.size());
+  for (infer::InferPlan& plan : plans) {
     const bool local = plan.trigger.empty();
     split.handledLocally.push_back(local);
     if (!local) {
-      split.toSend.push_back(plan);
+      split.toSend.push_back(std::move(plan));
     }
   }
   return split;
 }
 
-std::vector<NewScheduleAndState> mergeInferResults(const std::vector<NewScheduleAndState>& days,
+std::vector<NewScheduleAndState> mergeInferResults(std::vector<NewScheduleAndState> days,
                                                    const std::vector<bool>& handledLocally) {
   std::vector<NewScheduleAndState> merged;
   merged.reserve(days.size());
   std::vector<bool> deletedBefore(handledLocally.size(), false);
   for (std::size_t d = 0; d < days.size(); ++d) {
-    const NewScheduleAndState& day = days[d];
+    NewScheduleAndState& day = days[d];
     std::vector<PlanState> states;
     states.reserve(handledLocally.size());
     std::size_t next = 0;
@@ -82,7 +83,7 @@ std::vector<NewScheduleAndState> mergeInferResults(const std::vector<NewSchedule
           throw model::FormatException("The inference answer for " + day.date +
                                        " holds fewer plan states than plans");
         }
-        states.push_back(day.planStates[next++]);
+        states.push_back(std::move(day.planStates[next++]));
       }
     }
     for (std::size_t p = 0; p < states.size(); ++p) {
@@ -90,8 +91,9 @@ std::vector<NewScheduleAndState> mergeInferResults(const std::vector<NewSchedule
         deletedBefore[p] = true;
       }
     }
-    merged.push_back(NewScheduleAndState{
-        .date = day.date, .planStates = std::move(states), .tables = day.tables});
+    merged.push_back(NewScheduleAndState{.date = std::move(day.date),
+                                         .planStates = std::move(states),
+                                         .tables = std::move(day.tables)});
   }
   return merged;
 }
@@ -155,34 +157,36 @@ std::int64_t InferClient::daysToRequest(const DateTime& start, const DateTime& d
   return between <= 0 ? 1 : between + 1;
 }
 
-model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
-    const std::vector<infer::InferPlan>& plans, std::int64_t days, const DateTime& start) {
-  PlanSplit split = splitPlansForInfer(plans);
+template <class T, class Take>
+model::Future<T> InferClient::inferInto(std::vector<infer::InferPlan> plans, std::int64_t days,
+                                        const DateTime& start, Take take) {
+  const std::size_t planCount = plans.size();
+  PlanSplit split = splitPlansForInfer(std::move(plans));
   if (split.toSend.empty()) {
     std::vector<NewScheduleAndState> result;
     result.reserve(static_cast<std::size_t>(std::max<std::int64_t>(days, 0)));
     for (std::int64_t j = 0; j < days; ++j) {
       result.push_back(NewScheduleAndState{
           .date = infer::formatInferDateTime(start.plusMicros(j * kMicrosPerDay)),
-          .planStates = std::vector<PlanState>(plans.size(), PlanState::beenHandledDefault())});
+          .planStates = std::vector<PlanState>(planCount, PlanState::beenHandledDefault())});
     }
-    return model::Future<std::vector<NewScheduleAndState>>::ready(m_scheduler, std::move(result));
+    return model::Future<T>::ready(m_scheduler, take(std::move(result)));
   }
   const bool builtin = m_serverUrl == kBuiltinServerUrl;
   if (!builtin && !startsWith(m_serverUrl, "http://") && !startsWith(m_serverUrl, "https://")) {
-    return model::Future<std::vector<NewScheduleAndState>>::failed(
+    return model::Future<T>::failed(
         m_scheduler, std::make_exception_ptr(ApiFailure(
                          "Unsupported inference server address: " + m_serverUrl, std::nullopt)));
   }
-  model::Promise<std::vector<NewScheduleAndState>> promise(m_scheduler);
+  model::Promise<T> promise(m_scheduler);
   auto flags = std::make_shared<std::vector<bool>>(std::move(split.handledLocally));
   if (builtin) {
     // The built-in service runs in-process: the same request and answer values, without the
     // text round trip a server on the network needs. Its refusals read as a server's would.
     m_scheduler.post(
-        [promise, flags, request = buildRequest(std::move(split.toSend), start, days)] {
+        [promise, flags, take, request = buildRequest(std::move(split.toSend), start, days)] {
           try {
-            promise.setValue(mergeInferResults(infer::evaluate(request), *flags));
+            promise.setValue(take(mergeInferResults(infer::evaluate(request), *flags)));
           } catch (const model::FormatException& e) {
             promise.setError(
                 std::make_exception_ptr(ApiFailure(e.what(), 400, ApiFailure::Kind::httpStatus)));
@@ -198,7 +202,7 @@ model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
   request.url = m_serverUrl + "/infer/";
   request.headers.emplace_back("Content-Type", "application/json");
   request.body = buildRequest(std::move(split.toSend), start, days).toJson().dump();
-  auto onAnswer = [promise, flags](const HttpResponse& response) {
+  auto onAnswer = [promise, flags, take](const HttpResponse& response) {
     if (response.status < 200 || response.status > 299) {
       promise.setError(std::make_exception_ptr(
           ApiFailure(inferErrorDetail(response.body).value_or("API request failed"),
@@ -206,7 +210,7 @@ model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
       return;
     }
     try {
-      promise.setValue(mergeInferResults(parseInferAnswerBody(response.body), *flags));
+      promise.setValue(take(mergeInferResults(parseInferAnswerBody(response.body), *flags)));
     } catch (...) {
       promise.setError(std::current_exception());
     }
@@ -218,19 +222,27 @@ model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
   return promise.future();
 }
 
-model::Future<NewScheduleAndState> InferClient::inferDay(const std::vector<infer::InferPlan>& plans,
+model::Future<std::vector<NewScheduleAndState>> InferClient::infer(
+    std::vector<infer::InferPlan> plans, std::int64_t days, const DateTime& start) {
+  return inferInto<std::vector<NewScheduleAndState>>(
+      std::move(plans), days, start,
+      [](std::vector<NewScheduleAndState> result) { return result; });
+}
+
+model::Future<NewScheduleAndState> InferClient::inferDay(std::vector<infer::InferPlan> plans,
                                                          const DateTime& start,
                                                          const DateTime& date) {
   // A start after the date (the zone moved west, the clock was set back) asks for the date alone.
   const DateTime from = civilDays(start) > civilDays(date) ? date : start;
   const std::int64_t days = daysToRequest(from, date);
   const std::string dateText = infer::formatInferDateTime(date);
-  return infer(plans, days, from).then([dateText](const std::vector<NewScheduleAndState>& result) {
-    if (result.empty()) {
-      return NewScheduleAndState{.date = dateText};
-    }
-    return result.back();
-  });
+  return inferInto<NewScheduleAndState>(std::move(plans), days, from,
+                                        [dateText](std::vector<NewScheduleAndState> result) {
+                                          if (result.empty()) {
+                                            return NewScheduleAndState{.date = dateText};
+                                          }
+                                          return std::move(result.back());
+                                        });
 }
 
 std::vector<infer::InferPlan> toInferPlans(const std::vector<model::Plan>& plans) {

@@ -34,13 +34,14 @@ struct PlanSplit {
   std::vector<bool> handledLocally;
 };
 
-PlanSplit splitPlansForInfer(const std::vector<infer::InferPlan>& plans);
+// The plans to send move on into the split.
+PlanSplit splitPlansForInfer(std::vector<infer::InferPlan> plans);
 
 // Puts the plans that were not sent back in, so that every day has one state per plan. A plan
 // deleted on a day (need_del) takes no entry of later days and stays deleted. Throws
-// model::FormatException when a day's list is too short.
+// model::FormatException when a day's list is too short. The days' states move on into the result.
 std::vector<model::NewScheduleAndState> mergeInferResults(
-    const std::vector<model::NewScheduleAndState>& days, const std::vector<bool>& handledLocally);
+    std::vector<model::NewScheduleAndState> days, const std::vector<bool>& handledLocally);
 
 // The "detail" of an error answer's JSON object, as text; none otherwise (a body too large or
 // nested too deeply to read included).
@@ -61,11 +62,12 @@ class InferClient {
   // One day answer per day of the range from start, with one state per given plan in order.
   // Fails with ApiFailure when the server cannot be reached or answers with an error status, and
   // with the readers' errors for a malformed answer.
-  model::Future<std::vector<model::NewScheduleAndState>> infer(
-      const std::vector<infer::InferPlan>& plans, std::int64_t days, const model::DateTime& start);
+  model::Future<std::vector<model::NewScheduleAndState>> infer(std::vector<infer::InferPlan> plans,
+                                                               std::int64_t days,
+                                                               const model::DateTime& start);
 
   // The answer of the date, asking for every day from start's date to date.
-  model::Future<model::NewScheduleAndState> inferDay(const std::vector<infer::InferPlan>& plans,
+  model::Future<model::NewScheduleAndState> inferDay(std::vector<infer::InferPlan> plans,
                                                      const model::DateTime& start,
                                                      const model::DateTime& date);
 
@@ -77,6 +79,12 @@ class InferClient {
                                    const model::DateTime& start, std::int64_t days) const;
 
  private:
+  // infer() with its days handed to `take`, whose result is the future's value: the days are
+  // moved on rather than copied out of a finished future.
+  template <class T, class Take>
+  model::Future<T> inferInto(std::vector<infer::InferPlan> plans, std::int64_t days,
+                             const model::DateTime& start, Take take);
+
   std::string m_serverUrl;
   std::optional<std::string> m_timezone;
   std::optional<std::array<double, 2>> m_location;

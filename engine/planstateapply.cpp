@@ -121,4 +121,8 @@ bool stateChangesPlan(const model::PlanState& state, const model::Plan& plan) {
   return !plan.deleted && model::isOutputStatus(state.status) && desc.is_array() && !desc.empty();
 }
 
+bool stateOnlyMovesPlanOn(const model::PlanState& state) {
+  return state.needDel != true && !hasPatch(state);
+}
+
 }  // namespace qm::engine

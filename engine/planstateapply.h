@@ -24,5 +24,8 @@ model::Plan advancedPlan(const model::PlanState& state, model::Plan plan);
 // Whether the state changes the plan at all (a deletion, a patch, or a description to move on);
 // when not, both calls above give the plan unchanged.
 bool stateChangesPlan(const model::PlanState& state, const model::Plan& plan);
+// Whether the state asks no deletion and no patch: the plan it changes can then differ in its
+// description and index alone.
+bool stateOnlyMovesPlanOn(const model::PlanState& state);
 
 }  // namespace qm::engine

@@ -266,6 +266,45 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(testCase.param.name);
     });
 
+TEST_F(PlanInfosDaoTest, ADefinitionWriteLandsOnlyOnTheTextTheRowHolds) {
+  const UuidBytes full = insert("same", 1);
+  const UuidBytes narrow = insert("same", 2);
+  db.execute("UPDATE plan_infos SET sync_status = 'applied', last_modified_by = 'peer'");
+  clock.clock().advanceMillis(5000);
+  const Plan before = dao.getPlanByUuid(narrow).value();
+  Plan after = before;
+  after.model.index = 2;
+  std::optional<std::string> written;
+  Plan fullAfter = dao.getPlanByUuid(full).value();
+  fullAfter.model.index = 2;
+  dao.updatePlan(dao.getPlanByUuid(full).value(), fullAfter, &written);
+  ASSERT_EQ(written, after.model.toJsonString());
+
+  // A row that no longer holds the text it is thought to hold is left as it is.
+  EXPECT_FALSE(dao.updatePlanDefinition(after, "{}", *written));
+  EXPECT_EQ(dao.getPlanByUuid(narrow).value(), before);
+
+  const std::optional<Plan> stored =
+      dao.updatePlanDefinition(after, before.model.toJsonString(), *written);
+  ASSERT_TRUE(stored);
+  auto row = [&](const UuidBytes& uuid) {
+    PlanInfo value =
+        *db.selectSingle(db.planInfos(), "SELECT * FROM plan_infos WHERE uuid = ?", uuid);
+    value.uuid = UuidBytes();
+    value.seq = 0;
+    return value;
+  };
+  EXPECT_EQ(row(narrow), row(full));
+  EXPECT_EQ(*stored, dao.getPlanByUuid(narrow).value());
+  // Without the definition a plan with no written text reports none.
+  std::optional<std::string> none;
+  Plan moved = dao.getPlanByUuid(full).value();
+  Plan deleted = moved;
+  deleted.deleted = true;
+  dao.updatePlan(moved, deleted, &none);
+  EXPECT_EQ(none, std::nullopt);
+}
+
 // ---- Soft delete, restore, purge -------------------------------------------------------------
 
 TEST_F(PlanInfosDaoTest, SoftDeleteAndRestoreReachChildrenButNotGrandchildren) {

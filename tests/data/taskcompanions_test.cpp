@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
 #include "data/independenttasksdao.h"
 #include "data/potentialtasksdao.h"
 #include "model/datetime.h"
+#include "model/jsontext.h"
 #include "tests/support/data/taskdatabase.h"
 
 namespace qm::data {
@@ -97,6 +99,22 @@ TEST(TaskCompanions, TheInsertFormTakesANewUuidAndLeavesTheSyncColumnsToTheDefau
   EXPECT_EQ(insert.enableSync.value(), false);
   EXPECT_EQ(insert.tagsJoined.value(), "a,b");
   EXPECT_EQ(insert.completedAt.value(), -1);  // rounded down, not towards zero
+}
+
+TEST(TaskCompanions, TheAssignColumnIsTheAssignmentsCompactText) {
+  model::Assign other;
+  other.url = "https://example.org/hook";
+  other.data = model::JsonValue(model::Json::parse(R"({"k":"值"})"));
+  model::Assign onlyAuth;
+  onlyAuth.auth = "";
+  for (const model::Assign& assign : {model::Assign{}, other, onlyAuth}) {
+    model::Task task = TaskDatabase::task("task", march14);
+    task.assign = assign;
+    task.uuid = model::UuidBytes::random();
+    const std::string expected = model::compactText(assign.toJson());
+    EXPECT_EQ(taskToCompanion(task).assign.value(), expected);
+    EXPECT_EQ(taskToUpdateCompanion(task).assign.value(), expected);
+  }
 }
 
 TEST(TaskCompanions, TheUpdateFormMarksTheRowPendingNowAndNeedsAUuid) {

@@ -283,7 +283,89 @@ TEST_F(DayGenerationTest, PlansOrCategoriesEditedBetweenTwoDaysAreReadAfresh) {
   // What the generator holds after its own writes is what a fresh read gives.
   const std::optional<PlansAndAnswer> next = await(generator.fetchTaskOfDate(day(17, 9), settings));
   ASSERT_TRUE(next);
-  EXPECT_EQ(next->stored, loadPlansToInfer(db));
+  EXPECT_EQ(*next->stored, loadPlansToInfer(db));
+}
+
+// A generator that keeps its plans writes only what each day changes into the stored texts; the
+// rows must read as a generator that reads and rewrites every plan each day leaves them, also
+// around an edit between two days.
+TEST_F(DayGenerationTest, PlanRowsAfterEachDayAreThoseAFullRewriteLeaves) {
+  test::TempDir otherDir;
+  data::AppDatabase rewritten{otherDir.file("quillmor.db"), scheduler};
+  const std::string daily = R"({"pattern":"DateRP","every":"day"})";
+  const std::string plans[] = {
+      plan(R"(["one","two","three"])", daily, R"(,"index":1)"),
+      plan(R"(["a","b","c","d"])", daily),
+      plan(R"("Stretch")", daily),
+      plan(R"(["读书 \"引号\" \\ 🌙","tab\there","a,\"index\":9,\"trigger\":[]"])", daily,
+           R"(,"index":1,"at":"sunset-30m")"),
+      plan(R"(["x","y"])", daily, R"(,"index":5)"),
+      plan(R"(["Mon","not Mon"])", R"({"pattern":"DateRP","every":"Mon"})", R"(,"index":2)"),
+      plan(R"(["twice","then done","never"])", daily, R"(,"index":1,"max_count":2)"),
+      plan(R"(["only"])", daily, R"(,"index":1,"delay_if":"Wed")"),
+  };
+  std::vector<UuidBytes> kept;
+  std::vector<UuidBytes> fresh;
+  for (const std::string& json : plans) {
+    kept.push_back(addPlan(json));
+    Plan copy = data::PlanInfosDao(db).getPlanByUuid(kept.back()).value();
+    fresh.push_back(data::PlanInfosDao(rewritten).insertPlan(copy));
+  }
+  const auto rows = [](data::AppDatabase& database) {
+    return database
+        .queryScalar<std::string>(
+            "SELECT group_concat(seq || '|' || json || '|' || tags_joined || '|' || off || '|' ||"
+            " deleted || '|' || comment || '|' || updated_at || '|' || sync_status || '|' ||"
+            " last_modified_by || '|' || version, char(10))"
+            " FROM (SELECT * FROM plan_infos ORDER BY seq)")
+        .value_or("");
+  };
+  for (data::AppDatabase* database : {&db, &rewritten}) {
+    // Rows a sync has touched: a day's write must set these columns too.
+    database->execute("UPDATE plan_infos SET sync_status = 'synced', last_modified_by = 'phone'");
+  }
+  const std::string before = rows(db);
+  ASSERT_EQ(before, rows(rewritten));
+  for (int d = 14; d <= 19; ++d) {
+    SCOPED_TRACE(d);
+    if (d == 17) {
+      // The same edit of the rotating plan in both: the next day must start from it.
+      for (auto [database, uuid] : {std::pair{&db, kept[0]}, std::pair{&rewritten, fresh[0]}}) {
+        data::PlanInfosDao dao(*database);
+        Plan edited = dao.getPlanByUuid(uuid).value();
+        edited.model.comment = "edited between two days";
+        dao.updatePlan(edited);
+      }
+    }
+    clock.clock().set(day(d, 9));
+    const auto count = await(generator.generateTasksOfDate(day(d, 9), settings));
+    DayGenerator once(rewritten, scheduler, network, &reminders);
+    EXPECT_EQ(await(once.generateTasksOfDate(day(d, 9), settings)), count);
+    EXPECT_EQ(rows(db), rows(rewritten));
+  }
+  EXPECT_NE(rows(db), before);
+  const Plan rotating = data::PlanInfosDao(db).getPlanByUuid(kept[0]).value();
+  EXPECT_EQ(rotating.model.comment, "edited between two days");
+  EXPECT_EQ(rotating.model.index, 1);
+  EXPECT_EQ(data::PlanInfosDao(db).getPlanByUuid(kept[6])->model.maxCount, std::nullopt);
+}
+
+TEST_F(DayGenerationTest, PlansHandedToARunStayAsReadWhileTheDaysAfterMoveThemOn) {
+  const std::string daily = R"({"pattern":"DateRP","every":"day"})";
+  addPlan(plan(R"(["one","two","three"])", daily, R"(,"index":1)"));
+  addPlan(plan(R"(["a","b","c"])", daily));
+  clock.clock().set(day(14, 9));
+  const std::optional<PlansAndAnswer> held = await(generator.fetchTaskOfDate(day(14, 9), settings));
+  ASSERT_TRUE(held);
+  const std::vector<Plan> asRead = *held->stored;
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(14, 9), settings)), 2);
+  clock.clock().set(day(15, 9));
+  EXPECT_EQ(await(generator.generateTasksOfDate(day(15, 9), settings)), 2);
+  EXPECT_EQ(tasksOf(day(15)), (std::vector<std::string>{"two", "b"}));
+  EXPECT_EQ(*held->stored, asRead);
+  const std::optional<PlansAndAnswer> next = await(generator.fetchTaskOfDate(day(16, 9), settings));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next->stored, loadPlansToInfer(db));
 }
 
 TEST_F(DayGenerationTest, APlanWhoseOnlyTriggerIsUsedUpLeavesThePlansItWasReadWith) {
@@ -295,7 +377,7 @@ TEST_F(DayGenerationTest, APlanWhoseOnlyTriggerIsUsedUpLeavesThePlansItWasReadWi
   // Its trigger fired through, so the plan takes no part any more, as a fresh read says.
   const std::optional<PlansAndAnswer> next = await(generator.fetchTaskOfDate(day(15, 9), settings));
   ASSERT_TRUE(next);
-  EXPECT_EQ(next->stored, loadPlansToInfer(db));
+  EXPECT_EQ(*next->stored, loadPlansToInfer(db));
 }
 
 TEST_F(DayGenerationTest, EditedPreviewsCarryOverAndThePreviewStoresNoState) {
