@@ -1,12 +1,15 @@
 // The My Day list over a day of 1,000 tasks, on the offscreen platform: from choosing the day to
 // its rows laid out in the list view, beside reading the same rows through the DAO alone in the
 // same run (target at most 2x), and one task's change (ticked in the database) reaching the view
-// (target one frame, 16 ms), beside that write alone.
+// and painted (the list's viewport drawn as a frame draws it; target 8 ms), beside that write
+// alone and beside the change reaching the view without the paint.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -193,22 +196,48 @@ void ReadDayThroughDao(benchmark::State& state) {
 }
 BENCHMARK(ReadDayThroughDao)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-void OneChangeReachesTheView(benchmark::State& state) {
+// A task in the middle of the day, ticked and unticked in turn, and shown: the list is scrolled
+// to it, so the frame after the change draws it.
+struct TickedTask {
   ShownList shown;
-  qm::engine::TaskOperations operations(*shown.day.database, *shown.reminders);
-  // A task in the middle of the day, ticked and unticked in turn.
-  const UuidBytes uuid = shown.day.firstDay[kTasksPerDay / 2 + 1];
+  qm::engine::TaskOperations operations{*shown.day.database, *shown.reminders};
+  UuidBytes uuid = shown.day.firstDay[kTasksPerDay / 2 + 1];
   bool done = false;
-  for (auto _ : state) {
+
+  TickedTask() {
+    shown.list->view()->scrollTo(shown.list->model()->index(shown.list->model()->rowOfItem(uuid)),
+                                 QAbstractItemView::PositionAtCenter);
+  }
+
+  void tick() {
     done = !done;
     operations.setTaskDone(uuid, done);
-    shown.settle([&shown, &uuid, done] {
+    shown.settle([this] {
       const int row = shown.list->model()->rowOfItem(uuid);
       return row >= 0 && shown.list->model()->rowAt(row).item->isDone() == done;
     });
   }
+};
+
+void OneChangeReachesTheView(benchmark::State& state) {
+  TickedTask ticked;
+  for (auto _ : state) {
+    ticked.tick();
+  }
 }
 BENCHMARK(OneChangeReachesTheView)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void OneChangeReachesTheViewPainted(benchmark::State& state) {
+  TickedTask ticked;
+  QWidget* viewport = ticked.shown.list->view()->viewport();
+  for (auto _ : state) {
+    ticked.tick();
+    // The list's area drawn whole, as the frame after the change draws at most.
+    const QPixmap frame = viewport->grab();
+    benchmark::DoNotOptimize(frame.cacheKey());
+  }
+}
+BENCHMARK(OneChangeReachesTheViewPainted)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void OneChangeWrittenAlone(benchmark::State& state) {
   Day& day = sharedDay();
@@ -243,12 +272,13 @@ int main(int argc, char** argv) {
         kTasksPerDay, shown->real, ratio, read->real, ratio <= 2 ? "ok" : "OVER");
   }
   const auto* change = reporter.find("OneChangeReachesTheView");
+  const auto* painted = reporter.find("OneChangeReachesTheViewPainted");
   const auto* write = reporter.find("OneChangeWrittenAlone");
-  if (change && write) {
+  if (change && painted && write) {
     std::printf(
-        "one task's change reaching the view: %.2f ms (the write alone %.2f ms; medians; target "
-        "at most 16) %s\n",
-        change->real, write->real, change->real <= 16 ? "ok" : "OVER");
+        "one task's change reaching the view and painted: %.2f ms (reaching the view %.2f ms, "
+        "the write alone %.2f ms; medians; target at most 8) %s\n",
+        painted->real, change->real, write->real, painted->real <= 8 ? "ok" : "OVER");
   }
   benchmark::Shutdown();
   return 0;

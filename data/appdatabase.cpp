@@ -189,6 +189,8 @@ DatabaseSchema AppDatabase::schema() {
   schema.onUpgrade = [](Database&, int, int) {};
   schema.onOpen = &AppDatabase::ensureIndexes;
   schema.updateRules = streamUpdateRules();
+  // A day of many tasks re-reads only the task rows a write touched.
+  schema.rowLoggedTables = {"independent_tasks"};
   return schema;
 }
 

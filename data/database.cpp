@@ -89,7 +89,13 @@ Database::Database(FileLocator locator, DatabaseSchema schema, model::Scheduler&
       m_schema(std::move(schema)),
       m_watchers(scheduler),
       m_scheduler(scheduler),
-      m_alive(std::make_shared<Database*>(this)) {}
+      m_alive(std::make_shared<Database*>(this)) {
+  for (const std::string& table : m_schema.rowLoggedTables) {
+    RowLog log;
+    log.table = table;
+    m_rowLogs.push_back(std::move(log));
+  }
+}
 
 Database::Database(std::filesystem::path file, DatabaseSchema schema, model::Scheduler& scheduler)
     : Database([file] { return file; }, std::move(schema), scheduler) {}
@@ -208,6 +214,9 @@ void Database::openFile() {
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_set_authorizer(db, &Database::authorize, this);
+  if (!m_rowLogs.empty()) {
+    sqlite3_update_hook(db, &Database::rowWritten, this);
+  }
   m_db = db;
 }
 
@@ -270,6 +279,14 @@ void Database::executeUncached(std::string_view sql) {
 int Database::authorize(void* self, int action, const char* first, const char* second,
                         const char* /*database*/, const char* /*trigger*/) {
   auto* database = static_cast<Database*>(self);
+  // A DELETE without WHERE may empty a table at once, which tells the update hook nothing: in a
+  // logged table every row goes one by one, so each is logged.
+  if (action == SQLITE_DELETE && !isInternalTable(first) && database->rowLogOf(first)) {
+    if (Compilation* target = database->m_compiling) {
+      target->writes.insert({first, UpdateKind::delete_});
+    }
+    return SQLITE_IGNORE;
+  }
   Compilation* target = database->m_compiling;
   if (target == nullptr || isInternalTable(first)) {
     return SQLITE_OK;
@@ -448,6 +465,10 @@ Database::ReadTracking::~ReadTracking() {
 void Database::notifyUpdates(const TableUpdates& updates) {
   for (const TableUpdate& update : updates) {
     ++m_writeCounts[update.table];
+    // Written some other way: which rows is not known.
+    if (RowLog* log = rowLogOf(update.table)) {
+      ++log->unknownWrites;
+    }
   }
   if (m_depth > 0) {
     m_pending.insert(updates.begin(), updates.end());
@@ -493,6 +514,66 @@ Database::ChangeMark Database::changeMark(std::string_view table) {
   // Changes only when another connection has committed since this one last asked.
   mark.otherCommits = queryScalar<std::int64_t>("PRAGMA data_version").value_or(0);
   return mark;
+}
+
+// ---- Row logs ----------------------------------------------------------------------------
+
+namespace {
+
+// Enough for the writes between two turns of a watcher; a longer run of writes re-reads whole.
+constexpr std::size_t kRowLogLength = 4096;
+
+}  // namespace
+
+Database::RowLog* Database::rowLogOf(std::string_view table) {
+  for (RowLog& log : m_rowLogs) {
+    if (log.table == table) {
+      return &log;
+    }
+  }
+  return nullptr;
+}
+
+void Database::rowWritten(void* self, int /*operation*/, const char* database, const char* table,
+                          long long rowid) {
+  if (database == nullptr || std::strcmp(database, "main") != 0 || table == nullptr) {
+    return;
+  }
+  RowLog* log = static_cast<Database*>(self)->rowLogOf(table);
+  if (log == nullptr) {
+    return;
+  }
+  if (log->recent.size() >= kRowLogLength) {
+    log->recent.erase(log->recent.begin(),
+                      log->recent.begin() + static_cast<std::ptrdiff_t>(kRowLogLength / 2));
+  }
+  log->recent.push_back(rowid);
+  ++log->appended;
+}
+
+Database::RowMark Database::rowMark(std::string_view table) {
+  RowMark mark;
+  mark.change = changeMark(table);
+  if (const RowLog* log = rowLogOf(table)) {
+    mark.logged = log->appended;
+    mark.unknownWrites = log->unknownWrites;
+  }
+  return mark;
+}
+
+std::optional<std::vector<std::int64_t>> Database::rowsWrittenSince(std::string_view table,
+                                                                    const RowMark& mark) {
+  const RowLog* log = rowLogOf(table);
+  if (log == nullptr || mark.unknownWrites != log->unknownWrites || mark.logged > log->appended ||
+      log->appended - mark.logged > log->recent.size()) {
+    return std::nullopt;
+  }
+  // Rows another connection wrote are in no log of this one.
+  if (queryScalar<std::int64_t>("PRAGMA data_version").value_or(0) != mark.change.otherCommits) {
+    return std::nullopt;
+  }
+  const auto fresh = static_cast<std::ptrdiff_t>(log->appended - mark.logged);
+  return std::vector<std::int64_t>(log->recent.end() - fresh, log->recent.end());
 }
 
 // ---- Transactions ------------------------------------------------------------------------

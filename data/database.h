@@ -50,6 +50,9 @@ struct DatabaseSchema {
   std::function<void(Database&)> onOpen;
   // Widen the tables a write tells its watchers about.
   std::vector<UpdateRule> updateRules;
+  // Tables whose written row ids the connection keeps (rowsWrittenSince), so that a watcher of
+  // a long list can re-read the rows a write touched instead of the whole list.
+  std::vector<std::string> rowLoggedTables;
 };
 
 // What a write statement did.
@@ -242,6 +245,20 @@ class Database {
   };
   ChangeMark changeMark(std::string_view table);
 
+  // Where the row log of a table (DatabaseSchema::rowLoggedTables) stands.
+  struct RowMark {
+    ChangeMark change;
+    std::uint64_t logged = 0;
+    std::uint64_t unknownWrites = 0;
+  };
+  RowMark rowMark(std::string_view table);
+  // The row ids inserted, updated or deleted in the table through this connection since the
+  // mark, in order and possibly repeated, also those of writes rolled back since. None when
+  // that cannot be told: the table is not logged, another connection has committed since, the
+  // log has dropped entries that old, or a write was reported by hand (notifyUpdates).
+  std::optional<std::vector<std::int64_t>> rowsWrittenSince(std::string_view table,
+                                                            const RowMark& mark);
+
   // ---- Notifications and watched queries -------------------------------------------------
 
   // Tells the watchers of these tables (widened by the update rules): at once outside a
@@ -352,6 +369,19 @@ class Database {
 
   static int authorize(void* self, int action, const char* first, const char* second,
                        const char* database, const char* trigger);
+  static void rowWritten(void* self, int operation, const char* database, const char* table,
+                         long long rowid);
+
+  // The recent row ids written to one logged table.
+  struct RowLog {
+    std::string table;
+    // Entries ever appended; the log keeps the last ones.
+    std::uint64_t appended = 0;
+    // Writes reported without their rows: a mark from before one cannot be answered.
+    std::uint64_t unknownWrites = 0;
+    std::vector<std::int64_t> recent;
+  };
+  RowLog* rowLogOf(std::string_view table);
 
   void ensureOpen();
   void openFile();
@@ -385,6 +415,7 @@ class Database {
   TableUpdates m_pending;
   // Statements run that write each table, rolled-back ones counted again.
   std::map<std::string, std::uint64_t, std::less<>> m_writeCounts;
+  std::vector<RowLog> m_rowLogs;
   WatchStore m_watchers;
   model::Scheduler& m_scheduler;
   std::function<void(const DatabaseFileException&)> m_onDamage;

@@ -1,7 +1,10 @@
 #include "data/globalordersdao.h"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "data/appdatabase.h"
@@ -24,8 +27,10 @@ const PlanInfos& plansTable() {
 
 const std::string& tasksOfDateSql(bool dated, bool includeDeleted) {
   static const auto build = [](bool withDate, bool withDeleted) {
+    // The row id lets a watcher of the list re-read just the rows a write touched.
     std::string sql = "SELECT " + tasksTable().selectColumns() + ", " +
                       ordersTable().selectColumns() +
+                      ", independent_tasks.rowid AS task_rowid"
                       " FROM independent_tasks LEFT OUTER JOIN global_orders ON "
                       "global_orders.entity_uuid = independent_tasks.uuid AND "
                       "global_orders.entity_type = 'task' WHERE ";
@@ -37,6 +42,25 @@ const std::string& tasksOfDateSql(bool dated, bool includeDeleted) {
     // settle equal keys.
     sql += " ORDER BY global_orders.seq ASC, independent_tasks.seq ASC, independent_tasks.uuid ASC";
     return sql;
+  };
+  static const std::string texts[2][2] = {{build(false, false), build(false, true)},
+                                          {build(true, false), build(true, true)}};
+  return texts[dated ? 1 : 0][includeDeleted ? 1 : 0];
+}
+
+// One task row by row id, as the day's query reads it, and whether that query lists it now.
+const std::string& taskOfDateByRowidSql(bool dated, bool includeDeleted) {
+  static const auto build = [](bool withDate, bool withDeleted) {
+    std::string listed =
+        withDate ? dayPredicateSql("independent_tasks") : noDatePredicate("independent_tasks");
+    if (!withDeleted) {
+      listed += " AND independent_tasks.deleted = 0";
+    }
+    return "SELECT " + tasksTable().selectColumns() + ", " + ordersTable().selectColumns() + ", (" +
+           listed +
+           ") AS listed_now FROM independent_tasks LEFT OUTER JOIN global_orders ON "
+           "global_orders.entity_uuid = independent_tasks.uuid AND "
+           "global_orders.entity_type = 'task' WHERE independent_tasks.rowid = ?";
   };
   static const std::string texts[2][2] = {{build(false, false), build(false, true)},
                                           {build(true, false), build(true, true)}};
@@ -130,20 +154,27 @@ Database& GlobalOrdersDao::rowDatabase() {
   return m_database;
 }
 
-std::vector<model::TaskWrapper> GlobalOrdersDao::loadTasksOfDate(
-    const std::optional<model::DateTime>& date, const std::optional<std::string>& zone,
-    bool includeDeleted) {
-  std::vector<model::TaskWrapper> items;
-  JoinedColumns taskColumns;
-  JoinedColumns orderColumns;
-  // mapTaskRows: the task part, and the order row's key when the join found one.
-  const auto map = [&](const RowView& row) {
+namespace {
+
+// A task row of the day's query as listed: the item, and what tells whether a later write can
+// change its place (its row id and its own seq).
+struct ListedTask {
+  model::TaskWrapper item;
+  std::int64_t rowid = 0;
+  std::int64_t ownSeq = 0;
+};
+
+// Maps the rows of a day query (tasksOfDateSql, taskOfDateByRowidSql): the task part, and the
+// order row's key when the join found one. The positions are found on the first row.
+class TaskRowReader {
+ public:
+  std::optional<ListedTask> read(const RowView& row) {
     taskColumns.resolveOnce(row, tasksTable());
     orderColumns.resolveOnce(row, ordersTable());
     const std::optional<IndependentTask> task =
         IndependentTasks::tryMapResolved(row, taskColumns.positions);
     if (!task) {
-      return;
+      return std::nullopt;
     }
     std::int64_t seq = task->seq;
     if (orderColumns.matched(row)) {
@@ -152,27 +183,180 @@ std::vector<model::TaskWrapper> GlobalOrdersDao::loadTasksOfDate(
         seq = order->seq;
       }
     }
-    items.push_back(model::TaskWrapper::task(seq, taskFromRow(*task, seq)));
+    return ListedTask{model::TaskWrapper::task(seq, taskFromRow(*task, seq)), 0, task->seq};
+  }
+
+ private:
+  JoinedColumns taskColumns;
+  JoinedColumns orderColumns;
+};
+
+template <class OnTask>
+void readTasksOfDate(AppDatabase& database, const std::optional<model::DateTime>& date,
+                     const std::optional<std::string>& zone, bool includeDeleted, OnTask&& onTask) {
+  TaskRowReader reader;
+  int rowidColumn = -1;
+  const auto map = [&](const RowView& row) {
+    std::optional<ListedTask> listed = reader.read(row);
+    if (!listed) {
+      return;
+    }
+    if (rowidColumn < 0) {
+      rowidColumn = row.indexOf("task_rowid");
+    }
+    listed->rowid = row.integer(rowidColumn);
+    onTask(std::move(*listed));
   };
   const std::string& sql = tasksOfDateSql(date.has_value(), includeDeleted);
   if (date) {
     const DayPredicate day = dayPredicate("independent_tasks", *date, zone);
-    m_database.forEach(sql, map, day.key, day.startMs, day.endMs);
+    database.forEach(sql, map, day.key, day.startMs, day.endMs);
   } else {
-    m_database.forEach(sql, map);
+    database.forEach(sql, map);
   }
+}
+
+// The latest list of one day's tasks and where the database stood when it was read. A write
+// that only changed rows already listed, in place, is applied by re-reading those rows; anything
+// else (a row that came, went or may have moved, a write to the order rows, a write the row log
+// cannot name) reads the whole day again.
+class DayTaskRows {
+ public:
+  DayTaskRows(std::optional<model::DateTime> date, std::optional<std::string> zone,
+              bool includeDeleted)
+      : m_date(std::move(date)), m_zone(std::move(zone)), m_includeDeleted(includeDeleted) {}
+
+  std::vector<model::TaskWrapper> latest(AppDatabase& database) {
+    if (!refresh(database)) {
+      reload(database);
+    }
+    return m_items;
+  }
+
+ private:
+  // More changed rows than this, and reading the day whole is as quick.
+  static constexpr std::size_t kMostRowsReread = 64;
+
+  void reload(AppDatabase& database) {
+    // A read that fails part-way leaves nothing to refresh from.
+    m_tasksMark.reset();
+    const Database::RowMark tasksMark = database.rowMark("independent_tasks");
+    const Database::ChangeMark ordersMark = database.changeMark("global_orders");
+    m_items.clear();
+    m_ownSeqs.clear();
+    m_positions.clear();
+    readTasksOfDate(database, m_date, m_zone, m_includeDeleted, [this](ListedTask listed) {
+      m_positions.emplace(listed.rowid, m_items.size());
+      m_items.push_back(std::move(listed.item));
+      m_ownSeqs.push_back(listed.ownSeq);
+    });
+    m_tasksMark = tasksMark;
+    m_ordersMark = ordersMark;
+  }
+
+  // False when the list must be read whole.
+  bool refresh(AppDatabase& database) {
+    if (!m_tasksMark || database.changeMark("global_orders") != m_ordersMark) {
+      return false;
+    }
+    std::optional<std::vector<std::int64_t>> written =
+        database.rowsWrittenSince("independent_tasks", *m_tasksMark);
+    if (!written) {
+      return false;
+    }
+    std::sort(written->begin(), written->end());
+    written->erase(std::unique(written->begin(), written->end()), written->end());
+    if (written->size() > kMostRowsReread) {
+      return false;
+    }
+    const Database::RowMark mark = database.rowMark("independent_tasks");
+    // Checked first, applied after: a refresh that fails half-way leaves the list as it was.
+    std::vector<std::pair<std::size_t, model::TaskWrapper>> updates;
+    const std::string& sql = taskOfDateByRowidSql(m_date.has_value(), m_includeDeleted);
+    std::optional<DayPredicate> day;
+    if (m_date) {
+      day = dayPredicate("independent_tasks", *m_date, m_zone);
+    }
+    TaskRowReader reader;
+    for (const std::int64_t rowid : *written) {
+      const auto listedAt = m_positions.find(rowid);
+      bool found = false;
+      bool fits = true;
+      const auto map = [&](const RowView& row) {
+        found = true;
+        const bool listedNow = row.boolean(row.columnCount() - 1);
+        std::optional<ListedTask> task = reader.read(row);
+        if (!task) {
+          // Left out of a whole read with a warning: that read says so.
+          fits = false;
+          return;
+        }
+        if (listedAt == m_positions.end()) {
+          // Not listed before: listed now it came into the day; otherwise it stays out, unless
+          // it took the place of a listed row of the same uuid (a replacing insert).
+          fits = !listedNow && !listsUuid(task->item.uuidOrNone());
+          return;
+        }
+        const std::size_t at = listedAt->second;
+        fits = listedNow && task->ownSeq == m_ownSeqs[at] &&
+               task->item.seq() == m_items[at].seq() &&
+               task->item.uuidOrNone() == m_items[at].uuidOrNone();
+        if (fits) {
+          updates.emplace_back(at, std::move(task->item));
+        }
+      };
+      if (day) {
+        database.forEach(sql, map, day->key, day->startMs, day->endMs, rowid);
+      } else {
+        database.forEach(sql, map, rowid);
+      }
+      // A listed row that is gone left the day.
+      if (!fits || (!found && listedAt != m_positions.end())) {
+        return false;
+      }
+    }
+    for (auto& [at, item] : updates) {
+      m_items[at] = std::move(item);
+    }
+    m_tasksMark = mark;
+    return true;
+  }
+
+  bool listsUuid(const std::optional<model::UuidBytes>& uuid) const {
+    return std::any_of(m_items.begin(), m_items.end(), [&uuid](const model::TaskWrapper& item) {
+      return item.uuidOrNone() == uuid;
+    });
+  }
+
+  std::optional<model::DateTime> m_date;
+  std::optional<std::string> m_zone;
+  bool m_includeDeleted;
+  std::optional<Database::RowMark> m_tasksMark;
+  Database::ChangeMark m_ordersMark;
+  std::vector<model::TaskWrapper> m_items;
+  std::vector<std::int64_t> m_ownSeqs;
+  std::unordered_map<std::int64_t, std::size_t> m_positions;
+};
+
+}  // namespace
+
+std::vector<model::TaskWrapper> GlobalOrdersDao::loadTasksOfDate(
+    const std::optional<model::DateTime>& date, const std::optional<std::string>& zone,
+    bool includeDeleted) {
+  std::vector<model::TaskWrapper> items;
+  readTasksOfDate(m_database, date, zone, includeDeleted,
+                  [&items](ListedTask listed) { items.push_back(std::move(listed.item)); });
   return items;
 }
 
 model::Stream<std::vector<model::TaskWrapper>> GlobalOrdersDao::watchTasksOfDate(
     std::optional<model::DateTime> date, std::optional<std::string> zone, bool includeDeleted) {
-  // The stream may outlive this small object, not the database (the stream checks that).
+  // The stream may outlive this small object, not the database (the stream checks that). The
+  // rows are kept with the stream: each run starts from where the last one left the list.
   AppDatabase* db = &m_database;
-  return m_database.watchStream(
-      {"independent_tasks", "global_orders"},
-      [db, date = std::move(date), zone = std::move(zone), includeDeleted] {
-        return GlobalOrdersDao(*db).loadTasksOfDate(date, zone, includeDeleted);
-      });
+  auto rows = std::make_shared<DayTaskRows>(std::move(date), std::move(zone), includeDeleted);
+  return m_database.watchStream({"independent_tasks", "global_orders"},
+                                [db, rows] { return rows->latest(*db); });
 }
 
 std::vector<model::TaskWrapper> GlobalOrdersDao::loadPotentialTasksOfDate(

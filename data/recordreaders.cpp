@@ -71,16 +71,6 @@ std::vector<std::string> splitTags(const std::string& joined) {
   }
 }
 
-model::Assign assignOf(const IndependentTask& row) {
-  try {
-    return model::assignFromColumn(row.assign);
-  } catch (const std::exception& e) {
-    model::logWarning("Task " + row.uuid.toString() + " has an unreadable assign (" + e.what() +
-                      "); using the default");
-    return model::Assign{};
-  }
-}
-
 std::optional<model::StyleModel> styleOf(const IndependentTask& row) {
   try {
     return model::styleFromColumn(row.style);
@@ -140,7 +130,8 @@ model::Task taskFromRow(const IndependentTask& row, std::optional<std::int64_t> 
   task.timezone = std::move(parts.timezone);
   task.scheduledTs = row.startAtUtc;
   task.style = styleOf(row);
-  task.assign = assignOf(row);
+  // Read when shown: a list of the day never shows it.
+  task.assign = model::LazyAssign::fromTaskColumn(row.assign, row.uuid);
   task.seq = seq.value_or(row.seq);
   task.done = row.done;
   task.deleted = row.deleted;

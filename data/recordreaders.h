@@ -48,8 +48,9 @@ model::PlanCatg planCatgFromRow(const PlanCategory& row);
 model::ScheduleParts rowScheduleParts(const IndependentTask& row);
 model::ScheduleParts rowScheduleParts(const PotentialTask& row);
 
-// A real task; seq is the order row's key when given, else the row's own. An assign text that
-// cannot be read gives the default assignment, a style text that cannot be read no style.
+// A real task; seq is the order row's key when given, else the row's own. The assign text is
+// read when first asked for; one that cannot be read gives the default assignment (the warning
+// comes then). A style text that cannot be read gives no style.
 model::Task taskFromRow(const IndependentTask& row, std::optional<std::int64_t> seq = std::nullopt);
 
 // A potential task; the link is present only when the row has a parent.

@@ -11,6 +11,7 @@
 #include "model/assign.h"
 #include "model/datetime.h"
 #include "model/jsonread.h"
+#include "model/lazyassign.h"
 #include "model/linkmodel.h"
 #include "model/stylemodel.h"
 #include "model/syncmodel.h"
@@ -38,7 +39,8 @@ struct Task {
   // The stored start instant in epoch milliseconds; 0 when the task has none.
   std::int64_t scheduledTs = 0;
   std::optional<StyleModel> style{};
-  Assign assign{};
+  // Read from its stored text when first asked for.
+  LazyAssign assign{};
   std::int64_t seq = 0;
   bool done = false;
   bool deleted = false;

@@ -117,13 +117,16 @@ DayListModel::NextRows DayListModel::rowsFor(const engine::DayListLayout& layout
     shown.emplace(m_rows[i].key, i);
   }
   NextRows next;
+  // Reserved whole: the keys below point into the rows.
   next.rows.reserve(layout.rows.size());
   next.changed.reserve(layout.rows.size());
-  std::unordered_set<std::string> keys;
+  next.keptFrom.reserve(layout.rows.size());
+  std::unordered_set<std::string_view> keys;
   keys.reserve(layout.rows.size());
   for (const engine::DayListRow& at : layout.rows) {
     Row row;
     bool changed = true;
+    std::size_t keptFrom = kNotKept;
     switch (at.kind) {
       case engine::DayListRowKind::banner:
       case engine::DayListRowKind::task: {
@@ -132,11 +135,14 @@ DayListModel::NextRows DayListModel::rowsFor(const engine::DayListLayout& layout
                                              : layout.listItems.at(at.index);
         // A row whose item is as it was keeps what was worked out for it: a change of one task
         // of a long day costs one row, not the day.
-        const auto old = shown.find(rowKey(at.kind, &item));
+        std::string key = rowKey(at.kind, &item);
+        const auto old = shown.find(key);
         if (!m_redrawAll && old != shown.end() && *m_rows[old->second].item == item &&
             m_rows[old->second].state.checked == (m_selectionMode && isChosen(item))) {
-          row = m_rows[old->second];
+          row.kind = at.kind;
+          row.key = std::move(key);
           row.item = &item;
+          keptFrom = old->second;
           changed = false;
         } else {
           row = taskRow(item, at.kind);
@@ -154,9 +160,8 @@ DayListModel::NextRows DayListModel::rowsFor(const engine::DayListLayout& layout
     }
     // One item listed twice would give two rows one key; the later one is told apart by its
     // place, which is enough to keep the changes below well formed.
-    if (!keys.insert(row.key).second) {
+    if (keys.count(row.key) > 0) {
       row.key += std::to_string(next.rows.size());
-      keys.insert(row.key);
     }
     const auto old = shown.find(row.key);
     if (at.kind == engine::DayListRowKind::footer ||
@@ -164,7 +169,9 @@ DayListModel::NextRows DayListModel::rowsFor(const engine::DayListLayout& layout
       changed = old == shown.end() || m_rows[old->second].title != row.title;
     }
     next.rows.push_back(std::move(row));
+    keys.insert(next.rows.back().key);
     next.changed.push_back(changed);
+    next.keptFrom.push_back(keptFrom);
   }
   return next;
 }
@@ -187,28 +194,59 @@ void DayListModel::replaceRows(NextRows incoming) {
   const auto at = static_cast<int>(head);
 
   // One row moved within the block that changed: the view moves it and keeps everything else.
-  bool moved = false;
+  bool firstToLast = false;
+  bool lastToFirst = false;
   if (oldMiddle == newMiddle && oldMiddle >= 2) {
     const auto oldBegin = m_rows.begin() + static_cast<std::ptrdiff_t>(head);
     const auto newBegin = next.begin() + static_cast<std::ptrdiff_t>(head);
     const auto n = static_cast<std::ptrdiff_t>(oldMiddle);
     const auto keyEq = [](const Row& a, const Row& b) { return a.key == b.key; };
-    const bool firstToLast = oldBegin->key == (newBegin + n - 1)->key &&
-                             std::equal(oldBegin + 1, oldBegin + n, newBegin, keyEq);
-    const bool lastToFirst = (oldBegin + n - 1)->key == newBegin->key &&
-                             std::equal(oldBegin, oldBegin + n - 1, newBegin + 1, keyEq);
-    if (firstToLast || lastToFirst) {
-      const int last = at + static_cast<int>(oldMiddle) - 1;
-      if (firstToLast) {
-        beginMoveRows(QModelIndex(), at, at, QModelIndex(), last + 1);
-        std::rotate(oldBegin, oldBegin + 1, oldBegin + n);
-      } else {
-        beginMoveRows(QModelIndex(), last, last, QModelIndex(), at);
-        std::rotate(oldBegin, oldBegin + n - 1, oldBegin + n);
-      }
-      endMoveRows();
-      moved = true;
+    firstToLast = oldBegin->key == (newBegin + n - 1)->key &&
+                  std::equal(oldBegin + 1, oldBegin + n, newBegin, keyEq);
+    lastToFirst = !firstToLast && (oldBegin + n - 1)->key == newBegin->key &&
+                  std::equal(oldBegin, oldBegin + n - 1, newBegin + 1, keyEq);
+  }
+  // Where each new row's old row stands now, for the rows the changes below leave in place
+  // (their old row is then at the new row's index); kNotKept for the rows inserted anew.
+  const std::size_t middleEnd = head + newMiddle;
+  const auto oldRowAt = [&](std::size_t i) -> std::size_t {
+    if (i < head) {
+      return i;
     }
+    if (i >= middleEnd) {
+      return i - newCount + oldCount;
+    }
+    if (firstToLast) {
+      return i + 1 == middleEnd ? head : i + 1;
+    }
+    if (lastToFirst) {
+      return i == head ? middleEnd - 1 : i - 1;
+    }
+    return kNotKept;
+  };
+  // A kept row that does not stay in place is filled in now, while its old row can be found.
+  for (std::size_t i = 0; i < newCount; ++i) {
+    const std::size_t from = incoming.keptFrom[i];
+    if (from != kNotKept && from != oldRowAt(i)) {
+      next[i].title = m_rows[from].title;
+      next[i].state = m_rows[from].state;
+      incoming.keptFrom[i] = kNotKept;
+    }
+  }
+  bool moved = false;
+  if (firstToLast || lastToFirst) {
+    const auto oldBegin = m_rows.begin() + static_cast<std::ptrdiff_t>(head);
+    const auto n = static_cast<std::ptrdiff_t>(oldMiddle);
+    const int last = at + static_cast<int>(oldMiddle) - 1;
+    if (firstToLast) {
+      beginMoveRows(QModelIndex(), at, at, QModelIndex(), last + 1);
+      std::rotate(oldBegin, oldBegin + 1, oldBegin + n);
+    } else {
+      beginMoveRows(QModelIndex(), last, last, QModelIndex(), at);
+      std::rotate(oldBegin, oldBegin + n - 1, oldBegin + n);
+    }
+    endMoveRows();
+    moved = true;
   }
   if (!moved && oldMiddle > 0) {
     beginRemoveRows(QModelIndex(), at, at + static_cast<int>(oldMiddle) - 1);
@@ -231,7 +269,12 @@ void DayListModel::replaceRows(NextRows incoming) {
     const bool fresh = i >= head && i < freshEnd;
     const bool changed = i < newCount && !fresh && incoming.changed[i];
     if (i < newCount) {
-      m_rows[i] = std::move(next[i]);
+      if (incoming.keptFrom[i] != kNotKept) {
+        // The row of the same key, as it was: only its item moved to the new layout.
+        m_rows[i].item = next[i].item;
+      } else {
+        m_rows[i] = std::move(next[i]);
+      }
     }
     if (changed && runStart < 0) {
       runStart = static_cast<int>(i);

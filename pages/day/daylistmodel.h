@@ -89,7 +89,11 @@ class DayListModel final : public QAbstractListModel {
     std::vector<Row> rows;
     // Whether each row shows differently from the row of its key before.
     std::vector<bool> changed;
+    // For a row kept as it was, the index of its row now (kNotKept for the others): it is
+    // filled in from there instead of copied, which a long day would pay for every row.
+    std::vector<std::size_t> keptFrom;
   };
+  static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
   // The rows of a layout; an item as it was keeps its row.
   NextRows rowsFor(const engine::DayListLayout& layout) const;
   Row taskRow(const model::TaskWrapper& item, engine::DayListRowKind kind) const;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -332,6 +334,111 @@ TEST_F(DatabaseTest, AChangeMarkMovesWhenAnotherConnectionCommits) {
   Database other{dir.file("test.db"), smallSchema(), scheduler};
   other.execute("UPDATE a SET name = 'changed elsewhere'");
   EXPECT_NE(db.changeMark("a"), before);
+}
+
+// ---- Row logs ------------------------------------------------------------------------------
+
+DatabaseSchema loggedSchema() {
+  DatabaseSchema schema = smallSchema();
+  schema.rowLoggedTables = {"a"};
+  return schema;
+}
+
+// A database whose table a holds rows 1, 2 and 3, with a mark taken after them.
+struct LoggedRows {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  Database db{dir.file("test.db"), loggedSchema(), scheduler};
+  Database::RowMark mark;
+
+  LoggedRows() {
+    for (const char* name : {"x", "y", "z"}) {
+      db.execute("INSERT INTO a (name) VALUES (?)", name);
+    }
+    mark = db.rowMark("a");
+  }
+};
+
+TEST(DatabaseRowLog, NamesTheRowsEachKindOfWriteTouchedSinceTheMark) {
+  struct Case {
+    const char* what;
+    std::function<void(Database&)> write;
+    std::vector<std::int64_t> rows;
+  };
+  const std::vector<Case> cases = {
+      {"an update", [](Database& db) { db.execute("UPDATE a SET name = 'w' WHERE id = 2"); }, {2}},
+      {"an insert", [](Database& db) { db.execute("INSERT INTO a (name) VALUES ('w')"); }, {4}},
+      {"a delete of one row", [](Database& db) { db.execute("DELETE FROM a WHERE id = 1"); }, {1}},
+      // SQLite would empty the table at once, telling nothing of its rows.
+      {"a delete of every row", [](Database& db) { db.execute("DELETE FROM a"); }, {1, 2, 3}},
+      {"a rolled-back update",
+       [](Database& db) {
+         try {
+           db.transaction([&] {
+             db.execute("UPDATE a SET name = 'w' WHERE id = 3");
+             throw std::runtime_error("undone");
+           });
+         } catch (const std::runtime_error&) {
+         }
+       },
+       {3}},
+      {"an update that matches nothing",
+       [](Database& db) { db.execute("UPDATE a SET name = 'w' WHERE id = 9"); },
+       {}},
+      {"a write to a table not logged",
+       [](Database& db) { db.execute("INSERT INTO b (a_id) VALUES (1)"); },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoggedRows logged;
+    c.write(logged.db);
+    const std::optional<std::vector<std::int64_t>> rows =
+        logged.db.rowsWrittenSince("a", logged.mark);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_THAT(*rows, ::testing::UnorderedElementsAreArray(c.rows));
+    // A mark taken now has nothing to name.
+    EXPECT_THAT(logged.db.rowsWrittenSince("a", logged.db.rowMark("a")),
+                ::testing::Optional(::testing::IsEmpty()));
+  }
+}
+
+TEST(DatabaseRowLog, NamesNoRowsWhereItCannotKnowThemAll) {
+  struct Case {
+    const char* what;
+    std::function<void(LoggedRows&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"another connection committed",
+       [](LoggedRows& logged) {
+         Database other{logged.dir.file("test.db"), smallSchema(), logged.scheduler};
+         other.execute("UPDATE a SET name = 'elsewhere' WHERE id = 1");
+       }},
+      {"a write was reported by hand",
+       [](LoggedRows& logged) {
+         logged.db.notifyUpdates({{"a", UpdateKind::update}});
+       }},
+      {"more rows were written than the log keeps",
+       [](LoggedRows& logged) {
+         logged.db.transaction([&] {
+           for (int i = 0; i < 5000; ++i) {
+             logged.db.execute("INSERT INTO a (name) VALUES (?)", "n" + std::to_string(i));
+           }
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoggedRows logged;
+    c.write(logged);
+    EXPECT_EQ(logged.db.rowsWrittenSince("a", logged.mark), std::nullopt);
+    // From a mark taken afterwards the log answers again.
+    const Database::RowMark later = logged.db.rowMark("a");
+    logged.db.execute("UPDATE a SET name = 'again' WHERE id = 2");
+    EXPECT_THAT(logged.db.rowsWrittenSince("a", later), ::testing::Optional(ElementsAre(2)));
+  }
+  LoggedRows logged;
+  EXPECT_EQ(logged.db.rowsWrittenSince("b", logged.db.rowMark("b")), std::nullopt);
 }
 
 // ---- Notifications and watchers -----------------------------------------------------------

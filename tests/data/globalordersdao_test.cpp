@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -294,6 +295,105 @@ TEST_F(GlobalOrdersDaoTest, TheWatchedDayListsEmitOnListenAndAfterEachWrite) {
   t.db.execute("UPDATE global_orders SET seq = 11 WHERE entity_uuid = ?", task);
   t.scheduler.runPending();
   EXPECT_THAT(realEmissions.back(), ElementsAre(Pair("task", 11)));
+}
+
+TEST_F(GlobalOrdersDaoTest, AWatchedListIsAfterEveryWriteWhatAFreshReadGives) {
+  // The watches re-read only the rows a write touched when they can: after each write every
+  // one must hold exactly what reading its list afresh gives.
+  const UuidBytes first = insertTask("first", 10, day);
+  const UuidBytes second = insertTask("second", 20, day);
+  const UuidBytes third = insertTask("third", 30, day);
+  const UuidBytes undated = insertTask("undated", 5, std::nullopt);
+  insertTask("elsewhere", 1, otherDay);
+  const UuidBytes noOrder =
+      t.insertRawTask("no order row", "floating", "", 0, "2025-03-14", "", 15);
+
+  struct Watched {
+    std::optional<DateTime> date;
+    bool includeDeleted;
+    std::vector<model::TaskWrapper> latest;
+    model::Subscription subscription;
+  };
+  std::vector<Watched> watched(4);
+  watched[0].date = day;
+  watched[1].date = day;
+  watched[1].includeDeleted = true;
+  watched[2].includeDeleted = false;
+  watched[3].date = otherDay;
+  for (Watched& w : watched) {
+    w.subscription =
+        dao.watchTasksOfDate(w.date, std::nullopt, w.includeDeleted)
+            .subscribe([&w](const std::vector<model::TaskWrapper>& items) { w.latest = items; });
+  }
+  const auto edit = [&](const UuidBytes& uuid, const std::function<void(model::Task&)>& change) {
+    model::Task task = *tasks.getTaskByUuid(uuid);
+    change(task);
+    tasks.updateTaskRow(task);
+  };
+  struct Write {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Write> writes = {
+      {"tick", [&] { edit(second, [](model::Task& task) { task.done = true; }); }},
+      {"new title", [&] { edit(first, [](model::Task& task) { task.content = "renamed"; }); }},
+      {"two rows in one transaction",
+       [&] {
+         t.db.transaction([&] {
+           edit(first, [](model::Task& task) { task.done = true; });
+           edit(third, [](model::Task& task) { task.content = "third, renamed"; });
+         });
+       }},
+      {"soft delete", [&] { tasks.softDeleteTask(third); }},
+      {"restore", [&] { tasks.restoreTaskRows(third); }},
+      {"added", [&] { insertTask("added", 25, day); }},
+      {"order key",
+       [&] { t.db.execute("UPDATE global_orders SET seq = 40 WHERE entity_uuid = ?", first); }},
+      {"own seq of a task without order row",
+       [&] { t.db.execute("UPDATE independent_tasks SET seq = 50 WHERE uuid = ?", noOrder); }},
+      {"to another day", [&] { edit(second, [&](model::Task& task) { task.date = otherDay; }); }},
+      {"into the day", [&] { edit(undated, [&](model::Task& task) { task.date = day; }); }},
+      {"deleted for good",
+       [&] { t.db.execute("DELETE FROM independent_tasks WHERE uuid = ?", first); }},
+      {"replaced under a new row id, on another day",
+       [&] {
+         t.db.execute("CREATE TEMP TABLE moved AS SELECT * FROM independent_tasks WHERE uuid = ?",
+                      third);
+         t.db.execute("UPDATE moved SET local_date = '2025-03-15'");
+         t.db.execute("INSERT OR REPLACE INTO independent_tasks SELECT * FROM moved");
+         t.db.execute("DROP TABLE moved");
+       }},
+      // Nothing tells this connection of the other's commit: its next write of another row
+      // re-runs the watches, which must not miss it.
+      {"through another connection, then a tick here",
+       [&] {
+         AppDatabase other{t.dir.file("quillmor.db"), t.scheduler};
+         other.execute("UPDATE independent_tasks SET content = 'from elsewhere' WHERE uuid = ?",
+                       undated);
+         edit(noOrder, [](model::Task& task) { task.done = true; });
+       }},
+      {"rolled back",
+       [&] {
+         try {
+           t.db.transaction([&] {
+             edit(undated, [](model::Task& task) { task.content = "not kept"; });
+             throw std::runtime_error("undone");
+           });
+         } catch (const std::runtime_error&) {
+         }
+       }},
+      {"every row deleted", [&] { t.db.execute("DELETE FROM independent_tasks"); }},
+  };
+  t.scheduler.runPending();
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.what);
+    write.run();
+    t.scheduler.runPending();
+    for (const Watched& w : watched) {
+      EXPECT_EQ(w.latest, dao.loadTasksOfDate(w.date, std::nullopt, w.includeDeleted))
+          << (w.date ? w.date->toIsoString() : "no date") << (w.includeDeleted ? " +deleted" : "");
+    }
+  }
 }
 
 }  // namespace

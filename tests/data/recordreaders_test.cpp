@@ -234,6 +234,21 @@ TEST(TaskFromRow, UnreadableAssignOrStyleLoadsWithDefaultsAndAWarning) {
   }
 }
 
+TEST(TaskFromRow, TheAssignIsReadOnlyWhenAskedFor) {
+  WarningLog log;
+  IndependentTask row = taskRow();
+  row.assign = R"({"to":"machine","via":"web","url":"http://x"})";
+  const model::Task task = taskFromRow(row);
+  EXPECT_FALSE(task.assign.isRead());
+  EXPECT_EQ(task.assign.value().via, model::AssignChannel::web);
+  EXPECT_TRUE(task.assign.isRead());
+  row.assign = "{";
+  const model::Task unreadable = taskFromRow(row);
+  EXPECT_TRUE(log.messages().empty()) << "an unread text cannot warn yet";
+  EXPECT_EQ(unreadable.assign, model::Assign{});
+  EXPECT_EQ(log.messages().size(), 1U);
+}
+
 TEST(TaskFromRow, AStoredInstantOutOfRangeReadsAsTheEpochWithAWarning) {
   const model::ScopedLocalZone local("UTC");
   WarningLog log;

@@ -39,7 +39,7 @@ TEST(TaskFromPTask, TakesScheduleFromThePotentialTaskAndKindFromThePlan) {
   EXPECT_TRUE(task.deleted);
   EXPECT_EQ(task.timezone, "Asia/Shanghai");
   EXPECT_EQ(task.style, model.style);
-  EXPECT_EQ(task.assign.to, AssignTarget::machine);
+  EXPECT_EQ(task.assign.value().to, AssignTarget::machine);
   EXPECT_EQ(task.tag, std::vector<std::string>{"sport"});
   EXPECT_EQ(task.link, (LinkModel{.parentId = std::nullopt, .progressId = plan.link.progressId}));
   EXPECT_EQ(task.scheduledTs, 0);

@@ -129,6 +129,19 @@ TEST_P(DayListModelChange, ArrivesAsRowChangesNotAsAReset) {
   DayListModel fresh(texts, false);
   fresh.setItems(change.after, false);
   EXPECT_EQ(shownTitles(model), shownTitles(fresh));
+  // A row kept from before shows its own item of the new list, drawn as a fresh row would be.
+  for (int row = 0; row < fresh.rowCount(); ++row) {
+    EXPECT_EQ(model.index(row).data(DayListModel::DoneRole),
+              fresh.index(row).data(DayListModel::DoneRole))
+        << row;
+    EXPECT_EQ(model.rowAt(row).state.struckThrough, fresh.rowAt(row).state.struckThrough) << row;
+    if (model.rowAt(row).item) {
+      const auto& items = model.layout().listItems;
+      EXPECT_TRUE(model.rowAt(row).item >= items.data() &&
+                  model.rowAt(row).item < items.data() + items.size())
+          << "row " << row << " points into the new list";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

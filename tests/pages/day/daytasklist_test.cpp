@@ -10,9 +10,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "data/independenttasksdao.h"
 #include "engine/dayselection.h"
 #include "engine/providers.h"
+#include "engine/tasklistsource.h"
 #include "model/searchmodel.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/listheader.h"
@@ -573,6 +576,82 @@ TEST_F(DayTaskListTest, TheWheelPulledAtTheTopAsksAboutThePreviousCalendarDay) {
     QApplication::sendEvent(list->view()->viewport(), &wheel);
   }
   EXPECT_EQ(asked, (std::vector<std::string>{"2026-12-13"}));
+}
+
+TEST_F(DayTaskListTest, AfterEveryWriteTheRowsAreWhatAFreshLoadOfTheDayShows) {
+  const model::UuidBytes parent = f.addTask({.content = "parent", .seq = 1024});
+  f.addTask({.content = "child", .seq = 1100, .parent = parent});
+  const model::UuidBytes timed =
+      f.addTask({.content = "timed", .seq = 2048, .start = clockTime(9, 30)});
+  const model::UuidBytes plain = f.addTask({.content = "plain", .seq = 3072});
+  f.addTask({.content = "last", .seq = 4096});
+  makeList();
+  const auto rowOf = [this](const model::UuidBytes& uuid) {
+    return list->model()->rowOfItem(uuid);
+  };
+  const auto retitle = [this](const model::UuidBytes& uuid, const std::string& content) {
+    model::Task task = *f.storedTask(uuid);
+    task.content = content;
+    data::IndependentTasksDao(*f.database).updateTaskRow(task);
+  };
+  struct Write {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Write> writes = {
+      {"tick", [&] { list->toggle(rowOf(plain)); }},
+      {"tick a parent and its sub-task", [&] { list->toggle(rowOf(parent)); }},
+      {"new title", [&] { retitle(timed, "timed, renamed"); }},
+      {"moved down", [&] { list->moveBy(rowOf(timed), 1); }},
+      {"deleted", [&] { list->runAction(rowOf(plain), engine::RowAction::remove); }},
+      {"added", [&] { f.addTask({.content = "added", .seq = 1500}); }},
+      {"tick back", [&] { list->toggle(rowOf(parent)); }},
+      {"moved up", [&] { list->moveBy(rowOf(timed), -1); }},
+  };
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.what);
+    write.run();
+    f.settle();
+    DayListModel fresh(f.texts, false);
+    fresh.setItems(engine::shapeDayList(
+                       data::GlobalOrdersDao(*f.database).loadTasksOfDate(monday(), std::nullopt),
+                       model::SearchModel{}),
+                   false);
+    const DayListModel& shown = *list->model();
+    ASSERT_EQ(shown.rowCount(), fresh.rowCount());
+    for (int row = 0; row < fresh.rowCount(); ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(shown.rowAt(row).key, fresh.rowAt(row).key);
+      EXPECT_EQ(shown.rowAt(row).title, fresh.rowAt(row).title);
+      if (fresh.rowAt(row).item) {
+        ASSERT_NE(shown.rowAt(row).item, nullptr);
+        EXPECT_EQ(*shown.rowAt(row).item, *fresh.rowAt(row).item);
+      }
+      for (const int role : {int(Qt::DisplayRole), int(DayListModel::DoneRole),
+                             int(DayListModel::DeletedRole), int(DayListModel::SubtitleRole)}) {
+        EXPECT_EQ(shown.index(row).data(role), fresh.index(row).data(role)) << role;
+      }
+    }
+  }
+}
+
+TEST_F(DayTaskListTest, ATickRedrawsTheTickedRowAlone) {
+  f.addTask({.content = "first", .seq = 1024});
+  const model::UuidBytes ticked = f.addTask({.content = "ticked", .seq = 2048});
+  f.addTask({.content = "third", .seq = 3072});
+  makeList();
+  const int row = list->model()->rowOfItem(ticked);
+  QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserts(list->model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removes(list->model(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changes(list->model(), &QAbstractItemModel::dataChanged);
+  list->toggle(row);
+  f.settle();
+  EXPECT_EQ(resets.count() + inserts.count() + removes.count(), 0);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes.front().at(0).toModelIndex().row(), row);
+  EXPECT_EQ(changes.front().at(1).toModelIndex().row(), row);
+  EXPECT_TRUE(list->model()->rowAt(row).item->isDone());
 }
 
 // Today's list asks the server of the settings about a plan, and the server does not answer.
