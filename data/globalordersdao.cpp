@@ -467,16 +467,27 @@ void GlobalOrdersDao::respace(const std::vector<std::int64_t>& orderRowids) {
 }
 
 std::int64_t GlobalOrdersDao::deleteOrphanOrders() {
+  return deleteOrphansBetween(std::numeric_limits<std::int64_t>::min(),
+                              std::numeric_limits<std::int64_t>::max());
+}
+
+std::int64_t GlobalOrdersDao::deleteOrphansBetween(std::int64_t afterRowid,
+                                                   std::int64_t throughRowid) {
+  // Both bounds bound as values: the statements stay cached for every step.
+  const std::string range = "rowid > ? AND rowid <= ? AND ";
   return m_database.transaction([&]() -> std::int64_t {
     const std::int64_t orphans =
         m_database
-            .queryScalar<std::int64_t>(std::string("SELECT count(*) FROM global_orders WHERE ") +
-                                       orphanCondition)
+            .queryScalar<std::int64_t>(
+                "SELECT count(*) FROM global_orders WHERE " + range + orphanCondition, afterRowid,
+                throughRowid)
             .value_or(0);
     if (orphans == 0) {
       return 0;
     }
-    return m_database.execute(std::string("DELETE FROM global_orders WHERE ") + orphanCondition)
+    return m_database
+        .execute("DELETE FROM global_orders WHERE " + range + orphanCondition, afterRowid,
+                 throughRowid)
         .changes;
   });
 }
@@ -490,25 +501,10 @@ GlobalOrdersDao::OrphanStep GlobalOrdersDao::deleteOrphanOrdersAfter(std::int64_
   const std::optional<std::int64_t> last = m_database.queryScalar<std::int64_t>(
       "SELECT rowid FROM global_orders WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?", afterRowid,
       limit - 1);
-  // Both bounds bound as values: the statement stays one cached statement for every step.
-  const std::int64_t through = last.value_or(std::numeric_limits<std::int64_t>::max());
-  const std::string range = "rowid > ? AND rowid <= ? AND ";
   OrphanStep step;
   step.next = last;
-  step.removed = m_database.transaction([&]() -> std::int64_t {
-    const std::int64_t orphans =
-        m_database
-            .queryScalar<std::int64_t>(
-                "SELECT count(*) FROM global_orders WHERE " + range + orphanCondition, afterRowid,
-                through)
-            .value_or(0);
-    if (orphans == 0) {
-      return 0;
-    }
-    return m_database
-        .execute("DELETE FROM global_orders WHERE " + range + orphanCondition, afterRowid, through)
-        .changes;
-  });
+  step.removed =
+      deleteOrphansBetween(afterRowid, last.value_or(std::numeric_limits<std::int64_t>::max()));
   return step;
 }
 

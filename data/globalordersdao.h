@@ -109,6 +109,9 @@ class GlobalOrdersDao {
   // only declares AppDatabase.
   Database& rowDatabase();
   void respace(const std::vector<std::int64_t>& orderRowids);
+  // Removes the orphan order rows with a rowid above `afterRowid` and at most `throughRowid`, in
+  // one transaction that writes nothing when there are none; how many it removed.
+  std::int64_t deleteOrphansBetween(std::int64_t afterRowid, std::int64_t throughRowid);
 
   AppDatabase& m_database;
 };

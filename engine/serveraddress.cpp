@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <utility>
+
+#include "model/serveraddress.h"
 
 namespace qm::engine {
 namespace {
@@ -79,29 +80,19 @@ std::optional<std::string_view> hostOf(std::string_view authority) {
   return host;
 }
 
-// The authority of a scheme://authority/... address, with the scheme in lower case; none when it
-// has no "://" or holds characters an authority may not.
-std::optional<std::pair<std::string, std::string_view>> schemeAndAuthority(std::string_view url) {
-  const std::size_t separator = url.find("://");
-  if (separator == std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::string_view rest = url.substr(separator + 3);
-  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-  if (authority.empty() || !std::all_of(authority.begin(), authority.end(), isAuthorityChar)) {
-    return std::nullopt;
-  }
-  return std::pair{lowerAscii(url.substr(0, separator)), authority};
-}
-
 }  // namespace
 
 bool isSecureOrLoopbackAddress(std::string_view url) {
-  const auto parts = schemeAndAuthority(url);
-  if (!parts) {
+  const std::size_t separator = url.find("://");
+  if (separator == std::string_view::npos) {
     return false;
   }
-  const auto& [scheme, authority] = *parts;
+  const std::string scheme = lowerAscii(url.substr(0, separator));
+  std::string_view rest = url.substr(separator + 3);
+  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (authority.empty() || !std::all_of(authority.begin(), authority.end(), isAuthorityChar)) {
+    return false;
+  }
   const std::optional<std::string_view> host = hostOf(authority);
   if (!host || host->empty()) {
     return false;
@@ -113,33 +104,17 @@ bool isSecureOrLoopbackAddress(std::string_view url) {
 }
 
 std::optional<LoopbackEndpoint> loopbackHttpEndpoint(std::string_view url) {
-  const auto parts = schemeAndAuthority(url);
-  if (!parts || parts->first != "http") {
+  if (!url.starts_with("http://")) {
     return std::nullopt;
   }
-  std::string_view authority = parts->second;
-  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
-    authority.remove_prefix(at + 1);
-  }
-  const std::optional<std::string_view> host = hostOf(authority);
-  if (!host || host->empty() || !isLoopbackHost(*host)) {
+  const model::ServerAddressCheck check = model::checkServerAddress(url);
+  if (!check.accepted || check.builtin || !model::isLoopbackHost(check.host)) {
     return std::nullopt;
   }
-  LoopbackEndpoint endpoint{lowerAscii(*host), 80};
-  if (endpoint.host.starts_with('[')) {
-    endpoint.host = endpoint.host.substr(1, endpoint.host.size() - 2);
-  }
-  const std::string_view rest = authority.substr(host->size());
-  if (!rest.empty()) {
-    const std::string_view digits = rest.substr(1);
-    if (digits.empty() || digits.size() > 5 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      return std::nullopt;
-    }
-    endpoint.port = std::stoi(std::string(digits));
-    if (endpoint.port < 1 || endpoint.port > 65535) {
-      return std::nullopt;
-    }
+  LoopbackEndpoint endpoint{lowerAscii(check.host), check.port == 0 ? 80 : check.port};
+  // "localhost." is the same name.
+  if (endpoint.host.ends_with('.')) {
+    endpoint.host.pop_back();
   }
   return endpoint;
 }

@@ -173,6 +173,9 @@ ServerAddressCheck checkServerAddress(std::string_view address) {
   }
   check.accepted = true;
   check.host = std::string(host);
+  if (!afterHost.empty()) {
+    check.port = std::stoi(std::string(afterHost.substr(1)));
+  }
   check.unencryptedRemote = !secure && !isLoopbackHost(host);
   return check;
 }

@@ -18,6 +18,8 @@ struct ServerAddressCheck {
   // Accepted, but plain http to a host that is not this computer: what is sent (plans, tokens)
   // travels unencrypted over the network.
   bool unencryptedRemote = false;
+  // The port as written; 0 when the address names none.
+  int port = 0;
 };
 
 ServerAddressCheck checkServerAddress(std::string_view address);

@@ -161,7 +161,8 @@ void CompositionRoot::start(WindowStart windowStart) {
   //    window shown and focused on the event loop's next turn, while start-up goes on. A hidden
   //    window gets its options and waits for showWindow.
   m_window = std::make_unique<MainWindow>(*m_platform.scheduler, *m_platform.clipboard);
-  new WindowGeometryKeeper(*m_window, m_platform.preferences, *m_platform.scheduler);
+  auto* geometryKeeper =
+      new WindowGeometryKeeper(*m_window, m_platform.preferences, *m_platform.scheduler);
   MainWindow* window = m_window.get();
   StoreAccess preferences = m_platform.preferences;
   if (windowStart == WindowStart::hidden) {
@@ -180,6 +181,8 @@ void CompositionRoot::start(WindowStart windowStart) {
   } catch (const model::PreferencesError& e) {
     model::setLogSink(makeLogger());
     model::logError(e.what());
+    // The notice's window has no geometry to keep, and each move would fail on the store again.
+    delete geometryKeeper;
     showPreferencesProblem(e);
     return;
   }

@@ -43,8 +43,8 @@ std::string quoted(const QString& path) {
                                     message + " (" + detail + ")");
 }
 
-// Creates every missing folder of the path, owner-only from the start (never widened later).
-void makeFolders(const QString& folder, const QString& file) {
+// The folders of the path that do not exist yet, the outermost first.
+QStringList missingFolders(const QString& folder) {
   QStringList missing;
   for (QString path = QDir::cleanPath(folder); !QFileInfo::exists(path);) {
     missing.prepend(path);
@@ -54,8 +54,13 @@ void makeFolders(const QString& folder, const QString& file) {
     }
     path = parent;
   }
+  return missing;
+}
+
+// Creates every missing folder of the path, owner-only from the start (never widened later).
+void makeFolders(const QString& folder, const QString& file) {
   const QDir root;
-  for (const QString& path : missing) {
+  for (const QString& path : missingFolders(folder)) {
     if (!root.mkdir(path, ownerFolder) && !QFileInfo(path).isDir()) {
       const QFileInfo blocker(QFileInfo(path).absolutePath());
       const std::string detail = blocker.exists() && !blocker.isDir()
@@ -70,14 +75,9 @@ void makeFolders(const QString& folder, const QString& file) {
 // Whether the folders of the path could be made, asked without making any: the nearest one that
 // exists must be a folder the program may write in. Throws as makeFolders would.
 void checkFoldersCanBeMade(const QString& folder, const QString& file) {
-  QString path = QDir::cleanPath(folder);
-  while (!QFileInfo::exists(path)) {
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent == path) {
-      break;
-    }
-    path = parent;
-  }
+  const QStringList missing = missingFolders(folder);
+  const QString path =
+      missing.isEmpty() ? QDir::cleanPath(folder) : QFileInfo(missing.front()).absolutePath();
   const QFileInfo nearest(path);
   if (!nearest.isDir()) {
     refuse(model::PreferencesFileProblem::cannotCreate, file,

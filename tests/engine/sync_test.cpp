@@ -304,6 +304,7 @@ TEST_F(SyncTest, OnlyAPlainHttpAddressOnThisMachineHasALoopbackEndpoint) {
       {"http://127.0.0.1", LoopbackEndpoint{"127.0.0.1", 80}},
       {"http://user:pw@127.3.2.1:8080/x", LoopbackEndpoint{"127.3.2.1", 8080}},
       {"http://[::1]:9000", LoopbackEndpoint{"::1", 9000}},
+      {"http://localhost.:8080", LoopbackEndpoint{"localhost", 8080}},
       {"https://localhost:25842", std::nullopt},
       {"http://example.com:25842", std::nullopt},
       {"http://localhost:0", std::nullopt},
