@@ -9,6 +9,7 @@
 #include "engine/providers.h"
 #include "engine/reminderrearm.h"
 #include "engine/remindersink.h"
+#include "model/freedmemory.h"
 #include "model/logger.h"
 #include "services/settingsproviders.h"
 
@@ -111,8 +112,11 @@ void runStartupMaintenance(state::ProviderContainer& container,
       if (data::AppDatabase* database = container.read(databaseProvider)) {
         container.scheduler().post([database] {
           try {
-            // sqlite3_db_release_memory on the connection.
+            // sqlite3_db_release_memory on the connection. The cache's pages go back to the
+            // heap, in the middle of it, where the allocator would keep them for the whole run;
+            // so they, and whatever else the start-up work has freed, go back to the system.
             database->execute("PRAGMA shrink_memory");
+            model::handBackFreedMemory();
           } catch (...) {
             logFailure("handing back the page cache", std::current_exception());
           }

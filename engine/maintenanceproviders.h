@@ -44,7 +44,8 @@ inline const state::NotifierProvider<YesterdayCountNotifier> yesterdayUncomplete
 // trash, yesterday check, and then the re-arming of the stored reminders (when
 // reminderSchedulerProvider gives a scheduler), then returns: it neither waits for them nor throws.
 // The trash clean-up goes over the order rows a step per turn (TrashCleanupService::runInSteps),
-// so it ends after the others; the database's page cache is handed back once it has ended.
+// so it ends after the others; the database's page cache, and the heap memory freed by then, are
+// handed back to the system once it has ended.
 // A service that cannot be built or whose run fails is logged and keeps neither the others nor the
 // start from going on. When the yesterday check gives a count, yesterdayUncompletedCountProvider
 // takes it. The container must outlive the scheduler turns that run the posted work (the
