@@ -2,16 +2,19 @@
 
 #include <QIcon>
 #include <QString>
+#include <utility>
+#include <vector>
+
+#include "app/main/filesicon.h"
 
 namespace qm::app {
 
 QIcon applicationIcon() {
-  QIcon icon;
-  // Files only: each is read when a size is first drawn, not at start.
+  std::vector<std::pair<int, QString>> files;
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/quillmor-%1.png").arg(size), QSize(size, size));
+    files.emplace_back(size, QStringLiteral(":/icons/quillmor-%1.png").arg(size));
   }
-  return icon;
+  return filesIcon(std::move(files));
 }
 
 }  // namespace qm::app
