@@ -15,8 +15,11 @@ target_compile_options(quillmor_flags INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
 
 # A section per function in the program's libraries, so that the link can put the functions a
 # start runs side by side one by one (app/main/CMakeLists.txt), not with all else of their file.
-target_compile_options(quillmor_flags INTERFACE
-  $<$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,STATIC_LIBRARY>,$<STREQUAL:$<TARGET_PROPERTY:NAME>,quillmor>>:-ffunction-sections>)
+# The sanitizer and fuzzing builds place nothing.
+if(NOT QUILLMOR_SANITIZE AND NOT QUILLMOR_FUZZ)
+  target_compile_options(quillmor_flags INTERFACE
+    $<$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,STATIC_LIBRARY>,$<STREQUAL:$<TARGET_PROPERTY:NAME>,quillmor>>:-ffunction-sections>)
+endif()
 
 # The tree builds without a warning, in every build (normal, sanitizers, fuzzing); a new one
 # fails the build rather than scroll past. OFF only to see all of a new compiler's at once.
