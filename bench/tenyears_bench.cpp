@@ -64,7 +64,8 @@ constexpr int kProfileVersion = 2;
 constexpr int kTenYears = 3650;
 constexpr int kWeek = 7;
 constexpr const char* kZone = "Asia/Shanghai";
-// Four plans a day match it, so a week fills the first page too.
+// A few of the day's tasks match it on most days: a week's first page holds all of the week's
+// matches (14, short of a page), ten years' is a full page of 20 from the last twelve days.
 constexpr const char* kKeyword = "plan 4";
 
 // The first day of every history; the day generation reads no stored day before March 2026.
