@@ -17,10 +17,12 @@ bool callWhenMyDayListed(QWidget& window, std::function<void(int)> onListed) {
     return false;
   }
   auto pending = std::make_shared<std::function<void(int)>>(std::move(onListed));
-  QObject::connect(list, &pages::DayTaskList::listed, list, [pending](int taskRows) {
+  QObject::connect(list, &pages::DayTaskList::listed, list, [list, pending](int taskRows) {
     if (taskRows < 0 || !*pending) {
       return;
     }
+    // Drawn now rather than on the next frame: the call comes once the rows are on the screen.
+    list->repaint();
     std::exchange(*pending, nullptr)(taskRows);
   });
   return true;
