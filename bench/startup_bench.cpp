@@ -6,71 +6,23 @@
 // turn. The program gets an empty home folder at each start, as on a first start. Prints the
 // ratios; target at most 1.2 times the window with text.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/childenvironment.h"
+#include "bench/childstart.h"
 #include "bench/ratioreporter.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
-// Starts the program and gives the seconds until it printed its first-frame line; waits for it
-// to end.
 double secondsToFirstFrame(const char* program, const std::vector<std::string>& environment,
                            const char* option = nullptr) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
-    throw std::runtime_error("no pipe");
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  std::vector<char*> envp;
-  for (const std::string& e : environment) {
-    envp.push_back(const_cast<char*>(e.c_str()));
-  }
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program), const_cast<char*>(option), nullptr};
-  pid_t child = 0;
-  const auto start = std::chrono::steady_clock::now();
-  const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  if (spawned != 0) {
-    close(pipeEnds[0]);
-    throw std::runtime_error(std::string("cannot start ") + program);
-  }
-  std::string output;
-  char buffer[256];
-  double seconds = -1;
-  while (seconds < 0) {
-    const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
-    if (n <= 0) {
-      break;
-    }
-    output.append(buffer, static_cast<std::size_t>(n));
-    if (output.find("first frame\n") != std::string::npos) {
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-  }
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (seconds < 0) {
-    throw std::runtime_error(std::string(program) + " ended without drawing a frame");
-  }
-  return seconds;
+  return qm::bench::secondsToLine(program, environment, "first frame\n", option);
 }
 
 std::vector<std::string> programEnvironment(const std::filesystem::path& home) {

@@ -5,6 +5,9 @@
 //     start-up work that runs right after the first frame) and today's list read; target at most
 //     1.2 x the empty profile (which has no list to read: the week, whose list is the same, is
 //     printed beside it).
+//     The same measured in the program itself: build/quillmor started as a child process on
+//     each profile's day (its wall clock moved there), from its start until My Day shows today's
+//     list; printed beside the figures above.
 //   - Today's generation (the day after the history ends): target at most 1.2 x the week.
 //   - A keyword search's first page: target at most 1.5 x the week.
 //   - The start-up's trash clean-up: the longest turn of the event loop it takes on ten years and
@@ -20,13 +23,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/childenvironment.h"
+#include "bench/childstart.h"
 #include "bench/hundredplans.h"
 #include "bench/ratioreporter.h"
 #include "data/appdatabase.h"
@@ -57,7 +64,8 @@ constexpr int kProfileVersion = 2;
 constexpr int kTenYears = 3650;
 constexpr int kWeek = 7;
 constexpr const char* kZone = "Asia/Shanghai";
-// Four plans a day match it, so a week fills the first page too.
+// A few of the day's tasks match it on most days: a week's first page holds all of the week's
+// matches (14, short of a page), ten years' is a full page of 20 from the last twelve days.
 constexpr const char* kKeyword = "plan 4";
 
 // The first day of every history; the day generation reads no stored day before March 2026.
@@ -192,6 +200,67 @@ BENCHMARK_CAPTURE(MyDayListed, tenYears, kTenYears)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+#ifdef QUILLMOR_EXE
+// The program on a profile of its own: a home whose documents folder holds a copy of the
+// profile's file, kept for all its starts, as a user's is.
+struct ProgramHome {
+  test::TempDir home;
+
+  explicit ProgramHome(const Profile& profile) {
+    std::filesystem::create_directories(home.path() / "Documents");
+    std::filesystem::copy_file(profile.file, home.path() / "Documents" / "quillmor.db");
+  }
+
+  // Seconds from the start of the program until My Day listed the profile's day.
+  double secondsToMyDay() const {
+    // The day of the profiles at 09:00, as the in-process figures have it.
+    const std::int64_t shift = Profile::today().microsSinceEpoch() / 1'000'000 -
+                               static_cast<std::int64_t>(std::time(nullptr));
+    const std::vector<std::string> environment = bench::childEnvironment(
+        home.path(),
+        {std::string("TZ=") + kZone, std::string("LD_PRELOAD=") + QUILLMOR_SHIFTED_CLOCK,
+         "QUILLMOR_BENCH_CLOCK_SHIFT=" + std::to_string(shift), "QUILLMOR_EXIT_AFTER_MY_DAY=1"});
+    return bench::secondsToLine(QUILLMOR_EXE, environment, "my day listed ");
+  }
+};
+
+// The three in turn in each iteration, so that all meet the machine as it is at that moment
+// (the machine is shared); the iteration's time is the ten years'.
+void MyDayShownInProgram(benchmark::State& state) {
+  static const ProgramHome empty(profile(0));
+  static const ProgramHome week(profile(kWeek));
+  static const ProgramHome tenYears(profile(kTenYears));
+  std::map<std::string, double> totals;
+  try {
+    // The first start of each home is not counted: it writes the preferences and fills the
+    // system's file cache with the copy, as the user's earlier runs have.
+    for (const ProgramHome* home : {&empty, &week, &tenYears}) {
+      home->secondsToMyDay();
+    }
+    for (auto _ : state) {
+      totals["empty_ms"] += empty.secondsToMyDay();
+      totals["week_ms"] += week.secondsToMyDay();
+      const double ten = tenYears.secondsToMyDay();
+      totals["tenyears_ms"] += ten;
+      state.SetIterationTime(ten);
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  const double n = static_cast<double>(state.iterations());
+  for (const auto& [name, total] : totals) {
+    state.counters[name] = total / n * 1000;
+  }
+}
+BENCHMARK(MyDayShownInProgram)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+#endif
 
 // The day after the history, generated and then taken away again (its tasks, states and day
 // row; the plans it advanced stay advanced, which costs the next round nothing more).
@@ -335,9 +404,12 @@ int main(int argc, char** argv) {
     }
   });
   // Made before the timing starts, so that no benchmark meets the building of a history.
-  profile(0);
-  profile(kWeek);
-  profile(kTenYears);
+  // Each opened once, so that the empty one exists as a file and the indexes an older copy lacks
+  // are made before the timing too.
+  for (const int days : {0, kWeek, kTenYears}) {
+    qm::test::ManualScheduler scheduler;
+    qm::data::AppDatabase(profile(days).file, scheduler).execute("SELECT 1");
+  }
   qm::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto compare = [&](const char* what, const std::string& name, const char* shortName,
@@ -356,6 +428,15 @@ int main(int argc, char** argv) {
   // The same day's list read from a week of history: what the list itself costs, beside what the
   // length of the history adds.
   compare("My Day listed, ten years against a week", "MyDayListed", "week", 1.2);
+  if (const auto* program = reporter.find("MyDayShownInProgram")) {
+    const double ten = program->counters.at("tenyears_ms");
+    const double empty = program->counters.at("empty_ms");
+    const double week = program->counters.at("week_ms");
+    std::printf(
+        "My Day shown by the program from its start, ten years against an empty profile: %.1f ms "
+        "against %.1f ms = %.2f x (medians; target at most 1.2) %s\n= %.2f x a week (%.1f ms)\n",
+        ten, empty, ten / empty, ten / empty <= 1.2 ? "ok" : "OVER", ten / week, week);
+  }
   compare("tomorrow generated, ten years against a week", "TomorrowGenerated", "week", 1.2);
   compare("keyword search's first page, ten years against a week", "KeywordFirstPage", "week", 1.5);
   // No turn of the start may grow with the history: a step takes the same number of order

@@ -1,6 +1,8 @@
 #include "data/appdatabase.h"
 
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "data/devicesdao.h"
 #include "data/eventsindaydao.h"
@@ -203,20 +205,24 @@ void AppDatabase::onCreate(Database& database) {
 }
 
 void AppDatabase::ensureIndexes(Database& database) {
-  const auto present = [&](std::string_view type, const std::string& name) {
-    return database
-               .queryScalar<std::int64_t>(
-                   "SELECT count(*) FROM sqlite_master WHERE type = ? AND name = ?", type, name)
-               .value_or(0) > 0;
+  // One read of the schema's names serves every check: it runs on every opening.
+  std::set<std::pair<std::string, std::string>> present;
+  database.forEach("SELECT type, name FROM sqlite_master",
+                   [&](const RowView& row) { present.emplace(row.text(0), row.text(1)); });
+  const auto has = [&](std::string_view type, const std::string& name) {
+    return present.contains({std::string(type), name});
   };
-  const std::vector<SchemaEntity> entities = allSchemaEntities();
-  for (const SchemaEntity& entity : entities) {
+  const auto ensure = [&](const SchemaEntity& entity) {
     // idx_date_timezone has no IF NOT EXISTS: every statement is run unchanged, and only when
     // its index is missing. A file without the table (not this program's) is left as it is.
-    if (entity.table.empty() || present("index", entity.name) || !present("table", entity.table)) {
-      continue;
+    if (has("index", entity.name) || !has("table", entity.table)) {
+      return;
     }
     database.executeUncached(entity.createStatement);
+  };
+  ensure({"idx_date_timezone", std::string(indexDateTimezone), "plan_state_in_days"});
+  for (const SchemaEntity& index : lookupIndexes()) {
+    ensure(index);
   }
 }
 

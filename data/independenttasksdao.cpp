@@ -194,6 +194,15 @@ std::vector<model::TaskWrapper> IndependentTasksDao::searchTasks(
   return wrapTaskRows(rows);
 }
 
+std::vector<model::Task> IndependentTasksDao::notifiedTasksFrom(std::int64_t fromMs) {
+  // Down the start_at_utc index from the bound; only the few rows with an id are read whole.
+  return tasksOf(m_database.select(
+      tasksTable(),
+      "SELECT * FROM independent_tasks WHERE start_at_utc >= ? AND +parent_id IS NULL AND "
+      "deleted = 0 AND notification_id IS NOT NULL ORDER BY start_at_utc DESC, seq ASC, uuid ASC",
+      fromMs));
+}
+
 model::Stream<std::vector<model::TaskWrapper>> IndependentTasksDao::watchSubTasks(
     const model::UuidBytes& parent) {
   AppDatabase* db = &m_database;

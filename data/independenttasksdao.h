@@ -73,6 +73,11 @@ class IndependentTasksDao {
   std::vector<model::TaskWrapper> searchTasks(const std::optional<SearchCursor>& cursor,
                                               const model::SearchModel& model);
 
+  // The top-level tasks that are not deleted, carry a notification id and start at or after
+  // `fromMs` (their start_at_utc), latest start first, then seq, then uuid ascending, each under
+  // its row's own seq: the ones whose reminders a start may arm again.
+  std::vector<model::Task> notifiedTasksFrom(std::int64_t fromMs);
+
   // The sub-tasks of the parent that are not deleted and have an order row, whatever their
   // date, by their order row's key (then seq, then uuid), each under that key and without
   // sub-items. Emits when first listened to and after every write to the tasks or order rows.

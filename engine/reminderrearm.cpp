@@ -1,7 +1,6 @@
 #include "engine/reminderrearm.h"
 
 #include <exception>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,9 +8,7 @@
 #include "engine/remindersink.h"
 #include "model/clock.h"
 #include "model/logger.h"
-#include "model/searchmodel.h"
 #include "model/task.h"
-#include "model/taskwrapper.h"
 
 namespace qm::engine {
 namespace {
@@ -24,41 +21,25 @@ constexpr std::int64_t kZoneSpreadMs = 2LL * 24 * 60 * 60 * 1000;
 }  // namespace
 
 std::int64_t rearmReminders(data::AppDatabase& database, ReminderScheduler& reminders) {
-  data::IndependentTasksDao tasks(database);
-  // The search lists top-level tasks that are not deleted, latest start first: the pages are
-  // read until they reach tasks that are past everywhere.
-  const model::SearchModel everyLiveTask;
-  const std::int64_t oldest = model::nowMillis() - kZoneSpreadMs;
-  std::optional<data::IndependentTasksDao::SearchCursor> cursor;
+  // Only the tasks that were given a reminder and are not past everywhere are read: at start-up
+  // a long history costs nothing here.
+  const std::vector<model::Task> tasks =
+      data::IndependentTasksDao(database).notifiedTasksFrom(model::nowMillis() - kZoneSpreadMs);
   std::int64_t armed = 0;
-  while (true) {
-    const std::vector<model::TaskWrapper> page = tasks.searchTasks(cursor, everyLiveTask);
-    bool reachedPast = false;
-    for (const model::TaskWrapper& item : page) {
-      item.when([](auto&&...) {},
-                [&](std::int64_t, const model::Task& task, const model::TaskWrapper::Subs&) {
-                  if (task.scheduledTs < oldest) {
-                    reachedPast = true;
-                    return;
-                  }
-                  if (!task.notificationId || task.done || task.deleted || !task.needsReminder()) {
-                    return;
-                  }
-                  try {
-                    if (reminders.scheduleTaskReminder(task)) {
-                      ++armed;
-                    }
-                  } catch (const std::exception& e) {
-                    model::logWarning("The reminder of \"" + task.content +
-                                      "\" could not be armed again: " + e.what());
-                  }
-                });
+  for (const model::Task& task : tasks) {
+    if (task.done || task.deleted || !task.needsReminder()) {
+      continue;
     }
-    if (reachedPast || page.size() < data::IndependentTasksDao::searchPageSize) {
-      return armed;
+    try {
+      if (reminders.scheduleTaskReminder(task)) {
+        ++armed;
+      }
+    } catch (const std::exception& e) {
+      model::logWarning("The reminder of \"" + task.content +
+                        "\" could not be armed again: " + e.what());
     }
-    cursor = data::IndependentTasksDao::SearchCursor::after(page.back());
   }
+  return armed;
 }
 
 }  // namespace qm::engine

@@ -6,6 +6,8 @@
 //
 // QUILLMOR_EXIT_AFTER_FIRST_FRAME=1 makes the program print "first frame" on standard output
 // once its window has drawn its first frame, and quit: the start-time benchmark runs it so.
+// QUILLMOR_EXIT_AFTER_MY_DAY=1 makes it print "my day listed" and the number of task rows once
+// My Day shows its first list, and quit: the ten-year benchmark runs it so.
 // QUILLMOR_CLOSE_AFTER_FIRST_FRAME=1 closes the window then, as the user's close would: the
 // process tests run it so on the offscreen platform, where nobody can close a window.
 #include <QApplication>
@@ -23,6 +25,7 @@
 
 #include "app/main/applicationicon.h"
 #include "app/main/compositionroot.h"
+#include "app/main/mydaylisted.h"
 #include "app/main/singleinstance.h"
 #include "app/main/startupprefetch.h"
 #include "app/main/windowlessrun.h"
@@ -127,6 +130,15 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         QApplication::quit();
       });
+    }
+    if (std::getenv("QUILLMOR_EXIT_AFTER_MY_DAY") != nullptr &&
+        !qm::app::callWhenMyDayListed(root.window(), [](int taskRows) {
+          std::printf("my day listed %d\n", taskRows);
+          std::fflush(stdout);
+          QApplication::quit();
+        })) {
+      std::fputs("quillmor: the window shows no My Day page\n", stderr);
+      return 1;
     }
     std::unique_ptr<qm::app::FirstFrameWatcher> closeAfterFirstFrame;
     if (std::getenv("QUILLMOR_CLOSE_AFTER_FIRST_FRAME") != nullptr) {

@@ -161,6 +161,46 @@ TEST_F(IndependentTasksDaoTest, TheDayConditionsAreAnsweredFromIndexes) {
   }
 }
 
+// What a start arms again: the live top-level tasks with an id from the bound on, latest first.
+TEST_F(IndependentTasksDaoTest, NotifiedTasksStartAtTheBoundAndAreLiveTopLevelTasksWithAnId) {
+  const std::int64_t bound = DateTime::utc(2025, 3, 14, 12).millisSinceEpoch();
+  const struct {
+    const char* content;
+    std::int64_t startAtUtc;
+    bool withId;
+    const char* change;
+  } rows[] = {
+      {"at the bound", bound, true, ""},
+      {"a millisecond later", bound + 1, true, ""},
+      {"a millisecond before", bound - 1, true, ""},
+      {"later, no id", bound + 5, false, ""},
+      {"later, deleted", bound + 5, true, "deleted = 1"},
+      {"later, a sub-task", bound + 5, true, "parent_id = randomblob(16)"},
+      // Done or not, the caller decides.
+      {"later, done", bound + 7, true, "done = 1"},
+      {"same instant, seq 2", bound + 3, true, "seq = 2"},
+      {"same instant, seq 1", bound + 3, true, "seq = 1"},
+  };
+  for (const auto& row : rows) {
+    const UuidBytes uuid = dao.insertTask(TaskDatabase::task(row.content, std::nullopt));
+    t.db.execute("UPDATE independent_tasks SET start_at_utc = ? WHERE uuid = ?", row.startAtUtc,
+                 uuid);
+    if (row.withId) {
+      dao.setNotificationId(uuid, 1);
+    }
+    if (*row.change != '\0') {
+      t.db.execute(std::string("UPDATE independent_tasks SET ") + row.change + " WHERE uuid = ?",
+                   uuid);
+    }
+  }
+  std::vector<std::string> found;
+  for (const model::Task& task : dao.notifiedTasksFrom(bound)) {
+    found.push_back(task.content);
+  }
+  EXPECT_THAT(found, ElementsAre("later, done", "same instant, seq 1", "same instant, seq 2",
+                                 "a millisecond later", "at the bound"));
+}
+
 // ---- Inserts -------------------------------------------------------------------------------
 
 TEST_F(IndependentTasksDaoTest, AnInsertGetsANewUuidAndAnOrderRowUnderTheTasksSeq) {

@@ -140,18 +140,21 @@ class Recording final : public ReminderScheduler {
 };
 
 TEST_F(ReminderRearmTest, ALargeProfileArmsWhatTheWholeOrderedListOfTopLevelTasksGives) {
-  // Pages of twenty over many tasks sharing start times (the cursor's ties), with sub-tasks,
-  // deleted, done and silent tasks between them, and a history long past.
+  // Many tasks sharing start times (ties of the order), with sub-tasks, deleted, done, silent
+  // and never scheduled tasks between them, and a history long past.
   for (int i = 0; i < 600; ++i) {
-    stored("task " + std::to_string(i), 1 + i % 28, 8 + i % 3, [](Task& t) {
-      const auto n = std::hash<std::string>()(t.content);
-      t.done = n % 7 == 0;
-      t.deleted = n % 11 == 0;
-      t.style->reminder = n % 5 != 0;
-      if (n % 13 == 0) {
-        t.link.parentId = UuidBytes::random();
-      }
-    });
+    stored(
+        "task " + std::to_string(i), 1 + i % 28, 8 + i % 3,
+        [](Task& t) {
+          const auto n = std::hash<std::string>()(t.content);
+          t.done = n % 7 == 0;
+          t.deleted = n % 11 == 0;
+          t.style->reminder = n % 5 != 0;
+          if (n % 13 == 0) {
+            t.link.parentId = UuidBytes::random();
+          }
+        },
+        i % 9 != 0);
   }
   // The search as it was written before, without pages: every top-level live task, latest start
   // first, up to the first one that is past in every zone.

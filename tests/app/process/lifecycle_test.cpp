@@ -95,6 +95,10 @@ class ProgramRun {
     m_errors += QString::fromUtf8(m_process.readAllStandardError());
     return m_errors;
   }
+  QString output() {
+    m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+    return m_output;
+  }
   bool says(const QString& text, int withinMs) {
     return QTest::qWaitFor([&] { return errors().contains(text); }, withinMs);
   }
@@ -106,6 +110,7 @@ class ProgramRun {
  private:
   QProcess m_process;
   QString m_errors;
+  QString m_output;
 };
 
 // The count is left out: the test's close follows the first frame, and the stored reminders are
@@ -188,10 +193,26 @@ class LifecycleTest : public testing::Test {
     tasks.setNotificationId(uuid, engine::notificationIdFromUuid(uuid));
   }
 
-  std::unique_ptr<ProgramRun> start(QStringList arguments = {}, bool closeAfterFirstFrame = false) {
+  // A stored task of today (UTC) without a time.
+  void storeTaskOfToday(const std::string& content) {
+    test::ManualScheduler scheduler;
+    data::AppDatabase database(databaseFile(), scheduler);
+    const model::DateTime now = model::DateTime::nowUtc();
+    model::Task task;
+    task.content = content;
+    task.date = model::DateTime::local(now.year(), now.month(), now.day());
+    task.timezone = "UTC";
+    data::IndependentTasksDao(database).insertTask(task);
+  }
+
+  std::unique_ptr<ProgramRun> start(QStringList arguments = {}, bool closeAfterFirstFrame = false,
+                                    const QString& variable = {}) {
     QProcessEnvironment environment = m_environment;
     if (closeAfterFirstFrame) {
       environment.insert(QStringLiteral("QUILLMOR_CLOSE_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+    }
+    if (!variable.isEmpty()) {
+      environment.insert(variable, QStringLiteral("1"));
     }
     return std::make_unique<ProgramRun>(environment, arguments);
   }
@@ -343,6 +364,17 @@ TEST_F(LifecycleTest, TheLockOfAKilledProgramDoesNotBlockTheNextStart) {
   ASSERT_TRUE(later->ends(5000));
   EXPECT_EQ(later->exitCode(), 0);
   EXPECT_TRUE(running->says(kAskedForWindow, 5000));
+}
+
+// The benchmark of the start until today's list is shown runs the program so.
+TEST_F(LifecycleTest, ToldToExitOnceMyDayIsListedItPrintsTheTaskRowsAndEnds) {
+  storeTaskOfToday("Buy bread 买面包");
+  storeTaskOfToday("Call the plumber");
+  const auto run = start({}, false, QStringLiteral("QUILLMOR_EXIT_AFTER_MY_DAY"));
+  ASSERT_TRUE(run->ends(8000)) << run->errors().toStdString();
+  EXPECT_TRUE(run->exitedNormally());
+  EXPECT_EQ(run->exitCode(), 0) << run->errors().toStdString();
+  EXPECT_EQ(run->output(), QStringLiteral("my day listed 2\n"));
 }
 
 }  // namespace
