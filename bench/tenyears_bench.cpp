@@ -9,7 +9,9 @@
 //     each profile's day (its wall clock moved there), from its start until My Day shows today's
 //     list; printed beside the figures above.
 //   - Today's generation (the day after the history ends): target at most 1.2 x the week.
-//   - A keyword search's first page: target at most 1.5 x the week.
+//   - A keyword search's first page: target at most 1.5 x the week; measured with a keyword whose
+//     week fills less than a page (ten years then reads further back to fill its page) and with
+//     one that fills both pages.
 //   - The start-up's trash clean-up: the longest turn of the event loop it takes on ten years and
 //     on a week, printed beside the same work done in one turn as the start did it before.
 //
@@ -30,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/childenvironment.h"
@@ -67,6 +70,8 @@ constexpr const char* kZone = "Asia/Shanghai";
 // A few of the day's tasks match it on most days: a week's first page holds all of the week's
 // matches (14, short of a page), ten years' is a full page of 20 from the last twelve days.
 constexpr const char* kKeyword = "plan 4";
+// Matches 26 of a week's tasks: both first pages are full, from the same last days.
+constexpr const char* kFullPageKeyword = "7";
 
 // The first day of every history; the day generation reads no stored day before March 2026.
 DateTime historyDay(int index) {
@@ -302,23 +307,43 @@ BENCHMARK_CAPTURE(TomorrowGenerated, tenYears, kTenYears)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void KeywordFirstPage(benchmark::State& state, int days) {
-  Profile& p = profile(days);
+// A keyword search's first page on a week and on ten years, in turn in each iteration, so that
+// both meet the machine as it is at that moment (the machine is shared; separate loops drift
+// apart with it). Twice: with the keyword above, whose week holds fewer matches than a page, and
+// with one that fills the first page on both profiles from the same last days, so that the two
+// return as much and only the length of the history differs.
+void KeywordInTurn(benchmark::State& state, const char* keyword) {
   test::ManualScheduler scheduler;
-  data::AppDatabase db(p.file, scheduler);
+  data::AppDatabase weekDb(profile(kWeek).file, scheduler);
+  data::AppDatabase tenYearsDb(profile(kTenYears).file, scheduler);
   model::SearchModel query;
-  query.keyword = kKeyword;
-  std::size_t items = 0;
+  query.keyword = keyword;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration weekTotal{};
+  Clock::duration tenYearsTotal{};
   for (auto _ : state) {
-    items = data::IndependentTasksDao(db).searchTasks(std::nullopt, query).size();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(data::IndependentTasksDao(weekDb).searchTasks(std::nullopt, query));
+    const auto weekEnd = Clock::now();
+    benchmark::DoNotOptimize(
+        data::IndependentTasksDao(tenYearsDb).searchTasks(std::nullopt, query));
+    const auto end = Clock::now();
+    weekTotal += weekEnd - start;
+    tenYearsTotal += end - weekEnd;
   }
-  state.counters["items"] = static_cast<double>(items);
+  const auto milliseconds = [&](Clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters["week_ms"] = milliseconds(weekTotal);
+  state.counters["tenyears_ms"] = milliseconds(tenYearsTotal);
+  state.counters["ratio"] = milliseconds(tenYearsTotal) / milliseconds(weekTotal);
 }
-BENCHMARK_CAPTURE(KeywordFirstPage, week, kWeek)
+BENCHMARK_CAPTURE(KeywordInTurn, shortWeekPage, kKeyword)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(KeywordFirstPage, tenYears, kTenYears)
+BENCHMARK_CAPTURE(KeywordInTurn, fullPages, kFullPageKeyword)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -438,7 +463,17 @@ int main(int argc, char** argv) {
         ten, empty, ten / empty, ten / empty <= 1.2 ? "ok" : "OVER", ten / week, week);
   }
   compare("tomorrow generated, ten years against a week", "TomorrowGenerated", "week", 1.2);
-  compare("keyword search's first page, ten years against a week", "KeywordFirstPage", "week", 1.5);
+  for (const auto& [name, what] : {std::pair{"shortWeekPage", "the week's page short of full"},
+                                   std::pair{"fullPages", "both pages full"}}) {
+    if (const auto* paired = reporter.find(std::string("KeywordInTurn/") + name)) {
+      const double ratio = paired->counters.at("ratio");
+      std::printf(
+          "keyword search's first page, the two in turn, %s: ten years %.3f ms against a week "
+          "%.3f ms = %.2f x (medians; target at most 1.5) %s\n",
+          what, paired->counters.at("tenyears_ms"), paired->counters.at("week_ms"), ratio,
+          ratio <= 1.5 ? "ok" : "OVER");
+    }
+  }
   // No turn of the start may grow with the history: a step takes the same number of order
   // rows however many there are (a week's few fit in one step).
   const auto* stepped = reporter.find("TrashCleanupLongestTurn/tenYears");
