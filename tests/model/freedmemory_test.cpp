@@ -4,23 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/residentmemory.h"
+
 namespace qm::model {
 namespace {
-
-long residentAnonymousKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("RssAnon:", 0) == 0) {
-      return std::stol(line.substr(8));
-    }
-  }
-  return -1;
-}
 
 TEST(FreedMemory, PagesFreedInTheMiddleOfTheHeapGoBackToTheSystem) {
 #if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
@@ -46,11 +36,11 @@ TEST(FreedMemory, PagesFreedInTheMiddleOfTheHeapGoBackToTheSystem) {
       std::free(blocks[i]);
     }
   }
-  const long freed = residentAnonymousKb();
+  const long freed = test::residentAnonymousKb();
   ASSERT_GT(freed, 0);
 
   EXPECT_TRUE(handBackFreedMemory());
-  EXPECT_LT(residentAnonymousKb(), freed - 12 * 1024);
+  EXPECT_LT(test::residentAnonymousKb(), freed - 12 * 1024);
   for (void* block : kept) {
     std::free(block);
   }

@@ -6,7 +6,6 @@
 #include <QString>
 #include <atomic>
 #include <cstddef>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "model/timezones.h"
 #include "pages/common/uimetrics.h"
 #include "tests/pages/common/widgetapplication.h"
+#include "tests/support/residentmemory.h"
 
 namespace qm::app {
 namespace {
@@ -56,18 +56,6 @@ TEST(StartupPrefetch, TheHeapPrefaultWritesItsBlockAndHandsItBackInParts) {
   EXPECT_EQ(buffer.back(), 'x');
 }
 
-// The anonymous memory of this process that is resident, in kilobytes.
-long residentAnonymousKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("RssAnon:", 0) == 0) {
-      return std::stol(line.substr(8));
-    }
-  }
-  return -1;
-}
-
 TEST(StartupPrefetch, TheRunningProgramDoesNotKeepThePrefaultedHeap) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory on its own terms";
@@ -75,10 +63,10 @@ TEST(StartupPrefetch, TheRunningProgramDoesNotKeepThePrefaultedHeap) {
   constexpr long kBlockKb = 12 << 10;
   StartupPrefetch prefetch(prefaultHeap(std::size_t{kBlockKb} << 10));
   prefetch.join();
-  const long prefaulted = residentAnonymousKb();
+  const long prefaulted = test::residentAnonymousKb();
   ASSERT_GT(prefaulted, kBlockKb);
   releaseStartupHeap();
-  EXPECT_LT(residentAnonymousKb(), prefaulted - kBlockKb * 3 / 4);
+  EXPECT_LT(test::residentAnonymousKb(), prefaulted - kBlockKb * 3 / 4);
   // The heap serves large blocks as before.
   std::vector<char> buffer(std::size_t{3} << 20, 'x');
   EXPECT_EQ(buffer.back(), 'x');
