@@ -581,7 +581,9 @@ model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
                 m_pendingPatch.reset();
                 std::int64_t count = 0;
                 try {
-                  count = m_database.transaction([&]() -> std::int64_t {
+                  // Any failure undoes the whole day (the catch below), so the parts need no
+                  // savepoints of their own.
+                  count = m_database.transactionAsOne([&]() -> std::int64_t {
                     // Another run may have stored the day while this one waited for the service.
                     if (isDayGenerated(date)) {
                       day.drafts.clear();
