@@ -489,6 +489,8 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
                                          ? &m_planCache->texts
                                          : nullptr;
       std::vector<Plan> written;
+      // Room for every plan, so that a plan written is never copied again when the list grows.
+      written.reserve(fetched.stored->size());
       DefinitionTexts texts;
       applyPlanStatesOfDay(m_database, date, *fetched.stored, day.planStates, &written, known,
                            &texts);
