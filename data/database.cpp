@@ -596,7 +596,9 @@ void Database::beginTransaction() {
     if (sqlite3_get_autocommit(m_db)) {
       throw DatabaseException(SQLITE_ABORT, "The transaction was rolled back by an earlier error");
     }
-    runControl("SAVEPOINT sp" + std::to_string(m_depth + 1));
+    if (!m_joinInner) {
+      runControl("SAVEPOINT sp" + std::to_string(m_depth + 1));
+    }
   }
   ++m_depth;
 }
@@ -609,7 +611,9 @@ void Database::commitTransaction() {
     m_pending.clear();
     dispatch(pending);
   } else {
-    runControl("RELEASE sp" + std::to_string(m_depth));
+    if (!joined()) {
+      runControl("RELEASE sp" + std::to_string(m_depth));
+    }
     --m_depth;
   }
 }
@@ -625,6 +629,10 @@ void Database::rollbackTransaction() noexcept {
       if (active) {
         runControl("ROLLBACK");
       }
+    } else if (active && joined()) {
+      // Nothing marks where the joined part began: the whole transaction goes, and what the
+      // callers further out still try fails as after any rollback by SQLite itself.
+      runControl("ROLLBACK");
     } else if (active) {
       const std::string name = "sp" + std::to_string(m_depth);
       runControl("ROLLBACK TO " + name);

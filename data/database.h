@@ -230,6 +230,26 @@ class Database {
     }
   }
 
+  // The same, for a body whose failure anywhere undoes all of it: the transactions begun inside
+  // join it without savepoints (each costs two statements and a copy of every page it touches
+  // first), and a failure in any of them rolls the whole transaction back at once, so nothing
+  // after it runs as if the part that failed had been undone alone. Begun inside another
+  // transaction, it is an ordinary one.
+  template <class Body>
+  auto transactionAsOne(Body&& body) -> std::invoke_result_t<Body&> {
+    if (m_depth > 0) {
+      return transaction(std::forward<Body>(body));
+    }
+    return transaction([&]() -> std::invoke_result_t<Body&> {
+      struct Joining {
+        bool& joining;
+        explicit Joining(bool& flag) : joining(flag) { joining = true; }
+        ~Joining() { joining = false; }
+      } joining{m_joinInner};
+      return body();
+    });
+  }
+
   bool inTransaction() const { return m_depth > 0; }
   int transactionDepth() const { return m_depth; }
 
@@ -396,6 +416,8 @@ class Database {
   void beginTransaction();
   void commitTransaction();
   void rollbackTransaction() noexcept;
+  // Whether the innermost open transaction joined one begun by transactionAsOne.
+  bool joined() const { return m_joinInner && m_depth > 1; }
   void runControl(const std::string& sql);
   // A failed statement's code: damage of the file fails the connection for good.
   void noteFailure(int code, const std::string& message) noexcept;
@@ -412,6 +434,9 @@ class Database {
   Compilation* m_compiling = nullptr;
   std::set<std::string>* m_readTracker = nullptr;
   int m_depth = 0;
+  // While the outermost transaction was begun by transactionAsOne: the ones begun inside join
+  // it without savepoints.
+  bool m_joinInner = false;
   TableUpdates m_pending;
   // Statements run that write each table, rolled-back ones counted again.
   std::map<std::string, std::uint64_t, std::less<>> m_writeCounts;

@@ -360,10 +360,12 @@ class TableOf : public TableBase {
     return texts.emplace(key, std::move(sql)).first->second;
   }
 
-  // INSERT INTO "t" ("a", "b") VALUES (?, ?), (?, ?), ... for `rows` rows of one column set.
-  static const std::string& insertRowsSql(std::uint64_t mask, std::size_t rows) {
-    static std::map<std::pair<std::uint64_t, std::size_t>, std::string> texts;
-    const auto key = std::make_pair(mask, rows);
+  // INSERT INTO "t" ("a", "b") VALUES (?, ?), (?, ?), ... for `rows` rows of one column set;
+  // INSERT OR ROLLBACK INTO with `orRollback`.
+  static const std::string& insertRowsSql(std::uint64_t mask, std::size_t rows,
+                                          bool orRollback = false) {
+    static std::map<std::tuple<std::uint64_t, std::size_t, bool>, std::string> texts;
+    const auto key = std::make_tuple(mask, rows, orRollback);
     auto it = texts.find(key);
     if (it != texts.end()) {
       return it->second;
@@ -372,6 +374,9 @@ class TableOf : public TableBase {
     forEachName(mask, [&](const std::string&) { row += row.size() > 1 ? ", ?" : "?"; });
     row += ")";
     std::string sql = insertSql(mask, std::nullopt);
+    if (orRollback) {
+      sql.replace(0, std::string_view("INSERT").size(), "INSERT OR ROLLBACK");
+    }
     for (std::size_t i = 1; i < rows; ++i) {
       sql += ", " + row;
     }
@@ -491,7 +496,10 @@ void Database::insertRows(const Table&, const std::vector<typename Table::Compan
         perRow == 0 ? 1 : std::max<std::size_t>(1, std::min(kMostRows, variableLimit / perRow));
     while (run > 0) {
       const std::size_t count = std::bit_floor(std::min(run, most));
-      Statement statement = prepare(Table::insertRowsSql(mask, count));
+      // In a transaction that fails as a whole, a statement of many rows may as well end it on
+      // a broken constraint: SQLite then keeps no copy of the pages the statement touches to
+      // undo it alone (as many pages as rows, when the rows land all over a large index).
+      Statement statement = prepare(Table::insertRowsSql(mask, count, m_joinInner && count > 1));
       int index = 1;
       for (std::size_t i = 0; i < count; ++i) {
         index = Table::bindColumns(statement, rows[next + i], mask, index);

@@ -489,6 +489,8 @@ std::int64_t DayGenerator::writeGeneratedDay(const DateTime& date,
                                          ? &m_planCache->texts
                                          : nullptr;
       std::vector<Plan> written;
+      // Room for every plan, so that a plan written is never copied again when the list grows.
+      written.reserve(fetched.stored->size());
       DefinitionTexts texts;
       applyPlanStatesOfDay(m_database, date, *fetched.stored, day.planStates, &written, known,
                            &texts);
@@ -581,7 +583,9 @@ model::Future<std::int64_t> DayGenerator::startGeneration(const DateTime& date,
                 m_pendingPatch.reset();
                 std::int64_t count = 0;
                 try {
-                  count = m_database.transaction([&]() -> std::int64_t {
+                  // Any failure undoes the whole day (the catch below), so the parts need no
+                  // savepoints of their own.
+                  count = m_database.transactionAsOne([&]() -> std::int64_t {
                     // Another run may have stored the day while this one waited for the service.
                     if (isDayGenerated(date)) {
                       day.drafts.clear();

@@ -301,6 +301,65 @@ TEST_F(DatabaseTest, AnOuterRollbackUndoesACommittedInnerPart) {
   EXPECT_EQ(countA(db), 0);
 }
 
+// A transaction run as one: the parts begun inside it commit with it, and a failure in one of
+// them leaves nothing of the whole, even when the body goes on after catching it.
+TEST_F(DatabaseTest, APartOfATransactionAsOneCommitsWithIt) {
+  const int result = db.transactionAsOne([&] {
+    db.execute("INSERT INTO a (name) VALUES ('outer')");
+    db.transaction([&] {
+      EXPECT_EQ(db.transactionDepth(), 2);
+      db.execute("INSERT INTO a (name) VALUES ('inner')");
+    });
+    return 7;
+  });
+  EXPECT_EQ(result, 7);
+  EXPECT_FALSE(db.inTransaction());
+  EXPECT_EQ(countA(db), 2);
+}
+
+TEST_F(DatabaseTest, AFailedPartOfATransactionAsOneUndoesTheWhole) {
+  EXPECT_THROW(db.transactionAsOne([&] {
+    db.execute("INSERT INTO a (name) VALUES ('outer')");
+    EXPECT_THROW(db.transaction([&] {
+      db.execute("INSERT INTO a (name) VALUES ('inner')");
+      throw std::runtime_error("inner fails");
+    }),
+                 std::runtime_error);
+    // Nothing after the failed part may run as if only that part had been undone.
+    db.execute("INSERT INTO a (name) VALUES ('after')");
+  }),
+               DatabaseException);
+  EXPECT_FALSE(db.inTransaction());
+  EXPECT_EQ(countA(db), 0);
+  // The connection goes on as after any rollback.
+  db.transactionAsOne([&] { db.execute("INSERT INTO a (name) VALUES ('next')"); });
+  EXPECT_EQ(countA(db), 1);
+}
+
+TEST_F(DatabaseTest, ATransactionAsOneInsideAnotherIsAnOrdinaryPartOfIt) {
+  db.transaction([&] {
+    db.execute("INSERT INTO a (name) VALUES ('outer')");
+    EXPECT_THROW(db.transactionAsOne([&] {
+      db.transaction([&] { db.execute("INSERT INTO a (name) VALUES ('inner')"); });
+      throw std::runtime_error("inner fails");
+    }),
+                 std::runtime_error);
+    db.execute("INSERT INTO a (name) VALUES ('after')");
+  });
+  const auto names =
+      db.queryAs("SELECT name FROM a ORDER BY id", [](const RowView& r) { return r.text(0); });
+  EXPECT_THAT(names, ElementsAre("outer", "after"));
+  // Savepoints are back once it has ended.
+  db.transaction([&] {
+    EXPECT_THROW(db.transaction([&] {
+      db.execute("INSERT INTO a (name) VALUES ('undone')");
+      throw std::runtime_error("inner fails");
+    }),
+                 std::runtime_error);
+  });
+  EXPECT_EQ(countA(db), 2);
+}
+
 // ---- Change marks ------------------------------------------------------------------------
 
 TEST_F(DatabaseTest, AChangeMarkMovesOnWritesToItsTableOnly) {

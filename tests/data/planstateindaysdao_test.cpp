@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "data/appdatabase.h"
+#include "data/errors.h"
 #include "data/planinfosdao.h"
+#include "data/table.h"
+#include "model/datefunctions.h"
 #include "model/errors.h"
 #include "model/logger.h"
 #include "tests/data/daotestdatabase.h"
@@ -111,6 +115,36 @@ TEST_F(PlanStateInDaysDaoTest, APlanGivenTwiceKeepsOneRowWithItsLaterState) {
   EXPECT_EQ(read.states[0].status, PlanStatus::catchException);
   EXPECT_EQ(read.states[0].needDel, true);
   EXPECT_EQ(read.states[0].diff, model::JsonValue(model::Json{{"k", 1}}));
+}
+
+// Rows written many to a statement inside a transaction run as one: a broken constraint ends
+// the whole transaction, and the day's earlier states stay as they were.
+TEST_F(PlanStateInDaysDaoTest, ABrokenConstraintInATransactionAsOneKeepsTheEarlierStates) {
+  std::vector<Plan> many;
+  std::vector<PlanState> states;
+  for (int i = 0; i < 40; ++i) {
+    many.push_back(stored("p" + std::to_string(i), i + 1));
+    states.push_back(state(PlanStatus::shouldOutput));
+  }
+  dao.writePlanStatesOfDay(day, {many[0]}, {state(PlanStatus::shouldDelay)});
+  std::vector<PlanStateInDaysCompanion> rows;
+  for (const Plan& p : many) {
+    rows.push_back(PlanStateInDaysCompanion::insert(std::string(), p.uuid,
+                                                    model::dateKey(day.plusDays(1)), 0, false));
+  }
+  // The second row repeats the first one's plan and day, so the failing statement is one of
+  // many rows.
+  rows.insert(rows.begin() + 1, rows.front());
+  EXPECT_THROW(db.transactionAsOne([&] {
+    dao.writePlanStatesOfDay(day, many, states);
+    db.insertRows(db.planStateInDays(), rows);
+  }),
+               DatabaseException);
+  EXPECT_THAT(statuses(day), ElementsAre(PlanStatus::shouldDelay));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plan_state_in_days"), 1);
+  // The next transaction runs as usual.
+  db.transactionAsOne([&] { dao.writePlanStatesOfDay(day, many, states); });
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plan_state_in_days"), 40);
 }
 
 TEST_F(PlanStateInDaysDaoTest, ListsOfDifferentLengthsAreRefusedBeforeAnyWrite) {
