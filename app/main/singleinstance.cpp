@@ -1,7 +1,10 @@
 #include "app/main/singleinstance.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -9,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <algorithm>
@@ -101,7 +103,54 @@ SingleInstance::SingleInstance(QString folder) : m_folder(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {
   stopServing();
-  m_lock.reset();
+  unlock();
+}
+
+QString SingleInstance::lockPath() const {
+  return m_folder + QStringLiteral("/quillmor.lock");
+}
+
+SingleInstance::Locking SingleInstance::tryLock() {
+  const QByteArray path = QFile::encodeName(lockPath());
+  // A holder that ends removes the file: whoever locked that file meanwhile holds a lock on a
+  // name nobody finds any more, and tries again on the file now there.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      return Locking::failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      ::close(fd);
+      if (error == EWOULDBLOCK) {
+        return Locking::heldByAnother;
+      }
+      errno = error;
+      return Locking::failed;
+    }
+    struct stat locked {};
+    struct stat named {};
+    if (::fstat(fd, &locked) == 0 && ::stat(path.constData(), &named) == 0 &&
+        locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+      // Nothing is written into it: the kernel's lock is the whole of it, and a note flushed to
+      // the disk (as the toolkit's lock file does) cost a millisecond of every start.
+      m_lock = fd;
+      return Locking::held;
+    }
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return Locking::failed;
+}
+
+void SingleInstance::unlock() {
+  if (m_lock < 0) {
+    return;
+  }
+  // Removed while still locked: a later start never takes a lock on a file that is about to go.
+  ::unlink(QFile::encodeName(lockPath()).constData());
+  ::close(m_lock);
+  m_lock = -1;
 }
 
 void SingleInstance::stopServing() {
@@ -128,21 +177,18 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience) 
     warn("No runtime folder for the single-instance lock: this start does not check for another");
     return Claim::first;
   }
-  m_lock = std::make_unique<QLockFile>(m_folder + QStringLiteral("/quillmor.lock"));
-  // A long run is no sign of a dead one: only a lock whose process is gone is stale.
-  m_lock->setStaleLockTime(0);
   const Clock::time_point deadline = Clock::now() + patience;
   while (true) {
-    if (m_lock->tryLock(0)) {
+    const Locking locking = tryLock();
+    if (locking == Locking::held) {
       if (!listen()) {
         warn("A later start cannot reach this one: " + std::string(std::strerror(errno)));
       }
       return Claim::first;
     }
-    if (m_lock->error() != QLockFile::LockFailedError) {
+    if (locking == Locking::failed) {
       warn("The single-instance lock in " + m_folder.toStdString() +
            " cannot be written: this start does not check for another");
-      m_lock.reset();
       return Claim::first;
     }
     const auto left =

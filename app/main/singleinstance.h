@@ -6,17 +6,16 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
 class QSocketNotifier;
 
 namespace qm::app {
 
 // One running program per user. The first start holds a lock file in the user's runtime folder
 // and listens on a local socket beside it; a later start finds the lock held, asks the running
-// program over the socket to show its window and ends. Needs no session bus. The lock of a
-// program that died is stale (its process is gone) and is taken over; the socket file it left
-// is removed by the next holder of the lock. Of two starts racing each other one gets the lock,
-// and the other waits until it answers.
+// program over the socket to show its window and ends. Needs no session bus. The lock is the
+// kernel's lock on the open file, which ends with the process: the file of a program that died
+// holds no lock and is taken over; the socket file it left is removed by the next holder of the
+// lock. Of two starts racing each other one gets the lock, and the other waits until it answers.
 class SingleInstance final : public QObject {
  public:
   enum class Claim {
@@ -52,12 +51,17 @@ class SingleInstance final : public QObject {
   QString socketPath() const;
 
  private:
+  enum class Locking { held, heldByAnother, failed };
+  // One try, without waiting; `failed` leaves errno set.
+  Locking tryLock();
+  void unlock();
+  QString lockPath() const;
   bool listen();
   bool handOver(std::chrono::milliseconds patience);
   void acceptRequests();
 
   QString m_folder;
-  std::unique_ptr<QLockFile> m_lock;
+  int m_lock = -1;
   int m_listener = -1;
   std::unique_ptr<QSocketNotifier> m_accepting;
   std::function<void()> m_showWindow;

@@ -213,7 +213,11 @@ std::optional<std::string> SnackbarHost::currentText() const {
 
 void SnackbarHost::setBottomOffset(int pixels) {
   m_bottomOffset = std::max(0, pixels);
-  place();
+  // Nothing shown, nothing to move: the next message is placed as it is shown. Placing the empty
+  // label measured its wrapped text before the window's first frame.
+  if (m_current) {
+    place();
+  }
 }
 
 bool SnackbarHost::eventFilter(QObject* watched, QEvent* event) {

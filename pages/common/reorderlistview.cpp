@@ -13,8 +13,9 @@ ReorderListView::ReorderListView(QWidget* parent) : QListView(parent) {
   setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_Hover);
   viewport()->setAutoFillBackground(false);
+  // Transparent through the application's style sheet: a sheet of its own made the view and its
+  // scroll bars be styled twice over as it was made, before the window's first frame.
   setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
   setFocusPolicy(Qt::StrongFocus);
 }
 

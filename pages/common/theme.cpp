@@ -181,6 +181,7 @@ QPlainTextEdit[qmBusy="true"] { background: {surfaceVariant/busy}; }
 
 QListView { background: {surface}; border: none; outline: none; }
 QDialog QListView { background: transparent; }
+qm--pages--ReorderListView { background: transparent; }
 QScrollArea { background: transparent; border: none; }
 QCalendarWidget QWidget#qt_calendar_navigationbar { background: {surfaceContainer}; }
 QCalendarWidget QToolButton { color: {onSurface}; }

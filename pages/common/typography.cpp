@@ -164,6 +164,11 @@ QFont typeFont(TypeRole role) {
       font.setPixelSize(ui::kMonospaceSize);
       break;
   }
+  if (role != TypeRole::monospace) {
+    // As the application's font: the text face the toolkit loads for one is then the other's too,
+    // instead of a second face of the same family and size made for a different hint.
+    font.setStyleHint(QFont::SansSerif);
+  }
   return font;
 }
 

@@ -81,6 +81,22 @@ TEST_F(SingleInstanceTest, ASocketFileLeftWithoutALockIsReplacedAndTheEndRemoves
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/quillmor.lock")));
 }
 
+TEST_F(SingleInstanceTest, ALockFileWhoseHolderDiedIsTakenOverAndTheEndRemovesIt) {
+  // What a killed program leaves: the file, with nobody holding its lock.
+  {
+    QFile left(folder + QStringLiteral("/quillmor.lock"));
+    ASSERT_TRUE(left.open(QFile::WriteOnly));
+    left.write("4242\nquillmor\nelsewhere\n");
+  }
+  {
+    SingleInstance first(folder);
+    ASSERT_EQ(first.claim(1s), SingleInstance::Claim::first);
+    first.serve([] {});
+    EXPECT_EQ(laterClaim(5s), SingleInstance::Claim::handedOver) << "the lock is held again";
+  }
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/quillmor.lock")));
+}
+
 TEST_F(SingleInstanceTest, AfterTheHolderStopsServingALaterStartWaitsForTheLock) {
   auto first = std::make_unique<SingleInstance>(folder);
   ASSERT_EQ(first->claim(1s), SingleInstance::Claim::first);

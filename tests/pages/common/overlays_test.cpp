@@ -178,6 +178,17 @@ TEST_F(SnackbarTest, SitsAtTheBottomCentreAboveTheOffset) {
   EXPECT_EQ(snackbars.geometry().bottom(), host.height() - ui::kSnackbarBottomMargin - 56 - 1);
 }
 
+TEST_F(SnackbarTest, AnOffsetSetWhileNothingIsShownHoldsForTheNextMessage) {
+  SnackbarHost snackbars(&host, scheduler);
+  snackbars.setBottomOffset(56);
+  snackbars.showSnackbar("已复制到剪贴板");
+  EXPECT_EQ(snackbars.geometry().bottom(), host.height() - ui::kSnackbarBottomMargin - 56 - 1);
+  scheduler.advance(ui::kSnackbarDurationMs);
+  snackbars.setBottomOffset(0);
+  snackbars.showSnackbar("Copied to clipboard");
+  EXPECT_EQ(snackbars.geometry().bottom(), host.height() - ui::kSnackbarBottomMargin - 1);
+}
+
 TEST_F(SnackbarTest, AMessageKeepsItsPaddingInAHostStyledBeforeIt) {
   QWidget window;
   window.resize(800, 600);
