@@ -181,13 +181,7 @@ void LargeBesideSmall(benchmark::State& state) {
     large.restore();
     state.ResumeTiming();
   }
-  const auto milliseconds = [&](Clock::duration total) {
-    return std::chrono::duration<double, std::milli>(total).count() /
-           static_cast<double>(state.iterations());
-  };
-  state.counters["small_ms"] = milliseconds(smallTotal);
-  state.counters["large_ms"] = milliseconds(largeTotal);
-  state.counters["ratio"] = milliseconds(largeTotal) / milliseconds(smallTotal);
+  bench::countInTurn(state, "large_ms", largeTotal, "small_ms", smallTotal);
 }
 BENCHMARK(LargeBesideSmall)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

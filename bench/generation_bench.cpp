@@ -136,13 +136,7 @@ void DayBesideEvaluation(benchmark::State& state) {
     dayTotal += dayEnd - start;
     evaluationTotal += end - dayEnd;
   }
-  const auto milliseconds = [&](Clock::duration total) {
-    return std::chrono::duration<double, std::milli>(total).count() /
-           static_cast<double>(state.iterations());
-  };
-  state.counters["day_ms"] = milliseconds(dayTotal);
-  state.counters["evaluation_ms"] = milliseconds(evaluationTotal);
-  state.counters["ratio"] = milliseconds(dayTotal) / milliseconds(evaluationTotal);
+  bench::countInTurn(state, "day_ms", dayTotal, "evaluation_ms", evaluationTotal);
 }
 BENCHMARK(DayBesideEvaluation)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,5 +41,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   std::map<std::string, Times> times;
 };
+
+// Two pieces of work timed in turn in each iteration: each as milliseconds per iteration under its
+// name, and the first's time over the second's as "ratio".
+inline void countInTurn(benchmark::State& state, const char* first,
+                        std::chrono::steady_clock::duration firstTotal, const char* second,
+                        std::chrono::steady_clock::duration secondTotal) {
+  const auto milliseconds = [&](std::chrono::steady_clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters[first] = milliseconds(firstTotal);
+  state.counters[second] = milliseconds(secondTotal);
+  state.counters["ratio"] = milliseconds(firstTotal) / milliseconds(secondTotal);
+}
 
 }  // namespace qm::bench

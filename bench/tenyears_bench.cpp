@@ -331,13 +331,7 @@ void KeywordInTurn(benchmark::State& state, const char* keyword) {
     weekTotal += weekEnd - start;
     tenYearsTotal += end - weekEnd;
   }
-  const auto milliseconds = [&](Clock::duration total) {
-    return std::chrono::duration<double, std::milli>(total).count() /
-           static_cast<double>(state.iterations());
-  };
-  state.counters["week_ms"] = milliseconds(weekTotal);
-  state.counters["tenyears_ms"] = milliseconds(tenYearsTotal);
-  state.counters["ratio"] = milliseconds(tenYearsTotal) / milliseconds(weekTotal);
+  bench::countInTurn(state, "tenyears_ms", tenYearsTotal, "week_ms", weekTotal);
 }
 BENCHMARK_CAPTURE(KeywordInTurn, shortWeekPage, kKeyword)
     ->Unit(benchmark::kMillisecond)

@@ -255,6 +255,10 @@ std::int64_t countA(Database& db) {
   return *db.queryScalar<std::int64_t>("SELECT count(*) FROM a");
 }
 
+std::vector<std::string> namesInA(Database& db) {
+  return db.queryAs("SELECT name FROM a ORDER BY id", [](const RowView& r) { return r.text(0); });
+}
+
 TEST_F(DatabaseTest, ATransactionCommitsAndReturnsTheBodysValue) {
   const int result = db.transaction([&] {
     db.execute("INSERT INTO a (name) VALUES ('x')");
@@ -287,9 +291,7 @@ TEST_F(DatabaseTest, ANestedRollbackUndoesOnlyTheInnerPart) {
                  std::runtime_error);
     db.execute("INSERT INTO a (name) VALUES ('after')");
   });
-  const auto names =
-      db.queryAs("SELECT name FROM a ORDER BY id", [](const RowView& r) { return r.text(0); });
-  EXPECT_THAT(names, ElementsAre("outer", "after"));
+  EXPECT_THAT(namesInA(db), ElementsAre("outer", "after"));
 }
 
 TEST_F(DatabaseTest, AnOuterRollbackUndoesACommittedInnerPart) {
@@ -346,9 +348,7 @@ TEST_F(DatabaseTest, ATransactionAsOneInsideAnotherIsAnOrdinaryPartOfIt) {
                  std::runtime_error);
     db.execute("INSERT INTO a (name) VALUES ('after')");
   });
-  const auto names =
-      db.queryAs("SELECT name FROM a ORDER BY id", [](const RowView& r) { return r.text(0); });
-  EXPECT_THAT(names, ElementsAre("outer", "after"));
+  EXPECT_THAT(namesInA(db), ElementsAre("outer", "after"));
   // Savepoints are back once it has ended.
   db.transaction([&] {
     EXPECT_THROW(db.transaction([&] {
