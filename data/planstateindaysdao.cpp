@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -82,16 +81,34 @@ model::PlanState PlanStateInDaysDao::storedForm(const model::PlanState& state) {
                     std::move(diff));
 }
 
-bool PlanStateInDaysDao::anyPlanTwice(const std::vector<model::Plan>& plans) {
+std::vector<PlanStateInDaysDao::StatePlace> PlanStateInDaysDao::statePlaces(
+    const std::vector<model::Plan>& plans) {
+  std::vector<StatePlace> places;
+  places.reserve(plans.size());
   std::vector<model::UuidBytes> uuids;
   uuids.reserve(plans.size());
   for (const model::Plan& plan : plans) {
     uuids.push_back(plan.uuid);
   }
-  std::sort(uuids.begin(), uuids.end(), [](const model::UuidBytes& a, const model::UuidBytes& b) {
-    return std::memcmp(a.bytes().data(), b.bytes().data(), a.bytes().size()) < 0;
-  });
-  return std::adjacent_find(uuids.begin(), uuids.end()) != uuids.end();
+  std::sort(uuids.begin(), uuids.end());
+  if (std::adjacent_find(uuids.begin(), uuids.end()) == uuids.end()) {
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      places.push_back({i, i});
+    }
+    return places;
+  }
+  // A plan given twice keeps its later state, in the place it was first given at.
+  std::map<model::UuidBytes, std::size_t> lastState;
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    lastState[plans[i].uuid] = i;
+  }
+  std::set<model::UuidBytes> taken;
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    if (taken.insert(plans[i].uuid).second) {
+      places.push_back({i, lastState[plans[i].uuid]});
+    }
+  }
+  return places;
 }
 
 PlanStatesOfDate PlanStateInDaysDao::getStatesOfDate(const model::DateTime& date) const {
@@ -137,28 +154,14 @@ void PlanStateInDaysDao::writePlanStatesOfDay(const model::DateTime& date,
   const std::string key = model::dateKey(date);
   // The delete belongs to the same transaction as the writes, so a failure part-way leaves
   // the day's previous states in place instead of none.
-  // A plan given twice keeps its later state, in the row of its first place; the places are
-  // looked up only when some plan is given twice.
-  const bool repeats = anyPlanTwice(plans);
-  std::map<model::UuidBytes, std::size_t> lastState;
-  if (repeats) {
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-      lastState[plans[i].uuid] = i;
-    }
-  }
   std::vector<PlanStateInDaysCompanion> rows;
   rows.reserve(plans.size());
-  std::set<model::UuidBytes> written;
-  for (std::size_t i = 0; i < plans.size(); ++i) {
-    const model::Plan& plan = plans[i];
-    if (repeats && !written.insert(plan.uuid).second) {
-      continue;
-    }
-    const model::PlanState& state = states[repeats ? lastState[plan.uuid] : i];
+  for (const StatePlace& place : statePlaces(plans)) {
+    const model::PlanState& state = states[place.state];
     PlanStateInDaysCompanion rest;
     rest.diff = diffColumn(state);
     rows.push_back(PlanStateInDaysCompanion::insert(
-        std::string(), plan.uuid, key, model::planStatusCode(state.status),
+        std::string(), plans[place.plan].uuid, key, model::planStatusCode(state.status),
         state.needDel.value_or(false), std::move(rest)));
   }
   m_db.transaction([&] {

@@ -36,8 +36,14 @@ class PlanStateInDaysDao {
   // The state as getStatesOfDate reads it back once written, with the same error for a diff that
   // is not a JSON object.
   static model::PlanState storedForm(const model::PlanState& state);
-  // Whether a plan is in the list more than once (the lists of a day hold each plan once).
-  static bool anyPlanTwice(const std::vector<model::Plan>& plans);
+  // Each plan of the list once, as the day's rows keep them: the place it is first given at
+  // and the place of its later state. The lists of a day hold each plan once, so this is
+  // nearly always every place with its own.
+  struct StatePlace {
+    std::size_t plan;
+    std::size_t state;
+  };
+  static std::vector<StatePlace> statePlaces(const std::vector<model::Plan>& plans);
 
  private:
   AppDatabase& m_db;

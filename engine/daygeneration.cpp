@@ -291,27 +291,17 @@ void applyPlanStatesOfDay(data::AppDatabase& database, const DateTime& date,
     return;
   }
   // What reading the states back would give: each plan once, with its later state, as stored.
-  // The places are looked up only when some plan is given twice.
-  const bool repeats = data::PlanStateInDaysDao::anyPlanTwice(plans);
-  std::map<UuidBytes, std::size_t> lastState;
-  if (repeats) {
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-      lastState[plans[i].uuid] = i;
-    }
-  }
   std::vector<const Plan*> once;
   std::vector<PlanState> storedStates;
   once.reserve(plans.size());
   storedStates.reserve(plans.size());
-  std::set<UuidBytes> taken;
-  for (std::size_t i = 0; i < plans.size(); ++i) {
-    const Plan& plan = plans[i];
-    if (plan.deleted || (repeats && !taken.insert(plan.uuid).second)) {
+  for (const auto& place : data::PlanStateInDaysDao::statePlaces(plans)) {
+    const Plan& plan = plans[place.plan];
+    if (plan.deleted) {
       continue;
     }
     once.push_back(&plan);
-    storedStates.push_back(
-        data::PlanStateInDaysDao::storedForm(states[repeats ? lastState[plan.uuid] : i]));
+    storedStates.push_back(data::PlanStateInDaysDao::storedForm(states[place.state]));
   }
   if (once.empty()) {
     return;

@@ -27,7 +27,7 @@ std::int64_t rearmReminders(data::AppDatabase& database, ReminderScheduler& remi
       data::IndependentTasksDao(database).notifiedTasksFrom(model::nowMillis() - kZoneSpreadMs);
   std::int64_t armed = 0;
   for (const model::Task& task : tasks) {
-    if (task.done || task.deleted || !task.needsReminder()) {
+    if (task.done || !task.needsReminder()) {
       continue;
     }
     try {

@@ -108,7 +108,7 @@ std::optional<LoopbackEndpoint> loopbackHttpEndpoint(std::string_view url) {
     return std::nullopt;
   }
   const model::ServerAddressCheck check = model::checkServerAddress(url);
-  if (!check.accepted || check.builtin || !model::isLoopbackHost(check.host)) {
+  if (!check.accepted || !model::isLoopbackHost(check.host)) {
     return std::nullopt;
   }
   LoopbackEndpoint endpoint{lowerAscii(check.host), check.port == 0 ? 80 : check.port};

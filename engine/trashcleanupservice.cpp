@@ -63,9 +63,6 @@ void TrashCleanupService::runInSteps(std::shared_ptr<TrashCleanupService> servic
                                      std::int64_t rowsPerStep) {
   auto steps = std::make_shared<Steps>(
       Steps{std::move(service), scheduler, std::move(done), std::move(failed), rowsPerStep, 0, 0});
-  const auto fail = [](const std::shared_ptr<Steps>& s, std::exception_ptr error) {
-    s->scheduler.post([s, error] { s->failed(error); });
-  };
   try {
     steps->nowMs = model::nowMillis();
     const std::optional<std::int64_t> purged = steps->service->purge(steps->nowMs);
@@ -75,7 +72,7 @@ void TrashCleanupService::runInSteps(std::shared_ptr<TrashCleanupService> servic
     }
     steps->purged = *purged;
   } catch (...) {
-    fail(steps, std::current_exception());
+    steps->scheduler.post([steps, error = std::current_exception()] { steps->failed(error); });
     return;
   }
   // The orphan sweep, as run() makes it, a step per turn; the order rows found by rowid, so a
