@@ -92,13 +92,25 @@ std::vector<const TableBase*> AppDatabase::allTables() {
           &devices};
 }
 
+namespace {
+
+// The schema's indexes: the plan states' by day, then the lookup indexes.
+std::vector<SchemaEntity> allIndexes() {
+  std::vector<SchemaEntity> indexes{
+      {"idx_date_timezone", std::string(AppDatabase::indexDateTimezone), "plan_state_in_days"}};
+  const std::vector<SchemaEntity>& lookup = AppDatabase::lookupIndexes();
+  indexes.insert(indexes.end(), lookup.begin(), lookup.end());
+  return indexes;
+}
+
+}  // namespace
+
 std::vector<SchemaEntity> AppDatabase::allSchemaEntities() {
   std::vector<SchemaEntity> entities;
   for (const TableBase* table : allTables()) {
     entities.push_back({table->sqlName(), table->createStatement(), std::string()});
   }
-  entities.push_back({"idx_date_timezone", std::string(indexDateTimezone), "plan_state_in_days"});
-  for (const SchemaEntity& index : lookupIndexes()) {
+  for (const SchemaEntity& index : allIndexes()) {
     entities.push_back(index);
   }
   return entities;
@@ -220,8 +232,7 @@ void AppDatabase::ensureIndexes(Database& database) {
     }
     database.executeUncached(entity.createStatement);
   };
-  ensure({"idx_date_timezone", std::string(indexDateTimezone), "plan_state_in_days"});
-  for (const SchemaEntity& index : lookupIndexes()) {
+  for (const SchemaEntity& index : allIndexes()) {
     ensure(index);
   }
 }

@@ -25,23 +25,31 @@ const PlanInfos& plansTable() {
 // The statement texts depend only on which variant is asked for; they are built once, so the
 // statement cache sees the same text every time.
 
+// The day's tasks with their order rows; the single-row re-read below joins the same way.
+constexpr const char* kTasksWithOrders =
+    " FROM independent_tasks LEFT OUTER JOIN global_orders ON "
+    "global_orders.entity_uuid = independent_tasks.uuid AND "
+    "global_orders.entity_type = 'task'";
+
+// Whether the day's query lists a task row: the re-read of one row must test exactly this.
+std::string tasksOfDateCondition(bool dated, bool includeDeleted) {
+  std::string condition =
+      dated ? dayPredicateSql("independent_tasks") : noDatePredicate("independent_tasks");
+  if (!includeDeleted) {
+    condition += " AND independent_tasks.deleted = 0";
+  }
+  return condition;
+}
+
 const std::string& tasksOfDateSql(bool dated, bool includeDeleted) {
   static const auto build = [](bool withDate, bool withDeleted) {
     // The row id lets a watcher of the list re-read just the rows a write touched.
-    std::string sql = "SELECT " + tasksTable().selectColumns() + ", " +
-                      ordersTable().selectColumns() +
-                      ", independent_tasks.rowid AS task_rowid"
-                      " FROM independent_tasks LEFT OUTER JOIN global_orders ON "
-                      "global_orders.entity_uuid = independent_tasks.uuid AND "
-                      "global_orders.entity_type = 'task' WHERE ";
-    sql += withDate ? dayPredicateSql("independent_tasks") : noDatePredicate("independent_tasks");
-    if (!withDeleted) {
-      sql += " AND independent_tasks.deleted = 0";
-    }
-    // A task without an order row has NULL here and comes first; the task's own seq and uuid
-    // settle equal keys.
-    sql += " ORDER BY global_orders.seq ASC, independent_tasks.seq ASC, independent_tasks.uuid ASC";
-    return sql;
+    // A task without an order row has NULL in its order seq and comes first; the task's own seq
+    // and uuid settle equal keys.
+    return "SELECT " + tasksTable().selectColumns() + ", " + ordersTable().selectColumns() +
+           ", independent_tasks.rowid AS task_rowid" + kTasksWithOrders + " WHERE " +
+           tasksOfDateCondition(withDate, withDeleted) +
+           " ORDER BY global_orders.seq ASC, independent_tasks.seq ASC, independent_tasks.uuid ASC";
   };
   static const std::string texts[2][2] = {{build(false, false), build(false, true)},
                                           {build(true, false), build(true, true)}};
@@ -51,16 +59,9 @@ const std::string& tasksOfDateSql(bool dated, bool includeDeleted) {
 // One task row by row id, as the day's query reads it, and whether that query lists it now.
 const std::string& taskOfDateByRowidSql(bool dated, bool includeDeleted) {
   static const auto build = [](bool withDate, bool withDeleted) {
-    std::string listed =
-        withDate ? dayPredicateSql("independent_tasks") : noDatePredicate("independent_tasks");
-    if (!withDeleted) {
-      listed += " AND independent_tasks.deleted = 0";
-    }
     return "SELECT " + tasksTable().selectColumns() + ", " + ordersTable().selectColumns() + ", (" +
-           listed +
-           ") AS listed_now FROM independent_tasks LEFT OUTER JOIN global_orders ON "
-           "global_orders.entity_uuid = independent_tasks.uuid AND "
-           "global_orders.entity_type = 'task' WHERE independent_tasks.rowid = ?";
+           tasksOfDateCondition(withDate, withDeleted) + ") AS listed_now" + kTasksWithOrders +
+           " WHERE independent_tasks.rowid = ?";
   };
   static const std::string texts[2][2] = {{build(false, false), build(false, true)},
                                           {build(true, false), build(true, true)}};

@@ -10,6 +10,7 @@
 #include "model/datefunctions.h"
 #include "model/enums.h"
 #include "model/jsontext.h"
+#include "model/lazyassign.h"
 #include "model/partialdatetime.h"
 #include "model/uuidbytes.h"
 
@@ -53,9 +54,8 @@ std::string joinTags(const std::vector<std::string>& tags) {
 
 // The assign column's text: most tasks keep the default assignment, whose text is written once.
 std::string assignText(const model::Assign& assign) {
-  static const model::Assign kDefault{};
-  static const std::string kDefaultText = model::compactText(kDefault.toJson());
-  return assign == kDefault ? kDefaultText : model::compactText(assign.toJson());
+  return assign == model::Assign{} ? model::defaultAssignText()
+                                   : model::compactText(assign.toJson());
 }
 
 // The columns a real task's insert and update share.

@@ -20,19 +20,14 @@ struct LazyAssign::Stored {
   Assign value;
 };
 
-namespace {
-
-// What the program writes for the default assignment: known without reading.
-const std::string& defaultText() {
+const std::string& defaultAssignText() {
   static const std::string text = compactText(Assign{}.toJson());
   return text;
 }
 
-}  // namespace
-
 LazyAssign LazyAssign::fromTaskColumn(std::string text, const UuidBytes& task) {
   LazyAssign out;
-  if (text != defaultText()) {
+  if (text != defaultAssignText()) {
     out.m_stored = std::make_shared<Stored>();
     out.m_stored->text = std::move(text);
     out.m_stored->task = task;

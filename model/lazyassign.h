@@ -12,6 +12,10 @@
 
 namespace qm::model {
 
+// The stored text of the default assignment, as the program writes it: most tasks keep it, so
+// it is known without reading and written without building.
+const std::string& defaultAssignText();
+
 // A task's assignment, read from its stored text only when first asked for: a day's list never
 // shows it, and reading the JSON of every row would cost each read of the list. Copies share
 // the one reading, which is safe from any thread.

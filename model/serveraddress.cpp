@@ -1,6 +1,7 @@
 #include "model/serveraddress.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace qm::model {
 namespace {
@@ -54,18 +55,22 @@ bool isIpv6Literal(std::string_view host) {
   return host.find(':') != std::string_view::npos;
 }
 
-bool isValidPort(std::string_view port) {
+// The port's number, or none when it is not one from 1 to 65535.
+std::optional<int> portValue(std::string_view port) {
   if (port.empty() || port.size() > 5) {
-    return false;
+    return std::nullopt;
   }
   std::uint32_t value = 0;
   for (const char c : port) {
     if (!isDigit(c)) {
-      return false;
+      return std::nullopt;
     }
     value = value * 10 + static_cast<std::uint32_t>(c - '0');
   }
-  return value >= 1 && value <= kMaxPort;
+  if (value < 1 || value > kMaxPort) {
+    return std::nullopt;
+  }
+  return static_cast<int>(value);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -168,13 +173,17 @@ ServerAddressCheck checkServerAddress(std::string_view address) {
       return check;
     }
   }
-  if (!afterHost.empty() && (afterHost.front() != ':' || !isValidPort(afterHost.substr(1)))) {
-    return check;
+  std::optional<int> port;
+  if (!afterHost.empty()) {
+    port = afterHost.front() == ':' ? portValue(afterHost.substr(1)) : std::nullopt;
+    if (!port) {
+      return check;
+    }
   }
   check.accepted = true;
   check.host = std::string(host);
-  if (!afterHost.empty()) {
-    check.port = std::stoi(std::string(afterHost.substr(1)));
+  if (port) {
+    check.port = *port;
   }
   check.unencryptedRemote = !secure && !isLoopbackHost(host);
   return check;
