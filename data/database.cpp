@@ -84,6 +84,13 @@ void createPrivately(const std::filesystem::path& file) {
 
 // ---- Construction and opening ------------------------------------------------------------
 
+namespace {
+
+// Enough for the writes between two turns of a watcher; a longer run of writes re-reads whole.
+constexpr std::size_t kRowLogLength = 4096;
+
+}  // namespace
+
 Database::Database(FileLocator locator, DatabaseSchema schema, model::Scheduler& scheduler)
     : m_locator(std::move(locator)),
       m_schema(std::move(schema)),
@@ -93,6 +100,9 @@ Database::Database(FileLocator locator, DatabaseSchema schema, model::Scheduler&
   for (const std::string& table : m_schema.rowLoggedTables) {
     RowLog log;
     log.table = table;
+    // Room for the whole log up front: it grows inside SQLite's update hook, which must not
+    // allocate (an exception cannot pass through SQLite).
+    log.recent.reserve(kRowLogLength);
     m_rowLogs.push_back(std::move(log));
   }
 }
@@ -517,13 +527,6 @@ Database::ChangeMark Database::changeMark(std::string_view table) {
 }
 
 // ---- Row logs ----------------------------------------------------------------------------
-
-namespace {
-
-// Enough for the writes between two turns of a watcher; a longer run of writes re-reads whole.
-constexpr std::size_t kRowLogLength = 4096;
-
-}  // namespace
 
 Database::RowLog* Database::rowLogOf(std::string_view table) {
   for (RowLog& log : m_rowLogs) {
