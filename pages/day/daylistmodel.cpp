@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -256,9 +257,11 @@ void DayListModel::replaceRows(NextRows incoming) {
   }
   if (!moved && newMiddle > 0) {
     beginInsertRows(QModelIndex(), at, at + static_cast<int>(newMiddle) - 1);
-    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(head),
-                  next.begin() + static_cast<std::ptrdiff_t>(head),
-                  next.begin() + static_cast<std::ptrdiff_t>(head + newMiddle));
+    // Moved in whole: the loop below leaves them as they are.
+    m_rows.insert(
+        m_rows.begin() + static_cast<std::ptrdiff_t>(head),
+        std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(head)),
+        std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(head + newMiddle)));
     endInsertRows();
   }
   // Every row now stands where the new list has it; what shows differently is redrawn, in runs.
@@ -268,7 +271,7 @@ void DayListModel::replaceRows(NextRows incoming) {
   for (std::size_t i = 0; i <= newCount; ++i) {
     const bool fresh = i >= head && i < freshEnd;
     const bool changed = i < newCount && !fresh && incoming.changed[i];
-    if (i < newCount) {
+    if (i < newCount && !fresh) {
       if (incoming.keptFrom[i] != kNotKept) {
         // The row of the same key, as it was: only its item moved to the new layout.
         m_rows[i].item = next[i].item;
