@@ -157,12 +157,10 @@ void CompositionRoot::start(WindowStart windowStart) {
   if (m_window) {
     throw std::logic_error("The program starts once");
   }
-  // 1. The window, its geometry keeper and its options; the saved geometry is restored and the
+  // 1. The window and its options; the saved geometry is restored and the
   //    window shown and focused on the event loop's next turn, while start-up goes on. A hidden
   //    window gets its options and waits for showWindow.
   m_window = std::make_unique<MainWindow>(*m_platform.scheduler, *m_platform.clipboard);
-  auto* geometryKeeper =
-      new WindowGeometryKeeper(*m_window, m_platform.preferences, *m_platform.scheduler);
   MainWindow* window = m_window.get();
   StoreAccess preferences = m_platform.preferences;
   if (windowStart == WindowStart::hidden) {
@@ -181,14 +179,15 @@ void CompositionRoot::start(WindowStart windowStart) {
   } catch (const model::PreferencesError& e) {
     model::setLogSink(makeLogger());
     model::logError(e.what());
-    // The notice's window has no geometry to keep, and each move would fail on the store again.
-    delete geometryKeeper;
     showPreferencesProblem(e);
     return;
   }
   if (!m_store) {
     throw std::runtime_error("The preferences store could not be opened");
   }
+  // Only a window whose store opened keeps its geometry (a notice's would fail on it at each
+  // move). The window is not shown before the next turn, so no move or resize is missed.
+  new WindowGeometryKeeper(*m_window, m_platform.preferences, *m_platform.scheduler);
   // A first start stores the detected zone; the file write waits for the first frame.
   m_store->holdWrites();
   m_heldWrites = std::make_unique<FirstFrameWatcher>(*m_window, [this] { releaseHeldWrites(); });

@@ -338,11 +338,18 @@ void QSettingsPreferencesStore::flush(std::string_view what) {
   if (m_groupDepth > 0 || !m_unsaved) {
     return;
   }
+  // A folder that cannot be made now is a failed write like any other, not a file that cannot
+  // be opened.
+  const auto failed = [&](const std::exception& e) {
+    return model::PreferencesError("Could not store " + std::string(what) + " in " +
+                                   quoted(m_filePath) + ": " + e.what());
+  };
   try {
     replaceFile();
   } catch (const std::system_error& e) {
-    throw model::PreferencesError("Could not store " + std::string(what) + " in " +
-                                  quoted(m_filePath) + ": " + e.what());
+    throw failed(e);
+  } catch (const model::PreferencesFileError& e) {
+    throw failed(e);
   }
   m_unsaved = false;
 }
