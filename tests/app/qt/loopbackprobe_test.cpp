@@ -1,10 +1,11 @@
 #include "app/qt/loopbackprobe.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdint>
+
+#include "tests/support/loopbacklistener.h"
 
 namespace qm::app {
 namespace {
@@ -13,18 +14,9 @@ namespace {
 class Listener {
  public:
   Listener() {
-    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(m_socket, 4) != 0 ||
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ADD_FAILURE() << "no listening socket";
-      return;
-    }
-    m_port = ntohs(address.sin_port);
+    std::uint16_t port = 0;
+    m_socket = test::listenOnLoopback(4, port);
+    m_port = port;
   }
   ~Listener() { close(); }
   Listener(const Listener&) = delete;

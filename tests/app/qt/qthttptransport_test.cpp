@@ -34,6 +34,7 @@
 #include "model/logger.h"
 #include "model/triggermodel.h"
 #include "tests/app/qt/qtapplication.h"
+#include "tests/support/loopbacklistener.h"
 #include "tests/support/tempdir.h"
 
 namespace qm::app {
@@ -348,22 +349,15 @@ TEST_F(QtHttpTransportTest, TheConnectLimitDoesNotCutASlowAnswer) {
 class FullListener {
  public:
   FullListener() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    socklen_t size = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(m_listener, 0) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ADD_FAILURE() << "no listening socket";
+    m_listener = test::listenOnLoopback(0, m_port);
+    if (m_listener < 0) {
       return;
     }
-    m_port = ntohs(address.sin_port);
+    const sockaddr_in address = test::loopbackAddress(m_port);
     // A backlog of zero still takes one connection; these fill it.
     for (int& filler : m_fillers) {
       filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-      ::connect(filler, reinterpret_cast<sockaddr*>(&address), size);
+      ::connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     }
     QTest::qWait(50);
   }
