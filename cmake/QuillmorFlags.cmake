@@ -21,9 +21,17 @@ if(NOT QUILLMOR_SANITIZE AND NOT QUILLMOR_FUZZ)
     $<$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,STATIC_LIBRARY>,$<STREQUAL:$<TARGET_PROPERTY:NAME>,quillmor>>:-ffunction-sections>)
 endif()
 
-# The tree builds without a warning, in every build (normal, sanitizers, fuzzing); a new one
-# fails the build rather than scroll past. OFF only to see all of a new compiler's at once.
-option(QUILLMOR_WERROR "Treat compiler warnings as errors" ON)
+# GCC 12 at -O3 (the Release build) reports -Wrestrict on std::string concatenation inside
+# libstdc++'s own inlined code: a known false positive of that compiler, off there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(quillmor_flags INTERFACE -Wno-restrict)
+endif()
+
+# With that, the tree builds without a warning in every build type and in the sanitizer and
+# fuzzing builds. ./dev (and so CI) turns warnings into errors, so that a new one fails there
+# rather than scroll past; anyone else building from source, a packager with another compiler
+# among them, gets them as warnings.
+option(QUILLMOR_WERROR "Treat compiler warnings as errors" OFF)
 if(QUILLMOR_WERROR)
   target_compile_options(quillmor_flags INTERFACE -Werror)
 endif()
