@@ -5,6 +5,7 @@
 #include "model/errors.h"
 #include "model/jsondepth.h"
 #include "model/logger.h"
+#include "services/textlimits.h"
 
 namespace qm::engine {
 namespace {
@@ -134,6 +135,12 @@ std::vector<NewScheduleAndState> parseInferAnswerBody(std::string_view body) {
   } catch (const Json::exception& e) {
     // Syntax errors and numbers beyond a double alike.
     throw model::FormatException(std::string("The inference answer is not JSON: ") + e.what());
+  }
+  // Its texts become stored tasks and plan definitions, which must pass the program's own
+  // import again: a server's text beyond the bound is as malformed as one that is not JSON.
+  if (const auto overlong = services::firstOverlongJsonText(answer, "answer")) {
+    throw model::FormatException("The inference answer's \"" + *overlong +
+                                 "\" is longer than 100,000 characters");
   }
   return infer::parseInferAnswer(std::move(answer));
 }

@@ -15,12 +15,14 @@
 #include "model/datefunctions.h"
 #include "model/errors.h"
 #include "model/stylemodel.h"
+#include "services/textlimits.h"
 
 namespace qm::engine {
 namespace {
 
+// A copy of a text at the bound stays within it: the end gives way to the prefix.
 std::string cloned(const std::string& text) {
-  return std::string(kClonePrefix) + text;
+  return services::fitTextBound(std::string(kClonePrefix) + text);
 }
 
 std::optional<model::UuidBytes> categoryUuid(const std::optional<model::PlanCatg>& category) {

@@ -24,7 +24,8 @@ class AppDatabase;
 
 namespace qm::engine {
 
-// The text copies of a plan, task or potential task start with.
+// The text copies of a plan, task or potential task start with; a copy of a text at the length
+// bound loses as much of its end as the prefix takes.
 inline constexpr std::string_view kClonePrefix = "Clone - ";
 
 // A copy of the plan not stored yet: "Clone - " before its description (before the first item

@@ -9,6 +9,7 @@
 #include "model/attime.h"
 #include "model/datefunctions.h"
 #include "model/orderkeys.h"
+#include "services/textlimits.h"
 
 namespace qm::engine {
 namespace {
@@ -77,6 +78,9 @@ std::optional<Task> buildTaskFromPlan(const model::Plan& plan, const model::Date
       break;
     }
   }
+  // A template's values (or the service's own text) can make the task's text longer than any
+  // text the program takes in; the stored task must still pass the program's own import.
+  content = services::fitTextBound(std::move(content));
   const bool planZone = plan.timezone && !plan.timezone->empty();
   return createTask(date, NewTaskValues{.planPk = plan.uuid,
                                         .parentId = plan.link.parentId,

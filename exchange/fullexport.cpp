@@ -60,7 +60,9 @@ void appendValue(std::string& out, const data::RowJsonValue& value) {
           // Rare; the library's shortest round-trip form keeps the text equal to dump()'s.
           out += model::Json(item).dump();
         } else if constexpr (std::is_same_v<V, std::string>) {
-          model::appendJsonString(out, item);
+          // A stored text that is not UTF-8 (only another program writes one) is exported as
+          // the program shows it, so that it never makes the backup fail.
+          model::appendJsonStringReplacingInvalid(out, item);
         } else if constexpr (std::is_same_v<V, model::UuidBytes>) {
           model::appendJsonString(out, item.toJson());
         } else {

@@ -138,9 +138,9 @@ std::optional<std::int64_t> importTime(const Json& row, std::string_view key) {
   return std::nullopt;
 }
 
-// A UUID column: base64 text of 16 bytes. "", "null" and the all-zero id are no id, as for every
-// link; any other kind of value is no id too.
-std::optional<UuidBytes> importUuid(const Json& row, std::string_view key) {
+// The bytes of a UUID column's base64 text, checked; none for "", "null" and any value that is
+// not a text.
+std::optional<UuidBytes> decodeUuid(const Json& row, std::string_view key) {
   const Json* value = model::jsonGiven(row, key);
   if (!value || !value->is_string()) {
     return std::nullopt;
@@ -157,11 +157,22 @@ std::optional<UuidBytes> importUuid(const Json& row, std::string_view key) {
     throw ImportError("\"" + std::string(key) + "\": UUID must be 16 bytes, got " +
                       std::to_string(bytes->size()));
   }
-  UuidBytes uuid(*bytes);
-  if (uuid.isZero()) {
+  return UuidBytes(*bytes);
+}
+
+// A link column: the all-zero id is no link, as for every link.
+std::optional<UuidBytes> importUuid(const Json& row, std::string_view key) {
+  std::optional<UuidBytes> uuid = decodeUuid(row, key);
+  if (uuid && uuid->isZero()) {
     return std::nullopt;
   }
   return uuid;
+}
+
+// A row's own id, or the item an order row orders: the all-zero id is an id like any other here,
+// which an export writes for a row stored under it.
+std::optional<UuidBytes> importId(const Json& row, std::string_view key) {
+  return decodeUuid(row, key);
 }
 
 std::string requireText(const Json& row, std::string_view key) {
@@ -172,53 +183,12 @@ bool optionalFlag(const Json& row, std::string_view key) {
   return model::optionalJsonBool(row, key).value_or(false);
 }
 
-// A text that the program reads with one of the model's readers: a failure names the column.
-template <class Check>
-void checkColumn(std::string_view key, Check&& check) {
-  try {
-    check();
-  } catch (const OverlongTextError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw ImportError("\"" + std::string(key) + "\": " + e.what());
-  }
-}
-
-bool isDateKey(std::string_view text) {
-  std::size_t dashes = 0;
-  for (const char c : text) {
-    dashes += c == '-' ? 1 : 0;
-  }
-  return dashes == 2 && model::parsePartialDate(text).has_value();
-}
-
-void checkDate(std::string_view key, const std::optional<std::string>& text) {
-  if (text && !text->empty() && !isDateKey(*text)) {
-    throw ImportError("\"" + std::string(key) + "\" must be a date (year-month-day), got \"" +
-                      *text + "\"");
-  }
-}
-
-void checkClockTime(std::string_view key, const std::optional<std::string>& text) {
-  if (text && !text->empty() && !model::parseClockTime(*text)) {
-    throw ImportError("\"" + std::string(key) + "\" must be a time of day, got \"" + *text + "\"");
-  }
-}
-
-Json parseColumnJson(std::string_view text) {
-  if (model::jsonNestsDeeperThan(text)) {
-    throw model::FormatException("JSON nests deeper than " + std::to_string(model::kMaxJsonDepth) +
-                                 " levels");
-  }
-  return Json::parse(text);
-}
-
 // ---- Rows ---------------------------------------------------------------------------------
 
 template <class Companion>
 void readSyncColumns(const Json& row, Companion& out) {
   // A row without an id of its own is a new row.
-  out.uuid = importUuid(row, "uuid").value_or(UuidBytes::random());
+  out.uuid = importId(row, "uuid").value_or(UuidBytes::random());
   if (auto time = importTime(row, "updated_at")) {
     out.updatedAt = *time;
   }
@@ -251,12 +221,8 @@ std::string textOneOf(const Json& row, std::string_view key,
 std::optional<data::EventsInDayCompanion> readDay(const Json& row) {
   data::EventsInDayCompanion out;
   readSyncColumns(row, out);
-  std::string date = requireText(row, "date");
-  if (!isDateKey(date)) {
-    throw ImportError("\"date\" must be a date (year-month-day), got \"" + date + "\"");
-  }
   out.timezone = model::optionalJsonText(row, "timezone");
-  out.date = std::move(date);
+  out.date = requireText(row, "date");
   out.planIsUpdated = model::requireJsonBool(row, "plan_is_updated");
   return out;
 }
@@ -317,20 +283,9 @@ std::optional<data::PlanInfosCompanion> readPlan(const Json& row) {
   readSyncColumns(row, out);
   out.timezone = model::optionalJsonText(row, "timezone");
   out.seq = requireInteger(row, "seq");
-  std::string json = requireText(row, "json");
-  checkColumn("json", [&] {
-    const Json definition = parseColumnJson(json);
-    if (!definition.is_object()) {
-      throw model::TypeError("a plan definition must be a JSON object, got " +
-                             model::jsonKindName(definition));
-    }
-    // The definition's own texts are bounded, not the column: a long list of short
-    // descriptions is fine.
-    checkJsonTexts(definition, "json");
-    model::PlanModel::fromJson(definition);
-  });
-  // Stored as written: the definition's own text is what a later export gives back.
-  out.json = std::move(json);
+  // Stored as written, readable or not, as a stored plan is exported: the program reads a
+  // definition it cannot make sense of as a plan that says so.
+  out.json = requireText(row, "json");
   out.tagsJoined = requireText(row, "tags_joined");
   out.category = importUuid(row, "category");
   out.off = optionalFlag(row, "off");
@@ -352,17 +307,13 @@ std::optional<ImportedTask> readTask(const Json& row) {
   data::IndependentTasksCompanion& out = task.row;
   readSyncColumns(row, out);
   out.timezone = model::optionalJsonText(row, "timezone");
-  std::string timeType = requireText(row, "time_type");
-  if (timeType != "absolute" && timeType != "floating") {
-    throw ImportError("\"time_type\" must be \"absolute\" or \"floating\", got \"" + timeType +
-                      "\"");
-  }
-  out.timeType = std::move(timeType);
+  // The schedule's texts, the assignment and the style are stored as written: the program
+  // reads each stored row with safe defaults where a text makes no sense, so what an export
+  // wrote always imports again.
+  out.timeType = requireText(row, "time_type");
   out.startAtUtc = importTime(row, "start_at_utc").value_or(0);
   std::optional<std::string> localDate = model::optionalJsonText(row, "local_date");
-  checkDate("local_date", localDate);
   std::optional<std::string> localTime = model::optionalJsonText(row, "local_time");
-  checkClockTime("local_time", localTime);
   const bool dated = localDate && !localDate->empty();
   const bool timed = localTime && !localTime->empty();
   out.localDate = std::move(localDate);
@@ -370,14 +321,16 @@ std::optional<ImportedTask> readTask(const Json& row) {
   out.planPk = importUuid(row, "plan_pk");
   out.seq = requireInteger(row, "seq");
   out.content = requireText(row, "content");
-  std::string assign = requireText(row, "assign");
-  checkColumn("assign", [&] { model::assignFromColumn(assign); });
-  out.assign = std::move(assign);
-  std::optional<model::StyleModel> style;
+  out.assign = requireText(row, "assign");
+  bool reminds = false;
   if (const Json* value = model::jsonGiven(row, "style");
       value && value->is_string() && !value->get_ref<const std::string&>().empty()) {
     const auto& text = value->get_ref<const std::string&>();
-    checkColumn("style", [&] { style = model::styleFromColumn(text); });
+    try {
+      reminds = model::styleFromColumn(text).value_or(model::StyleModel{}).reminder.value_or(false);
+    } catch (const std::exception&) {
+      // A style that cannot be read sets no reminder, here as in every list.
+    }
     out.style = text;
   } else {
     out.style = std::nullopt;
@@ -394,13 +347,12 @@ std::optional<ImportedTask> readTask(const Json& row) {
   // cleared too, and the reminder is scheduled again after the commit.
   out.notificationId = std::nullopt;
   out.completedAt = importTime(row, "completed_at");
-  task.reminderCandidate =
-      !done && !deleted && !parent && dated && timed && style && style->reminder.value_or(false);
+  task.reminderCandidate = !done && !deleted && !parent && dated && timed && reminds;
   return task;
 }
 
 std::optional<data::GlobalOrdersCompanion> readOrder(const Json& row) {
-  const std::optional<UuidBytes> entity = importUuid(row, "entity_uuid");
+  const std::optional<UuidBytes> entity = importId(row, "entity_uuid");
   if (!entity) {
     // An order row of no item orders nothing.
     return std::nullopt;
@@ -432,9 +384,8 @@ auto readKey(const Json& document, const std::string& key, Read read) {
     }
     try {
       for (auto member = element.begin(); member != element.end(); ++member) {
-        // A plan's definition is checked text by text once it is read.
-        if (member.key() != "json") {
-          checkJsonTexts(member.value(), member.key());
+        if (member.value().is_string()) {
+          checkColumnTexts(member.key(), member.value().get_ref<const std::string&>());
         }
       }
       if (auto row = read(element)) {

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 #include <utility>
-#include <vector>
 
+#include "model/jsondepth.h"
 #include "services/textlimits.h"
 
 namespace qm::exchange {
@@ -23,24 +23,37 @@ void checkTextLength(std::string_view field, std::string_view text) {
 }
 
 void checkJsonTexts(const model::Json& value, std::string_view field) {
-  // An explicit stack, filled back to front so that the first long text in document order is
-  // the one named.
-  std::vector<std::pair<const model::Json*, std::string_view>> pending{{&value, field}};
-  while (!pending.empty()) {
-    const auto [at, name] = pending.back();
-    pending.pop_back();
-    if (at->is_string()) {
-      checkTextLength(name, at->get_ref<const std::string&>());
-    } else if (at->is_object()) {
-      for (auto it = at->rbegin(); it != at->rend(); ++it) {
-        pending.emplace_back(&it.value(), it.key());
+  if (auto name = services::firstOverlongJsonText(value, field)) {
+    throw OverlongTextError(std::move(*name));
+  }
+}
+
+void checkColumnTexts(std::string_view column, std::string_view text) {
+  if (!services::isOverlongText(text)) {
+    return;
+  }
+  if (column == "tags_joined") {
+    // Each tag is bounded, not the list of them.
+    std::size_t begin = 0;
+    while (true) {
+      const std::size_t comma = text.find(',', begin);
+      checkTextLength("tag", text.substr(begin, comma - begin));
+      if (comma == std::string_view::npos) {
+        return;
       }
-    } else if (at->is_array()) {
-      for (auto it = at->rbegin(); it != at->rend(); ++it) {
-        pending.emplace_back(&*it, name);
+      begin = comma + 1;
+    }
+  }
+  if (column == "json" || column == "assign" || column == "style") {
+    if (!model::jsonNestsDeeperThan(text)) {
+      const model::Json value = model::Json::parse(text, nullptr, false);
+      if (!value.is_discarded()) {
+        checkJsonTexts(value, column);
+        return;
       }
     }
   }
+  checkTextLength(column, text);
 }
 
 }  // namespace qm::exchange

@@ -38,4 +38,9 @@ void checkTextLength(std::string_view field, std::string_view text);
 // it stands under (an array's items by the array's key), one at the top by `field`.
 void checkJsonTexts(const model::Json& value, std::string_view field);
 
+// The texts of one stored column of an imported row, measured as the program bounds them: the
+// joined tags tag by tag, a column of JSON text (a plan's definition, a task's assignment or
+// style) by the texts inside it when it reads as JSON, any other text whole.
+void checkColumnTexts(std::string_view column, std::string_view text);
+
 }  // namespace qm::exchange

@@ -43,8 +43,9 @@ std::size_t sequenceLength(std::string_view text, std::size_t at) {
   return 0;
 }
 
-// False when the text is not UTF-8; `out` then holds part of it.
-bool appendQuoted(std::string& out, std::string_view text) {
+// False when the text is not UTF-8 and `replaceInvalid` is not set; `out` then holds part of
+// it. With `replaceInvalid`, each byte that starts no well-formed sequence is written as U+FFFD.
+bool appendQuoted(std::string& out, std::string_view text, bool replaceInvalid = false) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   std::size_t plain = 0;  // start of the run not yet copied
@@ -54,7 +55,13 @@ bool appendQuoted(std::string& out, std::string_view text) {
     if (c >= 0x80) {
       const std::size_t length = sequenceLength(text, i);
       if (length == 0) {
-        return false;
+        if (!replaceInvalid) {
+          return false;
+        }
+        out.append(text.data() + plain, i - plain);
+        out += "\xEF\xBF\xBD";
+        plain = ++i;
+        continue;
       }
       i += length;
       continue;
@@ -183,6 +190,10 @@ void appendJsonString(std::string& out, std::string_view text) {
     out.resize(start);
     out += Json(std::string(text)).dump();
   }
+}
+
+void appendJsonStringReplacingInvalid(std::string& out, std::string_view text) {
+  appendQuoted(out, text, true);
 }
 
 JsonObjectText::JsonObjectText(std::size_t expectedLength) {

@@ -19,6 +19,11 @@ void appendCompactText(std::string& out, const Json& value);
 // that is not UTF-8 fails as dump() fails.
 void appendJsonString(std::string& out, std::string_view text);
 
+// The same for a text that may not be UTF-8: each byte that starts no well-formed sequence is
+// written as U+FFFD, the character a UTF-16 conversion shows for it, so that one bad byte in a
+// stored text never makes the JSON impossible to write.
+void appendJsonStringReplacingInvalid(std::string& out, std::string_view text);
+
 // The compact text of an object written key by key, in order, with the interface of
 // JsonObjectBuilder: the object itself is never built. Keys must be distinct.
 class JsonObjectText {

@@ -1,5 +1,9 @@
 #include "services/textlimits.h"
 
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
 #include "services/applocalizations.h"
 
 namespace qm::services {
@@ -35,6 +39,44 @@ bool isOverlongText(std::string_view utf8) {
     }
   }
   return false;
+}
+
+std::string fitTextBound(std::string text) {
+  if (!isOverlongText(text)) {
+    return text;
+  }
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!isContinuation(text[at]) && ++count > kMaxTextChars) {
+      text.resize(at);
+      break;
+    }
+  }
+  return text;
+}
+
+std::optional<std::string> firstOverlongJsonText(const model::Json& value, std::string_view field) {
+  // An explicit stack, filled back to front so that the first long text in document order is
+  // the one named, and no depth of nesting can exhaust the call stack.
+  std::vector<std::pair<const model::Json*, std::string_view>> pending{{&value, field}};
+  while (!pending.empty()) {
+    const auto [at, name] = pending.back();
+    pending.pop_back();
+    if (at->is_string()) {
+      if (isOverlongText(at->get_ref<const std::string&>())) {
+        return std::string(name);
+      }
+    } else if (at->is_object()) {
+      for (auto it = at->rbegin(); it != at->rend(); ++it) {
+        pending.emplace_back(&it.value(), it.key());
+      }
+    } else if (at->is_array()) {
+      for (auto it = at->rbegin(); it != at->rend(); ++it) {
+        pending.emplace_back(&*it, name);
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 std::string overlongTextMessage(const AppLocalizations& texts, std::string_view field) {

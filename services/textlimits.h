@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "model/jsonread.h"
 
 namespace qm::services {
 
@@ -19,6 +22,17 @@ std::size_t characterCount(std::string_view utf8);
 // Whether the UTF-8 text holds more than kMaxTextChars characters; decided by the size alone
 // where that suffices (a character takes one to four bytes), else counted up to the bound.
 bool isOverlongText(std::string_view utf8);
+
+// The text cut after its first kMaxTextChars characters (never inside one); a text within the
+// bound is kept whole. What the program stores where it makes a text longer than any it takes
+// in, such as a copy's "Clone - " before a text already at the bound: every text it stores must
+// pass its own import again.
+std::string fitTextBound(std::string text);
+
+// The name of the first text in the JSON value, in document order, that holds more than
+// kMaxTextChars characters, or none when all fit. A text is named by the key it stands under (an
+// array's items by the array's key), one at the top by `field`.
+std::optional<std::string> firstOverlongJsonText(const model::Json& value, std::string_view field);
 
 // Why a text value was refused, naming its field: "\"desc\" is longer than 100,000 characters",
 // "“desc”超过 100,000 个字符".

@@ -248,6 +248,28 @@ TEST(ParseInferAnswerBody, RefusesNestingDeeperThanSixtyFourLevelsBeforeTheParse
   }
 }
 
+TEST(ParseInferAnswerBody, ATextPastTheLengthBoundIsMalformed) {
+  // Such texts become stored tasks and plans, which must pass the program's own import again.
+  const std::string within(100'000, 'c');
+  EXPECT_EQ(
+      parseInferAnswerBody(R"([{"date":"d","plan_states":[],"tables":{"x":")" + within + "\"}}]")
+          .size(),
+      1U);
+  const std::string past = within + "字";
+  for (const auto& [body, name] :
+       {std::pair{R"([{"date":"d","plan_states":[],"tables":{"x":")" + past + "\"}}]", "x"},
+        std::pair{R"([{"date":"d","plan_states":[{"status":4,"content":")" + past + "\"}]}]",
+                  "content"}}) {
+    try {
+      parseInferAnswerBody(body);
+      ADD_FAILURE() << name;
+    } catch (const model::FormatException& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("The inference answer's \"") + name +
+                                           "\" is longer than 100,000 characters");
+    }
+  }
+}
+
 TEST(ParseInferAnswerBody, ReadsManyShallowValuesInOnePass) {
   // 600 KB of empty objects: the depth check once rescanned the list at each of them.
   std::string wide = "[";

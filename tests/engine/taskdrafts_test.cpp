@@ -6,6 +6,7 @@
 
 #include "model/datefunctions.h"
 #include "model/timezones.h"
+#include "services/textlimits.h"
 
 namespace qm::engine {
 namespace {
@@ -98,6 +99,27 @@ TEST(BuildTaskFromPlan, RendersTemplatesAndResolvesTimesInThePlansZone) {
   EXPECT_EQ(inDefault->timezone, std::nullopt);
   EXPECT_EQ(inDefault->content, "Walk at {{sunset}} ({{lunar}}) {{x}}");
   EXPECT_FALSE(inDefault->startTime);
+}
+
+TEST(BuildTaskFromPlan, AStoredTextNeverGrowsPastTheLengthBound) {
+  // Each placeholder of five characters becomes ten; the service's own text may be any length.
+  const Json tables{{"d", "2026-03-14"}};
+  std::string desc;
+  for (std::size_t i = 0; i < services::kMaxTextChars / 5; ++i) {
+    desc += "{{d}}";
+  }
+  const DateTime date = DateTime::local(2026, 3, 14);
+  const auto rendered = buildTaskFromPlan(planOf(desc.c_str()), date,
+                                          stateOf(PlanStatus::shouldOutput), &tables, std::nullopt);
+  ASSERT_TRUE(rendered);
+  EXPECT_EQ(rendered->content.size(), services::kMaxTextChars);
+  EXPECT_TRUE(rendered->content.starts_with("2026-03-142026-03-14"));
+  const auto failed = buildTaskFromPlan(
+      planOf("p"), date,
+      stateOf(PlanStatus::catchException, std::string(services::kMaxTextChars + 9, 'e')), nullptr,
+      std::nullopt);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->content, std::string(services::kMaxTextChars, 'e'));
 }
 
 TEST(SortDraftsByTime, KeepsUntimedDraftsBehindTheirTimedDraft) {

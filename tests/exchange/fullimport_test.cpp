@@ -114,8 +114,8 @@ TEST(FullImport, DefaultsFillWhatAHandMadeRowLeavesOut) {
 }
 
 TEST(FullImport, RowsWithoutAnIdOfTheirOwnAreNewRowsEveryTime) {
-  // "" and "null" are no id, as for every link: such a row is stored under a new id, never
-  // under the all-zero one that stands for "no link".
+  // "" and "null" are no id, as for every link: such a row is stored under a new id. The
+  // all-zero id is written out for a row stored under it, so it is that row's id.
   test::TaskDatabase fixture;
   Json blank = category("blank");
   blank["uuid"] = "";
@@ -125,10 +125,13 @@ TEST(FullImport, RowsWithoutAnIdOfTheirOwnAreNewRowsEveryTime) {
   const Json document{{"planCategories", {category("no uuid"), blank, nullText, zero}}};
   ASSERT_EQ(importJson(fixture.db, document), "success");
   ASSERT_EQ(importJson(fixture.db, document), "success");
-  EXPECT_EQ(fixture.count("plan_categories"), 8);
+  EXPECT_EQ(fixture.count("plan_categories"), 7);
   EXPECT_EQ(fixture.db.queryScalar<std::int64_t>(
                 "SELECT count(DISTINCT uuid) FROM plan_categories WHERE uuid != zeroblob(16)"),
-            8);
+            6);
+  EXPECT_EQ(fixture.db.queryScalar<std::string>(
+                "SELECT name FROM plan_categories WHERE uuid = zeroblob(16)"),
+            "zero");
 }
 
 TEST(FullImport, ARowWithAStoredIdOverwritesItAndKeepsColumnsItDoesNotGive) {
@@ -187,14 +190,18 @@ TEST(FullImport, AnOrderRowMergesWithTheStoredRowOfItsItem) {
 
 TEST(FullImport, AnOrderRowOfNoItemIsSkipped) {
   test::TaskDatabase fixture;
-  const std::vector<Json> entities{Json(5), Json(""), Json("null"), Json(nullptr),
-                                   Json(UuidBytes::zero().toJson())};
+  const std::vector<Json> entities{Json(5), Json(""), Json("null"), Json(nullptr)};
   Json orders = Json::array();
   for (const Json& entity : entities) {
     orders.push_back({{"entity_type", "task"}, {"entity_uuid", entity}, {"seq", 1}});
   }
   ASSERT_EQ(importJson(fixture.db, {{"globalOrders", orders}}), "success");
   EXPECT_EQ(fixture.count("global_orders"), 0);
+  // The all-zero id names the item stored under it.
+  orders = Json::array(
+      {{{"entity_type", "task"}, {"entity_uuid", UuidBytes::zero().toJson()}, {"seq", 1}}});
+  ASSERT_EQ(importJson(fixture.db, {{"globalOrders", orders}}), "success");
+  EXPECT_EQ(fixture.count("global_orders"), 1);
 }
 
 TEST(FullImport, AnImportedTaskWithoutAnOrderRowGetsOneUnderItsSeq) {
@@ -344,51 +351,6 @@ std::vector<BadDocument> badDocuments() {
       {"a wrong kind where a default exists",
        oneRow("independentTasks", taskWith("deleted", "no")).dump(),
        failed + "independentTasks[0]: \"deleted\" must be true, false or null, got text"},
-      {"a plan definition that is not JSON",
-       oneRow("planInfos",
-              [] {
-                Json row = plan("p");
-                row["json"] = "{\"desc\":";
-                return row;
-              }())
-           .dump(),
-       failed + "planInfos[0]: \"json\": ..."},
-      {"a plan definition that is no object",
-       oneRow("planInfos",
-              [] {
-                Json row = plan("p");
-                row["json"] = "[1]";
-                return row;
-              }())
-           .dump(),
-       failed + "planInfos[0]: \"json\": a plan definition must be a JSON object, got list"},
-      {"a plan definition of the wrong shape",
-       oneRow("planInfos",
-              [] {
-                Json row = plan("p");
-                row["json"] = "{\"desc\":\"d\",\"trigger\":5}";
-                return row;
-              }())
-           .dump(),
-       failed + "planInfos[0]: \"json\": ..."},
-      {"an unknown assignee",
-       oneRow("independentTasks", taskWith("assign", "{\"to\":\"alien\"}")).dump(),
-       failed + "independentTasks[0]: \"assign\": ..."},
-      {"a style of the wrong shape",
-       oneRow("independentTasks", taskWith("style", "{\"reminder\":\"yes\"}")).dump(),
-       failed + "independentTasks[0]: \"style\": ..."},
-      {"an unknown time type",
-       oneRow("independentTasks", taskWith("time_type", "sometimes")).dump(),
-       failed + "independentTasks[0]: \"time_type\" must be \"absolute\" or \"floating\", got "
-                "\"sometimes\""},
-      {"a date that is no date",
-       oneRow("independentTasks", taskWith("local_date", "2025-13-01")).dump(),
-       failed + "independentTasks[0]: \"local_date\" must be a date (year-month-day), got "
-                "\"2025-13-01\""},
-      {"a time that is no time", oneRow("independentTasks", taskWith("local_time", "noon")).dump(),
-       failed + "independentTasks[0]: \"local_time\" must be a time of day, got \"noon\""},
-      {"a day record without its date", oneRow("eventsInDay", day("yesterday", true)).dump(),
-       failed + "eventsInDay[0]: \"date\" must be a date (year-month-day), got \"yesterday\""},
       {"a bad order row after everything else",
        oneRow("globalOrders", {{"entity_uuid", fixedUuid(1).toJson()}}).dump(),
        failed + "globalOrders[0]: \"seq\" must be an integer, got nothing"},
@@ -405,6 +367,22 @@ std::vector<BadDocument> badDocuments() {
   cases.push_back({"an overlong description inside a plan's definition",
                    oneRow("planInfos", plan(overlong)).dump(),
                    failed + "planInfos[0]: \"desc\"" + tooLong});
+  cases.push_back({"one overlong tag among the joined tags",
+                   oneRow("independentTasks", taskWith("tags_joined", "short," + overlong)).dump(),
+                   failed + "independentTasks[0]: \"tag\"" + tooLong});
+  cases.push_back(
+      {"an overlong text inside an assignment",
+       oneRow("independentTasks", taskWith("assign", Json{{"url", overlong}}.dump())).dump(),
+       failed + "independentTasks[0]: \"url\"" + tooLong});
+  cases.push_back({"an overlong plan definition that cannot be read",
+                   oneRow("planInfos",
+                          [&] {
+                            Json row = plan("short");
+                            row["json"] = "{" + overlong;
+                            return row;
+                          }())
+                       .dump(),
+                   failed + "planInfos[0]: \"json\"" + tooLong});
   cases.push_back({"an overlong plan comment",
                    oneRow("planInfos",
                           [&] {
@@ -481,8 +459,14 @@ TEST(FullImport, TextsOfExactlyTheBoundAreImported) {
   }
   Json longList = plan("x");
   longList["json"] = model::PlanModel::create(descriptions).toJsonString();
-  const Json document{{"independentTasks", {task(std::string(100'000, 'a')), task(chinese, 2)}},
-                      {"planInfos", {longList}}};
+  // The joined tags and an assignment's JSON text are longer than the bound; each text in them
+  // is within it.
+  Json tagged = task("tagged", 3);
+  tagged["tags_joined"] = std::string(100'000, 'x') + "," + std::string(100'000, 'y');
+  tagged["assign"] = Json{{"url", std::string(100'000, 'u')}}.dump();
+  const Json document{
+      {"independentTasks", {task(std::string(100'000, 'a')), task(chinese, 2), tagged}},
+      {"planInfos", {longList}}};
   EXPECT_EQ(importJson(fixture.db, document), "success");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "services/applocalizations.h"
@@ -37,6 +38,38 @@ TEST(TextLimits, TheBoundCountsCharactersNotBytes) {
     EXPECT_EQ(isOverlongText(c.text), c.overlong) << c.what;
   }
   EXPECT_EQ(characterCount("a字😀"), 3U);
+}
+
+TEST(TextLimits, AFittedTextKeepsItsFirstCharactersUpToTheBound) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string fitted;
+  };
+  const Case cases[] = {
+      {"short", "Clone - a", "Clone - a"},
+      {"exactly the bound", std::string(kMaxTextChars, 'a'), std::string(kMaxTextChars, 'a')},
+      {"past the bound in ASCII", std::string(kMaxTextChars + 8, 'a'),
+       std::string(kMaxTextChars, 'a')},
+      // Cut between characters, never inside one.
+      {"past in three-byte characters", "a" + repeated("字", kMaxTextChars),
+       "a" + repeated("字", kMaxTextChars - 1)},
+      {"past in four-byte characters", repeated("😀", kMaxTextChars + 1),
+       repeated("😀", kMaxTextChars)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(fitTextBound(c.text) == c.fitted) << c.what;
+  }
+}
+
+TEST(TextLimits, TheFirstOverlongJsonTextIsNamedByItsKey) {
+  const std::string past(kMaxTextChars + 1, 'x');
+  const model::Json value = model::Json::parse(R"({"desc":["short",")" + past +
+                                               R"("],"comment":")" + past + R"(","n":1})");
+  EXPECT_EQ(firstOverlongJsonText(value, "json"), "desc");
+  EXPECT_EQ(firstOverlongJsonText(model::Json(past), "content"), "content");
+  EXPECT_EQ(firstOverlongJsonText(model::Json::parse(R"({"a":["b",{"c":"d"}]})"), "json"),
+            std::nullopt);
 }
 
 TEST(TextLimits, TheMessageNamesTheFieldInEitherLanguage) {
