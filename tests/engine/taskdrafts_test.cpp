@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/attime.h"
 #include "model/datefunctions.h"
 #include "model/timezones.h"
+#include "tests/support/clocktexts.h"
 
 namespace qm::engine {
 namespace {
@@ -98,6 +100,25 @@ TEST(BuildTaskFromPlan, RendersTemplatesAndResolvesTimesInThePlansZone) {
   EXPECT_EQ(inDefault->timezone, std::nullopt);
   EXPECT_EQ(inDefault->content, "Walk at {{sunset}} ({{lunar}}) {{x}}");
   EXPECT_FALSE(inDefault->startTime);
+}
+
+TEST(BuildTaskFromPlan, AClockTextThatIsNoClockTimeGivesNoStartRatherThanTheNextDay) {
+  // An outside service may fire a plan the built-in one would have failed.
+  const DateTime date = DateTime::local(2026, 3, 14);
+  for (const test::ClockTextCase& c : test::clockTextCases()) {
+    const auto draft =
+        buildTaskFromPlan(planOf("Tea", c.text), date, stateOf(PlanStatus::shouldOutput),
+                          &defaultTimeWordTable(), std::nullopt);
+    ASSERT_TRUE(draft) << c.name;
+    if (c.kind == test::ClockTextCase::Kind::refused) {
+      EXPECT_FALSE(draft->startTime) << c.name;
+    } else {
+      ASSERT_TRUE(draft->startTime) << c.name;
+      EXPECT_EQ(dateKey(*draft->startTime) + " " + formatHms(*draft->startTime),
+                "2026-03-14 " + c.at)
+          << c.name;
+    }
+  }
 }
 
 TEST(SortDraftsByTime, KeepsUntimedDraftsBehindTheirTimedDraft) {
