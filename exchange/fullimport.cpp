@@ -21,6 +21,7 @@
 #include "exchange/importedtext.h"
 #include "exchange/textbounds.h"
 #include "model/base64.h"
+#include "model/clocktime.h"
 #include "model/datefunctions.h"
 #include "model/enums.h"
 #include "model/errors.h"
@@ -200,8 +201,9 @@ void checkDate(std::string_view key, const std::optional<std::string>& text) {
 }
 
 void checkClockTime(std::string_view key, const std::optional<std::string>& text) {
-  if (text && !text->empty() && !model::parseClockTime(*text)) {
-    throw ImportError("\"" + std::string(key) + "\" must be a time of day, got \"" + *text + "\"");
+  if (text && !text->empty() && !model::readClockTime(*text)) {
+    throw ImportError("\"" + std::string(key) +
+                      "\": " + model::refusedClockTimeMessage(*text).english);
   }
 }
 

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "data/appdatabase.h"
+#include "data/recordreaders.h"
 #include "exchange/fullexport.h"
 #include "exchange/importedtext.h"
+#include "model/datefunctions.h"
 #include "model/planmodel.h"
 #include "services/applocalizations.h"
+#include "tests/support/clocktexts.h"
 #include "tests/support/data/taskdatabase.h"
 #include "tests/support/engine/taskfixtures.h"
 #include "tests/support/exchange/exchangefixture.h"
@@ -386,7 +389,7 @@ std::vector<BadDocument> badDocuments() {
        failed + "independentTasks[0]: \"local_date\" must be a date (year-month-day), got "
                 "\"2025-13-01\""},
       {"a time that is no time", oneRow("independentTasks", taskWith("local_time", "noon")).dump(),
-       failed + "independentTasks[0]: \"local_time\" must be a time of day, got \"noon\""},
+       failed + "independentTasks[0]: \"local_time\": " + test::refusedClockTextEnglish("noon")},
       {"a day record without its date", oneRow("eventsInDay", day("yesterday", true)).dump(),
        failed + "eventsInDay[0]: \"date\" must be a date (year-month-day), got \"yesterday\""},
       {"a bad order row after everything else",
@@ -467,6 +470,38 @@ TEST(FullImport, ABadDocumentIsRefusedWithItsMessageAndChangesNothing) {
     EXPECT_EQ(exportOf(fixture.db), before) << c.name;
   }
 }
+
+class FullImportOfClockTexts : public testing::TestWithParam<test::ClockTextCase> {};
+
+TEST_P(FullImportOfClockTexts, ATasksLocalTimeIsAClockTimeOrTheImportIsRefused) {
+  const test::ClockTextCase& c = GetParam();
+  test::TaskDatabase fixture;
+  Json row = taskWith("local_date", "2025-03-14");
+  row["local_time"] = c.text;
+  const Json document{{"independentTasks", {row}}};
+  if (c.kind != test::ClockTextCase::Kind::clock) {
+    // A time word is no clock time either: a task row holds the time itself.
+    const std::string reason =
+        "independentTasks[0]: \"local_time\": " + test::refusedClockTextEnglish(c.text);
+    EXPECT_EQ(importJson(fixture.db, document), "Import failed: " + reason);
+    EXPECT_EQ(fullImportFromText(fixture.db, services::lookupAppLocalizations("zh"),
+                                 document.dump(), nullptr),
+              "导入失败: " + reason);
+    EXPECT_EQ(fixture.count("independent_tasks"), 0);
+    return;
+  }
+  ASSERT_EQ(importJson(fixture.db, document), "success");
+  const auto stored =
+      fixture.db.select(fixture.db.independentTasks(), "SELECT * FROM independent_tasks");
+  ASSERT_EQ(stored.size(), 1U);
+  const model::Task task = data::taskFromRow(stored[0]);
+  ASSERT_TRUE(task.startTime && task.date);
+  EXPECT_EQ(model::formatHms(*task.startTime), c.at);
+  EXPECT_EQ(model::dateKey(*task.date), "2025-03-14");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullImportOfClockTexts, testing::ValuesIn(test::clockTextCases()),
+                         [](const auto& testCase) { return testCase.param.name; });
 
 TEST(FullImport, TextsOfExactlyTheBoundAreImported) {
   test::TaskDatabase fixture;
