@@ -32,7 +32,8 @@ std::optional<std::string> atOfClock(const std::optional<model::DateTime>& time)
 std::optional<std::string> atOfWord(const std::optional<std::string>& word);
 
 // The clock time an "at" text names, read without a date, named times or zone; none for a
-// time word ("sunset", "once", "dawn+30m") and for no text.
+// time word ("sunset", "once", "dawn+30m"), for a clock text that is no clock time ("24:00")
+// and for no text.
 std::optional<model::DateTime> clockOfAt(const std::optional<std::string>& at);
 
 }  // namespace qm::engine

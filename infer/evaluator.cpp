@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "model/clocktime.h"
 #include "model/planvalidation.h"
 
 namespace qm::infer {
@@ -81,6 +82,14 @@ void Evaluator::compile(std::size_t index, const std::vector<InferPlan>& plans,
   };
 
   std::string problems;
+  // The engine places the plan's task by its "at"; a clock time there that is no clock time
+  // would give a task at a time nobody wrote, or none, without a word. Said here instead, in
+  // the task the failed plan gives, with the message plan validation gives.
+  if (source.at) {
+    if (const auto problem = model::clockTimeProblem(*source.at)) {
+      problems = "at: " + problem->english;
+    }
+  }
   for (std::size_t i = 0; i < source.trigger.size(); ++i) {
     const model::TriggerModel& trigger = source.trigger[i];
     for (const std::string& message : model::validateTrigger(trigger)) {

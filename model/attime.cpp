@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "model/clocktime.h"
 #include "model/datefunctions.h"
 #include "model/duration.h"
 #include "model/errors.h"
@@ -69,11 +70,11 @@ const Json& defaultTimeWordTable() {
 
 std::optional<DateTime> timeOnDate(const DateTime& date, std::string_view clockText,
                                    std::optional<std::string_view> zone) {
-  const auto clock = parseClockTime(clockText);
+  const auto clock = readClockTime(clockText);
   if (!clock) {
     return std::nullopt;
   }
-  return onDate(date, clock->hour(), clock->minute(), clock->second(), zone);
+  return onDate(date, clock->hour, clock->minute, clock->second, zone);
 }
 
 std::optional<DateTime> resolveNamedTimeWithOffset(std::string_view at, const DateTime& date,

@@ -13,8 +13,9 @@ namespace qm::model {
 // dialog): dawn, sunrise, sunset and dusk, and the same four for "tomorrow_", as "HH:MM".
 const Json& defaultTimeWordTable();
 
-// A clock text ("H:M" or "H:M:S", read by parseClockTime) placed on the date's own year, month
-// and day; zoned in the zone when one is given (an empty name is none), else local.
+// A clock text ("H:M" or "H:M:S", read by readClockTime: out-of-range parts give none) placed
+// on the date's own year, month and day; zoned in the zone when one is given (an empty name is
+// none), else local.
 std::optional<DateTime> timeOnDate(const DateTime& date, std::string_view clockText,
                                    std::optional<std::string_view> zone);
 

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <limits>
-#include <stdexcept>
 #include <vector>
 
+#include "model/clocktime.h"
 #include "model/timezones.h"
 
 namespace qm::model {
@@ -119,22 +119,11 @@ std::optional<DateTime> parseClockTime(std::optional<std::string_view> text) {
   if (!text) {
     return std::nullopt;
   }
-  const auto parts = split(*text, ':');
-  if (parts.size() < 2) {
+  const std::optional<ClockTime> clock = readClockTime(*text);
+  if (!clock) {
     return std::nullopt;
   }
-  const auto hour = parseLenientInt(parts[0]);
-  const auto minute = parseLenientInt(parts[1]);
-  if (!hour || !minute) {
-    return std::nullopt;
-  }
-  const std::int64_t second = parts.size() >= 3 ? parseLenientInt(parts[2]).value_or(0) : 0;
-  try {
-    return DateTime::local(0, 1, 1, *hour, *minute, second);
-  } catch (const std::out_of_range&) {
-    // A clock text too large for any date-time reads as unreadable, never as a failure.
-    return std::nullopt;
-  }
+  return DateTime::local(0, 1, 1, clock->hour, clock->minute, clock->second);
 }
 
 std::string formatHms(const DateTime& value) {

@@ -22,8 +22,8 @@ std::string dateKey(const DateTime& value);
 // the current local time. Gives a local date-time, or none for anything else.
 std::optional<DateTime> parsePartialDate(std::optional<std::string_view> text);
 
-// "H:M" or "H:M:S" (further parts ignored; an unreadable second counts as 0) as a local time on
-// year 0, 1 January. Out-of-range values roll over: "12:60" is 13:00.
+// A clock text as readClockTime reads it, as a local time on year 0, 1 January; none for what
+// that reader refuses ("12:60" is none, never 13:00).
 std::optional<DateTime> parseClockTime(std::optional<std::string_view> text);
 
 std::string formatHms(const DateTime& value);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/attime.h"
+#include "model/clocktime.h"
 #include "model/datefunctions.h"
 #include "model/planmodel.h"
 
@@ -141,22 +142,6 @@ void checkOptionalText(const std::optional<std::string>& value, std::string_view
 
 bool isPartialDate(std::string_view value) {
   return parsePartialDate(value).has_value();
-}
-
-// A clock text (what parseClockTime reads) whose hour or minute lies off the clock face. The
-// reader rolls such values over, which would turn a typo like 25:99 into a time nobody wrote.
-bool isClockTextOutOfRange(std::string_view value) {
-  const std::size_t colon = value.find(':');
-  if (colon == std::string_view::npos) {
-    return false;
-  }
-  const std::string_view rest = value.substr(colon + 1);
-  const auto hour = parseLenientInt(value.substr(0, colon));
-  const auto minute = parseLenientInt(rest.substr(0, rest.find(':')));
-  if (!hour || !minute) {
-    return false;
-  }
-  return !inRange(hour, 0, 23) || !inRange(minute, 0, 59);
 }
 
 }  // namespace
@@ -320,10 +305,13 @@ std::vector<std::string> PlanModel::validate() const {
   if (maxCount && *maxCount < 1) {
     messages.emplace_back("maxCount must be a positive number");
   }
-  if (at && at->rfind("after_", 0) != 0 && at->rfind("before_", 0) != 0 &&
-      (isClockTextOutOfRange(*at) ||
-       !resolveAtTime(emptyDate(), at, &defaultTimeWordTable(), std::nullopt))) {
-    messages.emplace_back("at must be a valid time value or start with \"after_\" / \"before_\"");
+  if (at && at->rfind("after_", 0) != 0 && at->rfind("before_", 0) != 0) {
+    // A text meant as a clock time says what a clock time is, as everywhere one is refused.
+    if (const std::optional<ClockTimeMessage> problem = clockTimeProblem(*at)) {
+      messages.push_back("at: " + problem->english);
+    } else if (!resolveAtTime(emptyDate(), at, &defaultTimeWordTable(), std::nullopt)) {
+      messages.emplace_back("at must be a valid time value or start with \"after_\" / \"before_\"");
+    }
   }
   for (std::size_t i = 0; i < trigger.size(); ++i) {
     for (const std::string& message : validateTrigger(trigger[i])) {

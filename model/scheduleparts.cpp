@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "model/clocktime.h"
 #include "model/logger.h"
 #include "model/partialdatetime.h"
 #include "model/timezones.h"
@@ -15,6 +16,18 @@ ScheduleParts partsOf(const PartialDateTime& value, std::optional<std::string> t
       .date = value.date(), .startTime = value.time(), .timezone = std::move(timezone)};
 }
 
+// The date and time texts. The program writes local_time with formatHms; anything else came
+// from outside and reads as no start time, never as a time rolled over from one nobody wrote.
+PartialDateTime fromTexts(std::optional<std::string_view> localDate,
+                          std::optional<std::string_view> localTime,
+                          std::optional<std::string> timezone) {
+  if (localTime && !localTime->empty() && !readClockTime(*localTime)) {
+    logWarning("Task schedule has an unreadable local_time (" +
+               refusedClockTimeMessage(*localTime).english + "); reading it as no start time");
+  }
+  return PartialDateTime::parse(localDate, localTime, std::move(timezone));
+}
+
 }  // namespace
 
 ScheduleParts readScheduleParts(std::string_view timeType, std::optional<std::string> timezone,
@@ -26,7 +39,7 @@ ScheduleParts readScheduleParts(std::string_view timeType, std::optional<std::st
   if (timezone && tryFindZone(*timezone) == nullptr) {
     logWarning("Task schedule names an unknown time zone \"" + *timezone +
                "\"; reading it as floating");
-    return partsOf(PartialDateTime::parse(localDate, localTime, std::nullopt), std::nullopt);
+    return partsOf(fromTexts(localDate, localTime, std::nullopt), std::nullopt);
   }
   if (timeType == "absolute" && timezone) {
     if (startAtUtc != 0) {
@@ -38,11 +51,11 @@ ScheduleParts readScheduleParts(std::string_view timeType, std::optional<std::st
                    "); reading its date and time texts");
       }
     }
-    return partsOf(PartialDateTime::parse(localDate, localTime, timezone), timezone);
+    return partsOf(fromTexts(localDate, localTime, timezone), timezone);
   }
   // A floating row keeps its zone text (none for every floating row the program writes), but
   // its fields are read in local time.
-  return partsOf(PartialDateTime::parse(localDate, localTime, std::nullopt), timezone);
+  return partsOf(fromTexts(localDate, localTime, std::nullopt), timezone);
 }
 
 }  // namespace qm::model

@@ -26,7 +26,8 @@ struct ScheduleParts {
 // instant takes its fields from the instant in that zone; any other absolute row from its date
 // and time texts in its zone; a "floating" row from its texts in local time. A zone that the zone
 // database does not know cannot place the instant: the row is read as floating, without zone,
-// and a warning is logged, so one bad row never breaks a list.
+// and a warning is logged, so one bad row never breaks a list. A local_time that is no clock
+// time (readClockTime) is read as no start time, with a warning.
 ScheduleParts readScheduleParts(std::string_view timeType, std::optional<std::string> timezone,
                                 std::int64_t startAtUtc, std::optional<std::string_view> localDate,
                                 std::optional<std::string_view> localTime);

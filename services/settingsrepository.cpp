@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "model/clocktime.h"
 #include "model/datefunctions.h"
 #include "model/enums.h"
 #include "model/errors.h"
@@ -149,7 +150,7 @@ struct Reader {
     if (const auto text = store.getString(row.key)) {
       auto time = model::parseClockTime(*text);
       if (!time) {
-        throw UnusableSetting("\"" + *text + "\" is not a clock time");
+        throw UnusableSetting(model::refusedClockTimeMessage(*text).english);
       }
       settings.*field = std::move(time);
     }

@@ -4,12 +4,14 @@
 #include <QToolButton>
 #include <utility>
 
+#include "model/clocktime.h"
 #include "model/datefunctions.h"
 #include "model/settingsmodel.h"
 #include "pages/common/pickabledates.h"
 #include "pages/common/pickerdialogs.h"
 #include "pages/common/qtext.h"
 #include "pages/common/timeworddialog.h"
+#include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
@@ -66,6 +68,14 @@ model::DateTime StartTimeField::now() const {
 void StartTimeField::refresh() {
   const auto& texts = m_context.texts;
   const QString selectTime = qs(texts.pick("选择时间", "Select time"));
+  // A word that is meant as a clock time but is none ("24:00" kept from an older import) shows
+  // why, instead of a time it would roll over to.
+  const std::optional<model::ClockTimeMessage> problem =
+      std::holds_alternative<WordTimeArgs>(m_args)
+          ? model::clockTimeProblem(std::get<WordTimeArgs>(m_args).timeWord)
+          : std::nullopt;
+  setStyleRole(subtitleLabel(), problem ? "error" : "muted");
+  setSubtitleLines(problem ? 3 : 1);
   std::visit(Overloaded{[&](const ClockTimeArgs& clock) {
                           setSubtitle(clock.selectedTime ? qs(model::formatHms(*clock.selectedTime))
                                                          : selectTime);
@@ -75,7 +85,8 @@ void StartTimeField::refresh() {
                           m_end->setToolTip(qs(texts.clear()));
                         },
                         [&](const WordTimeArgs& word) {
-                          setSubtitle(qs(word.timeWord));
+                          setSubtitle(problem ? qs(texts.pick(problem->chinese, problem->english))
+                                              : qs(word.timeWord));
                           m_end->setVisible(true);
                           m_end->setText(iconGlyph(Icon::clear));
                           m_end->setObjectName(QStringLiteral("startTimeClear"));

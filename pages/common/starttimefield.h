@@ -28,6 +28,7 @@ struct ClockTimeArgs {
 };
 
 // The word form: a time word ("sunset", "dawn+30m") typed or chosen in the time-word dialog.
+// A word meant as a clock time that is none ("24:00") shows, in the error colour, why.
 struct WordTimeArgs {
   std::string timeWord;
   std::function<void(std::optional<std::string>)> onTimeWordSelected;

@@ -103,6 +103,10 @@ void TimeWordDialog::describe() {
       line = qs(m_texts.pick("此地今天没有这个时刻", "This does not happen here today"));
       role = "error";
       break;
+    case TimeWordPreview::Kind::notAClockTime:
+      line = qs(m_texts.pick(preview.problem->chinese, preview.problem->english));
+      role = "error";
+      break;
     case TimeWordPreview::Kind::invalid:
       line = qs(m_texts.pick("不是时间或时间词", "Not a time or a time word"));
       role = "error";

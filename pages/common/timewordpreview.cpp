@@ -78,7 +78,11 @@ TimeWordPreview previewTimeWord(std::string_view text, const model::SettingsMode
     return {};
   }
   if (startsWith(bare, "after_") || startsWith(bare, "before_")) {
-    return TimeWordPreview{TimeWordPreview::Kind::noClockTime, std::nullopt};
+    return TimeWordPreview{.kind = TimeWordPreview::Kind::noClockTime};
+  }
+  if (auto problem = model::clockTimeProblem(bare)) {
+    return TimeWordPreview{.kind = TimeWordPreview::Kind::notAClockTime,
+                           .problem = std::move(problem)};
   }
   const model::Json tables = tablesFor(settings, now);
   const std::optional<std::string_view> zone =
@@ -86,15 +90,15 @@ TimeWordPreview previewTimeWord(std::string_view text, const model::SettingsMode
           ? std::optional<std::string_view>(*settings.timezone)
           : std::nullopt;
   if (auto at = model::resolveAtTime(now, std::string(text), &tables, zone)) {
-    return TimeWordPreview{TimeWordPreview::Kind::time, std::move(at)};
+    return TimeWordPreview{.kind = TimeWordPreview::Kind::time, .at = std::move(at)};
   }
   // A word of the table that the day's table lacks: the sun does not rise or set there today.
   const std::string_view name = trimmed(bare.substr(0, bare.find_first_of("+-")));
   const std::string key(name);
   if (model::defaultTimeWordTable().contains(key) && !tables.contains(key)) {
-    return TimeWordPreview{TimeWordPreview::Kind::absentToday, std::nullopt};
+    return TimeWordPreview{.kind = TimeWordPreview::Kind::absentToday};
   }
-  return TimeWordPreview{TimeWordPreview::Kind::invalid, std::nullopt};
+  return TimeWordPreview{.kind = TimeWordPreview::Kind::invalid};
 }
 
 }  // namespace qm::pages

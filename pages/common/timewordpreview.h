@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/clocktime.h"
 #include "model/datetime.h"
 
 namespace qm::model {
@@ -23,11 +24,14 @@ struct TimeWordPreview {
     noClockTime,
     // A time word that does not happen on that day at the place (the sun does not set).
     absentToday,
+    // Meant as a clock time ("24:00", "-0:30", "12:30:75") but not one: `problem` says why.
+    notAClockTime,
     // None of these forms.
     invalid,
   };
   Kind kind = Kind::empty;
-  std::optional<model::DateTime> at;
+  std::optional<model::DateTime> at{};
+  std::optional<model::ClockTimeMessage> problem{};
 };
 
 // Reads the text as the plan's start time on the day of `now`, through the model's own reader:

@@ -94,6 +94,12 @@ TEST(RowScheduleParts, ReadsEachKindOfStoredSchedule) {
       {"an unknown zone reads as floating", "absolute", "Mars/Olympus", kShanghaiSevenMs,
        "2025-03-01", "07:00:00", DateTime::local(2025, 3, 1, 7), DateTime::local(2025, 3, 1, 7),
        std::nullopt},
+      {"a time that is no clock time reads as none, never as the next day", "floating",
+       std::nullopt, 0, "2025-03-01", "24:00:00", DateTime::local(2025, 3, 1), std::nullopt,
+       std::nullopt},
+      {"a zoned row's time that is no clock time reads as none", "absolute", "Asia/Shanghai", 0,
+       "2025-03-01", "12:30:75", DateTime::zoned("Asia/Shanghai", 2025, 3, 1), std::nullopt,
+       "Asia/Shanghai"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +132,23 @@ TEST(RowScheduleParts, AnUnknownZoneIsWarnedAbout) {
   EXPECT_EQ(taskFromRow(row).timezone, std::nullopt);
   ASSERT_EQ(log.messages().size(), 1U);
   EXPECT_NE(log.messages()[0].find("Mars/Olympus"), std::string::npos);
+}
+
+TEST(RowScheduleParts, ATimeThatIsNoClockTimeIsWarnedAboutOnlyWhereItIsRead) {
+  WarningLog log;
+  IndependentTask row = taskRow();
+  row.localDate = "2025-03-01";
+  row.localTime = "-0:30";
+  EXPECT_EQ(taskFromRow(row).startTime, std::nullopt);
+  ASSERT_EQ(log.messages().size(), 1U);
+  EXPECT_NE(log.messages()[0].find("\"-0:30\" is not a clock time"), std::string::npos)
+      << log.messages()[0];
+  // An absolute row with an instant takes its time from the instant, not from the text.
+  row.timeType = "absolute";
+  row.timezone = "Asia/Shanghai";
+  row.startAtUtc = kShanghaiSevenMs;
+  EXPECT_EQ(taskFromRow(row).startTime, DateTime::local(2025, 3, 1, 7));
+  EXPECT_EQ(log.messages().size(), 1U);
 }
 
 // ---- Tasks ------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@
 #include "infer/lunarcalendar.h"
 #include "model/datefunctions.h"
 #include "model/logger.h"
+#include "tests/support/clocktexts.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/tempdir.h"
@@ -168,6 +170,37 @@ TEST_F(DayGenerationTest, AWeekOfDaysThroughTheBuiltInService) {
     EXPECT_TRUE(generator.isDayGenerated(day(d)));
   }
   EXPECT_TRUE(network.sent.empty());
+}
+
+TEST_F(DayGenerationTest, PlansAtClockTextsGiveTasksOnTheirDayOrTellWhyThereIsNoTime) {
+  const auto& cases = test::clockTextCases();
+  for (const test::ClockTextCase& c : cases) {
+    addPlan(plan(Json(c.name).dump(), R"({"pattern":"DateRP","every":"day"})",
+                 ",\"at\":" + Json(c.text).dump()));
+  }
+  await(generator.generateTasksOfDate(day(14, 9), settings));
+  std::map<std::string, std::optional<DateTime>> starts;
+  for (const TaskWrapper& item :
+       data::GlobalOrdersDao(db).loadTasksOfDate(day(14), settings.timezone)) {
+    starts[item.content()] = item.startTime();
+  }
+  EXPECT_EQ(starts.size(), cases.size());
+  for (const test::ClockTextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.kind == test::ClockTextCase::Kind::refused) {
+      // The plan's task says what is wrong, at no time, instead of a time the text rolls over to.
+      EXPECT_FALSE(starts.contains(c.name));
+      const auto failed =
+          starts.find("The plan cannot be evaluated: at: " + test::refusedClockTextEnglish(c.text));
+      ASSERT_NE(failed, starts.end());
+      EXPECT_EQ(failed->second, std::nullopt);
+    } else {
+      ASSERT_TRUE(starts.contains(c.name));
+      const std::optional<DateTime>& start = starts[c.name];
+      ASSERT_TRUE(start);
+      EXPECT_EQ(dateKey(*start) + " " + formatHms(*start), "2026-12-14 " + c.at);
+    }
+  }
 }
 
 TEST_F(DayGenerationTest, TheDayStartGatesUnforcedRunsAndADayIsNeverGeneratedTwice) {

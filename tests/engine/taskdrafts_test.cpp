@@ -4,9 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/attime.h"
 #include "model/datefunctions.h"
 #include "model/timezones.h"
 #include "services/textlimits.h"
+#include "tests/support/clocktexts.h"
 
 namespace qm::engine {
 namespace {
@@ -120,6 +122,25 @@ TEST(BuildTaskFromPlan, AStoredTextNeverGrowsPastTheLengthBound) {
       std::nullopt);
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->content, std::string(services::kMaxTextChars, 'e'));
+}
+
+TEST(BuildTaskFromPlan, AClockTextThatIsNoClockTimeGivesNoStartRatherThanTheNextDay) {
+  // An outside service may fire a plan the built-in one would have failed.
+  const DateTime date = DateTime::local(2026, 3, 14);
+  for (const test::ClockTextCase& c : test::clockTextCases()) {
+    const auto draft =
+        buildTaskFromPlan(planOf("Tea", c.text), date, stateOf(PlanStatus::shouldOutput),
+                          &defaultTimeWordTable(), std::nullopt);
+    ASSERT_TRUE(draft) << c.name;
+    if (c.kind == test::ClockTextCase::Kind::refused) {
+      EXPECT_FALSE(draft->startTime) << c.name;
+    } else {
+      ASSERT_TRUE(draft->startTime) << c.name;
+      EXPECT_EQ(dateKey(*draft->startTime) + " " + formatHms(*draft->startTime),
+                "2026-03-14 " + c.at)
+          << c.name;
+    }
+  }
 }
 
 TEST(SortDraftsByTime, KeepsUntimedDraftsBehindTheirTimedDraft) {

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "data/appdatabase.h"
+#include "data/recordreaders.h"
 #include "exchange/fullexport.h"
 #include "exchange/importedtext.h"
+#include "model/datefunctions.h"
 #include "model/planmodel.h"
 #include "services/applocalizations.h"
+#include "tests/support/clocktexts.h"
 #include "tests/support/data/taskdatabase.h"
 #include "tests/support/engine/taskfixtures.h"
 #include "tests/support/exchange/exchangefixture.h"
@@ -445,6 +448,37 @@ TEST(FullImport, ABadDocumentIsRefusedWithItsMessageAndChangesNothing) {
     EXPECT_EQ(exportOf(fixture.db), before) << c.name;
   }
 }
+
+class FullImportOfClockTexts : public testing::TestWithParam<test::ClockTextCase> {};
+
+TEST_P(FullImportOfClockTexts, ATasksLocalTimeIsStoredAsWrittenAndReadByTheOneClockReader) {
+  // A backup restores what the profile held, odd texts included (an older import took
+  // "12:59:99"); the program reads the stored text as every stored row: a clock time, or no
+  // start time, never a time that rolls over.
+  const test::ClockTextCase& c = GetParam();
+  test::TaskDatabase fixture;
+  Json row = taskWith("local_date", "2025-03-14");
+  row["local_time"] = c.text;
+  ASSERT_EQ(importJson(fixture.db, {{"independentTasks", {row}}}), "success");
+  EXPECT_EQ(fixture.db.queryScalar<std::string>("SELECT local_time FROM independent_tasks"),
+            c.text);
+  const auto stored =
+      fixture.db.select(fixture.db.independentTasks(), "SELECT * FROM independent_tasks");
+  ASSERT_EQ(stored.size(), 1U);
+  const model::Task task = data::taskFromRow(stored[0]);
+  ASSERT_TRUE(task.date);
+  EXPECT_EQ(model::dateKey(*task.date), "2025-03-14");
+  if (c.kind == test::ClockTextCase::Kind::clock) {
+    ASSERT_TRUE(task.startTime);
+    EXPECT_EQ(model::formatHms(*task.startTime), c.at);
+  } else {
+    // A time word is no clock time either: a task row holds the time itself.
+    EXPECT_FALSE(task.startTime);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullImportOfClockTexts, testing::ValuesIn(test::clockTextCases()),
+                         [](const auto& testCase) { return testCase.param.name; });
 
 TEST(FullImport, TextsOfExactlyTheBoundAreImported) {
   test::TaskDatabase fixture;

@@ -12,6 +12,7 @@
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "services/applocalizations.h"
+#include "tests/support/clocktexts.h"
 #include "tests/support/engine/daylistfixture.h"
 
 namespace qm::exchange {
@@ -112,6 +113,33 @@ TEST_F(PlanImportTest, OneInvalidPlanRefusesTheWholeListNamingIt) {
             "Import failed: Exception: Invalid plan \"second\": sleep must be a positive number");
   EXPECT_TRUE(stored().empty());
 }
+
+class PlanImportOfClockTexts : public PlanImportTest,
+                               public testing::WithParamInterface<test::ClockTextCase> {};
+
+TEST_P(PlanImportOfClockTexts, TakesTheTimesAsWrittenAndRefusesTheRestWithTheClockMessage) {
+  const test::ClockTextCase& c = GetParam();
+  Json timed = Json::parse(definition("timed"));
+  timed["at"] = c.text;
+  const std::string text = "[" + definition("first") + "," + timed.dump() + "]";
+  if (c.kind == test::ClockTextCase::Kind::refused) {
+    const std::string reason =
+        "Exception: Invalid plan \"timed\": at: " + test::refusedClockTextEnglish(c.text);
+    EXPECT_EQ(import(text), "Import failed: " + reason);
+    EXPECT_EQ(import(text, std::nullopt, zh()), "导入失败: " + reason);
+    EXPECT_TRUE(stored().empty());
+    return;
+  }
+  EXPECT_EQ(import(text), "success");
+  EXPECT_EQ(stored().size(), 2U);
+  for (const Plan& plan : plans().getPlans()) {
+    EXPECT_EQ(plan.model.at,
+              plan.behavior() == "timed" ? std::optional<std::string>(c.text) : std::nullopt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanImportOfClockTexts, testing::ValuesIn(test::clockTextCases()),
+                         [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(PlanImportTest, ThePlanLimitTakesOneMoreButRefusesTwoWhole) {
   fill(99);

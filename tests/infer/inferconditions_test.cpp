@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/infer/inferrequests.h"
+#include "tests/support/clocktexts.h"
 
 namespace qm::infer {
 namespace {
@@ -265,6 +266,36 @@ TEST(Failures, APlanWithAnUnreadableRuleGetsCatchExceptionWithTheReason) {
     EXPECT_EQ(day.planStates[1].content,
               "The plan cannot be evaluated: trigger[1]: \"Funday\" is not a valid date value");
     EXPECT_EQ(day.planStates[2].status, PlanStatus::shouldOutput);
+  }
+}
+
+TEST(Failures, AnAtMeantAsAClockTimeThatIsNoneFailsThePlanWithTheClockMessage) {
+  // One plan per text, side by side: a failed plan leaves the others as they are.
+  const auto& cases = test::clockTextCases();
+  Json plans = Json::array();
+  for (const test::ClockTextCase& c : cases) {
+    plans.push_back(plan(Json::array({dateRule({"day"})}), {{"at", c.text}}));
+  }
+  // A trigger's message follows the at's.
+  plans.push_back(plan(Json::array({dateRule({"Funday"})}), {{"at", "24:00"}}));
+  const auto days = fourDays(plans);
+  for (const auto& day : days) {
+    ASSERT_EQ(day.planStates.size(), cases.size() + 1);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const test::ClockTextCase& c = cases[i];
+      const PlanState& state = day.planStates[i];
+      if (c.kind == test::ClockTextCase::Kind::refused) {
+        EXPECT_EQ(state.status, PlanStatus::catchException) << c.name;
+        EXPECT_EQ(state.content,
+                  "The plan cannot be evaluated: at: " + test::refusedClockTextEnglish(c.text))
+            << c.name;
+      } else {
+        EXPECT_EQ(state.status, PlanStatus::shouldOutput) << c.name;
+      }
+    }
+    EXPECT_EQ(day.planStates.back().content,
+              "The plan cannot be evaluated: at: " + test::refusedClockTextEnglish("24:00") +
+                  "; trigger[1]: \"Funday\" is not a valid date value");
   }
 }
 

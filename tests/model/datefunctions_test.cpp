@@ -64,33 +64,32 @@ TEST(ParsePartialDate, ThirtiethOfFebruaryRollsOverWhenTheClockIsOnTheThirtieth)
   EXPECT_FALSE(parsePartialDate(std::nullopt));
 }
 
-TEST(ParseClockTime, ReadsHourMinuteAndOptionalSecondWithRollover) {
+TEST(ParseClockTime, ReadsHourMinuteAndOptionalSecondAndNeverRollsOver) {
   struct Case {
     const char* text;
-    std::optional<std::array<int, 4>> expected;  // day, hour, minute, second
+    std::optional<std::array<int, 3>> expected;  // hour, minute, second
   };
   const Case cases[] = {
-      {"8:5", std::array{1, 8, 5, 0}},
-      {"08:05:xx", std::array{1, 8, 5, 0}},
-      {"08:05:07", std::array{1, 8, 5, 7}},
-      {"08:05:07:99", std::array{1, 8, 5, 7}},
-      {"12:60:00", std::array{1, 13, 0, 0}},
-      {"25:00", std::array{2, 1, 0, 0}},
-      {" 7 : 30 ", std::array{1, 7, 30, 0}},
+      {"8:5", std::array{8, 5, 0}},
+      {"08:05:07", std::array{8, 5, 7}},
+      {" 7 : 30 ", std::array{7, 30, 0}},
+      {"08:05:xx", std::nullopt},
+      {"08:05:07:99", std::nullopt},
+      {"12:60:00", std::nullopt},
+      {"25:00", std::nullopt},
       {"8", std::nullopt},
       {"x:05", std::nullopt},
       {"", std::nullopt},
       {"99999999999999999:0", std::nullopt},
-      {"999999999999999999999:0", std::nullopt},
   };
   for (const Case& c : cases) {
     const auto parsed = parseClockTime(std::string_view(c.text));
     ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text;
     if (c.expected) {
-      EXPECT_EQ(parsed->year(), 0) << c.text;
-      EXPECT_EQ(
-          (std::array<int, 4>{parsed->day(), parsed->hour(), parsed->minute(), parsed->second()}),
-          *c.expected)
+      EXPECT_EQ(dateKey(*parsed), "0-01-01") << c.text;
+      EXPECT_TRUE(parsed->isLocal()) << c.text;
+      EXPECT_EQ((std::array<int, 3>{parsed->hour(), parsed->minute(), parsed->second()}),
+                *c.expected)
           << c.text;
     }
   }

@@ -7,6 +7,7 @@
 #include "model/errors.h"
 #include "model/planlistjson.h"
 #include "model/planmodel.h"
+#include "tests/support/clocktexts.h"
 #include "tests/support/deepjson.h"
 #include "tests/support/manualclock.h"
 
@@ -100,13 +101,14 @@ TEST(PlanValidation, PlanLevelChecksGiveTheirMessages) {
 }
 
 TEST(PlanValidation, AtTextsAreClockTimesNamesOffsetsOrPlacements) {
-  const char* valid[] = {
-      "after_anything", "before_x",     "once",        "7:5",     "0:00",    "23:59",   "sunset",
-      "tomorrow_dawn",  "sunset + 30m", "sunset+soon", "dusk-1h", "8:00:xx", " 9 : 05 "};
-  // Hour and minute must lie on the clock face; the reader alone would roll 25:99 over.
-  const char* invalid[] = {"Sunset",        "12",    "yesterday_dawn", "dawn+", "dawn+1h-2m",
-                           "sunset+1.2.3h", "",      "after",          "+30m",  "25:99",
-                           "24:00",         "12:60", "-1:30",          "12:-1", "99999999999:00"};
+  const char* valid[] = {"after_anything", "before_x",    "once",    "7:5",
+                         "0:00",           "23:59",       "sunset",  "tomorrow_dawn",
+                         "sunset + 30m",   "sunset+soon", "dusk-1h", " 9 : 05 "};
+  const char* invalid[] = {"Sunset",        "12", "yesterday_dawn", "dawn+", "dawn+1h-2m",
+                           "sunset+1.2.3h", "",   "after",          "+30m"};
+  // Meant as clock times: the message says what a clock time is.
+  const char* notClockTimes[] = {"25:99", "24:00",          "12:60",  "-1:30",
+                                 "12:-1", "99999999999:00", "8:00:xx"};
   for (const char* at : valid) {
     PlanModel model = PlanModel::create(Json("a"));
     model.at = at;
@@ -119,7 +121,32 @@ TEST(PlanValidation, AtTextsAreClockTimesNamesOffsetsOrPlacements) {
               Messages{"at must be a valid time value or start with \"after_\" / \"before_\""})
         << at;
   }
+  for (const char* at : notClockTimes) {
+    PlanModel model = PlanModel::create(Json("a"));
+    model.at = at;
+    EXPECT_EQ(model.validate(), Messages{"at: " + test::refusedClockTextEnglish(at)}) << at;
+  }
 }
+
+class PlanValidationOfClockTexts : public testing::TestWithParam<test::ClockTextCase> {};
+
+TEST_P(PlanValidationOfClockTexts, TakesTheTimesAndRefusesTheRestWithTheClockMessage) {
+  const test::ClockTextCase& c = GetParam();
+  PlanModel model = PlanModel::create(Json("a"));
+  model.at = c.text;
+  // The message comes once, before the messages of the triggers.
+  model.trigger = {TriggerModel::dateRP(std::nullopt)};
+  const std::string triggerMessage = "trigger[1]: either \"every\" or \"on\" must be specified";
+  const Messages expected =
+      c.kind == test::ClockTextCase::Kind::refused
+          ? Messages{"at: " + test::refusedClockTextEnglish(c.text), triggerMessage}
+          : Messages{triggerMessage};
+  EXPECT_EQ(model.validate(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanValidationOfClockTexts,
+                         testing::ValuesIn(test::clockTextCases()),
+                         [](const auto& testCase) { return testCase.param.name; });
 
 TEST(TriggerValidation, EachKindGivesItsMessagesInOrder) {
   struct Case {

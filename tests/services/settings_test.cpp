@@ -252,6 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"SeparatorAsInt", "settings_separator", std::int64_t{0}},
         BadValueCase{"DayStartWithOnePart", "settings_day_start_time", std::string("7")},
         BadValueCase{"DayStartWithATextMinute", "settings_day_start_time", std::string("7:x")},
+        BadValueCase{"DayStartAtHour24", "settings_day_start_time", std::string("24:00")},
+        BadValueCase{"DayStartWithASign", "settings_day_start_time", std::string("-0:30")},
         BadValueCase{"DayStartAsInt", "settings_day_start_time", std::int64_t{6}}),
     [](const ::testing::TestParamInfo<BadValueCase>& param) {
       return std::string(param.param.name);

@@ -231,6 +231,11 @@ SectionPage sectionPage(Stage& stage) {
       pages::WordTimeArgs{.timeWord = "sunset+30m",
                           .onTimeWordSelected = [](std::optional<std::string>) {}});
   rows->addWidget(shown.planStart);
+  // A kept "at" that is no clock time says why.
+  rows->addWidget(new pages::StartTimeField(
+      stage.context, container,
+      pages::WordTimeArgs{.timeWord = "24:00",
+                          .onTimeWordSelected = [](std::optional<std::string>) {}}));
   rows->addWidget(new pages::StartTimeField(
       stage.context, container,
       pages::OpenTimeArgs{.onTimeSelected = [](std::optional<model::DateTime>) {},

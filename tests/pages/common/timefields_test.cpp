@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "infer/civildate.h"
@@ -26,6 +27,7 @@
 #include "pages/common/typography.h"
 #include "pages/common/wheelpicker.h"
 #include "tests/pages/common/sectionfixture.h"
+#include "tests/support/clocktexts.h"
 #include "tests/support/manualclock.h"
 
 namespace qm::pages {
@@ -375,6 +377,44 @@ INSTANTIATE_TEST_SUITE_P(
         PreviewCase{"AnUnknownWord", "teatime", TimeWordPreview::Kind::invalid, ""},
         PreviewCase{"Blank", "  ", TimeWordPreview::Kind::empty, ""}),
     [](const auto& testCase) { return testCase.param.name; });
+
+// A clock text typed into the dialog, in each language.
+class ClockTextPreviews
+    : public ::testing::TestWithParam<std::tuple<test::ClockTextCase, std::string>> {
+ protected:
+  // Noon in Shanghai, the settings' zone.
+  test::ScopedManualClock clock{DateTime::utc(2024, 6, 1, 4, 0)};
+};
+
+TEST_P(ClockTextPreviews, SayWhenTheTextFallsTodayOrWhyItIsNoClockTime) {
+  const auto& [c, locale] = GetParam();
+  test::SectionFixture fixture{locale, settingsIn("Asia/Shanghai")};
+  TimeWordDialog::open(fixture.context(), settingsIn("Asia/Shanghai"),
+                       model::nowInZone("Asia/Shanghai"), "", [](auto) {});
+  auto* body = qobject_cast<TimeWordDialog*>(fixture.dialogs.last().content.data());
+  ASSERT_NE(body, nullptr);
+  QTest::keyClicks(body->field(), QString::fromStdString(c.text));
+  ASSERT_EQ(body->text(), QString::fromStdString(c.text));
+  const bool chinese = locale == "zh";
+  if (c.kind == test::ClockTextCase::Kind::refused) {
+    EXPECT_EQ(body->preview()->text().toStdString(), chinese
+                                                         ? test::refusedClockTextChinese(c.text)
+                                                         : test::refusedClockTextEnglish(c.text));
+    EXPECT_EQ(body->preview()->property("qmRole").toString(), QStringLiteral("error"));
+  } else {
+    EXPECT_EQ(body->preview()->text().toStdString(),
+              (chinese ? "今天 " : "Today ") + c.at.substr(0, 5));
+    EXPECT_EQ(body->preview()->property("qmRole").toString(), QStringLiteral("muted"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClockTextPreviews,
+                         ::testing::Combine(::testing::ValuesIn(test::clockTextCases()),
+                                            ::testing::Values("en", "zh")),
+                         [](const auto& testCase) {
+                           return std::get<0>(testCase.param).name + "_" +
+                                  std::get<1>(testCase.param);
+                         });
 
 TEST(TimeWordPreview, AtAPlaceTheWordsAreThatPlacesSunTimes) {
   test::ScopedManualClock clock{DateTime::utc(2024, 6, 1, 4, 0)};

@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -31,11 +32,13 @@
 #include "pages/common/relationshipsection.h"
 #include "pages/common/starttimefield.h"
 #include "pages/common/tageditor.h"
+#include "pages/common/timeworddialog.h"
 #include "pages/plans/descriptionlisteditor.h"
 #include "pages/plans/planediticons.h"
 #include "pages/plans/triggercard.h"
 #include "pages/plans/triggerdialog.h"
 #include "tests/pages/plans/planeditfixture.h"
+#include "tests/support/clocktexts.h"
 
 namespace qm::pages {
 namespace {
@@ -476,6 +479,65 @@ TEST_F(PlanEditPageTest, TheKeyboardOpensACardInEitherForm) {
   EXPECT_EQ(f.day.dialogs.records().size(), 2u);
   f.day.dialogs.answerOpen(Scripted::dismiss());
 }
+
+// A stored plan's "at" (as an older import may have left it), in each language.
+class PlanEditClockTexts
+    : public ::testing::TestWithParam<std::tuple<test::ClockTextCase, std::string>> {};
+
+TEST_P(PlanEditClockTexts, TheStartTimeRowShowsTheTimeTheWordOrWhyItIsNoClockTime) {
+  const auto& [c, locale] = GetParam();
+  PlanEditFixture f(locale);
+  const model::UuidBytes uuid = f.addPlan({{"at", c.text}});
+  auto page = f.open(uuid);
+  StartTimeField* row = page->startTimeField();
+  const bool chinese = locale == "zh";
+  switch (c.kind) {
+    case test::ClockTextCase::Kind::clock:
+      ASSERT_TRUE(std::holds_alternative<ClockTimeArgs>(row->args()));
+      EXPECT_EQ(row->subtitle(), QString::fromStdString(c.at));
+      break;
+    case test::ClockTextCase::Kind::timeWord:
+      ASSERT_TRUE(std::holds_alternative<WordTimeArgs>(row->args()));
+      EXPECT_EQ(row->subtitle(), QString::fromStdString(c.text));
+      break;
+    case test::ClockTextCase::Kind::refused: {
+      // Not the time it would roll over to: the text kept as a word, and why it is none.
+      ASSERT_TRUE(std::holds_alternative<WordTimeArgs>(row->args()));
+      const std::string message =
+          chinese ? test::refusedClockTextChinese(c.text) : test::refusedClockTextEnglish(c.text);
+      EXPECT_EQ(row->subtitle(), QString::fromStdString(message));
+      EXPECT_EQ(row->subtitleLabel()->property("qmRole").toString(), QStringLiteral("error"));
+      row->setFocus();
+      QTest::keyClick(row, Qt::Key_Space);
+      f.day.settle();
+      auto* dialog = qobject_cast<TimeWordDialog*>(f.day.dialogs.last().content.data());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->text(), QString::fromStdString(c.text));
+      EXPECT_EQ(dialog->preview()->text(), QString::fromStdString(message));
+      f.day.dialogs.answerOpen(Scripted::dismiss());
+      f.day.settle();
+      break;
+    }
+  }
+  // An edit elsewhere, so that Save checks the draft.
+  page->controller().setSingleDesc("edited");
+  page->editor()->save();
+  f.day.settle();
+  if (c.kind == test::ClockTextCase::Kind::refused) {
+    EXPECT_FALSE(page->editor()->isClosed());
+    EXPECT_EQ(page->editor()->errorText(), "at: " + test::refusedClockTextEnglish(c.text));
+  } else {
+    EXPECT_TRUE(page->editor()->isClosed());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanEditClockTexts,
+                         ::testing::Combine(::testing::ValuesIn(test::clockTextCases()),
+                                            ::testing::Values("en", "zh")),
+                         [](const auto& testCase) {
+                           return std::get<0>(testCase.param).name + "_" +
+                                  std::get<1>(testCase.param);
+                         });
 
 TEST(PlanEditIcons, EveryGlyphIsInTheIconFont) {
   test::widgetApplication();
