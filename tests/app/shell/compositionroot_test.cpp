@@ -628,6 +628,31 @@ TEST_F(CompositionRootTest, AFirstStartMakesThePreferencesFileOnlyAfterTheFirstF
   EXPECT_EQ(root->startSettings().timezone, "Asia/Shanghai");
 }
 
+// What a write killed before its rename left beside the preferences file goes at the next start,
+// after its first frame; what it held never becomes the settings.
+TEST_F(CompositionRootTest, AnInterruptedPreferencesWritesLeftoverGoesAfterTheFirstFrame) {
+  test::TempDir home;
+  const std::filesystem::path file = home.path() / "Quillmor" / "preferences.ini";
+  std::filesystem::create_directories(file.parent_path());
+  test::writeBytes(file, "[General]\nsettings_timezone=Asia/Shanghai\n");
+  const std::filesystem::path leftover = file.string() + ".k1lL3d";
+  test::writeBytes(leftover, "[General]\nsettings_timezone=Europe/Berlin\n");
+  Platform p = platform();
+  auto opened = std::make_shared<std::shared_ptr<services::PreferencesStore>>();
+  p.preferences = [opened, file] {
+    if (!*opened) {
+      *opened = std::make_shared<QSettingsPreferencesStore>(QString::fromStdString(file));
+    }
+    return *opened;
+  };
+  root = std::make_unique<CompositionRoot>(std::move(p));
+  root->start();
+  EXPECT_TRUE(std::filesystem::exists(leftover)) << "nothing is removed before the first frame";
+  showFirstFrame([&] { return !std::filesystem::exists(leftover); });
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_NE(test::readBytes(file).find("settings_timezone=Asia/Shanghai\n"), std::string::npos);
+}
+
 TEST_F(CompositionRootTest, AnUnreadablePreferencesFileShowsTheNoticeInTheSystemsLanguage) {
   systemLocale = "zh-CN";
   Platform p = platform();
