@@ -19,7 +19,7 @@ namespace qm::data {
 namespace {
 
 [[noreturn]] void throwError(sqlite3* db, const std::string& sql) {
-  throw DatabaseException(sqlite3_extended_errcode(db), sqlite3_errmsg(db), sql);
+  throw lastFailureOf(db, sql);
 }
 
 bool onlyBlanks(const char* text, const char* end) {
@@ -62,21 +62,47 @@ void makeFolders(const std::filesystem::path& folder, const std::filesystem::pat
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     if (::mkdir(it->c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-      throw DatabaseFileException(DatabaseFileProblem::noFolder, file, std::strerror(errno));
+      const int cause = errno;
+      throw DatabaseFileException(cause == ENOSPC || cause == EDQUOT
+                                      ? DatabaseFileProblem::diskFull
+                                      : DatabaseFileProblem::noFolder,
+                                  file, std::strerror(cause));
     }
   }
 }
 
+// SQLite's in-memory and temporary databases have no file of that name.
+bool hasNoFile(const std::filesystem::path& file) {
+  return file.empty() || file == ":memory:";
+}
+
 // A new file is made owner-only before SQLite opens it: its log and index files take the
-// file's permissions.
-void createPrivately(const std::filesystem::path& file) {
-  // SQLite's in-memory and temporary databases have no file of that name.
-  if (file.empty() || file == ":memory:") {
-    return;
-  }
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+// file's permissions. `real` is where the file is (the end of its links): O_EXCL makes nothing
+// through a link put there meanwhile, so what is made is a new file of this program's. A file
+// that is there already is left as it is.
+void createPrivately(const std::filesystem::path& file, const std::filesystem::path& real) {
+  const int fd =
+      ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd >= 0) {
     ::close(fd);
+    return;
+  }
+  const int cause = errno;
+  switch (cause) {
+    case EEXIST:
+      return;
+    case ENOSPC:
+    case EDQUOT:
+      throw DatabaseFileException(DatabaseFileProblem::diskFull, file, std::strerror(cause));
+    case ENOENT:
+    case ENOTDIR:
+      // The folder went away since it was looked at.
+      if (real != file && cause == ENOENT) {
+        throw DatabaseFileException::linkIntoMissingFolder(file, real.parent_path());
+      }
+      throw DatabaseFileException(DatabaseFileProblem::noFolder, file, std::strerror(cause));
+    default:
+      throw DatabaseFileException(DatabaseFileProblem::notWritable, file, std::strerror(cause));
   }
 }
 
@@ -206,21 +232,31 @@ void Database::abandonOpening(bool keepLog) {
 }
 
 void Database::openFile() {
-  if (m_path->has_parent_path()) {
-    makeFolders(m_path->parent_path(), *m_path);
-  }
-  createPrivately(*m_path);
-  sqlite3* db = nullptr;
   // A connection is used on one thread only (the UI thread), so SQLite's per-call connection
   // mutex would only cost time on every column read.
-  const int rc =
-      sqlite3_open_v2(m_path->string().c_str(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (hasNoFile(*m_path)) {
+    flags |= SQLITE_OPEN_CREATE;
+  } else {
+    const std::optional<std::filesystem::path> real = linkTargetOf(*m_path);
+    if (!real) {
+      throw DatabaseFileException(DatabaseFileProblem::notADatabase, *m_path,
+                                  "a loop of symbolic links");
+    }
+    // Only the folders of the path itself are made: a link into a missing folder was refused
+    // by the inspection.
+    if (*real == *m_path && m_path->has_parent_path()) {
+      makeFolders(m_path->parent_path(), *m_path);
+    }
+    // SQLite is not let make the file: it would make it readable by all.
+    createPrivately(*m_path, *real);
+  }
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(m_path->string().c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const int code = db ? sqlite3_extended_errcode(db) : rc;
-    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    DatabaseException failure = db ? lastFailureOf(db) : DatabaseException(rc, sqlite3_errstr(rc));
     sqlite3_close_v2(db);
-    throw DatabaseException(code, message);
+    throw failure;
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_set_authorizer(db, &Database::authorize, this);
@@ -586,8 +622,9 @@ void Database::runControl(const std::string& sql) {
   if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string text = message ? message : sqlite3_errmsg(m_db);
     sqlite3_free(message);
-    noteFailure(sqlite3_extended_errcode(m_db), text);
-    throw DatabaseException(sqlite3_extended_errcode(m_db), text, sql);
+    const DatabaseException failure = lastFailureOf(m_db, sql);
+    noteFailure(failure.code(), text);
+    throw DatabaseException(failure.code(), text, sql, failure.systemError());
   }
 }
 

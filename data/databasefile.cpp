@@ -21,8 +21,8 @@ constexpr std::size_t kHeaderSize = 100;
 constexpr std::uintmax_t kLogHeaderSize = 32;
 
 std::string sentence(DatabaseFileProblem problem, const std::filesystem::path& file,
-                     const std::string& detail, std::optional<int> stored,
-                     std::optional<int> known) {
+                     const std::string& detail, std::optional<int> stored, std::optional<int> known,
+                     const std::filesystem::path& linkedFolder) {
   const std::string name = "The database file " + file.string();
   std::string what;
   switch (problem) {
@@ -53,7 +53,10 @@ std::string sentence(DatabaseFileProblem problem, const std::filesystem::path& f
       what = name + " cannot be written: the disk is full";
       break;
     case DatabaseFileProblem::noFolder:
-      what = "The folder of the database file " + file.string() + " cannot be made";
+      what = linkedFolder.empty()
+                 ? "The folder of the database file " + file.string() + " cannot be made"
+                 : name + " is a symbolic link into the folder " + linkedFolder.string() +
+                       ", which does not exist";
       break;
   }
   if (!detail.empty()) {
@@ -85,21 +88,51 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
+// As many links as the system follows in one path name (Linux's MAXSYMLINKS).
+constexpr int kMostLinks = 40;
+
 }  // namespace
 
 DatabaseFileException::DatabaseFileException(DatabaseFileProblem problem,
                                              std::filesystem::path file, std::string detail,
                                              int code, std::optional<int> storedVersion,
-                                             std::optional<int> knownVersion)
-    : DatabaseException(code, sentence(problem, file, detail, storedVersion, knownVersion)),
+                                             std::optional<int> knownVersion,
+                                             std::filesystem::path linkedFolder)
+    : DatabaseException(code,
+                        sentence(problem, file, detail, storedVersion, knownVersion, linkedFolder)),
       m_problem(problem),
       m_file(std::move(file)),
       m_detail(std::move(detail)),
       m_storedVersion(storedVersion),
-      m_knownVersion(knownVersion) {}
+      m_knownVersion(knownVersion),
+      m_linkedFolder(std::move(linkedFolder)) {}
+
+DatabaseFileException DatabaseFileException::linkIntoMissingFolder(std::filesystem::path file,
+                                                                   std::filesystem::path folder) {
+  return DatabaseFileException(DatabaseFileProblem::noFolder, std::move(file), {}, 0, std::nullopt,
+                               std::nullopt, std::move(folder));
+}
 
 bool hasWriteAccess(const std::filesystem::path& path) {
   return ::access(path.c_str(), W_OK) == 0;
+}
+
+std::optional<std::filesystem::path> linkTargetOf(const std::filesystem::path& file) {
+  std::filesystem::path path = file;
+  for (int followed = 0; followed <= kMostLinks; ++followed) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+      return path;
+    }
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) {
+      // Gone meanwhile, or not to be read: the opening finds out what it is.
+      return path;
+    }
+    // Not made lexically normal: ".." after a linked folder is the system's to resolve.
+    path = target.is_absolute() ? target : folderOf(path) / target;
+  }
+  return std::nullopt;
 }
 
 DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, int schemaVersion,
@@ -108,13 +141,34 @@ DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, in
   const auto refuse = [&file](Problem problem, std::string detail = {}) {
     return DatabaseFileException(problem, file, std::move(detail));
   };
+  const std::optional<std::filesystem::path> target = linkTargetOf(file);
+  if (!target) {
+    throw refuse(Problem::notADatabase, "a loop of symbolic links");
+  }
+  // Where SQLite opens the file and keeps its log: the end of the links.
+  const std::filesystem::path& real = *target;
   DatabaseFileInspection inspection;
-  inspection.logHasFrames = sizeOrZero(file.string() + "-wal") > kLogHeaderSize;
-  const std::filesystem::path folder = folderOf(file);
+  inspection.logHasFrames = sizeOrZero(real.string() + "-wal") > kLogHeaderSize;
+  const std::filesystem::path folder = folderOf(real);
   const bool folderExists = std::filesystem::is_directory(folder);
 
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  const std::filesystem::file_status status = std::filesystem::status(real, error);
+  if (!std::filesystem::exists(status) && real != file) {
+    // A link to a file not made yet: the file is made where the link points, in a folder that
+    // must be there. The opening makes no folder the user only named in a link: it may be the
+    // mount point of a disk that is not connected.
+    if (!folderExists) {
+      if (std::filesystem::exists(std::filesystem::status(folder, error))) {
+        throw refuse(Problem::noFolder, folder.string() + " is not a folder");
+      }
+      throw DatabaseFileException::linkIntoMissingFolder(file, folder);
+    }
+    if (canWrite && !canWrite(folder)) {
+      throw refuse(Problem::notWritable);
+    }
+    return inspection;
+  }
   if (!std::filesystem::exists(status)) {
     // A new file: its folder must take it, or, when the opening is to make the folder, the
     // nearest folder above it that exists.
@@ -134,7 +188,7 @@ DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, in
   if (!std::filesystem::is_regular_file(status)) {
     throw refuse(Problem::notADatabase);
   }
-  const std::uintmax_t size = sizeOrZero(file);
+  const std::uintmax_t size = sizeOrZero(real);
   if (size == 0 && inspection.logHasFrames) {
     // The log's frames belong to a file that has lost its pages; SQLite would delete the log.
     throw refuse(Problem::truncated);
@@ -143,7 +197,7 @@ DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, in
   // creates the schema in it, as in a new one.
   if (size > 0) {
     std::array<unsigned char, kHeaderSize> header{};
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(real, std::ios::binary);
     if (!in) {
       const int cause = errno;
       throw refuse(cause == EACCES || cause == EPERM ? Problem::readDenied : Problem::unreadable,
@@ -181,7 +235,7 @@ DatabaseFileInspection inspectDatabaseFile(const std::filesystem::path& file, in
     }
   }
   // SQLite keeps its log and index files beside the database, so the folder must take them.
-  if (canWrite && (!canWrite(file) || (folderExists && !canWrite(folder)))) {
+  if (canWrite && (!canWrite(real) || (folderExists && !canWrite(folder)))) {
     throw refuse(Problem::notWritable);
   }
   return inspection;
@@ -191,7 +245,15 @@ std::optional<DatabaseFileException> fileProblemOf(const DatabaseException& fail
                                                    const std::filesystem::path& file) {
   using Problem = DatabaseFileProblem;
   std::optional<Problem> problem;
-  switch (failure.code() & 0xff) {
+  const int family = failure.code() & 0xff;
+  const int cause = failure.systemError();
+  // SQLite says SQLITE_FULL only where it writes pages. Where it grows the index of the log,
+  // makes the log or sizes a file, a full disk comes as an I/O error or a failed open, and only
+  // the system's errno tells it from a failing disk or a refused access.
+  const bool diskFull =
+      family == SQLITE_FULL || ((family == SQLITE_IOERR || family == SQLITE_CANTOPEN) &&
+                                (cause == ENOSPC || cause == EDQUOT));
+  switch (diskFull ? SQLITE_FULL : family) {
     case SQLITE_NOTADB:
       problem = Problem::notADatabase;
       break;
@@ -216,7 +278,11 @@ std::optional<DatabaseFileException> fileProblemOf(const DatabaseException& fail
   if (!problem) {
     return std::nullopt;
   }
-  return DatabaseFileException(*problem, file, failure.what(), failure.code());
+  std::string detail = failure.what();
+  if (cause != 0) {
+    detail += std::string(": ") + std::strerror(cause);
+  }
+  return DatabaseFileException(*problem, file, std::move(detail), failure.code());
 }
 
 }  // namespace qm::data

@@ -1,5 +1,7 @@
 #include "data/errors.h"
 
+#include <sqlite3.h>
+
 #include "model/logger.h"
 
 namespace qm::data {
@@ -14,6 +16,15 @@ std::string invalidDataMessage(const std::string& rowText, const WriteCheckResul
 }
 
 }  // namespace
+
+DatabaseException lastFailureOf(sqlite3* db, std::string sql) {
+  const int code = sqlite3_extended_errcode(db);
+  // SQLite notes the errno only for these two; for any other failure it is an older one's.
+  const int family = code & 0xff;
+  const int systemError =
+      family == SQLITE_IOERR || family == SQLITE_CANTOPEN ? sqlite3_system_errno(db) : 0;
+  return DatabaseException(code, sqlite3_errmsg(db), std::move(sql), systemError);
+}
 
 InvalidDataException::InvalidDataException(const std::string& rowText, WriteCheckResult failures)
     : std::runtime_error(invalidDataMessage(rowText, failures)), m_failures(std::move(failures)) {}

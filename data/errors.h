@@ -6,24 +6,36 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3;
+
 namespace qm::data {
 
 // A failure reported by SQLite: the statement could not be prepared or run (a constraint, a
 // locked or unreadable file, a syntax error). what() is SQLite's own message.
 class DatabaseException : public std::runtime_error {
  public:
-  DatabaseException(int code, const std::string& message, std::string sql = {})
-      : std::runtime_error(message), m_code(code), m_sql(std::move(sql)) {}
+  DatabaseException(int code, const std::string& message, std::string sql = {}, int systemError = 0)
+      : std::runtime_error(message),
+        m_code(code),
+        m_sql(std::move(sql)),
+        m_systemError(systemError) {}
 
   // SQLite's extended result code (SQLITE_CONSTRAINT_UNIQUE and the like).
   int code() const { return m_code; }
   // The statement that failed, when there was one.
   const std::string& sql() const { return m_sql; }
+  // The operating system's errno behind a failure to open or to read and write a file, 0 when
+  // SQLite gave none: an I/O error alone does not tell a full disk from a failing one.
+  int systemError() const { return m_systemError; }
 
  private:
   int m_code;
   std::string m_sql;
+  int m_systemError;
 };
+
+// The failure the connection reports last, with the errno behind it when there is one.
+DatabaseException lastFailureOf(sqlite3* db, std::string sql = {});
 
 // A stored value that cannot be read as its column says: NULL in a column that is not nullable,
 // a text where a whole number belongs, a real number out of the integer range.

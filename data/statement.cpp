@@ -11,8 +11,7 @@ namespace qm::data {
 namespace {
 
 [[noreturn]] void throwLastError(sqlite3_stmt* handle, const std::string& sql) {
-  sqlite3* db = sqlite3_db_handle(handle);
-  throw DatabaseException(sqlite3_extended_errcode(db), sqlite3_errmsg(db), sql);
+  throw lastFailureOf(sqlite3_db_handle(handle), sql);
 }
 
 void check(int rc, sqlite3_stmt* handle, const std::string& sql) {

@@ -14,6 +14,7 @@ DatabaseRefusal refusalOf(const data::DatabaseFileException& refusal) {
                          .detail = refusal.detail(),
                          .storedVersion = refusal.storedVersion(),
                          .knownVersion = refusal.knownVersion(),
+                         .linkedFolder = refusal.linkedFolder().string(),
                          .message = refusal.what()};
 }
 

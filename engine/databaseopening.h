@@ -25,6 +25,9 @@ struct DatabaseRefusal {
   // For newerVersion: the file's schema version and this program's.
   std::optional<int> storedVersion{};
   std::optional<int> knownVersion{};
+  // For noFolder: the missing folder that the file, a symbolic link, points into; empty when
+  // the file is no such link.
+  std::string linkedFolder{};
   // An English sentence for the log.
   std::string message{};
 

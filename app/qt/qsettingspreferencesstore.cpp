@@ -1,6 +1,9 @@
 #include "app/qt/qsettingspreferencesstore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,8 +14,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/qt/inifilecontent.h"
 #include "model/errors.h"
@@ -120,16 +125,70 @@ QString checkFile(const QString& filePath) {
   return path;
 }
 
-// Closes the descriptor and removes the temporary file unless it took the file's place.
+// The six characters mkostemp puts in place of "XXXXXX": letters and digits.
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+  if (name.size() != target.size() + kTemporarySuffix.size() || !name.starts_with(target) ||
+      name[target.size()] != '.') {
+    return false;
+  }
+  for (const char c : name.substr(target.size() + 1)) {
+    const bool letterOrDigit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The new content's file beside the target, owner-only (mkostemp), and locked for as long as it
+// bears its name: another process's removeLeftovers takes only files nobody holds. Closed and
+// removed at the end unless it took the target's place.
 class TemporaryFile {
  public:
-  TemporaryFile(std::string path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+  explicit TemporaryFile(const std::string& target) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      std::string name = target + std::string(kTemporarySuffix);
+      const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fd < 0) {
+        throw std::system_error(errno, std::generic_category(), "no temporary file");
+      }
+      // Not waited for: the UI thread never blocks on another process. A file system without
+      // locks gives none, and nothing better can be done there.
+      int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+      while (locked != 0 && errno == EINTR) {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+      }
+      struct stat status {};
+      const bool taken = (locked != 0 && errno == EWOULDBLOCK) ||
+                         (::fstat(fd, &status) == 0 && status.st_nlink == 0);
+      if (taken) {
+        // Another start's tidying came between the making and the lock: a name of its own.
+        ::unlink(name.c_str());
+        ::close(fd);
+        continue;
+      }
+      // The lock stays with this second descriptor until the file is gone or renamed: the first
+      // is closed before the rename, so that a failing disk can say so.
+      m_lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      m_path = std::move(name);
+      m_fd = fd;
+      return;
+    }
+    throw std::system_error(EAGAIN, std::generic_category(), "no temporary file");
+  }
   ~TemporaryFile() {
     if (m_fd >= 0) {
       ::close(m_fd);
     }
+    // Removed while still locked, so that no tidying finds it unheld under its name.
     if (!m_path.empty()) {
       ::unlink(m_path.c_str());
+    }
+    if (m_lock >= 0) {
+      ::close(m_lock);
     }
   }
   TemporaryFile(const TemporaryFile&) = delete;
@@ -147,8 +206,64 @@ class TemporaryFile {
 
  private:
   std::string m_path;
-  int m_fd;
+  int m_fd = -1;
+  int m_lock = -1;
 };
+
+// Removes from the target's folder the temporary files that writes killed before their rename
+// left there: regular files of this user, named as TemporaryFile names them, that no writer
+// holds. Nothing else is touched: no link (nor what it points to), no folder, no other name, no
+// other folder. Returns how many went.
+int removeLeftovers(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string_view name = slash == std::string::npos
+                                    ? std::string_view(target)
+                                    : std::string_view(target).substr(slash + 1);
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    return 0;
+  }
+  DIR* entries = ::fdopendir(folderFd);
+  if (entries == nullptr) {
+    ::close(folderFd);
+    return 0;
+  }
+  std::vector<std::string> candidates;
+  while (const dirent* entry = ::readdir(entries)) {
+    if (isTemporaryOf(entry->d_name, name)) {
+      candidates.emplace_back(entry->d_name);
+    }
+  }
+  const int at = ::dirfd(entries);
+  int removed = 0;
+  for (const std::string& candidate : candidates) {
+    // Looked at before it is opened: only a regular file is ever opened (a device might answer
+    // an opening).
+    struct stat named {};
+    if (::fstatat(at, candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) {
+      continue;
+    }
+    const int fd =
+        ::openat(at, candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      continue;
+    }
+    // A writer that is at work holds its file; the name must still be the file that was locked.
+    struct stat held {};
+    struct stat still {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+        ::fstatat(at, candidate.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 &&
+        held.st_dev == still.st_dev && held.st_ino == still.st_ino && S_ISREG(still.st_mode) &&
+        ::unlinkat(at, candidate.c_str(), 0) == 0) {
+      ++removed;
+    }
+    ::close(fd);
+  }
+  ::closedir(entries);
+  return removed;
+}
 
 PreferencesFileCalls withSystemCalls(PreferencesFileCalls calls) {
   if (!calls.write) {
@@ -335,7 +450,11 @@ void QSettingsPreferencesStore::releaseWrites() {
 }
 
 void QSettingsPreferencesStore::flush(std::string_view what) {
-  if (m_groupDepth > 0 || !m_unsaved) {
+  if (m_groupDepth > 0) {
+    return;
+  }
+  tidyOnce();
+  if (!m_unsaved) {
     return;
   }
   // A folder that cannot be made now is a failed write like any other, not a file that cannot
@@ -354,23 +473,36 @@ void QSettingsPreferencesStore::flush(std::string_view what) {
   m_unsaved = false;
 }
 
-void QSettingsPreferencesStore::replaceFile() const {
-  const QByteArray content = iniFileContent(m_values);
+QString QSettingsPreferencesStore::realFilePath() const {
   // A linked file (kept with the user's other configuration) is replaced where it really is.
   const QFileInfo info(m_filePath);
-  const QString real = info.isSymLink() && !info.canonicalFilePath().isEmpty()
-                           ? info.canonicalFilePath()
-                           : m_filePath;
+  return info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath()
+                                                                 : m_filePath;
+}
+
+void QSettingsPreferencesStore::tidyOnce() {
+  if (m_tidied) {
+    return;
+  }
+  m_tidied = true;
+  // Once, when the store may first write (its start's writes are held until the first frame):
+  // the folder is read and the leftovers go at no cost to the start, and a start that never gets
+  // that far changes nothing on the disk.
+  const int removed = removeLeftovers(QFile::encodeName(realFilePath()).toStdString());
+  if (removed > 0) {
+    model::logInfo("Removed " + std::to_string(removed) +
+                   " temporary preferences file(s) that an interrupted write left behind");
+  }
+}
+
+void QSettingsPreferencesStore::replaceFile() const {
+  const QByteArray content = iniFileContent(m_values);
+  const QString real = realFilePath();
   // The first write of a first start makes the folders, owner-only.
   makeFolders(QFileInfo(real).absolutePath(), m_filePath);
   const std::string target = QFile::encodeName(real).toStdString();
   // Beside the file, so that the rename stays on its file system; created owner-only.
-  std::string name = target + ".XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    throw std::system_error(errno, std::generic_category(), "no temporary file");
-  }
-  TemporaryFile temporary(std::move(name), fd);
+  TemporaryFile temporary(target);
   const char* data = content.constData();
   auto left = static_cast<std::size_t>(content.size());
   while (left > 0) {

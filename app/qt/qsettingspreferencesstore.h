@@ -33,7 +33,9 @@ struct PreferencesFileCalls {
 // The file is only ever replaced whole: the new content goes to a temporary file beside it, and
 // only when every byte of it is written and on the disk does it take the file's place. A write
 // that fails (a full disk) leaves the file as it was and the values in memory; the next write,
-// or the store's end, tries to keep them again.
+// or the store's end, tries to keep them again. A write killed before the rename leaves its
+// temporary file ("preferences.ini.XXXXXX"): a later store removes such files when it may first
+// write (its first write, or the release of held writes), except those a writer still holds.
 class QSettingsPreferencesStore final : public services::PreferencesStore {
  public:
   // Throws model::PreferencesFileError when the file cannot be read, or when it is missing and
@@ -70,6 +72,8 @@ class QSettingsPreferencesStore final : public services::PreferencesStore {
   std::optional<QString> text(std::string_view key) const;
   void write(std::string_view key, const QString& value);
   void flush(std::string_view what);
+  QString realFilePath() const;
+  void tidyOnce();
   void replaceFile() const;
 
   QString m_filePath;
@@ -80,6 +84,8 @@ class QSettingsPreferencesStore final : public services::PreferencesStore {
   bool m_unsaved = false;
   bool m_held = false;
   int m_groupDepth = 0;
+  // Whether the leftovers of interrupted writes were looked for.
+  bool m_tidied = false;
 };
 
 }  // namespace qm::app

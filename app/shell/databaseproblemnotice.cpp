@@ -14,6 +14,7 @@ DatabaseProblemText databaseProblemText(const services::AppLocalizations& texts,
   const std::string app = appTitle(texts);
   const std::string stored = std::to_string(refusal.storedVersion.value_or(0));
   const std::string known = std::to_string(refusal.knownVersion.value_or(0));
+  const bool linkedFolder = !refusal.linkedFolder.empty();
   DatabaseProblemText out;
   out.title = texts.pick("无法打开数据文件", "The data file cannot be opened");
   out.file = refusal.file;
@@ -59,8 +60,14 @@ DatabaseProblemText databaseProblemText(const services::AppLocalizations& texts,
                      "The disk that holds this file is full: " + app + " cannot save to it.");
       break;
     case DatabaseRefusalKind::noFolder:
-      out.problem = texts.pick("无法创建这个文件所在的文件夹（" + refusal.detail + "）。",
-                               "The folder for this file cannot be made (" + refusal.detail + ").");
+      out.problem =
+          linkedFolder
+              ? texts.pick(
+                    "这个文件是指向文件夹“" + refusal.linkedFolder + "”的链接，而该文件夹不存在。",
+                    "This file is a link into the folder \"" + refusal.linkedFolder +
+                        "\", which does not exist.")
+              : texts.pick("无法创建这个文件所在的文件夹（" + refusal.detail + "）。",
+                           "The folder for this file cannot be made (" + refusal.detail + ").");
       break;
   }
   out.untouched = texts.pick(app + "没有改动这个文件，也没有在原处新建文件。",
@@ -95,11 +102,20 @@ DatabaseProblemText databaseProblemText(const services::AppLocalizations& texts,
                          app + " again.");
       break;
     case DatabaseRefusalKind::noFolder:
-      out.nextStep = texts.pick(
-          "请移走占据该文件夹位置的文件，或允许创建该文件夹，然后重新启动" + app + "。",
-          "Move away the file that stands where the folder should be, or allow the folder to "
-          "be made, then start " +
-              app + " again.");
+      // The folder a link points into is not made for the user: it may belong on a disk that
+      // is not connected.
+      out.nextStep =
+          linkedFolder
+              ? texts.pick(
+                    "请创建该文件夹或连接它所在的磁盘，或让链接指向别处，然后重新启动" + app + "。",
+                    "Make that folder or connect the disk it is on, or point the link "
+                    "elsewhere, then start " +
+                        app + " again.")
+              : texts.pick(
+                    "请移走占据该文件夹位置的文件，或允许创建该文件夹，然后重新启动" + app + "。",
+                    "Move away the file that stands where the folder should be, or allow the "
+                    "folder to be made, then start " +
+                        app + " again.");
       break;
     case DatabaseRefusalKind::notADatabase:
     case DatabaseRefusalKind::truncated:

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "data/appdatabase.h"
 #include "tests/support/data/damagedfiles.h"
+#include "tests/support/data/fulldiskvfs.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/tempdir.h"
 
@@ -278,6 +281,189 @@ TEST(DatabaseFileProblems, AFullDiskWhileOpeningIsNamedAsSuch) {
   EXPECT_THAT(problem->what(), HasSubstr("the disk is full"));
   EXPECT_EQ(fileProblemOf(DatabaseException(SQLITE_CONSTRAINT, "UNIQUE"), file), std::nullopt)
       << "a failure that says nothing of the file";
+}
+
+// SQLite says SQLITE_FULL only where it writes pages; elsewhere a full disk is an I/O error or a
+// failed open, told from a failing disk or a refused access by the system's errno alone.
+TEST(DatabaseFileProblems, TheSystemsErrorDecidesWhetherAFailureIsAFullDisk) {
+  struct Case {
+    const char* name;
+    int code;
+    int systemError;
+    std::optional<DatabaseFileProblem> problem;
+  };
+  using Problem = DatabaseFileProblem;
+  const Case cases[] = {
+      {"the log's index cannot grow on a full disk", SQLITE_IOERR_SHMSIZE, ENOSPC,
+       Problem::diskFull},
+      {"a write beyond the quota", SQLITE_IOERR_WRITE, EDQUOT, Problem::diskFull},
+      {"no room to make the log", SQLITE_CANTOPEN, ENOSPC, Problem::diskFull},
+      {"a failing disk", SQLITE_IOERR_READ, EIO, Problem::unreadable},
+      {"an I/O error without the system's word", SQLITE_IOERR_SHMSIZE, 0, Problem::unreadable},
+      {"a log that may not be made", SQLITE_CANTOPEN, EACCES, Problem::notWritable},
+      {"pages that do not fit", SQLITE_FULL, 0, Problem::diskFull},
+      {"a constraint, whatever errno said before", SQLITE_CONSTRAINT_UNIQUE, ENOSPC, std::nullopt},
+  };
+  const std::filesystem::path file = "/home/me/Documents/quillmor.db";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto refusal =
+        fileProblemOf(DatabaseException(c.code, "disk I/O error", {}, c.systemError), file);
+    ASSERT_EQ(refusal.has_value(), c.problem.has_value());
+    if (!refusal) {
+      continue;
+    }
+    EXPECT_EQ(refusal->problem(), *c.problem);
+    if (c.systemError != 0) {
+      EXPECT_THAT(refusal->detail(), HasSubstr(std::strerror(c.systemError)));
+    }
+  }
+}
+
+// A start on a full disk: the file opens, and the first read cannot grow the index of the log.
+TEST(DatabaseFileProblems, AFullDiskAtTheOpeningIsNamedAsSuchAndAFailingDiskIsNot) {
+  struct Case {
+    const char* name;
+    int systemError;
+    DatabaseFileProblem problem;
+  };
+  const Case cases[] = {
+      {"a full disk", ENOSPC, DatabaseFileProblem::diskFull},
+      {"a full quota", EDQUOT, DatabaseFileProblem::diskFull},
+      {"a failing disk", EIO, DatabaseFileProblem::unreadable},
+  };
+  for (const Case& c : cases) {
+    for (const bool stored : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (stored ? ", a stored file" : ", a new file"));
+      test::TempDir dir;
+      test::ManualScheduler scheduler;
+      const auto file = dir.file("quillmor.db");
+      if (stored) {
+        test::writeStoredDatabase(file);
+      }
+      const std::string before = stored ? test::readBytes(file) : std::string();
+      {
+        test::FullDiskVfs disk(c.systemError);
+        AppDatabase db(file, scheduler);
+        try {
+          db.open();
+          ADD_FAILURE() << "opened";
+        } catch (const DatabaseFileException& refusal) {
+          EXPECT_EQ(refusal.problem(), c.problem) << refusal.what();
+          EXPECT_THAT(refusal.detail(), HasSubstr(std::strerror(c.systemError)));
+        }
+        EXPECT_GT(disk.refusals(), 0);
+        EXPECT_EQ(db.state(), Database::State::failed);
+      }
+      if (stored) {
+        EXPECT_TRUE(test::readBytes(file) == before) << "the file was left as it was";
+      }
+    }
+  }
+}
+
+// ---- A file that is a symbolic link ------------------------------------------------------
+
+::mode_t modeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 ? status.st_mode : 0;
+}
+
+// The file and the log and index files SQLite keeps beside it are readable by the owner alone,
+// also when the file is made where a link points.
+TEST(DatabaseFileCreation, ANewFileAndItsCompanionsAreTheOwnersOnlyAlsoThroughALink) {
+  struct Case {
+    const char* name;
+    // Where the link in Documents points, if there is one.
+    const char* link;
+    // Where the file is made, in the test's folder.
+    const char* made;
+  };
+  const Case cases[] = {
+      {"no link", nullptr, "Documents/quillmor.db"},
+      {"a link to a file not made yet", "@/data/quillmor.db", "data/quillmor.db"},
+      {"a relative link", "../data/quillmor.db", "data/quillmor.db"},
+      {"a link to a link", "@/data/link.db", "data/real.db"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::ManualScheduler scheduler;
+    std::filesystem::create_directories(dir.path() / "Documents");
+    std::filesystem::create_directories(dir.path() / "data");
+    const auto file = dir.path() / "Documents" / "quillmor.db";
+    if (c.link != nullptr) {
+      const std::string link = c.link;
+      std::filesystem::create_symlink(
+          link.starts_with("@") ? dir.path().string() + link.substr(1) : link, file);
+      if (link.ends_with("link.db")) {
+        std::filesystem::create_symlink("real.db", dir.path() / "data" / "link.db");
+      }
+    }
+    // Whatever the umask allows: SQLite's own default would be readable by all.
+    const ::mode_t mask = ::umask(022);
+    {
+      AppDatabase db(file, scheduler);
+      EXPECT_EQ(db.queryScalar<std::int64_t>("PRAGMA user_version"), 72);
+      db.execute(
+          "INSERT INTO plan_categories (uuid, updated_at, created_at, name, desc, seq, "
+          "closed, deleted) VALUES (randomblob(16), 1, 1, 'Errands', '', 1, 0, 0)");
+      const auto made = dir.path() / c.made;
+      for (const std::string suffix : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(made.string() + suffix);
+        const ::mode_t mode = modeOf(made.string() + suffix);
+        EXPECT_TRUE(S_ISREG(mode));
+        EXPECT_EQ(mode & 0777, 0600U);
+      }
+      if (c.link != nullptr) {
+        EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link stays a link";
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"))
+            << "the log is beside the file";
+      }
+    }
+    ::umask(mask);
+  }
+}
+
+TEST(DatabaseFileCreation, ALinkIntoAMissingFolderIsRefusedAsAMissingFolderAndNothingIsMade) {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  std::filesystem::create_directories(dir.path() / "Documents");
+  const auto file = dir.path() / "Documents" / "quillmor.db";
+  // Where a disk that is not connected would be.
+  const auto unplugged = dir.path() / "media" / "usb" / "Quillmor";
+  std::filesystem::create_symlink(unplugged / "quillmor.db", file);
+  const auto before = test::folderSnapshot(dir.path());
+  AppDatabase db(file, scheduler);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    try {
+      db.open();
+      ADD_FAILURE() << "opened";
+    } catch (const DatabaseFileException& refusal) {
+      EXPECT_EQ(refusal.problem(), DatabaseFileProblem::noFolder);
+      EXPECT_EQ(refusal.file(), file);
+      EXPECT_EQ(refusal.linkedFolder(), unplugged);
+      EXPECT_THAT(refusal.what(), HasSubstr("does not exist"));
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "media")) << "no folder was made";
+  EXPECT_EQ(test::folderSnapshot(dir.path()), before);
+}
+
+TEST(DatabaseFileCreation, ALoopOfLinksIsNoDatabaseFile) {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  const auto file = dir.file("quillmor.db");
+  std::filesystem::create_symlink(dir.file("other.db"), file);
+  std::filesystem::create_symlink(file, dir.file("other.db"));
+  AppDatabase db(file, scheduler);
+  try {
+    db.open();
+    ADD_FAILURE() << "opened";
+  } catch (const DatabaseFileException& refusal) {
+    EXPECT_EQ(refusal.problem(), DatabaseFileProblem::notADatabase);
+  }
 }
 
 }  // namespace

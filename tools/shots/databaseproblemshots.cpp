@@ -31,6 +31,9 @@ std::vector<Shot> databaseProblemShots() {
            engine::DatabaseRefusal{.kind = Kind::notWritable, .file = file}),
       shot("database-problem-disk-full",
            engine::DatabaseRefusal{.kind = Kind::diskFull, .file = file}),
+      shot("database-problem-link-into-missing-folder",
+           engine::DatabaseRefusal{
+               .kind = Kind::noFolder, .file = file, .linkedFolder = "/media/lin/USB/Quillmor"}),
       Shot{"preferences-problem-unreadable",
            [](Stage& stage) {
              stage.show(new app::PreferencesProblemNotice(

@@ -1,6 +1,8 @@
 #include "app/qt/qsettingspreferencesstore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -509,6 +511,127 @@ TEST_F(QSettingsPreferencesStoreTest, ALinkToAMissingFileFailsTheOpeningAndStays
   }
   EXPECT_TRUE(QFileInfo(path()).isSymLink());
   EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// ---- What an interrupted write leaves behind ---------------------------------------------
+
+// The names in the folder that begin with the file's name and a dot.
+QStringList temporaryNames(const QString& file) {
+  const QFileInfo info(file);
+  return QDir(info.absolutePath())
+      .entryList({info.fileName() + QStringLiteral(".*")},
+                 QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// A write killed between its temporary file and the rename leaves that file for good; the next
+// store removes it, and only such files of its own, when it may first write.
+TEST_F(QSettingsPreferencesStoreTest, TheLeftoversOfAKilledWriteGoWhenTheStoreMayFirstWrite) {
+  open()->setString("settings_locale", "en");
+  const QByteArray kept = fileBytes(path());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Killed once the new content is on the disk, before it takes the file's place.
+    QSettingsPreferencesStore store(path(), {.write = {}, .sync = [](int) -> int { ::_exit(0); }});
+    store.setString("settings_locale", "zh");
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const QStringList killed = temporaryNames(path());
+  ASSERT_EQ(killed.size(), 1) << "the write left its temporary file";
+  EXPECT_EQ(fileBytes(path()), kept);
+
+  // Beside it, what only looks like one, or is not this store's to remove.
+  const QString dir = QFileInfo(path()).absolutePath() + QStringLiteral("/");
+  const QString victim = folder.filePath(QStringLiteral("victim.ini"));
+  writeBytes(victim, "[General]\nmine=yes\n");
+  writeBytes(dir + QStringLiteral("preferences.ini.q1W2e3"), "killed earlier");
+  const QStringList others = {
+      QStringLiteral("preferences.ini.bak"),    QStringLiteral("preferences.ini.abc1234"),
+      QStringLiteral("preferences.ini.ab-12c"), QStringLiteral("preferences.inix.abc123"),
+      QStringLiteral("other.ini.abc123"),       QStringLiteral("preferences.ini.LINK01"),
+      QStringLiteral("preferences.ini.FOLDER"),
+  };
+  for (const QString& name : others) {
+    if (name.endsWith(QStringLiteral("LINK01"))) {
+      ASSERT_TRUE(QFile::link(victim, dir + name));
+    } else if (name.endsWith(QStringLiteral("FOLDER"))) {
+      ASSERT_TRUE(QDir().mkdir(dir + name));
+      writeBytes(dir + name + QStringLiteral("/inside"), "in a folder");
+    } else {
+      writeBytes(dir + name, "not a leftover");
+    }
+  }
+  // The same name in the folder above is another folder's.
+  const QString above =
+      QFileInfo(dir).absolutePath() + QStringLiteral("/../preferences.ini.abc123");
+  writeBytes(above, "elsewhere");
+
+  const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  {
+    // A store that only reads, or whose writes are held (a start before its first frame),
+    // changes nothing.
+    EXPECT_EQ(open()->getString("settings_locale"), "en");
+    const auto held = open();
+    held->holdWrites();
+    held->setString("settings_colon", ":");
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    held->releaseWrites();
+  }
+  QStringList expected = before;
+  expected.removeAll(killed.front());
+  expected.removeAll(QStringLiteral("preferences.ini.q1W2e3"));
+  EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), expected);
+  EXPECT_TRUE(QFileInfo(dir + QStringLiteral("preferences.ini.LINK01")).isSymLink());
+  EXPECT_EQ(fileBytes(victim), QByteArray("[General]\nmine=yes\n")) << "a link's file is left";
+  EXPECT_EQ(fileBytes(dir + QStringLiteral("preferences.ini.FOLDER/inside")),
+            QByteArray("in a folder"));
+  EXPECT_EQ(fileBytes(above), QByteArray("elsewhere"));
+  const auto restarted = reopen();
+  EXPECT_EQ(restarted->getString("settings_locale"), "en") << "the killed write never landed";
+  EXPECT_EQ(restarted->getString("settings_colon"), ":");
+}
+
+// A write under way in another process (or another store) holds its temporary file: a store
+// that starts meanwhile leaves it alone, and the write lands.
+TEST_F(QSettingsPreferencesStoreTest, ATemporaryFileThatAWriterHoldsIsLeftToIt) {
+  open()->setString("settings_locale", "en");
+  bool tidiedMeanwhile = false;
+  QStringList during;
+  PreferencesFileCalls calls{.write = {}, .sync = [&](int fd) {
+                               during = temporaryNames(path());
+                               // Another start's store, whose first write looks for leftovers while
+                               // this one is written.
+                               QSettingsPreferencesStore other(path());
+                               other.setString("settings_colon", ":");
+                               tidiedMeanwhile = temporaryNames(path()) == during;
+                               return ::fsync(fd);
+                             }};
+  QSettingsPreferencesStore writer(path(), calls);
+  EXPECT_NO_THROW(writer.setString("settings_locale", "zh"));
+  EXPECT_EQ(during.size(), 1);
+  EXPECT_TRUE(tidiedMeanwhile) << "the writer's temporary file was left to it";
+  EXPECT_EQ(reopen()->getString("settings_locale"), "zh");
+  EXPECT_TRUE(temporaryNames(path()).isEmpty());
+
+  // A leftover that a process still holds goes only once nobody does.
+  const QString held = QFileInfo(path()).absolutePath() + QStringLiteral("/preferences.ini.Held01");
+  writeBytes(held, "being written");
+  const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  open()->setString("settings_colon", ";");
+  EXPECT_TRUE(QFileInfo::exists(held));
+  ::close(fd);
+  open()->setString("settings_colon", ",");
+  EXPECT_FALSE(QFileInfo::exists(held));
 }
 
 }  // namespace

@@ -63,6 +63,7 @@
 #include "state/providercontainer.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/data/damagedfiles.h"
+#include "tests/support/data/fulldiskvfs.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/fakefilepicker.h"
 #include "tests/support/manualclock.h"
@@ -628,6 +629,31 @@ TEST_F(CompositionRootTest, AFirstStartMakesThePreferencesFileOnlyAfterTheFirstF
   EXPECT_EQ(root->startSettings().timezone, "Asia/Shanghai");
 }
 
+// What a write killed before its rename left beside the preferences file goes at the next start,
+// after its first frame; what it held never becomes the settings.
+TEST_F(CompositionRootTest, AnInterruptedPreferencesWritesLeftoverGoesAfterTheFirstFrame) {
+  test::TempDir home;
+  const std::filesystem::path file = home.path() / "Quillmor" / "preferences.ini";
+  std::filesystem::create_directories(file.parent_path());
+  test::writeBytes(file, "[General]\nsettings_timezone=Asia/Shanghai\n");
+  const std::filesystem::path leftover = file.string() + ".k1lL3d";
+  test::writeBytes(leftover, "[General]\nsettings_timezone=Europe/Berlin\n");
+  Platform p = platform();
+  auto opened = std::make_shared<std::shared_ptr<services::PreferencesStore>>();
+  p.preferences = [opened, file] {
+    if (!*opened) {
+      *opened = std::make_shared<QSettingsPreferencesStore>(QString::fromStdString(file));
+    }
+    return *opened;
+  };
+  root = std::make_unique<CompositionRoot>(std::move(p));
+  root->start();
+  EXPECT_TRUE(std::filesystem::exists(leftover)) << "nothing is removed before the first frame";
+  showFirstFrame([&] { return !std::filesystem::exists(leftover); });
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_NE(test::readBytes(file).find("settings_timezone=Asia/Shanghai\n"), std::string::npos);
+}
+
 TEST_F(CompositionRootTest, AnUnreadablePreferencesFileShowsTheNoticeInTheSystemsLanguage) {
   systemLocale = "zh-CN";
   Platform p = platform();
@@ -983,6 +1009,80 @@ TEST_F(DamagedDatabaseStartTest, ADocumentsFolderThatIsAFileShowsTheNotice) {
   EXPECT_EQ(textOf(notice, "databaseProblemFile"), QString::fromStdString(databasePath.string()));
   EXPECT_TRUE(textOf(notice, "databaseProblemNextStep").contains(QStringLiteral("Move away")));
   EXPECT_EQ(test::readBytes(folder.file("Documents")), "a file, not a folder");
+}
+
+// A start on a full disk: SQLite reports only an I/O error when the index of the log cannot
+// grow, and the notice says what the system said, a full disk, and not a failing one.
+TEST_F(DamagedDatabaseStartTest, AFullDiskAtStartIsNamedWithItsAdviceInTheActiveLanguage) {
+  struct Case {
+    const char* locale;
+    const char* problem;
+    const char* nextStep;
+  };
+  const Case cases[] = {
+      {"en", "The disk that holds this file is full: Quillmor cannot save to it.",
+       "Free some space on the disk, then start Quillmor again."},
+      {"zh", "存放这个文件的磁盘已满：墨桐日笺无法向其中保存。",
+       "请在该磁盘上腾出一些空间，然后重新启动墨桐日笺。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    root.reset();
+    test::TempDir dir;
+    databasePath = dir.file("quillmor.db");
+    test::writeStoredDatabase(databasePath);
+    const std::string stored = test::readBytes(databasePath);
+    store = std::make_shared<test::MemoryPreferences>();
+    store->setString("settings_locale", c.locale);
+    {
+      test::FullDiskVfs disk(ENOSPC);
+      DatabaseProblemNotice* notice = startToNotice();
+      ASSERT_NE(notice, nullptr);
+      EXPECT_EQ(notice->refusal().kind, engine::DatabaseRefusalKind::diskFull);
+      EXPECT_EQ(textOf(notice, "databaseProblemText"), QString::fromUtf8(c.problem));
+      EXPECT_EQ(textOf(notice, "databaseProblemNextStep"), QString::fromUtf8(c.nextStep));
+      EXPECT_EQ(textOf(notice, "databaseProblemFile"),
+                QString::fromStdString(databasePath.string()));
+      root.reset();
+    }
+    EXPECT_TRUE(test::readBytes(databasePath) == stored) << "the file was left as it was";
+  }
+}
+
+// The folder a link points into is not made: it may be where a disk belongs that is not
+// connected. The notice names it and says how to bring it back.
+TEST_F(DamagedDatabaseStartTest, ALinkIntoAMissingFolderNamesTheFolderAndHowToMakeItBeThere) {
+  struct Case {
+    const char* locale;
+    const char* problem;
+    const char* nextStep;
+  };
+  const Case cases[] = {
+      {"en", "This file is a link into the folder \"%1\", which does not exist.",
+       "Make that folder or connect the disk it is on, or point the link elsewhere, then start "
+       "Quillmor again."},
+      {"zh", "这个文件是指向文件夹“%1”的链接，而该文件夹不存在。",
+       "请创建该文件夹或连接它所在的磁盘，或让链接指向别处，然后重新启动墨桐日笺。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    root.reset();
+    test::TempDir dir;
+    const auto unplugged = dir.path() / "media" / "usb" / "Quillmor";
+    databasePath = dir.file("quillmor.db");
+    std::filesystem::create_symlink(unplugged / "quillmor.db", databasePath);
+    store = std::make_shared<test::MemoryPreferences>();
+    store->setString("settings_locale", c.locale);
+    DatabaseProblemNotice* notice = startToNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->refusal().kind, engine::DatabaseRefusalKind::noFolder);
+    EXPECT_EQ(textOf(notice, "databaseProblemText"),
+              QString::fromUtf8(c.problem).arg(QString::fromStdString(unplugged.string())));
+    EXPECT_EQ(textOf(notice, "databaseProblemNextStep"), QString::fromUtf8(c.nextStep));
+    root.reset();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "media")) << "no folder was made";
+    EXPECT_TRUE(std::filesystem::is_symlink(databasePath));
+  }
 }
 
 // Only a file whose content is lost is to be restored or moved away; the others say what to
