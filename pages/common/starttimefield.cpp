@@ -1,5 +1,6 @@
 #include "pages/common/starttimefield.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 #include <utility>
