@@ -85,6 +85,69 @@ void NotificationService::connectBackend() {
     m_initializing.reset();
     promise.setValue({});
   }
+  for (auto& work : std::exchange(m_whenReady, {})) {
+    work(m_backendReady);
+  }
+}
+
+void NotificationService::whenReady(std::function<void(bool backendReady)> work) {
+  if (m_initialized) {
+    work(m_backendReady);
+    return;
+  }
+  // Kept here rather than on the initialisation's future: a waiting callback that outlived the
+  // service would reach into it.
+  m_whenReady.push_back(std::move(work));
+  initialize();
+}
+
+model::Future<bool> NotificationService::showsActions() {
+  const model::Promise<bool> answer(*m_scheduler);
+  whenReady([backend = m_backend, answer](bool backendReady) {
+    if (!backendReady) {
+      answer.setValue(false);
+      return;
+    }
+    try {
+      backend->askShowsActions([answer](bool shows) {
+        if (!answer.isCompleted()) {
+          answer.setValue(shows);
+        }
+      });
+    } catch (const std::exception& e) {
+      model::logWarning(std::string("The desktop's notification features are unknown: ") +
+                        e.what());
+      if (!answer.isCompleted()) {
+        answer.setValue(false);
+      }
+    }
+  });
+  return answer.future();
+}
+
+void NotificationService::showNotice(std::int64_t id, std::string title, std::string body,
+                                     std::vector<NotificationAction> actions,
+                                     std::function<void(const std::string& key)> chosen) {
+  whenReady([backend = m_backend, id, title = std::move(title), body = std::move(body),
+             actions = std::move(actions), chosen = std::move(chosen)](bool backendReady) {
+    if (!backendReady) {
+      return;
+    }
+    try {
+      backend->showNotice(id, title, body, actions, chosen);
+    } catch (const std::exception& e) {
+      model::logError("The notification \"" + title + "\" could not be shown: " + e.what());
+    }
+  });
+}
+
+void NotificationService::closeNotice(std::int64_t id) {
+  // Queued behind a show still waiting for the service, so that the close follows it.
+  whenReady([backend = m_backend, id](bool backendReady) {
+    if (backendReady) {
+      backend->close(id);
+    }
+  });
 }
 
 std::optional<std::int64_t> NotificationService::scheduleTaskReminder(const model::Task& task) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/remindersink.h"
 #include "model/future.h"
@@ -21,6 +22,7 @@ struct Task;
 namespace qm::engine {
 
 class NotificationBackend;
+struct NotificationAction;
 
 // The reminder's id: bytes 12 to 15 of the task's UUID read as a big-endian signed 32-bit
 // integer, so a task always gets the same id. Two UUIDs that end alike share it.
@@ -71,6 +73,18 @@ class NotificationService final : public ReminderScheduler {
   std::optional<std::int64_t> pendingAt(std::int64_t id) const;
   std::size_t pendingCount() const { return m_pending.size(); }
 
+  // Whether the desktop draws a notification's buttons, known once the service is ready; false
+  // without a notification service.
+  model::Future<bool> showsActions();
+  // Shows a notification that is no reminder now, or once the service is ready (never without
+  // one): it is not part of the schedule and not counted as pending. `chosen` gets the key of a
+  // pressed button. Its id must be none of the reminders' (they are 32-bit).
+  void showNotice(std::int64_t id, std::string title, std::string body,
+                  std::vector<NotificationAction> actions,
+                  std::function<void(const std::string& key)> chosen);
+  // Takes such a notification away.
+  void closeNotice(std::int64_t id);
+
   // Called on the scheduler's thread after the schedule lost reminders (shown when due, or
   // cancelled), so a watcher can tell when nothing is left to ring. One watcher; none stops.
   void onScheduleShrunk(std::function<void()> watcher) { m_shrunk = std::move(watcher); }
@@ -82,6 +96,8 @@ class NotificationService final : public ReminderScheduler {
   };
 
   void connectBackend();
+  // Now when the service is ready (or found none), else once it is.
+  void whenReady(std::function<void(bool backendReady)> work);
   void armTimer();
   void showDue();
 
@@ -92,6 +108,7 @@ class NotificationService final : public ReminderScheduler {
   bool m_backendReady = false;
   std::optional<model::Promise<std::monostate>> m_initializing;
   std::optional<model::Scheduler::TaskId> m_initTask;
+  std::vector<std::function<void(bool)>> m_whenReady;
   std::map<std::int64_t, Pending> m_pending;
   std::optional<model::Scheduler::TaskId> m_timer;
   std::function<void()> m_shrunk;

@@ -26,17 +26,50 @@ WindowlessLifetime::~WindowlessLifetime() {
 
 void WindowlessLifetime::windowOpened() {
   m_windowOpen = true;
+  m_closingUntold = false;
   cancelEnd();
+  release();
 }
 
 void WindowlessLifetime::windowClosed() {
   m_windowOpen = false;
+  m_closingUntold = true;
   decide(0);
+  tellKept();
 }
 
 void WindowlessLifetime::scheduleRead() {
   m_scheduleRead = true;
   decide(0);
+  tellKept();
+}
+
+void WindowlessLifetime::onKeptForReminders(std::function<void(std::size_t)> kept,
+                                            std::function<void()> released) {
+  m_kept = std::move(kept);
+  m_released = std::move(released);
+}
+
+void WindowlessLifetime::tellKept() {
+  // Before the schedule is read the count means nothing yet; with nothing pending the end comes.
+  if (!m_closingUntold || m_windowOpen || !m_scheduleRead || !remindersPending()) {
+    return;
+  }
+  m_closingUntold = false;
+  m_keptTold = true;
+  if (m_kept) {
+    m_kept(m_reminders->pendingCount());
+  }
+}
+
+void WindowlessLifetime::release() {
+  if (!m_keptTold) {
+    return;
+  }
+  m_keptTold = false;
+  if (m_released) {
+    m_released();
+  }
 }
 
 bool WindowlessLifetime::remindersPending() const {
@@ -52,6 +85,9 @@ void WindowlessLifetime::decide(std::int64_t delayMs) {
     cancelEnd();
     return;
   }
+  // Nothing is left for a closing that was not told yet either.
+  m_closingUntold = false;
+  release();
   if (m_endTask) {
     return;
   }

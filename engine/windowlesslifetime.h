@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,6 +35,14 @@ class WindowlessLifetime {
   // Start-up has armed the stored reminders again, or could not (a refused database file).
   void scheduleRead();
 
+  // `kept` is told, with the count of pending reminders, when a closed window leaves the program
+  // running for them: once per closing, as soon as the stored reminders are read. `released`
+  // follows when that stops, the window being back or nothing left to ring (then before the
+  // end's wait, so that what it sends has time to leave). A background start, whose window was
+  // never closed, tells neither.
+  void onKeptForReminders(std::function<void(std::size_t pending)> kept,
+                          std::function<void()> released);
+
   bool windowOpen() const { return m_windowOpen; }
   // Whether a reminder is still to ring.
   bool remindersPending() const;
@@ -43,11 +52,18 @@ class WindowlessLifetime {
  private:
   void decide(std::int64_t delayMs);
   void cancelEnd();
+  void tellKept();
+  void release();
 
   model::Scheduler& m_scheduler;
   NotificationService* m_reminders;
   bool m_windowOpen;
   bool m_scheduleRead = false;
+  // A closing not yet told to `m_kept`, and a told one not yet released.
+  bool m_closingUntold = false;
+  bool m_keptTold = false;
+  std::function<void(std::size_t)> m_kept;
+  std::function<void()> m_released;
   std::function<void()> m_end;
   std::optional<model::Scheduler::TaskId> m_endTask;
 };

@@ -14,6 +14,7 @@
 #include "app/main/compositionroot.h"
 #include "app/shell/approot.h"
 #include "app/shell/mainwindow.h"
+#include "engine/keptrunningnotification.h"
 #include "engine/notificationservice.h"
 #include "engine/windowlesslifetime.h"
 #include "model/logger.h"
@@ -30,6 +31,24 @@ WindowlessRun::WindowlessRun(CompositionRoot& root, bool startsHidden)
         QApplication::quit();
       });
   root.root().whenRemindersRead([this] { m_lifetime->scheduleRead(); });
+  if (engine::NotificationService* reminders = root.notifications()) {
+    m_notice = std::make_unique<engine::KeptRunningNotification>(
+        *reminders, [this]() -> const services::AppLocalizations& { return texts(); },
+        [this] { quit(); });
+    m_lifetime->onKeptForReminders(
+        [this](std::size_t pending) {
+          pages::runGuarded("Telling that the program keeps running", [this, pending] {
+            // A tray icon says it already, and offers Quit.
+            if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+              m_notice->show(pending);
+            }
+          });
+        },
+        [this] {
+          pages::runGuarded("Taking back the keep-running notification",
+                            [this] { m_notice->withdraw(); });
+        });
+  }
   m_window.installEventFilter(this);
   if (startsHidden) {
     showTray();
@@ -47,7 +66,15 @@ void WindowlessRun::showWindow() {
 }
 
 void WindowlessRun::quit() {
+  const engine::NotificationService* reminders = m_root.notifications();
+  model::logInfo("Quit: the program ends with its pending reminders (" +
+                 std::to_string(reminders ? reminders->pendingCount() : 0) + ")");
   QApplication::quit();
+}
+
+const services::AppLocalizations& WindowlessRun::texts() const {
+  const services::AppLocalizations* active = m_root.window().activeLocalizations();
+  return active != nullptr ? *active : services::lookupAppLocalizations("en");
 }
 
 bool WindowlessRun::eventFilter(QObject* watched, QEvent* event) {
@@ -55,7 +82,9 @@ bool WindowlessRun::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (event->type() == QEvent::Show) {
+    const bool wasAway = !m_lifetime->windowOpen();
     m_lifetime->windowOpened();
+    pages::runGuarded("Bringing the window back", [this, wasAway] { windowBack(wasAway); });
     // Later: the show may come from the tray's own signal.
     if (m_tray) {
       m_tray->hide();
@@ -78,7 +107,24 @@ bool WindowlessRun::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void WindowlessRun::windowBack(bool wasAway) {
+  const engine::NotificationService* reminders = m_root.notifications();
+  const std::size_t pending = reminders ? reminders->pendingCount() : 0;
+  // Only a run that outlived its window for reminders has something to tell; with a tray, the
+  // tray offered Quit all along.
+  if (!wasAway || pending == 0 || QSystemTrayIcon::isSystemTrayAvailable()) {
+    return;
+  }
+  model::logInfo(
+      "The window is back: it offers Quit, the program having kept running for its "
+      "pending reminders (" +
+      std::to_string(pending) + ")");
+  m_root.window().showKeptRunning(pending, [this] { quit(); });
+}
+
 void WindowlessRun::windowGone() {
+  // What it said is old news once the window is away.
+  m_root.window().hideKeptRunning();
   m_lifetime->windowClosed();
   if (m_lifetime->ending()) {
     return;

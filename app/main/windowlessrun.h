@@ -7,9 +7,13 @@ class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 
-namespace qm::engine {
-class WindowlessLifetime;
+namespace qm::services {
+class AppLocalizations;
 }
+namespace qm::engine {
+class KeptRunningNotification;
+class WindowlessLifetime;
+}  // namespace qm::engine
 
 namespace qm::app {
 
@@ -18,8 +22,11 @@ class CompositionRoot;
 // Lets the program outlive its window while reminders are still to ring: closing the window
 // only hides it, and the event loop ends once engine::WindowlessLifetime says nothing keeps the
 // program. While the window is hidden, a tray icon (where the desktop has a system tray) offers
-// "Open Quillmor" and "Quit" ("打开墨桐日笺", "退出"). Made after the root's start, before the
-// event loop runs.
+// "Open Quillmor" and "Quit" ("打开墨桐日笺", "退出"). Without a tray nothing would show that the
+// program is still there, so closing the window with reminders pending sends a desktop
+// notification that says so, with a Quit button where the desktop draws buttons; and a window
+// that comes back to such a run (a later start asks for it) shows a line with Quit at its top.
+// Made after the root's start, before the event loop runs.
 class WindowlessRun final : public QObject {
  public:
   WindowlessRun(CompositionRoot& root, bool startsHidden);
@@ -29,7 +36,7 @@ class WindowlessRun final : public QObject {
 
   // Brings the window back, raised and focused: the tray's "Open Quillmor" and a later start.
   void showWindow();
-  // Ends the program, reminders or not: the tray's "Quit".
+  // Ends the program, reminders or not: the tray's, the notification's and the window's "Quit".
   void quit();
 
   const engine::WindowlessLifetime& lifetime() const { return *m_lifetime; }
@@ -42,12 +49,16 @@ class WindowlessRun final : public QObject {
 
  private:
   void windowGone();
+  void windowBack(bool wasAway);
   void showTray();
   void nameTrayActions();
+  const services::AppLocalizations& texts() const;
 
   CompositionRoot& m_root;
   QWidget& m_window;
   std::unique_ptr<engine::WindowlessLifetime> m_lifetime;
+  // None without the desktop's notifications.
+  std::unique_ptr<engine::KeptRunningNotification> m_notice;
   std::unique_ptr<QMenu> m_trayMenu;
   std::unique_ptr<QSystemTrayIcon> m_tray;
 };

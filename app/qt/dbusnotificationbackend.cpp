@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <atomic>
+#include <exception>
 #include <utility>
 
 #include "model/logger.h"
@@ -20,8 +21,10 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 // The urgency hint's levels are 0 (low), 1 (normal) and 2 (critical); a reminder is critical so
-// that it stays until the user has seen it.
+// that it stays until the user has seen it, a notice is not.
+constexpr unsigned char kNormalUrgency = 1;
 constexpr unsigned char kCriticalUrgency = 2;
+const QString kActionsCapability = QStringLiteral("actions");
 // The server's own default display time; critical notifications do not expire on their own.
 constexpr int kServerDefaultTimeout = -1;
 
@@ -32,11 +35,24 @@ QString uniqueConnectionName() {
 
 }  // namespace
 
+void DBusNotificationSignals::onActionInvoked(uint busId, const QString& key) {
+  if (actionInvoked) {
+    actionInvoked(busId, key);
+  }
+}
+
+void DBusNotificationSignals::onNotificationClosed(uint busId, uint /*reason*/) {
+  if (closed) {
+    closed(busId);
+  }
+}
+
 DBusNotificationBackend::DBusNotificationBackend(QString busAddress)
     : m_address(std::move(busAddress)), m_connectionName(uniqueConnectionName()) {}
 
 DBusNotificationBackend::~DBusNotificationBackend() {
   m_watchers.reset();
+  m_signals.reset();
   if (m_bus) {
     m_bus.reset();
     QDBusConnection::disconnectFromBus(m_connectionName);
@@ -55,11 +71,86 @@ bool DBusNotificationBackend::initialize() {
                       m_bus->lastError().message().toStdString());
     return false;
   }
+  m_signals = std::make_unique<DBusNotificationSignals>();
+  m_signals->actionInvoked = [this](std::uint32_t busId, const QString& key) {
+    actionInvoked(busId, key);
+  };
+  m_signals->closed = [this](std::uint32_t busId) { m_chosen.erase(busId); };
+  // Only the notices have buttons; without these a pressed one would go unheard.
+  if (!m_bus->connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), m_signals.get(),
+                      SLOT(onActionInvoked(uint, QString))) ||
+      !m_bus->connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"),
+                      m_signals.get(), SLOT(onNotificationClosed(uint, uint)))) {
+    model::logWarning("The notifications' buttons cannot be heard: " +
+                      m_bus->lastError().message().toStdString());
+  }
   return true;
 }
 
 void DBusNotificationBackend::show(std::int64_t id, const std::string& title,
                                    const std::string& body) {
+  notify(id, title, body, kCriticalUrgency, {}, {});
+}
+
+void DBusNotificationBackend::showNotice(std::int64_t id, const std::string& title,
+                                         const std::string& body,
+                                         const std::vector<engine::NotificationAction>& actions,
+                                         std::function<void(const std::string& key)> chosen) {
+  notify(id, title, body, kNormalUrgency, actions, std::move(chosen));
+}
+
+void DBusNotificationBackend::askShowsActions(std::function<void(bool)> answer) {
+  if (m_showsActions) {
+    answer(*m_showsActions);
+    return;
+  }
+  if (!m_bus || !m_bus->isConnected()) {
+    answer(false);
+    return;
+  }
+  m_awaitingCapabilities.push_back(std::move(answer));
+  if (m_awaitingCapabilities.size() > 1) {
+    return;
+  }
+  const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                           QStringLiteral("GetCapabilities"));
+  auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), m_watchers.get());
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   [this](QDBusPendingCallWatcher* finished) {
+                     finished->deleteLater();
+                     const QDBusPendingReply<QStringList> reply = *finished;
+                     if (reply.isError()) {
+                       model::logWarning("The notification server does not name its features: " +
+                                         reply.error().message().toStdString());
+                     }
+                     m_showsActions =
+                         !reply.isError() && reply.value().contains(kActionsCapability);
+                     for (auto& waiting : std::exchange(m_awaitingCapabilities, {})) {
+                       waiting(*m_showsActions);
+                     }
+                   });
+}
+
+void DBusNotificationBackend::actionInvoked(std::uint32_t busId, const QString& key) {
+  const auto known = m_chosen.find(busId);
+  if (known == m_chosen.end()) {
+    // Another program's notification, or one of ours already closed.
+    return;
+  }
+  // A copy: what it calls may close the notice.
+  const Chosen chosen = known->second;
+  try {
+    chosen(key.toStdString());
+  } catch (const std::exception& e) {
+    // Called from the bus's signal: nothing may leave it.
+    model::logError(std::string("A notification's button failed: ") + e.what());
+  }
+}
+
+void DBusNotificationBackend::notify(std::int64_t id, const std::string& title,
+                                     const std::string& body, unsigned char urgency,
+                                     const std::vector<engine::NotificationAction>& actions,
+                                     Chosen chosen) {
   if (!m_bus || !m_bus->isConnected()) {
     return;
   }
@@ -67,17 +158,26 @@ void DBusNotificationBackend::show(std::int64_t id, const std::string& title,
       QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
   const auto known = m_busIds.find(id);
   const std::uint32_t replaces = known == m_busIds.end() ? 0 : known->second;
+  if (replaces != 0) {
+    // The buttons of what it replaces are gone with it.
+    m_chosen.erase(replaces);
+  }
   QVariantMap hints;
-  hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kCriticalUrgency));
+  hints.insert(QStringLiteral("urgency"), QVariant::fromValue(urgency));
   // The desktop finds the program's name and icon through its entry.
   hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(QUILLMOR_DESKTOP_ID));
+  // Key, label, key, label, as the protocol lists them.
+  QStringList buttons;
+  for (const engine::NotificationAction& action : actions) {
+    buttons << QString::fromStdString(action.key) << QString::fromStdString(action.label);
+  }
   call << QStringLiteral("Quillmor") << replaces << QString() << QString::fromStdString(title)
-       << QString::fromStdString(body) << QStringList() << hints << kServerDefaultTimeout;
+       << QString::fromStdString(body) << buttons << hints << kServerDefaultTimeout;
   m_awaitingId.insert(id);
   m_closeWhenKnown.erase(id);
   auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), m_watchers.get());
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                   [this, id](QDBusPendingCallWatcher* finished) {
+                   [this, id, chosen = std::move(chosen)](QDBusPendingCallWatcher* finished) {
                      finished->deleteLater();
                      m_awaitingId.erase(id);
                      const QDBusPendingReply<std::uint32_t> reply = *finished;
@@ -92,6 +192,9 @@ void DBusNotificationBackend::show(std::int64_t id, const std::string& title,
                        return;
                      }
                      m_busIds[id] = reply.value();
+                     if (chosen) {
+                       m_chosen[reply.value()] = chosen;
+                     }
                    });
 }
 
@@ -106,6 +209,7 @@ void DBusNotificationBackend::close(std::int64_t id) {
   }
   const std::uint32_t busId = known->second;
   m_busIds.erase(known);
+  m_chosen.erase(busId);
   closeOnBus(busId);
 }
 

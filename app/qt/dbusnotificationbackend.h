@@ -4,20 +4,38 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/notificationbackend.h"
 
 namespace qm::app {
 
+// Takes the server's signals about notifications for the backend: the bus delivers them to
+// slots only.
+class DBusNotificationSignals final : public QObject {
+  Q_OBJECT
+
+ public:
+  std::function<void(std::uint32_t busId, const QString& key)> actionInvoked;
+  std::function<void(std::uint32_t busId)> closed;
+
+ public Q_SLOTS:
+  void onActionInvoked(uint busId, const QString& key);
+  void onNotificationClosed(uint busId, uint reason);
+};
+
 // Desktop notifications over the session bus's org.freedesktop.Notifications service: Notify
 // as "Quillmor" with critical urgency and the program's desktop entry, CloseNotification to take
 // one away. The bus gives every notification an id of its own, so the reminder ids are mapped
 // to the bus's as its answers come in. Replies are awaited without blocking the event loop.
+// Notices (showNotice) have normal urgency and buttons, offered only where GetCapabilities
+// names "actions"; the server's ActionInvoked signal reaches the notice's `chosen`.
 class DBusNotificationBackend final : public engine::NotificationBackend {
  public:
   // Over the bus at that address; the session bus (DBUS_SESSION_BUS_ADDRESS) when it is empty.
@@ -30,9 +48,18 @@ class DBusNotificationBackend final : public engine::NotificationBackend {
   bool initialize() override;
   void show(std::int64_t id, const std::string& title, const std::string& body) override;
   void close(std::int64_t id) override;
+  void askShowsActions(std::function<void(bool)> answer) override;
+  void showNotice(std::int64_t id, const std::string& title, const std::string& body,
+                  const std::vector<engine::NotificationAction>& actions,
+                  std::function<void(const std::string& key)> chosen) override;
 
  private:
+  using Chosen = std::function<void(const std::string& key)>;
+  void notify(std::int64_t id, const std::string& title, const std::string& body,
+              unsigned char urgency, const std::vector<engine::NotificationAction>& actions,
+              Chosen chosen);
   void closeOnBus(std::uint32_t busId);
+  void actionInvoked(std::uint32_t busId, const QString& key);
 
   QString m_address;
   QString m_connectionName;
@@ -44,6 +71,12 @@ class DBusNotificationBackend final : public engine::NotificationBackend {
   std::map<std::int64_t, std::uint32_t> m_busIds;
   std::set<std::int64_t> m_awaitingId;
   std::set<std::int64_t> m_closeWhenKnown;
+  // What a pressed button of each shown notice calls, by the bus's id.
+  std::map<std::uint32_t, Chosen> m_chosen;
+  std::unique_ptr<DBusNotificationSignals> m_signals;
+  // The server's answer about buttons once known, and who waits for it meanwhile.
+  std::optional<bool> m_showsActions;
+  std::vector<std::function<void(bool)>> m_awaitingCapabilities;
 };
 
 }  // namespace qm::app

@@ -9,6 +9,7 @@
 
 #include "app/shell/appbackground.h"
 #include "app/shell/databaseproblemnotice.h"
+#include "app/shell/keptrunningbar.h"
 #include "app/shell/navigationmenu.h"
 #include "app/shell/pagestack.h"
 #include "app/shell/preferencesproblemnotice.h"
@@ -105,7 +106,8 @@ void MainWindow::attach(state::ProviderContainer& container, const pages::RouteT
   m_pages = new PageStack(
       routes, router, [this](bool isRoot) { return contextFor(isRoot); }, m_background);
   over->addWidget(m_pages);
-  layout()->addWidget(m_background);
+  // The pages take whatever height the line above them (KeptRunningBar) leaves.
+  static_cast<QVBoxLayout*>(layout())->addWidget(m_background, 1);
   // The overlays lie above the pages.
   m_drawer->raise();
   m_sheet->raise();
@@ -122,6 +124,9 @@ void MainWindow::setLocalizations(const services::AppLocalizations& texts) {
   m_sheet->dismiss();
   if (m_databaseProblem) {
     m_databaseProblem->setLocalizations(texts);
+  }
+  if (m_keptRunning) {
+    m_keptRunning->setLocalizations(texts);
   }
   if (m_pages) {
     m_pages->rebuild();
@@ -164,12 +169,54 @@ void MainWindow::showPreferencesProblem(const PreferencesProblem& problem,
 }
 
 void MainWindow::mountNotice(QWidget* notice) {
-  layout()->addWidget(notice);
+  static_cast<QVBoxLayout*>(layout())->addWidget(notice, 1);
   // The overlays stay above it.
   m_drawer->raise();
   m_sheet->raise();
   m_snackbars->raise();
   notice->show();
+}
+
+void MainWindow::showKeptRunning(std::size_t pending, std::function<void()> quit) {
+  if (!m_texts) {
+    return;
+  }
+  m_quit = std::move(quit);
+  if (!m_keptRunning) {
+    m_keptRunning = new KeptRunningBar(
+        [this] {
+          if (m_quit) {
+            m_quit();
+          }
+        },
+        this);
+    // Above the pages and whatever notice replaced them, as high as its text needs; the
+    // overlays stay above it.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_keptRunning, 0);
+    m_drawer->raise();
+    m_sheet->raise();
+    m_snackbars->raise();
+  }
+  m_keptRunning->show();
+  m_keptRunning->setPending(pending, *m_texts);
+  // A window that never had the focus would give it to its first stop, Quit, and a key meant
+  // for the page would end the program: the page's first stop takes it instead.
+  if (focusWidget() == nullptr) {
+    QWidget* last = m_keptRunning->dismissButton();
+    for (QWidget* next = last->nextInFocusChain(); next != last; next = next->nextInFocusChain()) {
+      if ((next->focusPolicy() & Qt::TabFocus) != 0 && isAncestorOf(next) &&
+          !m_keptRunning->isAncestorOf(next) && next->isVisibleTo(this) && next->isEnabled()) {
+        next->setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    }
+  }
+}
+
+void MainWindow::hideKeptRunning() {
+  if (m_keptRunning) {
+    m_keptRunning->hide();
+  }
 }
 
 void MainWindow::openMenu() {

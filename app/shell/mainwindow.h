@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "app/shell/localization.h"
@@ -37,6 +39,7 @@ namespace qm::app {
 
 class AppBackground;
 class DatabaseProblemNotice;
+class KeptRunningBar;
 class PreferencesProblemNotice;
 struct PreferencesProblem;
 class PageStack;
@@ -73,6 +76,14 @@ class MainWindow final : public QWidget, public LocalizationScope {
                               const services::AppLocalizations& texts);
   PreferencesProblemNotice* preferencesProblem() const { return m_preferencesProblem; }
 
+  // The line above the pages that tells that the program ran on without the window for that
+  // many reminders, and offers Quit (which calls `quit`) and Dismiss. Shown until dismissed or
+  // hidden again.
+  void showKeptRunning(std::size_t pending, std::function<void()> quit);
+  void hideKeptRunning();
+  // None before it was first shown.
+  KeptRunningBar* keptRunningBar() const { return m_keptRunning; }
+
   void openMenu();
   void closeMenu();
   bool isMenuOpen() const;
@@ -104,6 +115,8 @@ class MainWindow final : public QWidget, public LocalizationScope {
   PageStack* m_pages = nullptr;
   DatabaseProblemNotice* m_databaseProblem = nullptr;
   PreferencesProblemNotice* m_preferencesProblem = nullptr;
+  KeptRunningBar* m_keptRunning = nullptr;
+  std::function<void()> m_quit;
   pages::SideDrawer* m_drawer;
   pages::BottomSheet* m_sheet;
   pages::SnackbarHost* m_snackbars;

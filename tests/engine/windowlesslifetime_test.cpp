@@ -127,5 +127,86 @@ TEST_F(WindowlessLifetimeTest, WithoutANotificationServiceNothingKeepsAClosedWin
   EXPECT_EQ(endsWithout, 1);
 }
 
+// What the hooks of a closed window that keeps the program were told, in order: "kept N" and
+// "released".
+class KeptForRemindersTest : public WindowlessLifetimeTest {
+ protected:
+  KeptForRemindersTest() {
+    lifetime.onKeptForReminders(
+        [this](std::size_t n) { told.push_back("kept " + std::to_string(n)); },
+        [this] { told.push_back("released"); });
+  }
+  std::vector<std::string> told;
+};
+
+TEST_F(KeptForRemindersTest, AClosingIsToldOnceWithTheCountOnceTheScheduleIsRead) {
+  struct Case {
+    const char* name;
+    bool readBeforeClosing;
+  };
+  // In this order: the schedule, once read, stays read.
+  for (const Case& c : {Case{"closed, then read", false}, Case{"read, then closed", true}}) {
+    SCOPED_TRACE(c.name);
+    told.clear();
+    lifetime.windowOpened();
+    remindIn(1, 60000);
+    remindIn(2, 90000);
+    if (c.readBeforeClosing) {
+      lifetime.scheduleRead();
+    }
+    lifetime.windowClosed();
+    if (!c.readBeforeClosing) {
+      EXPECT_TRUE(told.empty()) << "the count is not known before the stored reminders are read";
+      lifetime.scheduleRead();
+    }
+    // A later read (the database opened again) tells nothing new.
+    lifetime.scheduleRead();
+    pass(1000);
+    EXPECT_EQ(told, std::vector<std::string>{"kept 2"});
+    service.cancel(1);
+    service.cancel(2);
+  }
+}
+
+TEST_F(KeptForRemindersTest,
+       TheWindowBackOrTheLastReminderRungReleasesItAndAClosingAgainTellsAgain) {
+  remindIn(1, 1000);
+  remindIn(2, 60000);
+  lifetime.scheduleRead();
+  lifetime.windowClosed();
+  pass(1000);
+  EXPECT_EQ(told, std::vector<std::string>{"kept 2"}) << "one of two rang: nothing changes";
+  lifetime.windowOpened();
+  EXPECT_EQ(told, (std::vector<std::string>{"kept 2", "released"}));
+
+  lifetime.windowClosed();
+  EXPECT_EQ(told, (std::vector<std::string>{"kept 2", "released", "kept 1"}));
+  pass(59000);
+  ASSERT_EQ(backend->shown.size(), 2u);
+  EXPECT_EQ(told.back(), "released") << "before the end's wait, which follows";
+  EXPECT_EQ(ends, 0);
+  pass(WindowlessLifetime::kAfterLastReminderMs);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(told, (std::vector<std::string>{"kept 2", "released", "kept 1", "released"}));
+}
+
+TEST_F(KeptForRemindersTest, NothingIsToldWithNothingPendingNorForABackgroundStart) {
+  lifetime.scheduleRead();
+  lifetime.windowClosed();
+  scheduler->runPending();
+  EXPECT_EQ(ends, 1);
+
+  remindIn(1, 60000);
+  std::vector<std::string> background;
+  WindowlessLifetime hidden{*scheduler, &service, false, [] {}};
+  hidden.onKeptForReminders([&](std::size_t) { background.push_back("kept"); },
+                            [&] { background.push_back("released"); });
+  hidden.scheduleRead();
+  pass(1000);
+  hidden.windowOpened();
+  EXPECT_TRUE(background.empty()) << "its window was never closed";
+  EXPECT_TRUE(told.empty());
+}
+
 }  // namespace
 }  // namespace qm::engine

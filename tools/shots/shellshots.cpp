@@ -1,5 +1,6 @@
 #include "tools/shots/shellshots.h"
 
+#include <QApplication>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -113,6 +114,15 @@ std::vector<Shot> shellShots() {
                      Shell& shell = makeShell(stage, std::string(pages::routes::kLicense), true);
                      // The seeded categories arrive on the event loop before the picture.
                      shell.window->openMenu();
+                   },
+                   true});
+  // The window that comes back to a program that ran on without it for its reminders.
+  shots.push_back({"shell-kept-running",
+                   [](Stage& stage) {
+                     Shell& shell = makeShell(stage, std::string(pages::routes::kHome), false);
+                     // As in the program, the pages are up when the window comes back.
+                     QApplication::processEvents();
+                     shell.window->showKeptRunning(2, [] {});
                    },
                    true});
   shots.push_back(

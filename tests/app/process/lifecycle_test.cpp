@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -41,27 +43,78 @@ QCoreApplication& application() {
   return *app;
 }
 
-// Answers Notify and records the summaries, in order.
+// Answers Notify, GetCapabilities and CloseNotification, and records what it was asked, in
+// order.
 class StandInNotifications final : public QDBusVirtualObject {
  public:
+  struct Shown {
+    std::uint32_t id = 0;
+    QString summary;
+    QString body;
+    QStringList actions;
+    int urgency = -1;
+  };
+
   QString introspect(const QString&) const override { return QString(); }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (message.interface() != QStringLiteral("org.freedesktop.Notifications")) {
       return false;
     }
-    if (message.member() == QStringLiteral("Notify") && message.arguments().size() == 8) {
-      summaries.push_back(message.arguments().at(3).toString());
-      connection.send(message.createReply(QVariant::fromValue(++m_lastId)));
+    const QList<QVariant> args = message.arguments();
+    if (message.member() == QStringLiteral("Notify") && args.size() == 8) {
+      const QVariantMap hints = qdbus_cast<QVariantMap>(args.at(6));
+      shown.push_back(Shown{++m_lastId, args.at(3).toString(), args.at(4).toString(),
+                            args.at(5).toStringList(),
+                            hints.value(QStringLiteral("urgency"), -1).toInt()});
+      caller = message.service();
+      connection.send(message.createReply(QVariant::fromValue(m_lastId)));
       return true;
     }
-    if (message.member() == QStringLiteral("CloseNotification")) {
+    if (message.member() == QStringLiteral("GetCapabilities")) {
+      connection.send(message.createReply(QVariant::fromValue(capabilities)));
+      return true;
+    }
+    if (message.member() == QStringLiteral("CloseNotification") && args.size() == 1) {
+      closed.push_back(args.at(0).toUInt());
       connection.send(message.createReply());
       return true;
     }
     return false;
   }
 
-  QStringList summaries;
+  QStringList summaries() const {
+    QStringList out;
+    for (const Shown& one : shown) {
+      out << one.summary;
+    }
+    return out;
+  }
+  // The reminders: those shown as critical, which stay until seen.
+  QStringList reminders() const {
+    QStringList out;
+    for (const Shown& one : shown) {
+      if (one.urgency == 2) {
+        out << one.summary;
+      }
+    }
+    return out;
+  }
+  // The other notifications.
+  std::vector<Shown> notices() const {
+    std::vector<Shown> out;
+    for (const Shown& one : shown) {
+      if (one.urgency != 2) {
+        out.push_back(one);
+      }
+    }
+    return out;
+  }
+
+  QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
+  std::vector<Shown> shown;
+  std::vector<std::uint32_t> closed;
+  // The unique name of whoever last called Notify.
+  QString caller;
 
  private:
   std::uint32_t m_lastId = 0;
@@ -219,6 +272,15 @@ class LifecycleTest : public testing::Test {
 
   std::filesystem::path databaseFile() const { return m_documents / "quillmor.db"; }
 
+  // The server's signal that a button of its notification was pressed, to the program.
+  bool pressButton(std::uint32_t id, const QString& key) {
+    QDBusMessage signal = QDBusMessage::createTargetedSignal(
+        standIn.caller, QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+    signal << id << key;
+    return m_bus->send(signal);
+  }
+
   bool lockLeft() const { return QFile::exists(m_runtime + QStringLiteral("/quillmor.lock")); }
 
   StandInNotifications standIn;
@@ -250,16 +312,25 @@ TEST_P(WindowlessTest, APendingReminderKeepsTheProgramUntilItReachesTheServerThe
     ASSERT_TRUE(run->says(kKeepsRunning, 8000)) << run->errors().toStdString();
   }
   EXPECT_TRUE(run->running());
-  EXPECT_TRUE(standIn.summaries.isEmpty()) << "not before its time";
+  EXPECT_TRUE(standIn.reminders().isEmpty()) << "not before its time";
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.summaries.isEmpty(); }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.reminders().isEmpty(); }, 10000))
       << run->errors().toStdString();
-  EXPECT_EQ(standIn.summaries, QStringList{QStringLiteral("Water the plants 浇花")});
+  EXPECT_EQ(standIn.reminders(), QStringList{QStringLiteral("Water the plants 浇花")});
   ASSERT_TRUE(run->ends(8000)) << "no reminder is left";
   EXPECT_TRUE(run->exitedNormally());
   EXPECT_EQ(run->exitCode(), 0);
   EXPECT_TRUE(run->errors().contains(kEnds));
-  EXPECT_EQ(standIn.summaries.size(), 1) << "shown once";
+  EXPECT_EQ(standIn.reminders().size(), 1) << "shown once";
+  // A closed window told that the program keeps running, and took it back once nothing kept it:
+  // the desktop's list holds no word of a program that is gone.
+  const auto notices = standIn.notices();
+  ASSERT_EQ(notices.size(), GetParam().closeAfterFirstFrame ? 1u : 0u)
+      << "a start at login tells nothing";
+  if (!notices.empty()) {
+    EXPECT_NE(std::find(standIn.closed.begin(), standIn.closed.end(), notices.front().id),
+              standIn.closed.end());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,7 +350,7 @@ TEST_F(LifecycleTest, WithNothingPendingClosingTheWindowOrABackgroundStartEndsAt
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_FALSE(lockLeft()) << "an ended program leaves no lock";
   }
-  EXPECT_TRUE(standIn.summaries.isEmpty());
+  EXPECT_TRUE(standIn.summaries().isEmpty()) << "no reminder, and no word that it keeps running";
 }
 
 TEST_F(LifecycleTest, ABackgroundStartBeforeAnyUseEndsAndMakesNoDatabase) {
@@ -314,12 +385,60 @@ TEST_F(LifecycleTest, AStartWhileTheWindowIsClosedBringsItBackAndTheReminderRing
   EXPECT_EQ(later->exitCode(), 0);
   ASSERT_TRUE(first->says(kAskedForWindow, 5000));
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.summaries.isEmpty(); }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.reminders().isEmpty(); }, 10000))
       << first->errors().toStdString();
   // The window is open again: the program outlives its last reminder.
   QTest::qWait(static_cast<int>(2 * engine::WindowlessLifetime::kAfterLastReminderMs));
   EXPECT_TRUE(first->running()) << first->errors().toStdString();
-  EXPECT_EQ(standIn.summaries, QStringList{QStringLiteral("Call back 回电话")});
+  EXPECT_EQ(standIn.reminders(), QStringList{QStringLiteral("Call back 回电话")});
+}
+
+TEST_F(LifecycleTest, ClosedWithRemindersAheadItTellsTheirCountAndItsQuitButtonEndsTheProgram) {
+  storeReminderIn("Stretch 拉伸", 60);
+  storeReminderIn("Call back 回电话", 90);
+  const auto run = start({}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.notices().empty(); }, 10000))
+      << run->errors().toStdString();
+  const StandInNotifications::Shown notice = standIn.notices().front();
+  EXPECT_EQ(notice.summary, QStringLiteral("Quillmor keeps running to ring 2 reminders"));
+  EXPECT_EQ(notice.actions, (QStringList{QStringLiteral("quit"), QStringLiteral("Quit")}));
+  EXPECT_EQ(notice.urgency, 1) << "it need not stay until seen";
+  QTest::qWait(500);
+  EXPECT_TRUE(run->running()) << "it keeps running until Quit";
+
+  ASSERT_TRUE(pressButton(notice.id, QStringLiteral("quit")));
+  ASSERT_TRUE(run->ends(5000)) << run->errors().toStdString();
+  EXPECT_TRUE(run->exitedNormally());
+  EXPECT_EQ(run->exitCode(), 0);
+  EXPECT_TRUE(
+      run->errors().contains(QStringLiteral("Quit: the program ends with its pending "
+                                            "reminders (2)")))
+      << run->errors().toStdString();
+  EXPECT_TRUE(standIn.reminders().isEmpty());
+  EXPECT_FALSE(lockLeft());
+}
+
+TEST_F(LifecycleTest, WithoutButtonsTheNoticeSendsTheUserToTheNextStartWhoseWindowOffersQuit) {
+  standIn.capabilities = QStringList{QStringLiteral("body")};
+  storeReminderIn("Stretch 拉伸", 60);
+  const auto first = start({}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.notices().empty(); }, 10000))
+      << first->errors().toStdString();
+  const StandInNotifications::Shown notice = standIn.notices().front();
+  EXPECT_EQ(notice.summary, QStringLiteral("Quillmor keeps running to ring 1 reminder"));
+  EXPECT_TRUE(notice.actions.isEmpty()) << "the server draws none";
+  EXPECT_EQ(notice.body,
+            QStringLiteral("Start Quillmor again to open its window, where you can quit it."));
+
+  const auto later = start();
+  ASSERT_TRUE(later->ends(5000));
+  EXPECT_EQ(later->exitCode(), 0);
+  ASSERT_TRUE(first->says(QStringLiteral("The window is back: it offers Quit"), 5000))
+      << first->errors().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return standIn.closed == std::vector<std::uint32_t>{notice.id}; }, 5000))
+      << "the notice is taken back once the window is";
+  EXPECT_TRUE(first->running());
 }
 
 TEST_F(LifecycleTest, StartsRacingEachOtherLeaveOneRunning) {

@@ -28,6 +28,7 @@ struct ReceivedNotification {
   std::uint32_t replacesId = 0;
   QString summary;
   QString body;
+  QStringList actions;
   QVariantMap hints;
 };
 
@@ -43,14 +44,24 @@ class StandInNotifications final : public QDBusVirtualObject {
     }
     const QList<QVariant> args = message.arguments();
     if (message.member() == QStringLiteral("Notify") && args.size() == 8) {
-      notified.push_back(ReceivedNotification{args[0].toString(), args[1].toUInt(),
-                                              args[3].toString(), args[4].toString(),
-                                              qdbus_cast<QVariantMap>(args[6])});
+      notified.push_back(ReceivedNotification{
+          args[0].toString(), args[1].toUInt(), args[3].toString(), args[4].toString(),
+          args[5].toStringList(), qdbus_cast<QVariantMap>(args[6])});
+      caller = message.service();
       const QDBusMessage reply = message.createReply(QVariant::fromValue(++m_lastId));
       if (holdAnswers) {
         held.push_back(reply);
       } else {
         connection.send(reply);
+      }
+      return true;
+    }
+    if (message.member() == QStringLiteral("GetCapabilities")) {
+      ++capabilityQuestions;
+      if (failCapabilities) {
+        connection.send(message.createErrorReply(QDBusError::NotSupported, QStringLiteral("no")));
+      } else {
+        connection.send(message.createReply(QVariant::fromValue(capabilities)));
       }
       return true;
     }
@@ -64,6 +75,11 @@ class StandInNotifications final : public QDBusVirtualObject {
 
   std::vector<ReceivedNotification> notified;
   std::vector<std::uint32_t> closed;
+  QStringList capabilities{QStringLiteral("body")};
+  bool failCapabilities = false;
+  int capabilityQuestions = 0;
+  // The unique name of whoever last called Notify.
+  QString caller;
   // While set, Notify's answers wait in `held` until the test sends them.
   bool holdAnswers = false;
   std::vector<QDBusMessage> held;
@@ -111,6 +127,15 @@ class DBusNotificationBackendTest : public ::testing::Test {
 
   QString address() const { return m_address; }
   QDBusConnection& serviceBus() { return *m_serviceBus; }
+
+  // The server's signal that a notification's button was pressed, to the one that showed it.
+  void pressButton(std::uint32_t busId, const QString& key) {
+    QDBusMessage signal = QDBusMessage::createTargetedSignal(
+        standIn.caller, QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+    signal << busId << key;
+    ASSERT_TRUE(serviceBus().send(signal));
+  }
 
   StandInNotifications standIn;
 
@@ -183,6 +208,67 @@ TEST_F(DBusNotificationBackendTest, ABackendGoneBeforeTheBusAnsweredLeavesNothin
   QTest::qWait(50);
 }
 
+TEST_F(DBusNotificationBackendTest, ButtonsAreOfferedOnlyWhereTheServerNamesTheActionsFeature) {
+  struct Case {
+    const char* name;
+    QStringList capabilities;
+    bool fails;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"named", {QStringLiteral("body"), QStringLiteral("actions")}, false, true},
+      {"not named", {QStringLiteral("body"), QStringLiteral("body-markup")}, false, false},
+      {"the question fails", {}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standIn.capabilities = c.capabilities;
+    standIn.failCapabilities = c.fails;
+    standIn.capabilityQuestions = 0;
+    DBusNotificationBackend backend(address());
+    ASSERT_TRUE(backend.initialize());
+    std::vector<bool> answers;
+    backend.askShowsActions([&](bool shows) { answers.push_back(shows); });
+    backend.askShowsActions([&](bool shows) { answers.push_back(shows); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 5000));
+    EXPECT_EQ(answers, (std::vector<bool>{c.expected, c.expected}));
+    backend.askShowsActions([&](bool shows) { answers.push_back(shows); });
+    EXPECT_EQ(answers.size(), 3u) << "known from then on";
+    EXPECT_EQ(standIn.capabilityQuestions, 1) << "asked once";
+  }
+}
+
+TEST_F(DBusNotificationBackendTest, ANoticesButtonReachesItsCallerAndOnlyItsOwn) {
+  DBusNotificationBackend backend(address());
+  ASSERT_TRUE(backend.initialize());
+  std::vector<std::string> chosen;
+  backend.show(7, "a reminder", "");
+  backend.showNotice(std::int64_t{1} << 32, "Still running 仍在运行", "Start again",
+                     {{"quit", "Quit"}}, [&](const std::string& key) { chosen.push_back(key); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.notified.size() == 2; }, 5000));
+  const ReceivedNotification& notice = standIn.notified.back();
+  EXPECT_EQ(notice.summary, QStringLiteral("Still running 仍在运行"));
+  EXPECT_EQ(notice.body, QStringLiteral("Start again"));
+  EXPECT_EQ(notice.actions, (QStringList{QStringLiteral("quit"), QStringLiteral("Quit")}));
+  EXPECT_EQ(notice.hints.value(QStringLiteral("urgency")).toInt(), 1) << "not insisting";
+  EXPECT_TRUE(standIn.notified.front().actions.isEmpty()) << "a reminder has no buttons";
+  QTest::qWait(50);  // the bus's id comes back
+
+  pressButton(41, QStringLiteral("quit"));  // the reminder's
+  pressButton(99, QStringLiteral("quit"));  // another program's
+  pressButton(42, QStringLiteral("quit"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen.empty(); }, 5000));
+  QTest::qWait(50);
+  EXPECT_EQ(chosen, std::vector<std::string>{"quit"});
+
+  backend.close(std::int64_t{1} << 32);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.closed.empty(); }, 5000));
+  EXPECT_EQ(standIn.closed, std::vector<std::uint32_t>{42});
+  pressButton(42, QStringLiteral("quit"));
+  QTest::qWait(100);
+  EXPECT_EQ(chosen.size(), 1u) << "a closed notice's button is not heard";
+}
+
 TEST(DBusNotificationBackendWithoutBus, NoBusGivesFalseAndAWarningAndShowingDoesNothing) {
   test::qtApplication();
   std::vector<std::string> warnings;
@@ -197,6 +283,9 @@ TEST(DBusNotificationBackendWithoutBus, NoBusGivesFalseAndAWarningAndShowingDoes
   EXPECT_NE(warnings.front().find("No session bus"), std::string::npos);
   EXPECT_NO_THROW(backend.show(1, "unseen", ""));
   EXPECT_NO_THROW(backend.close(1));
+  bool showsActions = true;
+  backend.askShowsActions([&](bool shows) { showsActions = shows; });
+  EXPECT_FALSE(showsActions);
 }
 
 }  // namespace
