@@ -179,6 +179,11 @@ std::string dayListFooterText(std::size_t listItemCount, const services::AppLoca
   return std::to_string(listItemCount) + " " + l10n.pick("任务", "Task");
 }
 
+std::string dayListEmptyHint(const services::AppLocalizations& l10n) {
+  return l10n.pick("按 Ctrl+N 或点下方的添加任务栏添加任务",
+                   "Press Ctrl+N or the add-task bar below to add a task");
+}
+
 std::optional<ItemMove> dragMove(const DayListLayout& layout, std::size_t fromRow,
                                  std::size_t dropRow) {
   if (!layout.reorderable || fromRow >= layout.rows.size() ||

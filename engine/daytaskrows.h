@@ -104,6 +104,8 @@ DayListLayout layoutDayList(const std::vector<model::TaskWrapper>& items, bool s
 
 // "3 Task" (the English word stays singular), or "No tasks for today" for none.
 std::string dayListFooterText(std::size_t listItemCount, const services::AppLocalizations& l10n);
+// What an empty day list (no filter) says under its footer: how to add a task.
+std::string dayListEmptyHint(const services::AppLocalizations& l10n);
 
 // The indices moveTaskItem takes: the item at oldIndex of listItems dropped at newIndex, which
 // still counts the moved item in its old place.

@@ -163,12 +163,20 @@ void ListHeader::listen() {
   refresh();
 }
 
-void ListHeader::refresh() {
-  if (!m_generation) {
-    return;
+void ListHeader::setEmptyHint(const std::string& hint) {
+  if (hint != m_emptyHint) {
+    m_emptyHint = hint;
+    refresh();
   }
+}
+
+void ListHeader::refresh() {
   const int height = sizeHint().height();
-  updateGenerationLine();
+  if (m_generation) {
+    updateGenerationLine();
+  } else {
+    setHint(m_emptyHint);
+  }
   if (sizeHint().height() != height) {
     updateGeometry();
     emit heightChanged();
@@ -184,8 +192,10 @@ void ListHeader::updateGenerationLine() {
                                   .lastCountForDate = m_lastCount,
                                   .noPlans = m_noPlans};
   m_line = engine::generationLine(inputs);
-  setHint(engine::dayStartLineText(inputs, m_container.read(services::settingsProvider),
-                                   m_context.texts));
+  // Before the day start, when the day's tasks are still to come, that says more than the advice.
+  const std::string dayStart = engine::dayStartLineText(
+      inputs, m_container.read(services::settingsProvider), m_context.texts);
+  setHint(dayStart.empty() ? m_emptyHint : dayStart);
   switch (m_line) {
     case engine::GenerationLine::none:
       m_generation->hide();

@@ -53,6 +53,9 @@ class ListHeader final : public QWidget {
   void setTitle(const std::string& title);
   // The line under the title; "" hides it.
   void setHint(const std::string& hint);
+  // The hint of a task list that is empty, "" when it is not; today's line about the day start
+  // takes its place while it shows.
+  void setEmptyHint(const std::string& hint);
   // Shows another day: the generation line follows it. False when the footer would need other
   // parts (a date where there was none, or none where there was one); it is then left as it is.
   bool showDate(const std::optional<model::DateTime>& date);
@@ -91,6 +94,7 @@ class ListHeader final : public QWidget {
   // generator hands it out once.
   std::optional<std::int64_t> m_lastCount;
   engine::GenerationLine m_line = engine::GenerationLine::none;
+  std::string m_emptyHint;
 
   QLabel* m_title;
   QLabel* m_hint;

@@ -11,6 +11,7 @@
 
 #include "model/settingsmodel.h"
 #include "pages/common/cardcolors.h"
+#include "pages/common/keyboardpaths.h"
 #include "pages/common/uimetrics.h"
 #include "services/settingsproviders.h"
 #include "state/providercontainer.h"
@@ -358,6 +359,8 @@ void applyTheme(const ColorScheme& scheme) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
       QApplication::setStyle(fusion);
     }
+    // The keys come with the controls' look: whatever shows our controls has both.
+    installKeyboardPaths(*app);
     styled = true;
   }
   active() = scheme;

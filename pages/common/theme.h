@@ -22,8 +22,9 @@ QPalette paletteFor(const ColorScheme& scheme);
 // The one style sheet of the application: roles, type and states of every control.
 QString styleSheetFor(const ColorScheme& scheme);
 
-// Puts the scheme on the running application: the Fusion style (once), the palette and the style
-// sheet. Widgets that paint by hand read activeColorScheme.
+// Puts the scheme on the running application: the Fusion style and the shared keys of the
+// controls (installKeyboardPaths) once, the palette and the style sheet. Widgets that paint by
+// hand read activeColorScheme.
 void applyTheme(const ColorScheme& scheme);
 const ColorScheme& activeColorScheme();
 

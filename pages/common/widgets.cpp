@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "pages/common/keyboardpaths.h"
 #include "pages/common/qtext.h"
 #include "pages/common/uimetrics.h"
 
@@ -59,6 +60,9 @@ QPushButton* makeButton(const QString& text, const char* role, std::string_view 
   button->setCursor(Qt::PointingHandCursor);
   setStyleRole(button, role);
   setTypeRole(button, TypeRole::label);
+  if (std::string_view(role) == "choiceChip") {
+    markChoice(button);
+  }
   return button;
 }
 

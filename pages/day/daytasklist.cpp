@@ -602,6 +602,7 @@ void DayTaskList::shown(const std::vector<model::TaskWrapper>& items) {
   const bool filterActive =
       listsDay() && engine::isActive(m_container.read(engine::filterProvider));
   m_model->setItems(items, filterActive);
+  followRemoval();
   placeRowWidgets();
   m_states->setCurrentWidget(m_view);
   if (!listsDay()) {
@@ -662,6 +663,13 @@ void DayTaskList::placeRowWidgets() {
     });
     made = true;
   }
+  if (m_footer) {
+    // An empty day says how to add a task, unless a filter is what empties it.
+    m_footer->setEmptyHint(m_model->layout().listItems.empty() &&
+                                   !engine::isActive(m_container.read(engine::filterProvider))
+                               ? engine::dayListEmptyHint(m_context.texts)
+                               : std::string());
+  }
   const int filterRow = m_model->rowOfKind(engine::DayListRowKind::filterBanner);
   if (filterRow >= 0 && !m_view->indexWidget(m_model->index(filterRow))) {
     m_filterBanner = new FilterBanner(m_context.texts, m_container);
@@ -720,6 +728,32 @@ const model::TaskWrapper* DayTaskList::itemAt(int row) const {
   return shown.kind == engine::DayListRowKind::task ? shown.item : nullptr;
 }
 
+std::optional<model::UuidBytes> DayTaskList::neighbourOf(int row, int step) const {
+  for (int at = row + step; at >= 0 && at < m_model->rowCount(); at += step) {
+    if (const model::TaskWrapper* item = itemAt(at)) {
+      return item->uuidOrNone();
+    }
+  }
+  return std::nullopt;
+}
+
+void DayTaskList::followRemoval() {
+  const std::optional<Acted> acted = std::exchange(m_acted, std::nullopt);
+  if (!acted || m_model->rowOfItem(acted->item) >= 0) {
+    return;
+  }
+  // As in any list: the row after the one that went, or the one before it at the end.
+  int row = acted->next ? m_model->rowOfItem(*acted->next) : -1;
+  if (row < 0 && acted->previous) {
+    row = m_model->rowOfItem(*acted->previous);
+  }
+  if (row < 0) {
+    return;
+  }
+  // The item acted on stays the last acted on: shown again (Show Deleted), it is current again.
+  m_view->selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+}
+
 void DayTaskList::toggle(int row) {
   const model::TaskWrapper* item = itemAt(row);
   if (!item) {
@@ -749,6 +783,7 @@ void DayTaskList::runAction(int row, engine::RowAction action) {
   }
   const model::TaskType type = item->entityType();
   const model::UuidBytes uuid = item->uuid();
+  m_acted = Acted{uuid, neighbourOf(row, 1), neighbourOf(row, -1)};
   runPageAction(m_context, "A task row's action", [&] {
     engine::TaskOperations operations = PageServices(m_container).operations();
     switch (action) {

@@ -183,6 +183,10 @@ class DayTaskList final : public QWidget {
   void followNotifications();
   void scheduleFirstViewScroll();
   const model::TaskWrapper* itemAt(int row) const;
+  // The task of the nearest task row after (step 1) or before (step -1) the row.
+  std::optional<model::UuidBytes> neighbourOf(int row, int step) const;
+  // A row an action took away hands the current row to its neighbour.
+  void followRemoval();
   std::optional<model::DateTime> shownDate() const;
   bool listsDay() const { return !m_subItemsOf && !m_givenItems; }
 
@@ -203,6 +207,13 @@ class DayTaskList final : public QWidget {
   QPointer<FilterBanner> m_filterBanner;
   QPointer<QMenu> m_menu;
   std::optional<model::UuidBytes> m_lastActed;
+  // The task a row action ran on and its neighbours then, until the list shows the outcome.
+  struct Acted {
+    model::UuidBytes item;
+    std::optional<model::UuidBytes> next;
+    std::optional<model::UuidBytes> previous;
+  };
+  std::optional<Acted> m_acted;
   model::Subscription m_tasks;
   model::Subscription m_selection;
 };

@@ -299,12 +299,15 @@ void ProgressAccountList::follow(
   m_footer->setTitle(std::to_string(accounts->size()) + " " +
                      m_context.texts.pick("进度账户", "Progress Account"));
   // An empty list says how to start one, unless a filter is what empties it.
-  m_footer->setHint(accounts->empty() && !engine::isActive(m_container.read(engine::filterProvider))
-                        ? m_context.texts.pick("点右上角的 + 添加进度账户",
-                                               "Press + at the top right to add a progress account")
-                        : std::string());
-  if (current >= 0 && current < m_model->rowCount()) {
-    m_view->setCurrentIndex(m_model->index(current, 0));
+  m_footer->setHint(
+      accounts->empty() && !engine::isActive(m_container.read(engine::filterProvider))
+          ? m_context.texts.pick("按 Ctrl+N 或点右上角的 + 按钮添加进度账户",
+                                 "Press Ctrl+N or the + button at the top right to add a progress "
+                                 "account")
+          : std::string());
+  // The row keeps its place; where the last row went, the one before it takes the keyboard.
+  if (current >= 0 && m_model->rowCount() > 0) {
+    m_view->setCurrentIndex(m_model->index(std::min(current, m_model->rowCount() - 1), 0));
   }
   m_states->setCurrentIndex(2);
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "engine/progressaccounts.h"
 #include "model/errors.h"
 #include "pages/common/colorscheme.h"
+#include "pages/common/keyboardpaths.h"
 #include "pages/common/newitemheader.h"
 #include "pages/common/overlays.h"
 #include "pages/common/pageheader.h"
@@ -20,6 +22,7 @@
 #include "pages/common/routecontext.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/router.h"
+#include "pages/common/shortcuttip.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -73,6 +76,7 @@ AddProgressAccountDialog::AddProgressAccountDialog(const services::AppLocalizati
   m_count = makeButton(qs(texts.pick("次数", "Count")), "tonal", "progressModeCount", this);
   for (QPushButton* segment : {m_time, m_count}) {
     segment->setCheckable(true);
+    markChoice(segment);
     segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     segments->addWidget(segment);
   }
@@ -87,6 +91,14 @@ AddProgressAccountDialog::AddProgressAccountDialog(const services::AppLocalizati
   setMode(model::ProgressDebtMode::time);
   setTabOrder(m_name, m_time);
   setTabOrder(m_time, m_count);
+  // As in the new-task sheet: Enter in the name adds, Ctrl+Enter adds from any control.
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this,
+            [this] { runGuarded("Adding an account", [this] { add(); }); });
+  }
 }
 
 void AddProgressAccountDialog::setMode(model::ProgressDebtMode mode) {
@@ -130,7 +142,14 @@ ProgressAccountsPage::ProgressAccountsPage(RouteContext& context, QWidget* paren
   auto* header = new PageHeader(context, texts.pick("进度追踪", "Progress Tracking"), this);
   m_addButton = makeIconButton(Icon::add, qs(texts.pick("添加", "Add")), "progressAddButton",
                                "onPrimaryIcon", ui::kBarIconSize, header);
+  m_addButton->setToolTip(withShortcut(m_addButton->toolTip(), QKeySequence(QKeySequence::New)));
   connect(m_addButton, &QToolButton::clicked, this,
+          [this] { runGuarded("Opening the new account", [this] { openAddSheet(); }); });
+  // The same key adds on every list page.
+  auto* newKey = new QShortcut(QKeySequence::New, this);
+  newKey->setObjectName(QStringLiteral("progressNewShortcut"));
+  newKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(newKey, &QShortcut::activated, this,
           [this] { runGuarded("Opening the new account", [this] { openAddSheet(); }); });
   if (auto* bar = qobject_cast<QHBoxLayout*>(header->layout())) {
     bar->addWidget(m_addButton);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -483,6 +485,31 @@ TEST_F(EntityEditorTest, TheMenuIsShownOnlyWithEntriesAndHandsOnTheChoice) {
   ASSERT_EQ(menu->actions().size(), 2);
   menu->actions()[1]->trigger();
   EXPECT_EQ(chosen, (std::vector<std::string>{"move"}));
+}
+
+TEST_F(EntityEditorTest, EnterOpensTheMenuOnItsFirstEntryAndEnterChoosesIt) {
+  std::vector<std::string> chosen;
+  auto in = input();
+  in.menuEntries = {{"Export", "export"}, {"Move", "move"}};
+  in.onMenuSelected = [&](const std::string& value) { chosen.push_back(value); };
+  make(std::move(in));
+  editor->show();
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+  auto* button = child<QToolButton>(editor.get(), "editorMenuButton");
+  auto* menu = child<QMenu>(editor.get(), "editorMenu");
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(menu, nullptr);
+  // The button's menu runs while the key is handled: what it shows is looked at from inside.
+  const QAction* current = nullptr;
+  QTimer::singleShot(0, menu, [menu, &current] {
+    current = menu->activeAction();
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  button->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(button, Qt::Key_Return);
+  EXPECT_EQ(current, menu->actions().value(0));
+  EXPECT_EQ(chosen, (std::vector<std::string>{"export"}));
 }
 
 TEST_F(EntityEditorTest, TheTitleIsPlainTextAndTheTabOrderFollowsTheLayout) {

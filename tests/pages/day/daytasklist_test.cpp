@@ -220,6 +220,112 @@ TEST_F(DayTaskListTest, DeleteSendsALiveTaskToTheTrashAndTheMenuCopiesIt) {
   EXPECT_EQ(rowTitles(), (std::vector<std::string>{"keep", "Clone - keep"}));
 }
 
+// ---- The keyboard on the rows: the Menu key's menu, and the row after a delete ----------------
+
+struct DayListKeysTest : DayTaskListTest {
+  void activate() {
+    f.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.host));
+  }
+  std::string currentTitle() const {
+    const QModelIndex current = list->view()->currentIndex();
+    return current.isValid() ? list->model()->rowAt(current.row()).title.toStdString()
+                             : std::string("(none)");
+  }
+};
+
+struct MenuKey {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+class DayListMenuKey : public DayListKeysTest, public testing::WithParamInterface<MenuKey> {};
+
+TEST_P(DayListMenuKey, OpensTheRowsMenuOnItsFirstEntryAndEnterChoosesIt) {
+  f.addTask({.content = "first", .seq = 1024});
+  const model::UuidBytes walk = f.addTask({.content = "walk", .seq = 2048});
+  makeList();
+  activate();
+  makeCurrent(list->model()->rowOfItem(walk));
+  press(GetParam().key, GetParam().modifiers);
+  QMenu* menu = list->contextMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isVisible());
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_EQ(menu->activeAction(), menu->actions().at(0)) << "Copy is current from the start";
+  QTest::keyClick(menu, Qt::Key_Return);
+  f.settle();
+  EXPECT_EQ(rowTitles(), (std::vector<std::string>{"first", "walk", "Clone - walk"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DayListMenuKey,
+                         testing::Values(MenuKey{"MenuKey", Qt::Key_Menu, Qt::NoModifier},
+                                         MenuKey{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}),
+                         [](const testing::TestParamInfo<MenuKey>& param) {
+                           return std::string(param.param.name);
+                         });
+
+struct AfterDelete {
+  const char* name;
+  // Of the rows "a", "b" and "c".
+  int deleted;
+  // Delete from the row's menu (Menu, Down, Return) instead of the Delete key.
+  bool byMenu;
+  // The rows are in the trash, and the delete purges.
+  bool trash;
+  const char* current;
+};
+
+std::ostream& operator<<(std::ostream& out, const AfterDelete& c) {
+  return out << c.name;
+}
+
+class DayListAfterDelete : public DayListKeysTest,
+                           public testing::WithParamInterface<AfterDelete> {};
+
+TEST_P(DayListAfterDelete, TheNextRowTakesTheKeyboardOrThePreviousOneAtTheEnd) {
+  const AfterDelete& c = GetParam();
+  if (c.trash) {
+    f.container.notifier(engine::filterProvider).set(model::SearchModel{.includeDeleted = true});
+  }
+  std::vector<model::UuidBytes> rows;
+  std::int64_t seq = 0;
+  for (const char* content : {"a", "b", "c"}) {
+    rows.push_back(f.addTask({.content = content, .seq = seq += 1024, .deleted = c.trash}));
+  }
+  makeList();
+  activate();
+  makeCurrent(list->model()->rowOfItem(rows[static_cast<std::size_t>(c.deleted)]));
+  if (c.trash) {
+    f.dialogs.queue(pages::ScriptedDialogPresenter::Scripted::button("true"));
+  }
+  if (c.byMenu) {
+    press(Qt::Key_Menu);
+    QMenu* menu = list->contextMenu();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction()->text(), QStringLiteral("Delete"));
+    QTest::keyClick(menu, Qt::Key_Return);
+    f.settle();
+  } else {
+    press(Qt::Key_Delete);
+  }
+  EXPECT_EQ(rowTitles().size(), 2U) << "the row went";
+  EXPECT_EQ(currentTitle(), c.current);
+  EXPECT_TRUE(list->view()->hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DayListAfterDelete,
+    testing::Values(AfterDelete{"TheMiddleRow", 1, false, false, "c"},
+                    AfterDelete{"TheLastRow", 2, false, false, "b"},
+                    AfterDelete{"TheFirstRow", 0, false, false, "b"},
+                    AfterDelete{"FromTheRowsMenu", 1, true, false, "c"},
+                    AfterDelete{"PurgedFromTheTrash", 1, false, true, "c"},
+                    AfterDelete{"TheLastRowPurgedFromTheTrash", 2, false, true, "b"}),
+    [](const testing::TestParamInfo<AfterDelete>& param) { return std::string(param.param.name); });
+
 TEST_F(DayTaskListTest, ATrashedTaskIsRestoredOrDeletedForEverFromItsMenu) {
   f.container.notifier(engine::filterProvider).set(model::SearchModel{.includeDeleted = true});
   const model::UuidBytes gone = f.addTask({.content = "gone", .seq = 1024, .deleted = true});
@@ -495,7 +601,9 @@ TEST_F(DayTaskListTest, TheFooterOffersTodaysGenerationAndTheNextDay) {
   footer->runGeneration();
   f.settle();
   EXPECT_EQ(list->footer()->generationLine(), engine::GenerationLine::none);
-  EXPECT_TRUE(list->footer()->hintLabel()->isHidden());
+  EXPECT_EQ(list->footer()->hintLabel()->text(),
+            QStringLiteral("Press Ctrl+N or the add-task bar below to add a task"))
+      << "the day is still empty: the advice takes the day start's place";
   footer->askNextDay();
   EXPECT_EQ(asked, (std::vector<std::string>{"2026-12-15"}));
 }
@@ -519,6 +627,8 @@ TEST_F(DayTaskListTest, TheFootersRowGrowsWithTheGenerationLineItShowsLate) {
 }
 
 TEST_F(DayTaskListTest, TheFooterRowFollowsTheLinesThatComeLater) {
+  // A task, so that no advice fills the line already.
+  f.addTask({.content = "walk"});
   makeList();
   ListHeader* footer = list->footer();
   ASSERT_NE(footer, nullptr);
@@ -544,7 +654,9 @@ TEST_F(DayTaskListTest, WithoutPlansTheFooterSaysHowToAddOneInsteadOfOfferingGen
     EXPECT_FALSE(footer->generationText()->isHidden());
     EXPECT_EQ(footer->generationText()->text(),
               QStringLiteral("No plans yet: add one in My Plans with the + button or Ctrl+N"));
-    EXPECT_TRUE(footer->hintLabel()->isHidden());
+    EXPECT_EQ(footer->hintLabel()->text(),
+              QStringLiteral("Press Ctrl+N or the add-task bar below to add a task"))
+        << "the key adds a task here";
   }
   // A plan stored meanwhile brings the offer back.
   f.addDailyPlan("resting", std::nullopt, 1000, true);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "model/datefunctions.h"
 #include "model/ptask.h"
 #include "model/settingsmodel.h"
+#include "pages/common/filtersheet.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/listheader.h"
 #include "pages/common/listrow.h"
@@ -397,6 +399,58 @@ TEST_F(MyDayPageTest, CtrlNOpensTheAddTaskSheetForTheShownDay) {
   f.settle();
   ASSERT_TRUE(f.sheet.isOpen());
   EXPECT_NE(qobject_cast<NewItemPage*>(f.sheet.content()), nullptr);
+}
+
+TEST_F(MyDayPageTest, EnterPressesTheHeadersToolButtonsAndTheMenuItOpensStartsOnItsFirstEntry) {
+  f.addTask({.content = "write", .seq = 1024});
+  makePage();
+  f.host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.host));
+
+  auto* filter = page->findChild<FilterButton*>(QStringLiteral("filterButton"));
+  ASSERT_NE(filter, nullptr);
+  filter->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(filter, Qt::Key_Return);
+  f.settle();
+  ASSERT_NE(filter->sheet(), nullptr) << "Enter opened no filter sheet";
+  EXPECT_TRUE(filter->sheet()->isOpen());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  f.settle();
+
+  auto* more = page->findChild<QToolButton*>(QStringLiteral("myDayMenuButton"));
+  ASSERT_NE(more, nullptr);
+  more->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(more, Qt::Key_Enter, Qt::KeypadModifier);
+  f.settle();
+  QMenu* menu = page->menu();
+  ASSERT_NE(menu, nullptr) << "Enter opened no menu";
+  ASSERT_TRUE(menu->isVisible());
+  ASSERT_EQ(menu->activeAction(), menu->actions().value(0));
+  EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Import tasks"));
+  QTest::keyClick(menu, Qt::Key_Return);
+  f.settle();
+  EXPECT_EQ(f.router.entries().size(), 2U) << "the import page was pushed";
+}
+
+TEST_F(MyDayPageTest, AnEmptyDayNamesTheKeyThatAddsATask) {
+  for (const char* locale : {"en", "zh"}) {
+    SCOPED_TRACE(locale);
+    DayPageFixture local(locale);
+    auto* shown = new MyDayPage(local.context, {}, &local.host);
+    shown->resize(local.host.size());
+    local.host.show();
+    shown->list()->start();
+    local.settle();
+    ASSERT_NE(shown->list()->footer(), nullptr);
+    EXPECT_EQ(shown->list()->footer()->hintLabel()->text().toStdString(),
+              std::string(locale) == "en" ? "Press Ctrl+N or the add-task bar below to add a task"
+                                          : "按 Ctrl+N 或点下方的添加任务栏添加任务");
+    EXPECT_TRUE(shown->list()->footer()->hintLabel()->isVisibleTo(shown));
+    // A task ends the advice.
+    local.addTask({.content = "write", .seq = 1024});
+    local.settle();
+    EXPECT_FALSE(shown->list()->footer()->hintLabel()->isVisibleTo(shown));
+  }
 }
 
 struct Tips {

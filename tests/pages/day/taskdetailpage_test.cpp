@@ -425,6 +425,33 @@ TEST_F(TaskDetailTest, APotentialTaskBecomesARealOneAndClosesItsPage) {
   EXPECT_TRUE(stored->deleted);
 }
 
+TEST_F(TaskDetailTest, EnterPressesTheFocusedConvertLinkAndTheHeadersCancel) {
+  f.host.show();
+  f.host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.host));
+  PTaskDetailPage* preview = openPTask(storePTask("Clean the flat"));
+  ASSERT_NE(preview, nullptr);
+  ASSERT_NE(preview->convertNotice(), nullptr);
+  QPushButton* link = preview->convertNotice()->convertLink();
+  link->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(link, Qt::Key_Return);
+  f.settle();
+  EXPECT_FALSE(isOpen()) << "the link converted the preview and closed its page";
+  EXPECT_EQ(data::IndependentTasksDao(*f.database)
+                .getTasksOfDate(monday().plusDays(1), std::nullopt)
+                .size(),
+            1U);
+
+  TaskDetailPage* page = openTask(storeTask(reminding("Call the bank", monday(), std::nullopt)));
+  ASSERT_NE(page, nullptr);
+  auto* cancel = child<QPushButton>(page, "editorCancelButton");
+  ASSERT_NE(cancel, nullptr);
+  cancel->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(cancel, Qt::Key_Return);
+  f.settle();
+  EXPECT_FALSE(isOpen()) << "Cancel left the unchanged task";
+}
+
 TEST_F(TaskDetailTest, AFailedConversionStaysOnThePage) {
   const model::UuidBytes uuid = storePTask("Clean the flat");
   PTaskDetailPage* page = openPTask(uuid);

@@ -431,6 +431,31 @@ TEST_F(PlanEditPageTest, ASecondTriggerAddedShowsTheMatchChipsWithAnySelected) {
   EXPECT_EQ(page->controller().value().trigger.size(), 2u);
 }
 
+TEST_F(PlanEditPageTest, EnterPressesTheAddTriggerButtonAndChoosesAMatchChip) {
+  const model::UuidBytes uuid =
+      f.addPlan({{"trigger", {PlanEditFixture::dailyTrigger(), PlanEditFixture::dailyTrigger()}}});
+  auto page = f.open(uuid);
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+
+  f.day.dialogs.queue(Scripted::dismiss());
+  page->addTriggerButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(page->addTriggerButton(), Qt::Key_Return);
+  f.day.settle();
+  ASSERT_EQ(f.day.dialogs.records().size(), 1U) << "Enter on + opened nothing";
+  EXPECT_EQ(f.day.dialogs.records()[0].objectName, kAddTriggerMenuName);
+
+  // The chips are one choice of two: Enter chooses, and on the chosen one keeps it.
+  for (int press = 0; press < 2; ++press) {
+    page->matchAllChip()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->matchAllChip(), Qt::Key_Return);
+    f.day.settle();
+    EXPECT_EQ(page->controller().value().match, std::optional<std::string>("all"));
+    EXPECT_TRUE(page->matchAllChip()->isChecked());
+    EXPECT_FALSE(page->matchAnyChip()->isChecked());
+  }
+}
+
 TEST_F(PlanEditPageTest, TheDialogsAnswerReplacesRemovesOrKeepsThatTriggerOnly) {
   const Json third = {{"pattern", "DateRP"}, {"every", "15"}};
   const model::UuidBytes uuid =

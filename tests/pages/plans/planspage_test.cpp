@@ -514,6 +514,42 @@ TEST_F(PlansPageKeyboardTest, DeleteOnAPlanInTheTrashAsksBeforePurgingIt) {
   }
 }
 
+TEST_F(PlansPageKeyboardTest, AfterADeleteTheNextRowTakesTheKeyboardOrThePreviousOneAtTheEnd) {
+  struct Case {
+    const char* name;
+    // Of the rows shown, "a" to "c".
+    int deleted;
+    const char* current;
+  };
+  const Case cases[] = {{"in the middle", 1, "c"}, {"at the end", 2, "b"}, {"the first", 0, "b"}};
+  addCategory("Work", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<UuidBytes> rows;
+    std::int64_t seq = 0;
+    for (const char* desc : {"a", "b", "c"}) {
+      rows.push_back(addPlan(desc, seq += 10));
+    }
+    openByRoute();
+    PlanListView* list = focusedList();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < c.deleted; ++i) {
+      QTest::keyClick(list, Qt::Key_Down);
+    }
+    QTest::keyClick(list, Qt::Key_Delete);
+    f.settle();
+    list = focusedList();
+    ASSERT_NE(list, nullptr) << "the list kept the keyboard";
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(list->currentIndex().data().toString().toStdString(), c.current);
+    for (const UuidBytes& row : rows) {
+      data::PlanInfosDao(*f.database).purgePlan(row);
+    }
+    f.settle();
+  }
+}
+
 TEST_F(PlansPageKeyboardTest, TheNewPlanButtonNamesItsKeyInItsTooltip) {
   PlansPage& shown = openByRoute();
   auto* add = shown.findChild<QWidget*>(QStringLiteral("plansAddButton"));
@@ -577,7 +613,7 @@ struct EditorKeyboardTest : PlansPageKeyboardTest {
     app::registerAppRoutes(routes);
   }
 
-  // Opens the plans menu with Return and chooses its first entry with the arrow keys.
+  // Opens the plans menu with Return and chooses its first entry, current from the start.
   void chooseFirstMenuEntry(PlansPage& shown) {
     shown.menuButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(shown.menuButton(), Qt::Key_Return);
@@ -585,7 +621,7 @@ struct EditorKeyboardTest : PlansPageKeyboardTest {
     auto* menu = f.host.findChild<QMenu*>(QStringLiteral("plansMenu"));
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->isVisible());
-    QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction(), menu->actions().value(0));
     QTest::keyClick(menu, Qt::Key_Return);
     f.settle();
   }

@@ -87,7 +87,7 @@ TEST_F(ProgressPagesTest, AnEmptyListShowsOnlyTheFooter) {
   EXPECT_EQ(page.list()->footer()->titleLabel()->text().toStdString(), "0 Progress Account");
   EXPECT_FALSE(page.list()->footer()->hintLabel()->isHidden());
   EXPECT_EQ(page.list()->footer()->hintLabel()->text().toStdString(),
-            "Press + at the top right to add a progress account");
+            "Press Ctrl+N or the + button at the top right to add a progress account");
   // The first account ends the advice.
   addAccount("Reading", ProgressDebtMode::time, 1024);
   fixture.settle();
@@ -195,6 +195,155 @@ TEST_F(ProgressPagesTest, TheAddSheetIgnoresABlankNameAndAddsATrimmedOne) {
   EXPECT_EQ(dao().getSituations()[0].mode, ProgressDebtMode::count);
   EXPECT_EQ(dao().getSituations()[0].seq, 1025);
   EXPECT_EQ(page.list()->model()->rowCount(), 1);
+}
+
+// The page in an active window, the keyboard on its list.
+class ProgressKeysTest : public ProgressPagesTest {
+ protected:
+  pages::ProgressAccountsPage& openPage() {
+    page = std::make_unique<pages::ProgressAccountsPage>(fixture.context, &fixture.host);
+    page->resize(fixture.host.size());
+    fixture.host.show();
+    page->show();
+    fixture.host.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&fixture.host));
+    fixture.settle();
+    page->list()->view()->setFocus(Qt::TabFocusReason);
+    return *page;
+  }
+
+  pages::AddProgressAccountDialog* sheet() const {
+    return fixture.sheet.isOpen()
+               ? qobject_cast<pages::AddProgressAccountDialog*>(fixture.sheet.content())
+               : nullptr;
+  }
+
+  // Ctrl+N from the list, then the name typed where the focus lands.
+  pages::AddProgressAccountDialog* openSheetAndType(const QString& name) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    fixture.settle();
+    pages::AddProgressAccountDialog* dialog = sheet();
+    if (dialog) {
+      EXPECT_EQ(QApplication::focusWidget(), dialog->nameField());
+      QTest::keyClicks(QApplication::focusWidget(), name);
+    }
+    return dialog;
+  }
+
+  std::unique_ptr<pages::ProgressAccountsPage> page;
+};
+
+TEST_F(ProgressKeysTest, CtrlNOpensTheAddSheetAndTheAddButtonNamesTheKey) {
+  addAccount("Reading", ProgressDebtMode::time, 1024);
+  openPage();
+  EXPECT_EQ(page->addButton()->toolTip().toStdString(), "Add (Ctrl+N)");
+  ASSERT_EQ(QApplication::focusWidget(), page->list()->view());
+  ASSERT_NE(openSheetAndType(QStringLiteral("Push-ups")), nullptr) << "Ctrl+N opened no sheet";
+}
+
+struct SheetKeys {
+  const char* name;
+  // Pressed in turn after the name was typed, each where the focus is then; Tab and Shift+Tab
+  // move it, and a named control takes it first.
+  std::vector<std::pair<const char*, Qt::Key>> presses;
+  Qt::KeyboardModifiers lastModifiers;
+  // The stored account and its mode, or none.
+  std::optional<ProgressDebtMode> added;
+};
+
+std::ostream& operator<<(std::ostream& out, const SheetKeys& c) {
+  return out << c.name;
+}
+
+class ProgressSheetKeys : public ProgressKeysTest,
+                          public ::testing::WithParamInterface<SheetKeys> {};
+
+TEST_P(ProgressSheetKeys, EnterPressesTheFocusedControlAndSubmitsFromTheName) {
+  const SheetKeys& c = GetParam();
+  openPage();
+  pages::AddProgressAccountDialog* dialog = openSheetAndType(QStringLiteral(" Push-ups"));
+  ASSERT_NE(dialog, nullptr);
+  for (std::size_t i = 0; i < c.presses.size(); ++i) {
+    const auto& [control, key] = c.presses[i];
+    if (*control != 0) {
+      auto* target = dialog->findChild<QWidget*>(QString::fromUtf8(control));
+      ASSERT_NE(target, nullptr) << control;
+      target->setFocus(Qt::TabFocusReason);
+    }
+    ASSERT_TRUE(sheet()) << "the sheet closed before the last key";
+    QTest::keyClick(QApplication::focusWidget(), key,
+                    i + 1 == c.presses.size() ? c.lastModifiers : Qt::NoModifier);
+    fixture.settle();
+  }
+  EXPECT_FALSE(fixture.sheet.isOpen());
+  if (c.added) {
+    ASSERT_EQ(storedNames(), (std::vector<std::string>{"Push-ups"}));
+    EXPECT_EQ(dao().getSituations()[0].mode, *c.added);
+  } else {
+    EXPECT_TRUE(storedNames().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProgressSheetKeys,
+    ::testing::Values(
+        SheetKeys{"EnterInTheName", {{"", Qt::Key_Return}}, Qt::NoModifier, ProgressDebtMode::time},
+        SheetKeys{"EnterOnCountThenEnterInTheName",
+                  {{"progressModeCount", Qt::Key_Return}, {"progressNameField", Qt::Key_Return}},
+                  Qt::NoModifier,
+                  ProgressDebtMode::count},
+        SheetKeys{"CountTimeCountByEnterThenCtrlEnterOnTheSegment",
+                  {{"progressModeCount", Qt::Key_Return},
+                   {"progressModeTime", Qt::Key_Return},
+                   {"progressModeCount", Qt::Key_Return},
+                   {"", Qt::Key_Return}},
+                  Qt::ControlModifier,
+                  ProgressDebtMode::count},
+        SheetKeys{"EnterOnTheHeadersAdd",
+                  {{"newItemAdd", Qt::Key_Return}},
+                  Qt::NoModifier,
+                  ProgressDebtMode::time},
+        SheetKeys{"EnterOnTheHeadersCancel",
+                  {{"newItemCancel", Qt::Key_Return}},
+                  Qt::NoModifier,
+                  std::nullopt}),
+    [](const ::testing::TestParamInfo<SheetKeys>& param) { return std::string(param.param.name); });
+
+TEST_F(ProgressKeysTest, AnAccountThatGoesHandsTheKeyboardToTheNextRowOrThePreviousAtTheEnd) {
+  struct Case {
+    const char* name;
+    // The account deleted, and its row when it goes.
+    std::size_t deleted;
+    int row;
+    const char* current;
+  };
+  const std::vector<model::UuidBytes> accounts = {addAccount("a", ProgressDebtMode::count, 1024),
+                                                  addAccount("b", ProgressDebtMode::count, 2048),
+                                                  addAccount("c", ProgressDebtMode::count, 3072),
+                                                  addAccount("d", ProgressDebtMode::count, 4096)};
+  openPage();
+  pages::ProgressAccountView* view = page->list()->view();
+  // The editor's Delete, from the list it goes back to: c in the middle, then d at the end.
+  for (const Case& c : {Case{"in the middle", 2, 2, "d"}, Case{"at the end", 3, 2, "b"}}) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < c.row; ++i) {
+      QTest::keyClick(view, Qt::Key_Down);
+    }
+    ASSERT_EQ(view->currentIndex().row(), c.row);
+    dao().softDeleteSituation(accounts[c.deleted]);
+    fixture.settle();
+    EXPECT_EQ(view->currentIndex().data().toString().toStdString(), c.current);
+    EXPECT_TRUE(view->hasFocus());
+  }
+}
+
+TEST_F(ProgressPagesTest, TheEmptyListsAdviceNamesTheKeyInBothLanguages) {
+  day::DayPageFixture chinese("zh");
+  pages::ProgressAccountsPage page(chinese.context);
+  chinese.settle();
+  EXPECT_EQ(page.list()->footer()->hintLabel()->text().toStdString(),
+            "按 Ctrl+N 或点右上角的 + 按钮添加进度账户");
 }
 
 TEST_F(ProgressPagesTest, AddingAtTheLimitSaysSoAndClosesTheSheet) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -238,6 +240,40 @@ TEST_F(SearchPageTest, ResultRowsHaveNoDoneToggleAndEnterOpensTheTask) {
   EXPECT_EQ(fixture.router.entries().size(), before + 1) << "the task page opened";
   EXPECT_TRUE(fixture.router.entries().back().page);
   (void)first;
+}
+
+TEST_F(SearchPageTest, AResultDeletedFromItsMenuHandsTheKeyboardToTheNextRowOrThePrevious) {
+  for (int i = 0; i < 4; ++i) {
+    store({.content = "report " + std::to_string(i), .daysBack = i});
+  }
+  search(keyword("report"));
+  auto page = openPage();
+  pages::DayTaskList* list = page->results()->list();
+  QAbstractItemView* view = list->view();
+  // "report 1" in the middle goes to "report 2"; then "report 3" at the end goes to "report 2".
+  for (const auto& [deleted, current] : {std::pair{1, "report 2"}, std::pair{2, "report 2"}}) {
+    SCOPED_TRACE(deleted);
+    // The offscreen platform leaves no window active once a menu has closed.
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    view->setFocus(Qt::TabFocusReason);
+    view->setCurrentIndex(list->model()->index(deleted));
+    const std::size_t rows = titles(*page).size();
+    QTest::keyClick(view, Qt::Key_Menu);
+    QMenu* menu = list->contextMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->activeAction(), nullptr) << "the first entry is current";
+    while (menu->activeAction()->text() != QStringLiteral("Delete")) {
+      QAction* before = menu->activeAction();
+      QTest::keyClick(menu, Qt::Key_Down);
+      ASSERT_NE(menu->activeAction(), before) << "the menu has no Delete";
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+    fixture.settle();
+    ASSERT_EQ(titles(*page).size(), rows - 1);
+    EXPECT_EQ(view->currentIndex().data().toString().toStdString(), current);
+    EXPECT_EQ(page->focusWidget(), view) << "the rows keep the keyboard";
+  }
 }
 
 TEST_F(SearchPageTest, ConfirmSearchesTheEditedQueryAndClearResetsItOnThePage) {
