@@ -14,6 +14,7 @@
 #include "app/shell/preferencesproblemnotice.h"
 #include "pages/common/backaction.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/qtext.h"
@@ -194,6 +195,10 @@ void MainWindow::openMenu() {
     }
   });
   m_drawer->open(menu);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+  return pages::focusNextStop(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 pages::EntityEditor* MainWindow::currentEditor() const {

@@ -11,6 +11,7 @@
 
 #include "model/settingsmodel.h"
 #include "pages/common/cardcolors.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/uimetrics.h"
 #include "services/settingsproviders.h"
 #include "state/providercontainer.h"
@@ -166,11 +167,11 @@ QLineEdit:focus { border: {ring}px solid {primary}; padding: 0px {fieldPaddingFo
 QLineEdit[qmRole="outlined"] { border-radius: {radiusField}px; }
 QLineEdit[qmInvalid="true"] { border: {border}px solid {error}; }
 QLineEdit[qmInvalid="true"]:focus { border: {ring}px solid {error}; }
-QLineEdit[qmRole="borderless"], QPlainTextEdit[qmRole="borderless"] { border: none;
-  border-bottom: {ring}px solid transparent; border-radius: 0px; background: transparent;
+QLineEdit[qmRole="borderless"], QPlainTextEdit[qmRole="borderless"] {
+  border: {ring}px solid transparent; border-radius: {radiusSmall}px; background: transparent;
   padding: 0px {gap8}px; }
-QLineEdit[qmRole="borderless"]:focus, QPlainTextEdit[qmRole="borderless"]:focus { border: none;
-  border-bottom: {ring}px solid {primary}; padding: 0px {gap8}px; }
+QLineEdit[qmRole="borderless"]:focus, QPlainTextEdit[qmRole="borderless"]:focus {
+  border: {ring}px solid {primary}; padding: 0px {gap8}px; }
 
 QPlainTextEdit { padding: {gap4}px {gap8}px; border: {border}px solid {outline};
   border-radius: {radiusField}px; background: {surface}; color: {onSurface};
@@ -196,6 +197,9 @@ QScrollArea > QWidget > QWidget { background: transparent; }
 QMenu { border: {border}px solid {outline}; padding: {gap4}px 0px; }
 QMenu::item { padding: {gap8}px {gap24}px; color: {onSurface}; }
 QMenu::item:selected { background: {primaryContainer}; color: {onPrimaryContainer}; }
+
+QTextBrowser { border: {ring}px solid transparent; background: transparent; }
+QTextBrowser:focus, QScrollArea:focus { border: {ring}px solid {primary}; }
 )";
 
 }  // namespace
@@ -358,6 +362,8 @@ void applyTheme(const ColorScheme& scheme) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
       QApplication::setStyle(fusion);
     }
+    // The ring the sheet draws is seen only on a control in view.
+    scrollFocusIntoView();
     styled = true;
   }
   active() = scheme;

@@ -12,6 +12,7 @@
 #include "engine/progressaccounts.h"
 #include "model/errors.h"
 #include "pages/common/colorscheme.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/newitemheader.h"
 #include "pages/common/overlays.h"
 #include "pages/common/pageheader.h"
@@ -148,7 +149,7 @@ ProgressAccountsPage::ProgressAccountsPage(RouteContext& context, QWidget* paren
                                    }},
                               this);
   column->addWidget(m_list, 1);
-  setFocusProxy(m_list);
+  startFocusOn(this, m_list);
 }
 
 void ProgressAccountsPage::openAddSheet() {
