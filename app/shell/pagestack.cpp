@@ -45,6 +45,7 @@ class PendingStart final : public QObject {
     QCoreApplication::instance()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
       if (now && now != m_standIn && !m_taking) {
+        m_done = true;
         deleteLater();
       }
     });
@@ -77,7 +78,11 @@ class PendingStart final : public QObject {
   }
 
   void check() {
+    if (m_done) {
+      return;
+    }
     if (!m_page || !m_named) {
+      m_done = true;
       deleteLater();
       return;
     }
@@ -91,6 +96,7 @@ class PendingStart final : public QObject {
       m_named->setFocus(Qt::OtherFocusReason);
       m_taking = false;
     }
+    m_done = true;
     deleteLater();
   }
 
@@ -99,6 +105,7 @@ class PendingStart final : public QObject {
   QPointer<QWidget> m_standIn;
   QPointer<QAbstractItemModel> m_model;
   bool m_taking = false;
+  bool m_done = false;
 };
 
 // The control a page had when another page covered it.

@@ -68,7 +68,8 @@ class StopCollector {
       m_reached = true;
       return;
     }
-    if (isTabStop(widget)) {
+    auto* view = qobject_cast<QAbstractItemView*>(widget);
+    if (isTabStop(widget) && !view) {
       m_stops.push_back(widget);
     }
     if (auto* scroll = qobject_cast<QScrollArea*>(widget)) {
@@ -78,14 +79,23 @@ class StopCollector {
       }
       return;
     }
-    if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
-      // A list shows its row widgets in the order of the rows, whenever each was made.
+    if (view) {
+      // A list shows its row widgets in the order of the rows, whenever each was made, and
+      // itself where its first row of its own stands (a banner above the rows comes first).
+      bool placed = !isTabStop(view);
       if (const QAbstractItemModel* model = view->model()) {
         for (int row = 0; row < model->rowCount(view->rootIndex()) && !m_reached; ++row) {
-          if (QWidget* shown = view->indexWidget(model->index(row, 0, view->rootIndex()))) {
+          QWidget* shown = view->indexWidget(model->index(row, 0, view->rootIndex()));
+          if (shown) {
             this->widget(shown);
+          } else if (!placed) {
+            m_stops.push_back(view);
+            placed = true;
           }
         }
+      }
+      if (!placed && !m_reached) {
+        m_stops.push_back(view);
       }
       return;
     }
@@ -165,6 +175,19 @@ int scrolledTo(int value, int from, int to, int room) {
 // The area's own ensureWidgetVisible shows a field's text cursor only, not the field's ring.
 void reveal(QWidget* focused) {
   for (QWidget* w = focused->parentWidget(); w; w = w->parentWidget()) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(w);
+        view && view->model() && view->viewport()->isAncestorOf(focused)) {
+      // A control on a row (the list's footer) is in view with its row.
+      for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+        QWidget* shown = view->indexWidget(index);
+        if (shown && (shown == focused || shown->isAncestorOf(focused))) {
+          view->scrollTo(index);
+          break;
+        }
+      }
+      continue;
+    }
     auto* area = qobject_cast<QScrollArea*>(w);
     if (!area || !area->widget() || !area->widget()->isAncestorOf(focused)) {
       continue;
