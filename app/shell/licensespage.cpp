@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "app/shell/shellicons.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/pageheader.h"
 #include "pages/common/qtext.h"
 #include "pages/common/routecontext.h"
@@ -178,7 +179,7 @@ void LicensesPage::build(const std::vector<PackageRecord>* table, const std::str
     pages::runGuarded("Opening a licence", [&] { open(index.row()); });
   });
   column->addWidget(m_list, 1);
-  setFocusProxy(m_list);
+  pages::startFocusOn(this, m_list);
 }
 
 bool LicensesPage::eventFilter(QObject* watched, QEvent* event) {
@@ -249,7 +250,6 @@ LicenseDetailPage::LicenseDetailPage(pages::RouteContext& context, const Package
 
   m_text = new QTextBrowser(this);
   m_text->setObjectName(QStringLiteral("licenseDetailText"));
-  m_text->setFrameShape(QFrame::NoFrame);
   m_text->setOpenLinks(false);
   m_text->setUndoRedoEnabled(false);
   m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -288,7 +288,7 @@ LicenseDetailPage::LicenseDetailPage(pages::RouteContext& context, const Package
   cursor.endEditBlock();
   m_text->moveCursor(QTextCursor::Start);
   column->addWidget(m_text, 1);
-  setFocusProxy(m_text);
+  pages::startFocusOn(this, m_text);
 }
 
 void LicenseDetailPage::keyPressEvent(QKeyEvent* event) {

@@ -16,6 +16,7 @@
 #include "app/shell/preferencesproblemnotice.h"
 #include "pages/common/backaction.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/qtext.h"
@@ -242,6 +243,10 @@ void MainWindow::openMenu() {
     }
   });
   m_drawer->open(menu);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+  return pages::focusNextStop(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 pages::EntityEditor* MainWindow::currentEditor() const {

@@ -96,6 +96,10 @@ class MainWindow final : public QWidget, public LocalizationScope {
   pages::SnackbarHost& snackbars() const { return *m_snackbars; }
   pages::QtDialogPresenter& dialogs() const { return *m_dialogs; }
 
+ protected:
+  // Tab walks the stops of the chain as they are, whatever frames forward the focus.
+  bool focusNextPrevChild(bool next) override;
+
  private:
   // Puts a notice that replaces the pages in the window, under the overlays.
   void mountNotice(QWidget* notice);

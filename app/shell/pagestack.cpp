@@ -1,6 +1,11 @@
 #include "app/shell/pagestack.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
 #include <QObject>
+#include <QPointer>
+#include <QVariant>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -8,6 +13,7 @@
 #include "app/shell/notfoundpage.h"
 #include "model/logger.h"
 #include "pages/common/firstfield.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/routetable.h"
 #include "pages/common/uiguard.h"
 #include "services/applocalizations.h"
@@ -23,28 +29,87 @@ class ContextHolder final : public QObject {
   pages::RouteContext context;
 };
 
-void focusFirstControl(QWidget* page) {
-  // A page that names where its focus goes (its list) gets it there.
-  if (page->focusProxy()) {
-    page->setFocus(Qt::OtherFocusReason);
-    return;
+QWidget* proxied(QWidget* widget) {
+  while (widget && widget->focusProxy()) {
+    widget = widget->focusProxy();
   }
-  // An editor names its first field, so that typing at once edits it.
-  if (QWidget* first = pages::namedFirstField(page)) {
-    first->setFocus(Qt::OtherFocusReason);
-    return;
+  return widget;
+}
+
+// The start a page names but cannot take yet (its list still loading): it takes the focus from
+// the stand-in the page landed on as soon as it can, unless the focus moved on before.
+class PendingStart final : public QObject {
+ public:
+  PendingStart(QWidget* page, QWidget* named, QWidget* standIn)
+      : QObject(page), m_page(page), m_named(named), m_standIn(standIn) {
+    QCoreApplication::instance()->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+      if (now && now != m_standIn && !m_taking) {
+        m_done = true;
+        deleteLater();
+      }
+    });
+    watchRows();
   }
-  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-    if (!page->isAncestorOf(w)) {
-      break;
+  ~PendingStart() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A part shown anew (the list after its loading state) may be the start, or hold it.
+    if (event->type() == QEvent::Show && m_page && watched->isWidgetType() &&
+        (watched == m_page || m_page->isAncestorOf(static_cast<QWidget*>(watched)))) {
+      check();
     }
-    if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(page)) {
-      w->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+
+ private:
+  void watchRows() {
+    auto* view = qobject_cast<QAbstractItemView*>(proxied(m_named));
+    QAbstractItemModel* model = view ? view->model() : nullptr;
+    if (!model || model == m_model) {
       return;
     }
+    m_model = model;
+    const auto recheck = [this] { check(); };
+    connect(model, &QAbstractItemModel::rowsInserted, this, recheck);
+    connect(model, &QAbstractItemModel::modelReset, this, recheck);
+    connect(model, &QAbstractItemModel::layoutChanged, this, recheck);
   }
-  page->setFocus(Qt::OtherFocusReason);
-}
+
+  void check() {
+    if (m_done) {
+      return;
+    }
+    if (!m_page || !m_named) {
+      m_done = true;
+      deleteLater();
+      return;
+    }
+    watchRows();
+    if (!pages::canShowFocus(proxied(m_named))) {
+      return;
+    }
+    QWidget* now = QApplication::focusWidget();
+    if (now == m_standIn || now == nullptr || !m_page->window()->isAncestorOf(now)) {
+      m_taking = true;
+      m_named->setFocus(Qt::OtherFocusReason);
+      m_taking = false;
+    }
+    m_done = true;
+    deleteLater();
+  }
+
+  QPointer<QWidget> m_page;
+  QPointer<QWidget> m_named;
+  QPointer<QWidget> m_standIn;
+  QPointer<QAbstractItemModel> m_model;
+  bool m_taking = false;
+  bool m_done = false;
+};
+
+// The control a page had when another page covered it.
+constexpr const char* kCoveredFocusProperty = "quillmorCoveredFocus";
 
 }  // namespace
 
@@ -79,6 +144,13 @@ void PageStack::follow(pages::Router::Change change) {
       addWidget(build(0));
       break;
     case pages::Router::Change::push:
+      if (QWidget* below = currentWidget()) {
+        // Going back returns the keyboard where it was.
+        QWidget* focused = QApplication::focusWidget();
+        below->setProperty(kCoveredFocusProperty,
+                           QVariant::fromValue(QPointer<QWidget>(
+                               focused && below->isAncestorOf(focused) ? focused : nullptr)));
+      }
       addWidget(build(static_cast<std::size_t>(entries - 1)));
       break;
     case pages::Router::Change::pop:
@@ -131,7 +203,31 @@ void PageStack::showTop() {
   }
   QWidget* top = widget(count() - 1);
   setCurrentWidget(top);
-  focusFirstControl(top);
+  land(top);
+}
+
+void PageStack::land(QWidget* page) {
+  // One rule wherever the page came from (the menu, a push, going back): the control it had when
+  // it was covered, else the control it starts on, and always one that shows its ring.
+  QWidget* covered = page->property(kCoveredFocusProperty).value<QPointer<QWidget>>().data();
+  page->setProperty(kCoveredFocusProperty, QVariant());
+  if (covered && pages::canShowFocus(covered)) {
+    covered->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  QWidget* named = pages::namedFirstField(page);
+  if (!named && page->focusProxy()) {
+    named = page->focusProxy();
+  }
+  QWidget* start = pages::startControlOf(page);
+  if (start) {
+    start->setFocus(Qt::OtherFocusReason);
+  } else {
+    page->setFocus(Qt::OtherFocusReason);
+  }
+  if (named && start != named) {
+    new PendingStart(page, named, start);
+  }
 }
 
 }  // namespace qm::app

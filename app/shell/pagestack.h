@@ -17,6 +17,9 @@ namespace qm::app {
 // Every page is made by its route's factory (a location without a route gets the window's
 // not-found page, a factory that fails a page with its failure) and owns the context it was
 // made with. Removed pages go with deleteLater: the change may come from inside one of them.
+// The page that comes to the top gets the keyboard on a control that shows its ring: the one it
+// had when it was covered, else the one it names as its start, else its first Tab stop; a named
+// start that cannot take the focus yet (a list still loading) takes it when it can.
 class PageStack final : public QStackedWidget {
   Q_OBJECT
 
@@ -37,6 +40,8 @@ class PageStack final : public QStackedWidget {
   QWidget* build(std::size_t index);
   void dropFrom(int index);
   void showTop();
+  // Gives the keyboard to the page that came to the top.
+  void land(QWidget* page);
 
   const pages::RouteTable& m_routes;
   pages::Router& m_router;

@@ -116,6 +116,8 @@ EntityEditor::EntityEditor(PageContext context, EntityEditorInput input, QWidget
   // 2. The body, scrolling when it is higher than the room left.
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("editorBodyArea"));
+  // The controls inside are the stops, not the area around them.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   if (m_input.body) {

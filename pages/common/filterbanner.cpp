@@ -66,6 +66,8 @@ FilterBanner::FilterBanner(const services::AppLocalizations& texts,
       m_clear(makeIconButton(Icon::close, qs(texts.pick("清除过滤", "Clear filter")),
                              "filterBannerClear", "", ui::kRowIconSize, nullptr)) {
   setObjectName(QStringLiteral("filterBanner"));
+  // Its clear button is the stop, not the strip of chips.
+  setFocusPolicy(Qt::NoFocus);
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,6 @@
 #include "pages/common/reorderlistview.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 
 namespace qm::pages {
@@ -21,6 +22,14 @@ ReorderListView::ReorderListView(QWidget* parent) : QListView(parent) {
 
 int ReorderListView::dropRowAt(const QPoint& point) const {
   return dropRowBefore(*this, point, [this](const QModelIndex& index) { return rowMoves(index); });
+}
+
+void ReorderListView::focusInEvent(QFocusEvent* event) {
+  if (!hasRowForFocus()) {
+    focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
+    return;
+  }
+  QListView::focusInEvent(event);
 }
 
 void ReorderListView::mousePressEvent(QMouseEvent* event) {

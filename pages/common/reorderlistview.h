@@ -23,6 +23,9 @@ class ReorderListView : public QListView {
   int dropRow() const { return m_drag.dropRow(); }
   // Where a drop at the point goes: before that row.
   int dropRowAt(const QPoint& point) const;
+  // Whether a row can carry the focus ring; a list without one hands the focus on when it gets
+  // it, so the keyboard never rests where no ring can be seen.
+  virtual bool hasRowForFocus() const { return model() && model()->rowCount(rootIndex()) > 0; }
 
  protected:
   // Whether the row may be dragged, and a drop may land right below it.
@@ -36,6 +39,7 @@ class ReorderListView : public QListView {
   // A left click on a row, pressed and released on it without a drag.
   virtual void rowClicked(const QModelIndex& index, const QPoint& point) = 0;
 
+  void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

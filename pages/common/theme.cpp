@@ -11,6 +11,7 @@
 
 #include "model/settingsmodel.h"
 #include "pages/common/cardcolors.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/keyboardpaths.h"
 #include "pages/common/uimetrics.h"
 #include "services/settingsproviders.h"
@@ -167,11 +168,11 @@ QLineEdit:focus { border: {ring}px solid {primary}; padding: 0px {fieldPaddingFo
 QLineEdit[qmRole="outlined"] { border-radius: {radiusField}px; }
 QLineEdit[qmInvalid="true"] { border: {border}px solid {error}; }
 QLineEdit[qmInvalid="true"]:focus { border: {ring}px solid {error}; }
-QLineEdit[qmRole="borderless"], QPlainTextEdit[qmRole="borderless"] { border: none;
-  border-bottom: {ring}px solid transparent; border-radius: 0px; background: transparent;
+QLineEdit[qmRole="borderless"], QPlainTextEdit[qmRole="borderless"] {
+  border: {ring}px solid transparent; border-radius: {radiusSmall}px; background: transparent;
   padding: 0px {gap8}px; }
-QLineEdit[qmRole="borderless"]:focus, QPlainTextEdit[qmRole="borderless"]:focus { border: none;
-  border-bottom: {ring}px solid {primary}; padding: 0px {gap8}px; }
+QLineEdit[qmRole="borderless"]:focus, QPlainTextEdit[qmRole="borderless"]:focus {
+  border: {ring}px solid {primary}; padding: 0px {gap8}px; }
 
 QPlainTextEdit { padding: {gap4}px {gap8}px; border: {border}px solid {outline};
   border-radius: {radiusField}px; background: {surface}; color: {onSurface};
@@ -197,6 +198,9 @@ QScrollArea > QWidget > QWidget { background: transparent; }
 QMenu { border: {border}px solid {outline}; padding: {gap4}px 0px; }
 QMenu::item { padding: {gap8}px {gap24}px; color: {onSurface}; }
 QMenu::item:selected { background: {primaryContainer}; color: {onPrimaryContainer}; }
+
+QTextBrowser { border: {ring}px solid transparent; background: transparent; }
+QTextBrowser:focus, QScrollArea:focus { border: {ring}px solid {primary}; }
 )";
 
 }  // namespace
@@ -361,6 +365,8 @@ void applyTheme(const ColorScheme& scheme) {
     }
     // The keys come with the controls' look: whatever shows our controls has both.
     installKeyboardPaths(*app);
+    // The ring the sheet draws is seen only on a control in view.
+    scrollFocusIntoView();
     styled = true;
   }
   active() = scheme;

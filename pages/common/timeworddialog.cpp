@@ -53,6 +53,8 @@ TimeWordDialog::TimeWordDialog(const services::AppLocalizations& texts, const st
 
   auto* area = new QScrollArea(this);
   area->setObjectName(QStringLiteral("timeWordChipArea"));
+  // The controls inside are the stops, not the area around them.
+  area->setFocusPolicy(Qt::NoFocus);
   area->setFixedHeight(kChipAreaHeight);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);

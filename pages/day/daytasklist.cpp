@@ -30,6 +30,7 @@
 #include "pages/common/busyindicator.h"
 #include "pages/common/commondialogs.h"
 #include "pages/common/filterbanner.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/listheader.h"
 #include "pages/common/pageservices.h"
 #include "pages/common/popupmenu.h"
@@ -112,6 +113,15 @@ bool DayListView::ensureCurrentRow() {
     selectionModel()->setCurrentIndex(model()->index(chosen, 0), QItemSelectionModel::NoUpdate);
   }
   return chosen >= 0;
+}
+
+bool DayListView::hasRowForFocus() const {
+  for (int row = 0; model() && row < model()->rowCount(); ++row) {
+    if (isTaskRow(model()->index(row, 0))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void DayListView::focusInEvent(QFocusEvent* event) {
@@ -680,6 +690,8 @@ void DayTaskList::placeRowWidgets() {
   // laid out by the view itself.
   if (made) {
     m_view->doItemsLayout();
+    // Made after the page, their controls would come last: Tab takes them with their rows.
+    orderTabsAsLaidOut(this);
   }
 }
 

@@ -57,6 +57,8 @@ class DayListView final : public ReorderListView {
   bool ensureCurrentRow();
   // Hands the keyboard on to the next control in the tab order.
   void passFocusOn() { focusNextPrevChild(true); }
+  // Only a task row carries the ring: the footer and the banner have controls of their own.
+  bool hasRowForFocus() const override;
 
  protected:
   bool rowMoves(const QModelIndex& index) const override;

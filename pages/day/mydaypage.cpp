@@ -19,6 +19,7 @@
 #include "model/settingsmodel.h"
 #include "pages/common/filterbar.h"
 #include "pages/common/filtersheet.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/icons.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/overlays.h"
@@ -184,7 +185,9 @@ MyDayPage::MyDayPage(RouteContext& context, MyDayPageLinks links, QWidget* paren
   connect(newKey, &QShortcut::activated, this, [this] {
     runPageAction(m_context.page, "Opening the new task", [this] { m_addBar->open(); });
   });
-  setFocusProxy(m_list);
+  // The page starts on its list; a proxy would also send a Tab from the last control back to the
+  // list instead of on to the header.
+  startFocusOn(this, m_list);
   m_list->view()->viewport()->installEventFilter(this);
   // The potential-task check is a query too: it starts with the list, after the first frame.
   connect(m_list, &DayTaskList::started, this,

@@ -43,6 +43,8 @@ CategoryPlanList::CategoryPlanList(PageContext context, state::ProviderContainer
 
   auto* scroll = new QScrollArea(m_states.stack);
   scroll->setObjectName(QStringLiteral("categoryPlanListScroll"));
+  // The controls inside are the stops, not the area around them.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

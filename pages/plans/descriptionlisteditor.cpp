@@ -102,6 +102,8 @@ DescriptionListEditor::DescriptionListEditor(RouteContext& context,
   listColumn->setSpacing(ui::kGap4);
   m_box = new QScrollArea(m_list);
   m_box->setObjectName(QStringLiteral("descriptionLinesBox"));
+  // The controls inside are the stops, not the area around them.
+  m_box->setFocusPolicy(Qt::NoFocus);
   m_box->setAttribute(Qt::WA_StyledBackground);
   setStyleRole(m_box, "outlinedBox");
   m_box->setWidgetResizable(true);

@@ -17,6 +17,7 @@
 #include "model/errors.h"
 #include "pages/common/busyindicator.h"
 #include "pages/common/filtersheet.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/multiselectbar.h"
 #include "pages/common/overlays.h"
@@ -95,10 +96,8 @@ PlansPage::PlansPage(RouteContext& context, QWidget* parent) : QWidget(parent), 
     runPageAction(m_context.page, "Opening the new plan", [this] { openNewPlan(); });
   });
 
-  setTabOrder(m_header->leadingButton(), m_filter);
-  setTabOrder(m_filter, m_menuButton);
-  setTabOrder(m_menuButton, m_states.stack);
-  setTabOrder(m_states.stack, m_add);
+  // The page starts on its list; Tab goes header, list, then the floating button.
+  startFocusOn(this, m_body);
 
   m_selected =
       container.listen(engine::selectedCatgProvider, [this](const std::optional<model::PlanCatg>&) {
@@ -180,8 +179,9 @@ void PlansPage::follow() {
   m_body->setCurrentIndex(static_cast<int>(index));
   m_body->setFocusProxy(m_body->currentWidget());
   m_states.stack->setCurrentWidget(m_body);
+  // The lists are made after the header and the floating button.
+  orderTabsAsLaidOut(this);
   // The page opens with the focus on its list.
-  setFocusProxy(m_body);
   focusListOnce();
   placeAddButton();
 }
@@ -337,7 +337,7 @@ void PlansPage::focusListOnce() {
   m_listFocused = true;
   const QWidget* focused = QApplication::focusWidget();
   if (focused == nullptr || (isAncestorOf(focused) && !m_body->isAncestorOf(focused))) {
-    setFocus(Qt::OtherFocusReason);
+    m_body->setFocus(Qt::OtherFocusReason);
   }
 }
 

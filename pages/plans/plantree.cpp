@@ -80,6 +80,8 @@ PlanTree::PlanTree(PageContext context, state::ProviderContainer& container, Inp
     column->addStretch(1);
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("planTreeScroll"));
+    // The controls inside are the stops, not the area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

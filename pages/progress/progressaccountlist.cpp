@@ -220,6 +220,8 @@ ProgressAccountList::ProgressAccountList(PageContext context, state::ProviderCon
 
   auto* scroll = new QScrollArea(m_states);
   scroll->setObjectName(QStringLiteral("progressAccountScroll"));
+  // The controls inside are the stops, not the area around them.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

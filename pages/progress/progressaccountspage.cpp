@@ -13,6 +13,7 @@
 #include "engine/progressaccounts.h"
 #include "model/errors.h"
 #include "pages/common/colorscheme.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/keyboardpaths.h"
 #include "pages/common/newitemheader.h"
 #include "pages/common/overlays.h"
@@ -167,7 +168,7 @@ ProgressAccountsPage::ProgressAccountsPage(RouteContext& context, QWidget* paren
                                    }},
                               this);
   column->addWidget(m_list, 1);
-  setFocusProxy(m_list);
+  startFocusOn(this, m_list);
 }
 
 void ProgressAccountsPage::openAddSheet() {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "pages/common/focusorder.h"
 #include "pages/common/pageheader.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/uiguard.h"
@@ -87,7 +88,7 @@ SearchPage::SearchPage(RouteContext& context, QWidget* parent)
   placeHeader();
   m_header->raise();
   // A search page opens ready for a keyword.
-  setFocusProxy(m_header);
+  startFocusOn(this, m_header);
   orderTabs();
 }
 

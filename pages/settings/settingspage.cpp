@@ -90,6 +90,8 @@ SettingsPage::SettingsPage(RouteContext& context, SettingsPageInput input, QWidg
   auto* scroll = new QScrollArea(this);
   m_scroll = scroll;
   scroll->setObjectName(QStringLiteral("settingsScroll"));
+  // The controls inside are the stops, not the area around them.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStringListModel>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +28,7 @@
 #include "model/planmodel.h"
 #include "model/progressdebtmodel.h"
 #include "pages/common/entityeditor.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/pageheader.h"
 #include "pages/common/routepaths.h"
@@ -250,6 +253,62 @@ TEST_F(PageStackTest, APushedEditorStartsOnItsFirstFieldAndSpaceThereDoesNotLeav
     }
     dropDeletedPages();
     ASSERT_EQ(shell.router.location(), "/plans");
+  }
+}
+
+// A page whose list starts empty, as a list waits for its query: a button above it and the list
+// it names as its start.
+struct LoadingListPage {
+  QWidget* make(pages::RouteContext& context) {
+    auto* page = new pages::PageHeader(context, "Loading");
+    page->setObjectName(QStringLiteral("loadingPage"));
+    auto* other = new QToolButton(page);
+    other->setObjectName(QStringLiteral("otherButton"));
+    other->setFocusPolicy(Qt::StrongFocus);
+    page->layout()->addWidget(other);
+    auto* list = new QListView(page);
+    list->setObjectName(QStringLiteral("loadingList"));
+    model = new QStringListModel(list);
+    list->setModel(model);
+    page->layout()->addWidget(list);
+    pages::startFocusOn(page, list);
+    return page;
+  }
+  QPointer<QStringListModel> model;
+};
+
+TEST_F(PageStackTest, AStartThatIsStillLoadingTakesTheKeyboardOnceItCanUnlessTheUserMovedOn) {
+  shell.addTestRoute("plans", "/plans");
+  shell.router.go("/plans");
+  LoadingListPage loading;
+  shell.routes.add("loading", "/loading",
+                   [&loading](pages::RouteContext& context, const pages::RouteMatch&) {
+                     return loading.make(context);
+                   });
+  shell.attach();
+  shell.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&shell.window));
+
+  for (const bool userMoves : {false, true}) {
+    SCOPED_TRACE(userMoves ? "the user moved first" : "the list came first");
+    shell.router.go("/loading");
+    QCoreApplication::processEvents();
+    // Meanwhile the first control of the page has it, with its ring.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName().toStdString(), "pageMenuButton");
+    if (userMoves) {
+      QTest::keyClick(focused, Qt::Key_Tab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    }
+    ASSERT_TRUE(loading.model);
+    loading.model->setStringList({QStringLiteral("Stretch")});
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(),
+              userMoves ? "pageMenuButton" : "loadingList");
+    shell.router.go("/plans");
+    dropDeletedPages();
   }
 }
 

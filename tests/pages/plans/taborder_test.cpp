@@ -12,6 +12,7 @@
 #include "engine/planeditcontroller.h"
 #include "pages/plans/planeditpage.h"
 #include "pages/plans/triggerdialog.h"
+#include "tests/pages/common/tabcycle.h"
 #include "tests/pages/plans/planeditfixture.h"
 #include "tests/pages/plans/triggerfixture.h"
 
@@ -142,6 +143,58 @@ INSTANTIATE_TEST_SUITE_P(
                        {"periodModeWheel", "offset-1", "dayName-1", "triggerDialogDelete",
                         "triggerDialogCancel", "triggerDialogSave", "triggerIntervalWheel",
                         "periodModeWheel"}}),
+    [](const auto& param) { return param.param.name; });
+
+struct FormCase {
+  std::string name;
+  TriggerModel trigger;
+  Names stops;
+  friend void PrintTo(const FormCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class TriggerFormCycleTest : public ::testing::TestWithParam<FormCase> {};
+
+// Every form's controls, the weekday chips too, are stops with a ring, both ways round.
+TEST_P(TriggerFormCycleTest, EveryControlOfTheFormIsAStopWithItsRingBothWays) {
+  const FormCase& c = GetParam();
+  TriggerFixture fixture;
+  pages::TriggerDialogContent& content = fixture.open(c.trigger);
+  content.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
+  const TabCycle cycle =
+      walkTabCycle(content.findChild<QWidget*>(QString::fromStdString(c.stops.front())));
+  EXPECT_TRUE(cycle.forwardCloses);
+  EXPECT_TRUE(cycle.backwardCloses);
+  EXPECT_EQ(cycle.forward, c.stops);
+  EXPECT_EQ(cycle.backward, cycle.forward);
+  EXPECT_EQ(cycle.faults, Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, TriggerFormCycleTest,
+    ::testing::Values(FormCase{"Daily",
+                               every({"day"}),
+                               {"triggerIntervalWheel", "fromDayField", "triggerDialogDelete",
+                                "triggerDialogCancel", "triggerDialogSave"}},
+                      FormCase{"Weekly",
+                               every({"Mon", "Thur"}),
+                               {"triggerIntervalWheel", "weeklyDayChipSun", "weeklyDayChipMon",
+                                "weeklyDayChipTues", "weeklyDayChipWed", "weeklyDayChipThur",
+                                "weeklyDayChipFri", "weeklyDayChipSat", "triggerDialogDelete",
+                                "triggerDialogCancel", "triggerDialogSave"}},
+                      FormCase{"MonthlyOnADate",
+                               every({"15"}),
+                               {"periodModeWheel", "day-2", "triggerDialogDelete",
+                                "triggerDialogCancel", "triggerDialogSave"}},
+                      FormCase{"Yearly",
+                               period("2year", std::nullopt, "10day"),
+                               {"triggerIntervalWheel", "periodModeWheel", "offset-1", "dayName-1",
+                                "triggerDialogDelete", "triggerDialogCancel", "triggerDialogSave"}},
+                      FormCase{
+                          "WhatIf",
+                          depend("x", std::nullopt, "2day"),
+                          {"labeledTextFieldEdit", "periodModeWheel", "offset--1", "dayName--1",
+                           "triggerDialogDelete", "triggerDialogCancel", "triggerDialogSave"}}),
     [](const auto& param) { return param.param.name; });
 
 }  // namespace

@@ -1,0 +1,331 @@
+// Tab and Shift+Tab round every page and overlay of the real window, and where the keyboard lands
+// after a navigation: every stop is in view, enabled and shows its ring.
+#include "tests/pages/common/tabcycle.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListView>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "data/appdatabase.h"
+#include "data/planinfosdao.h"
+#include "model/plan.h"
+#include "model/planmodel.h"
+#include "tests/scenarios/scenariofixture.h"
+
+namespace qm::test::scenarios {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// A daily plan that makes today's one task, so that the lists have a row.
+class Keyboard : public ScenarioFixture {
+ protected:
+  void startWithStretch() {
+    writeDataFile(profile, [](data::AppDatabase& file) {
+      model::Plan plan =
+          model::Plan::create(model::PlanModel::fromJson(nlohmann::ordered_json::parse(
+              R"({"desc":"Stretch","trigger":[{"pattern":"DateRP","every":"day"}],"at":"08:30",)"
+              R"("tag":["home"],"off":false,"comment":""})")));
+      plan.seq = 1000;
+      data::PlanInfosDao(file).insertPlan(plan);
+    });
+    startProgram();
+    ASSERT_TRUE(waitFor([this] { return dayRows().size() == 1; }))
+        << testing::PrintToString(dayRows());
+  }
+
+  static std::string focused() { return tabcycle_detail::nameOf(QApplication::focusWidget()); }
+
+  // Presses Tab until the control of the name has the focus; false when it never comes.
+  bool tabTo(const char* name) {
+    for (int presses = 0; presses < 40 && focused() != name; ++presses) {
+      press(Qt::Key_Tab);
+    }
+    return focused() == name;
+  }
+
+  // Opens the navigation menu with Ctrl+M and goes to the entry with the arrows and Return.
+  void goWithTheMenu(const char* entry) {
+    press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(window().isMenuOpen()) << "Ctrl+M did not open the menu";
+    for (int presses = 0; presses < 12 && focused() != entry; ++presses) {
+      press(Qt::Key_Down);
+    }
+    ASSERT_EQ(focused(), entry);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return !window().isMenuOpen(); })) << "the entry did not go";
+    pump();
+  }
+
+  // The fault of the focused control, empty when a user sees where the keyboard is.
+  static std::string focusFault() {
+    QWidget* now = QApplication::focusWidget();
+    return tabcycle_detail::faultOf(now, now ? now->window() : nullptr);
+  }
+};
+
+class TabCycleTest;
+
+struct CycleCase {
+  std::string name;
+  // Brings the program where the walk starts and names the control it starts from.
+  std::function<const char*(TabCycleTest&)> prepare;
+  // The stops from the start, in the order they stand on the screen.
+  Names stops;
+  friend void PrintTo(const CycleCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleCase> {
+ public:
+  // What prepare needs of the fixture.
+  using Keyboard::find;
+  using Keyboard::goWithTheMenu;
+  using Keyboard::keyOnRow;
+  using Keyboard::press;
+  using Keyboard::pump;
+  using Keyboard::tabTo;
+  using Keyboard::type;
+  using Keyboard::waitFor;
+};
+
+TEST_P(TabCycleTest, EveryStopIsShownWithItsRingInScreenOrderBothWays) {
+  const CycleCase& c = GetParam();
+  startWithStretch();
+  const char* start = c.prepare(*this);
+  ASSERT_FALSE(HasFatalFailure());
+  QWidget* first = find(start);
+  ASSERT_NE(first, nullptr) << "no visible " << start;
+  const TabCycle cycle = walkTabCycle(first);
+  EXPECT_TRUE(cycle.forwardCloses) << "Tab never came back to " << start;
+  EXPECT_TRUE(cycle.backwardCloses) << "Shift+Tab never came back to " << start;
+  EXPECT_EQ(cycle.forward, c.stops);
+  EXPECT_EQ(cycle.backward, cycle.forward) << "Shift+Tab takes another way back";
+  EXPECT_EQ(cycle.faults, Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, TabCycleTest,
+    testing::Values(
+        CycleCase{"MyDay",
+                  [](TabCycleTest&) { return "pageMenuButton"; },
+                  {"pageMenuButton", "myDayDayLine", "filterButton", "myDayMenuButton",
+                   "dayTaskListView", "listHeaderNextDay", "addTaskBar"}},
+        CycleCase{"MyDayFiltered",
+                  [](TabCycleTest& f) {
+                    EXPECT_TRUE(f.tabTo("filterButton"));
+                    f.press(Qt::Key_Space);
+                    f.type(QStringLiteral("str"));
+                    f.press(Qt::Key_Return);
+                    return "pageMenuButton";
+                  },
+                  {"pageMenuButton", "myDayDayLine", "filterButton", "myDayMenuButton",
+                   "filterBannerClear", "dayTaskListView", "listHeaderNextDay", "addTaskBar"}},
+        CycleCase{"MyTaskWithoutTasks",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-myTask");
+                    return "pageMenuButton";
+                  },
+                  {"pageMenuButton", "filterButton", "myDayMenuButton", "addTaskBar"}},
+        CycleCase{"NavigationMenu",
+                  [](TabCycleTest& f) {
+                    f.press(Qt::Key_M, Qt::ControlModifier);
+                    return "menuEntry-myDay";
+                  },
+                  {"menuEntry-myDay", "menuEntry-myTask", "menuEntry-progress", "menuEntry-plans",
+                   "menuEntry-search", "menuEntry-settings"}},
+        CycleCase{"NewTaskSheet",
+                  [](TabCycleTest& f) {
+                    f.press(Qt::Key_N, Qt::ControlModifier);
+                    return "newItemText";
+                  },
+                  {"newItemText", "reminderSwitchSwitch", "startTimeField", "durationField",
+                   "dateField", "dateFieldClear", "newItemAdd", "newItemCancel"}},
+        CycleCase{"FilterSheet",
+                  [](TabCycleTest& f) {
+                    EXPECT_TRUE(f.tabTo("filterButton"));
+                    f.press(Qt::Key_Space);
+                    return "filterKeyword";
+                  },
+                  {"filterKeyword", "moreSectionHeader", "filterShowDeleted", "filterShowChildren",
+                   "filterClear", "filterConfirm"}},
+        CycleCase{"TaskPage",
+                  [](TabCycleTest& f) {
+                    EXPECT_TRUE(f.keyOnRow("dayTaskListView", "Stretch"));
+                    f.pump();
+                    return "editorBackButton";
+                  },
+                  {"editorBackButton", "editorCancelButton", "editorSaveButton", "contentFieldText",
+                   "taskCompletedSwitch", "reminderSwitchSwitch", "startTimeField",
+                   "startTimeClear", "durationField", "dateField", "dateFieldClear",
+                   "relationshipSectionHeader", "styleSectionHeader", "taskDetailsMoreHeader",
+                   "editorDeleteButton", "editorCopyButton"}},
+        CycleCase{"DeleteQuestion",
+                  [](TabCycleTest& f) {
+                    EXPECT_TRUE(f.keyOnRow("dayTaskListView", "Stretch"));
+                    f.pump();
+                    EXPECT_TRUE(f.tabTo("editorDeleteButton"));
+                    f.press(Qt::Key_Space);
+                    return "confirmDialogCancel";
+                  },
+                  {"confirmDialogCancel", "confirmDialogConfirm"}},
+        CycleCase{"PlansPage",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    return "pageMenuButton";
+                  },
+                  {"pageMenuButton", "filterButton", "plansMenuButton", "planListView",
+                   "plansAddButton"}},
+        CycleCase{"PlanEditor",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    EXPECT_TRUE(f.keyOnRow("planListView", "Stretch"));
+                    f.pump();
+                    return "editorBackButton";
+                  },
+                  {"editorBackButton",
+                   "editorCancelButton",
+                   "editorSaveButton",
+                   "editorMenuButton",
+                   "descriptionText",
+                   "planAddTrigger",
+                   "triggerCard0",
+                   "startTimeField",
+                   "startTimeClear",
+                   "durationField",
+                   "tagEditorAdd",
+                   "tagChip",
+                   "tagEditorAdd",
+                   "planCategory",
+                   "planComment",
+                   "planControlsSectionHeader",
+                   "relationshipSectionHeader",
+                   "styleSectionHeader",
+                   "planDetailsMoreHeader",
+                   "editorDeleteButton",
+                   "editorCopyButton"}},
+        CycleCase{"ProgressPageWithAnAccount",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-progress");
+                    EXPECT_TRUE(f.tabTo("progressAddButton"));
+                    f.press(Qt::Key_Space);
+                    f.type(QStringLiteral("Reading"));
+                    f.press(Qt::Key_Return);
+                    return "pageMenuButton";
+                  },
+                  {"pageMenuButton", "progressAddButton", "progressAccountView"}},
+        CycleCase{"AccountEditor",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-progress");
+                    EXPECT_TRUE(f.tabTo("progressAddButton"));
+                    f.press(Qt::Key_Space);
+                    f.type(QStringLiteral("Reading"));
+                    f.press(Qt::Key_Return);
+                    EXPECT_TRUE(f.keyOnRow("progressAccountView", "Reading"));
+                    f.pump();
+                    return "editorBackButton";
+                  },
+                  {"editorBackButton", "editorCancelButton", "editorSaveButton", "editorMenuButton",
+                   "progressEditorName", "progressEditorDescription", "progressMinusButton",
+                   "progressPlusButton", "progressRecentChanges", "progressDetailsMoreHeader",
+                   "editorDeleteButton", "editorCopyButton"}},
+        CycleCase{"SearchWithAKeyword",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-search");
+                    f.type(QStringLiteral("Str"));
+                    return "pageBackButton";
+                  },
+                  {"pageBackButton", "filterKeyword", "filterKeywordClear", "moreSectionHeader",
+                   "filterShowDeleted", "filterShowChildren", "filterClear", "filterConfirm"}},
+        CycleCase{"Licences",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-settings");
+                    EXPECT_TRUE(f.tabTo("licensesRow"));
+                    f.press(Qt::Key_Return);
+                    return "pageBackButton";
+                  },
+                  {"pageBackButton", "licensesList"}},
+        CycleCase{"LicenceText",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-settings");
+                    EXPECT_TRUE(f.tabTo("licensesRow"));
+                    f.press(Qt::Key_Return);
+                    f.press(Qt::Key_Return);
+                    return "pageBackButton";
+                  },
+                  {"pageBackButton", "licenseDetailText"}}),
+    [](const testing::TestParamInfo<CycleCase>& param) { return param.param.name; });
+
+// The settings page is long: every one of its controls comes into view as Tab reaches it.
+TEST_F(Keyboard, TheSettingsPageScrollsEachStopIntoViewBothWays) {
+  startWithStretch();
+  goWithTheMenu("menuEntry-settings");
+  const TabCycle cycle = walkTabCycle(find("settingsBackButton"));
+  EXPECT_TRUE(cycle.forwardCloses);
+  EXPECT_TRUE(cycle.backwardCloses);
+  EXPECT_EQ(cycle.backward, cycle.forward);
+  EXPECT_EQ(cycle.faults, Names{});
+  ASSERT_GE(cycle.forward.size(), 3U);
+  EXPECT_EQ(cycle.forward[1], "languageSegments-system") << "the scroll area is no stop";
+  EXPECT_EQ(cycle.forward.back(), "licensesRow");
+}
+
+struct LandingCase {
+  const char* entry;
+  // Where the keyboard is once the page shows: its list, its first field, or the header's first
+  // button when the page has nothing else to start on.
+  const char* focused;
+};
+
+class LandingTest : public Keyboard, public testing::WithParamInterface<LandingCase> {};
+
+TEST_P(LandingTest, TheMenuLeavesTheKeyboardOnAControlThatShowsItsRing) {
+  startWithStretch();
+  // From a page that is not the first one, so that the page shown last is really left.
+  goWithTheMenu("menuEntry-plans");
+  goWithTheMenu(GetParam().entry);
+  EXPECT_EQ(focused(), GetParam().focused);
+  EXPECT_EQ(focusFault(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, LandingTest,
+                         testing::Values(LandingCase{"menuEntry-myDay", "dayTaskListView"},
+                                         LandingCase{"menuEntry-myTask", "pageMenuButton"},
+                                         LandingCase{"menuEntry-progress", "pageMenuButton"},
+                                         LandingCase{"menuEntry-search", "filterKeyword"},
+                                         LandingCase{"menuEntry-settings", "settingsBackButton"}),
+                         [](const testing::TestParamInfo<LandingCase>& param) {
+                           return std::string(param.param.entry).substr(10);
+                         });
+
+TEST_F(Keyboard, APageLeftForAnotherComesBackWithTheKeyboardWhereItWas) {
+  startWithStretch();
+  goWithTheMenu("menuEntry-settings");
+  ASSERT_TRUE(tabTo("licensesRow"));
+  press(Qt::Key_Return);
+  ASSERT_EQ(pageName(), "licensesPage");
+  EXPECT_EQ(focused(), "licensesList");
+  press(Qt::Key_Left, Qt::AltModifier);
+  ASSERT_EQ(pageName(), "settingsPage");
+  EXPECT_EQ(focused(), "licensesRow") << "back on the row that opened the licences";
+  EXPECT_EQ(focusFault(), "") << "the row is scrolled into view with its ring";
+
+  // My Day's task page, left with Escape, gives the list back on the same row.
+  goWithTheMenu("menuEntry-myDay");
+  ASSERT_TRUE(keyOnRow("dayTaskListView", "Stretch"));
+  ASSERT_EQ(pageName(), "taskDetailPage");
+  press(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([this] { return pageName() == "myDayPage"; })) << pageName();
+  EXPECT_EQ(focused(), "dayTaskListView");
+  EXPECT_EQ(focusFault(), "");
+  const auto* view = find<QListView>("dayTaskListView");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->currentIndex().data(Qt::DisplayRole).toString(), QStringLiteral("Stretch"));
+}
+
+}  // namespace
+}  // namespace qm::test::scenarios
