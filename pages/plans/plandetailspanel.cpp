@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyleHints>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 #include <string>
@@ -98,14 +99,34 @@ bool PlanDetailsPanel::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     }
-    case QEvent::ContextMenu:
+    case QEvent::ContextMenu: {
+      // One press of the Menu key comes as a context-menu event and a key press as well (the
+      // X11 window sends both); whichever comes first asks, the other one is its echo.
+      const bool byMenuKey =
+          static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+      if (byMenuKey && m_menuKeyEcho) {
+        m_menuKeyEcho = false;
+        return true;
+      }
+      if (byMenuKey) {
+        expectMenuKeyEcho();
+      }
       createTodayTask();
       return true;
+    }
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
       const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-      if (key->key() == Qt::Key_Menu ||
-          (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+      if (key->key() == Qt::Key_Menu) {
+        if (m_menuKeyEcho) {
+          m_menuKeyEcho = false;
+          return true;
+        }
+        expectMenuKeyEcho();
+        createTodayTask();
+        return true;
+      }
+      if (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
         createTodayTask();
         return true;
       }
@@ -115,6 +136,13 @@ bool PlanDetailsPanel::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void PlanDetailsPanel::expectMenuKeyEcho() {
+  // Both events of one press are delivered in the same pass over the window system's events;
+  // a press that comes later is a press of its own.
+  m_menuKeyEcho = true;
+  QTimer::singleShot(0, this, [this] { m_menuKeyEcho = false; });
 }
 
 void PlanDetailsPanel::viewRelatedTasks() {

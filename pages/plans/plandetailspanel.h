@@ -43,6 +43,7 @@ class PlanDetailsPanel final : public QWidget {
 
  private:
   void storeTodayTask();
+  void expectMenuKeyEcho();
 
   RouteContext& m_context;
   model::Plan m_plan;
@@ -54,6 +55,9 @@ class PlanDetailsPanel final : public QWidget {
   ListRow* m_created;
   // When the left button went down on the related row, by the event's clock.
   qint64 m_pressedAt = -1;
+  // The Menu key has just asked; its second event (a key press after a context-menu event, or
+  // the other way round) may still come in this turn of the event loop.
+  bool m_menuKeyEcho = false;
 };
 
 }  // namespace qm::pages

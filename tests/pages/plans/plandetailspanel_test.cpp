@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStyleHints>
 #include <QTest>
@@ -199,6 +200,24 @@ TEST_F(PlanDetailsPanelTest, TheMenuKeysAndARightClickAskTooAndNoAtTextMakesAnUn
   EXPECT_EQ(fixture.dialogs.records().size(), 2u);
   EXPECT_TRUE(storedTasks().empty()) << "dismissed";
 
+  // One press of the Menu key as the X11 window delivers it, a context-menu event and then the
+  // key itself, asks once; so does the other order. A later press asks again.
+  for (const bool menuEventFirst : {true, false}) {
+    fixture.dialogs.queue(Scripted::dismiss());
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                            panel->relatedRow()->mapToGlobal(QPoint(1, 1)));
+    QKeyEvent menuKey(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+    if (menuEventFirst) {
+      QApplication::sendEvent(panel->relatedRow(), &byKey);
+      QApplication::sendEvent(panel->relatedRow(), &menuKey);
+    } else {
+      QApplication::sendEvent(panel->relatedRow(), &menuKey);
+      QApplication::sendEvent(panel->relatedRow(), &byKey);
+    }
+    fixture.settle();
+  }
+  EXPECT_EQ(fixture.dialogs.records().size(), 4u);
+
   fixture.dialogs.queue(Scripted::button("true"));
   // What the window makes of a right click.
   const QPoint point = panel->relatedRow()->rect().center();
@@ -206,7 +225,7 @@ TEST_F(PlanDetailsPanelTest, TheMenuKeysAndARightClickAskTooAndNoAtTextMakesAnUn
                                panel->relatedRow()->mapToGlobal(point));
   QApplication::sendEvent(panel->relatedRow(), &rightClick);
   fixture.settle();
-  EXPECT_EQ(fixture.dialogs.records().size(), 3u);
+  EXPECT_EQ(fixture.dialogs.records().size(), 5u);
   const std::vector<model::Task> tasks = storedTasks();
   ASSERT_EQ(tasks.size(), 1u);
   EXPECT_FALSE(tasks.front().startTime);
