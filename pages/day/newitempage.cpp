@@ -271,7 +271,8 @@ void NewItemPage::buildAccountRow(QVBoxLayout* list, QWidget* rows) {
 }
 
 void NewItemPage::buildKeyboardPath() {
-  // The keyboard path: the text, the options in their order, Add, then Cancel.
+  // The keyboard path: the text, the options in their order, then the header's Cancel and Add
+  // as they stand from left to right; the next Tab comes back to the text.
   std::vector<QWidget*> path{textField()};
   const auto walk = [&path](QWidget* stop) {
     if (stop) {
@@ -292,8 +293,8 @@ void NewItemPage::buildKeyboardPath() {
   }
   walk(m_category);
   walk(m_account);
-  walk(m_add);
   walk(m_cancel);
+  walk(m_add);
   for (std::size_t i = 1; i < path.size(); ++i) {
     QWidget::setTabOrder(path[i - 1], path[i]);
   }

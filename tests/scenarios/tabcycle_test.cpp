@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return "newItemText";
                   },
                   {"newItemText", "reminderSwitchSwitch", "startTimeField", "durationField",
-                   "dateField", "dateFieldClear", "newItemAdd", "newItemCancel"}},
+                   "dateField", "dateFieldClear", "newItemCancel", "newItemAdd"}},
         CycleCase{"FilterSheet",
                   [](TabCycleTest& f) {
                     EXPECT_TRUE(f.tabTo("filterButton"));

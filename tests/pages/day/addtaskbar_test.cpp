@@ -450,7 +450,7 @@ TEST(NewItemOptions, TheUnscheduledFormTakesFiveLinesOffersOnlyTheAccountAndStor
   EXPECT_EQ(stage.tasksOf(DateTime::local(2026, 12, 20)).size(), 0U);
 }
 
-TEST(NewItemOptions, TheKeyboardGoesFromTheTextThroughTheOptionsToAdd) {
+TEST(NewItemOptions, TheKeyboardGoesFromTheTextThroughTheOptionsToCancelAndAdd) {
   BarStage stage;
   stage.addAccount("Reading");
   stage.bar->open();
@@ -458,7 +458,7 @@ TEST(NewItemOptions, TheKeyboardGoesFromTheTextThroughTheOptionsToAdd) {
   NewItemPage* form = stage.form();
   std::vector<std::string> path;
   QWidget* at = form->textField();
-  for (int step = 0; step < 40 && at != form->cancelButton(); ++step) {
+  for (int step = 0; step < 400 && at != form->addButton(); ++step) {
     if (form->isAncestorOf(at) && at->isVisibleTo(form) && (at->focusPolicy() & Qt::TabFocus)) {
       path.push_back(at->objectName().toStdString());
     }
@@ -467,7 +467,7 @@ TEST(NewItemOptions, TheKeyboardGoesFromTheTextThroughTheOptionsToAdd) {
   path.push_back(at->objectName().toStdString());
   EXPECT_EQ(path, (std::vector<std::string>{"newItemText", "reminderSwitchSwitch", "startTimeField",
                                             "durationField", "dateField", "dateFieldClear",
-                                            "newItemAccount", "newItemAdd", "newItemCancel"}));
+                                            "newItemAccount", "newItemCancel", "newItemAdd"}));
 }
 
 TEST(NewItemOptions, TheFormFillsFourFifthsOfTheWindow) {
