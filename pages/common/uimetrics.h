@@ -107,6 +107,11 @@ inline constexpr int kExpandAnimationMs = 200;
 inline constexpr int kProgressBarWidth = 160;
 inline constexpr int kProgressBarHeight = 4;
 
+// The smallest window the pages are laid out for: a dialog at its least width with a page margin
+// either side, and under the header room for the rows, the add-task bar and a dialog.
+inline constexpr int kWindowMinWidth = 360;
+inline constexpr int kWindowMinHeight = 480;
+
 // The size the screenshot tool renders a window at.
 inline constexpr int kShotWidth = 1150;
 inline constexpr int kShotHeight = 750;

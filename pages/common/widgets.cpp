@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QToolButton>
+#include <algorithm>
 
 #include "pages/common/qtext.h"
 #include "pages/common/uimetrics.h"
@@ -31,6 +33,63 @@ class ElidingLabelImpl final : public QLabel {
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+  }
+};
+
+// A label that, once it wraps, asks for the height its text needs at the width it has been
+// given, whatever the layout around it does with heights for widths: an item aligned in a box
+// layout, a list row sized by its widget's size hint or a window's minimum size all ask for a
+// height at another width than the one the label ends up with, and its last lines were cut.
+// It prefers the width of its text on one line, so that a short message stays on one line.
+class TextLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  bool hasHeightForWidth() const override { return !wordWrap() && QLabel::hasHeightForWidth(); }
+
+  QSize sizeHint() const override {
+    if (!wordWrap()) {
+      return QLabel::sizeHint();
+    }
+    const int width = std::max(QLabel::minimumSizeHint().width(), oneLineWidth());
+    return {width, neededHeight(placed() ? this->width() : width)};
+  }
+
+  QSize minimumSizeHint() const override {
+    if (!wordWrap()) {
+      return QLabel::minimumSizeHint();
+    }
+    const QSize base = QLabel::minimumSizeHint();
+    return {base.width(), placed() ? neededHeight(width()) : base.height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (wordWrap() && event->size().width() != event->oldSize().width()) {
+      // Another width wraps into other lines: the layout asks again.
+      updateGeometry();
+    }
+  }
+
+ private:
+  // Whether a layout (or the owner) has given the label its width yet.
+  bool placed() const { return testAttribute(Qt::WA_Resized) && width() > 0; }
+
+  int neededHeight(int width) const {
+    return std::max(QLabel::minimumSizeHint().height(), QLabel::heightForWidth(width));
+  }
+
+  int oneLineWidth() const {
+    const QFontMetrics metrics = fontMetrics();
+    const QRect text = metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                            Qt::TextExpandTabs, this->text());
+    int extra = width() - contentsRect().width() + 2 * margin();
+    // QLabel keeps half an x off a frame when it has no indent of its own.
+    if (indent() < 0 && frameWidth() > 0) {
+      extra += metrics.horizontalAdvance(QLatin1Char('x'));
+    }
+    return text.width() + extra;
   }
 };
 
@@ -94,7 +153,7 @@ QIcon makeGlyphIcon(Icon icon, int size, const QColor& colour) {
 
 QLabel* makeLabel(const QString& text, TypeRole type, std::string_view objectName,
                   QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = new TextLabel(parent);
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
   if (!objectName.empty()) {
