@@ -1,10 +1,14 @@
 #include "pages/common/cardrows.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionViewItem>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
+#include "pages/common/cardcolors.h"
 #include "pages/common/theme.h"
 
 namespace qm::pages {
@@ -74,9 +78,19 @@ void strokeCard(QPainter* painter, const QRect& card, const QColor& colour, int 
                            ui::kRadiusLarge - inset, ui::kRadiusLarge - inset);
 }
 
-void paintCardFocusRing(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option) {
-  if ((option.state & QStyle::State_HasFocus) != 0 && option.widget && option.widget->hasFocus()) {
-    strokeCard(painter, card, toQColor(activeColorScheme().primary), ui::kFocusRingWidth);
+void paintCardFocusRing(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option,
+                        Argb fill) {
+  if ((option.state & QStyle::State_HasFocus) == 0 || !option.widget ||
+      !option.widget->hasFocus()) {
+    return;
+  }
+  const ColorScheme& s = activeColorScheme();
+  const FocusRingColors ring = focusRingColors(s, fill, s.surface);
+  strokeCard(painter, card, toQColor(ring.outer), ui::kFocusRingWidth);
+  if (ring.inner != 0) {
+    const int ringWidth = ui::kFocusRingWidth;
+    strokeCard(painter, card.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth),
+               toQColor(ring.inner), ringWidth);
   }
 }
 

@@ -45,7 +45,9 @@ void paintCardStateLayer(QPainter* painter, const QPainterPath& shape,
                          const QStyleOptionViewItem& option, Argb content);
 // A line of the width along the inside of the card's edge.
 void strokeCard(QPainter* painter, const QRect& card, const QColor& colour, int width);
-// The focus ring of the current row while its list has the focus.
-void paintCardFocusRing(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option);
+// The focus ring of the current row while its list has the focus, on a card of the given fill:
+// a second line inside where the ring's own would vanish on the fill (focusRingColors).
+void paintCardFocusRing(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option,
+                        Argb fill);
 
 }  // namespace qm::pages

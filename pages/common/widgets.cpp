@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "pages/common/qtext.h"
+#include "pages/common/theme.h"
 #include "pages/common/uimetrics.h"
 
 namespace qm::pages {
@@ -33,6 +34,29 @@ class ElidingLabelImpl final : public QLabel {
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+  }
+};
+
+// The buttons the sheet fills draw the inner line of their focus ring over the sheet's painting.
+class FilledFocusButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    paintFocusLineOnFill(*this);
+  }
+};
+
+class FilledFocusToolButton final : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QToolButton::paintEvent(event);
+    paintFocusLineOnFill(*this);
   }
 };
 
@@ -112,7 +136,7 @@ QString literalMnemonics(const QString& text) {
 
 QPushButton* makeButton(const QString& text, const char* role, std::string_view objectName,
                         QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
+  auto* button = new FilledFocusButton(text, parent);
   button->setObjectName(qs(objectName));
   button->setAutoDefault(false);
   button->setCursor(Qt::PointingHandCursor);
@@ -123,7 +147,7 @@ QPushButton* makeButton(const QString& text, const char* role, std::string_view 
 
 QToolButton* makeIconButton(Icon icon, const QString& toolTip, std::string_view objectName,
                             const char* role, int iconSize, QWidget* parent) {
-  auto* button = new QToolButton(parent);
+  auto* button = new FilledFocusToolButton(parent);
   button->setObjectName(qs(objectName));
   button->setText(iconGlyph(icon));
   button->setFont(iconFont(iconSize));

@@ -172,7 +172,7 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
   }
   paintCardStateLayer(painter, card, option, text);
-  paintCardFocusRing(painter, g.card, option);
+  paintCardFocusRing(painter, g.card, option, colours.background);
 
   if (!g.toggle.isEmpty()) {
     const bool on = state.checked;

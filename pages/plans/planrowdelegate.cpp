@@ -155,7 +155,7 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   }
   painter->fillPath(card, toQColor(background));
   paintCardStateLayer(painter, card, option, text);
-  paintCardFocusRing(painter, g.card, option);
+  paintCardFocusRing(painter, g.card, option, colours.background);
 
   if (!g.check.isEmpty()) {
     painter->setFont(iconFont(ui::kRowIconSize));
