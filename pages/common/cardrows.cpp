@@ -43,10 +43,24 @@ Icon rowActionIcon(engine::RowAction action) {
   return Icon::deleteIcon;
 }
 
-QFont rowFont(TypeRole role, bool struckThrough) {
-  QFont font = typeFont(role);
-  font.setStrikeOut(struckThrough);
-  return font;
+QFont rowFont(TypeRole role) {
+  return typeFont(role);
+}
+
+void drawRowText(QPainter* painter, const QRect& area, int flags, const QString& text,
+                 bool struckThrough) {
+  QRect drawn;
+  painter->drawText(area, flags, text, &drawn);
+  if (!struckThrough || text.isEmpty() || drawn.isEmpty()) {
+    return;
+  }
+  const QFontMetricsF metrics(painter->font());
+  const qreal width = std::max<qreal>(metrics.lineWidth(), ui::kStrikeThroughWidth);
+  // Where the font puts its own line, whole pixels wide, so that it stays sharp.
+  const qreal baseline = drawn.top() + metrics.ascent();
+  const qreal top = std::round(baseline - metrics.strikeOutPos() - width / 2);
+  painter->fillRect(QRectF(drawn.left(), top, drawn.width(), std::round(width)),
+                    painter->pen().color());
 }
 
 QPainterPath cardShape(const QRect& card) {

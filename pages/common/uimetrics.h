@@ -55,6 +55,9 @@ inline constexpr int kDoneFillPercent = 50;
 // this strength.
 inline constexpr int kHalfStrengthPercent = 50;
 inline constexpr int kSecondaryTextPercent = 70;
+// The line through a deleted row's text: wider than a Chinese glyph's strokes, which the font's
+// own one-pixel line runs along.
+inline constexpr int kStrikeThroughWidth = 2;
 // The shadow under a real task's row: light and dark theme.
 inline constexpr int kShadowPercent = 12;
 inline constexpr int kShadowPercentDark = 40;
