@@ -20,6 +20,7 @@
 #include "pages/common/pageheader.h"
 #include "pages/common/qtext.h"
 #include "pages/common/routecontext.h"
+#include "pages/common/routepaths.h"
 #include "pages/common/router.h"
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
@@ -149,8 +150,8 @@ void LicensesPage::build(const std::vector<PackageRecord>* table, const std::str
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  m_header =
-      new pages::PageHeader(m_context, texts.pick("开源许可证", "Open Source Licenses"), this);
+  m_header = new pages::PageHeader(m_context, texts.pick("开源许可证", "Open Source Licenses"),
+                                   std::string(pages::routes::kSettings), this);
   column->addWidget(m_header);
   if (!table) {
     // The failure in place of the list, centred in the error colour.

@@ -22,6 +22,7 @@
 #include "pages/common/qtext.h"
 #include "pages/common/router.h"
 #include "pages/common/uiguard.h"
+#include "pages/common/uimetrics.h"
 #include "services/applocalizations.h"
 
 namespace qm::app {
@@ -41,6 +42,8 @@ void showProductTitle(QWidget& window, const services::AppLocalizations& texts) 
 MainWindow::MainWindow(model::Scheduler& scheduler, services::Clipboard& clipboard, QWidget* parent)
     : QWidget(parent), m_scheduler(scheduler), m_clipboard(clipboard) {
   setObjectName(QStringLiteral("mainWindow"));
+  // Narrower, the pages' own controls would no longer fit beside each other.
+  setMinimumSize(pages::ui::kWindowMinWidth, pages::ui::kWindowMinHeight);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -3,8 +3,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <utility>
 
 #include "pages/common/qtext.h"
 #include "pages/common/typography.h"
@@ -67,6 +69,17 @@ void BoundedTextEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPlainTextEdit::keyPressEvent(event);
+}
+
+void BoundedTextEdit::showEvent(QShowEvent* event) {
+  QPlainTextEdit::showEvent(event);
+  if (std::exchange(m_shown, true)) {
+    return;
+  }
+  // A cursor put at the end before the field had its size scrolled the first lines away while
+  // the field was still one line high; the user reads a text from its start.
+  verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+  horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
 QLabel* makeOverlongNotice(BoundedTextEdit* field, const std::string& message,

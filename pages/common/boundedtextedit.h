@@ -11,7 +11,8 @@ namespace qm::pages {
 // A plain-text field that holds at most services::kMaxTextChars characters, the bound every
 // import keeps too. A paste or a drop that would take it past the bound is refused whole
 // before it reaches the document (laying out megabytes holds the window for seconds), and
-// typing stops at the bound; each refusal calls onRefused.
+// typing stops at the bound; each refusal calls onRefused. It opens with the start of its text in
+// view, wherever its cursor stands.
 class BoundedTextEdit : public QPlainTextEdit {
  public:
   explicit BoundedTextEdit(QWidget* parent = nullptr);
@@ -21,6 +22,7 @@ class BoundedTextEdit : public QPlainTextEdit {
  protected:
   void insertFromMimeData(const QMimeData* source) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Whether replacing the selection with `incoming` characters keeps the text within the bound.
@@ -28,6 +30,7 @@ class BoundedTextEdit : public QPlainTextEdit {
   void refuse();
 
   std::function<void()> m_refused;
+  bool m_shown = false;
 };
 
 // The caption under a bounded field that says why an input was refused; hidden until the field

@@ -102,6 +102,31 @@ SegmentColors segmentColors(const ColorScheme& s, bool checked) {
   return {0, s.onSurface};
 }
 
+ChipColors chipColors(const ColorScheme& s, bool checked) {
+  if (checked) {
+    return {s.primary, s.onPrimary};
+  }
+  return {blend(s.primary, ui::kSelectedTintPercent, s.surface), s.onSurface};
+}
+
+FocusRingColors focusRingColors(const ColorScheme& s, Argb fill, Argb around) {
+  // The theme's own colours first, in this order; black or white stands apart from anything.
+  const auto apartFrom = [&s](Argb colour) {
+    for (const Argb candidate : {s.primary, s.onPrimary, s.onSurface}) {
+      if (contrastRatio(candidate, colour) >= kNonTextContrast) {
+        return candidate;
+      }
+    }
+    return shownOver(textOnPainted(colour), colour);
+  };
+  FocusRingColors ring;
+  ring.outer = apartFrom(around);
+  if (contrastRatio(ring.outer, fill) < kNonTextContrast) {
+    ring.inner = apartFrom(fill);
+  }
+  return ring;
+}
+
 Argb plateColor(const ColorScheme& s) {
   return s.surfaceContainer;
 }

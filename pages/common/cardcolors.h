@@ -46,6 +46,29 @@ struct SegmentColors {
 };
 SegmentColors segmentColors(const ColorScheme& scheme, bool checked);
 
+// A chip: a tag or one of a few choices. A chosen chip is filled in the primary colour, so that
+// the choice shows at a glance (3:1 against the fill of the others, not only in its border).
+struct ChipColors {
+  Argb fill = 0;
+  Argb content = 0;
+};
+ChipColors chipColors(const ColorScheme& scheme, bool checked);
+
+// A part of a control (a focus ring against its neighbours, a chosen fill against the others)
+// stands at least this far apart.
+inline constexpr double kNonTextContrast = 3.0;
+
+// The focus ring of a control with the fill given, on what lies around it. Its line along the
+// control's edge stands apart from what lies around; where that line would vanish on the
+// control's own fill (a filled button, the chosen segment), a second line just inside it stands
+// apart from the fill.
+struct FocusRingColors {
+  Argb outer = 0;
+  // 0 when the outer line stands apart from the fill as well.
+  Argb inner = 0;
+};
+FocusRingColors focusRingColors(const ColorScheme& scheme, Argb fill, Argb around);
+
 // The plate under a text or icon that would otherwise lie on the background image.
 Argb plateColor(const ColorScheme& scheme);
 

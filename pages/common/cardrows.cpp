@@ -1,10 +1,14 @@
 #include "pages/common/cardrows.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionViewItem>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
+#include "pages/common/cardcolors.h"
 #include "pages/common/theme.h"
 
 namespace qm::pages {
@@ -39,10 +43,24 @@ Icon rowActionIcon(engine::RowAction action) {
   return Icon::deleteIcon;
 }
 
-QFont rowFont(TypeRole role, bool struckThrough) {
-  QFont font = typeFont(role);
-  font.setStrikeOut(struckThrough);
-  return font;
+QFont rowFont(TypeRole role) {
+  return typeFont(role);
+}
+
+void drawRowText(QPainter* painter, const QRect& area, int flags, const QString& text,
+                 bool struckThrough) {
+  QRect drawn;
+  painter->drawText(area, flags, text, &drawn);
+  if (!struckThrough || text.isEmpty() || drawn.isEmpty()) {
+    return;
+  }
+  const QFontMetricsF metrics(painter->font());
+  const qreal width = std::max<qreal>(metrics.lineWidth(), ui::kStrikeThroughWidth);
+  // Where the font puts its own line, whole pixels wide, so that it stays sharp.
+  const qreal baseline = drawn.top() + metrics.ascent();
+  const qreal top = std::round(baseline - metrics.strikeOutPos() - width / 2);
+  painter->fillRect(QRectF(drawn.left(), top, drawn.width(), std::round(width)),
+                    painter->pen().color());
 }
 
 QPainterPath cardShape(const QRect& card) {
@@ -74,9 +92,19 @@ void strokeCard(QPainter* painter, const QRect& card, const QColor& colour, int 
                            ui::kRadiusLarge - inset, ui::kRadiusLarge - inset);
 }
 
-void paintCardFocusRing(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option) {
-  if ((option.state & QStyle::State_HasFocus) != 0 && option.widget && option.widget->hasFocus()) {
-    strokeCard(painter, card, toQColor(activeColorScheme().primary), ui::kFocusRingWidth);
+void paintCardFocusRing(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option,
+                        Argb fill) {
+  if ((option.state & QStyle::State_HasFocus) == 0 || !option.widget ||
+      !option.widget->hasFocus()) {
+    return;
+  }
+  const ColorScheme& s = activeColorScheme();
+  const FocusRingColors ring = focusRingColors(s, fill, s.surface);
+  strokeCard(painter, card, toQColor(ring.outer), ui::kFocusRingWidth);
+  if (ring.inner != 0) {
+    const int ringWidth = ui::kFocusRingWidth;
+    strokeCard(painter, card.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth),
+               toQColor(ring.inner), ringWidth);
   }
 }
 

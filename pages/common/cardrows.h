@@ -34,7 +34,12 @@ int cardTextLeft(const QRect& card, bool afterToggle);
 int cardActionsRight(const QRect& card);
 
 Icon rowActionIcon(engine::RowAction action);
-QFont rowFont(TypeRole role, bool struckThrough);
+QFont rowFont(TypeRole role);
+// One line of a row's text in the painter's font and pen, placed by the flags in the area. A
+// struck-through text gets its line drawn here, not by the font: QFont's line is one pixel thin
+// and runs along the middle strokes of Chinese glyphs, where it can hardly be seen.
+void drawRowText(QPainter* painter, const QRect& area, int flags, const QString& text,
+                 bool struckThrough);
 
 // The card's rounded shape.
 QPainterPath cardShape(const QRect& card);
@@ -45,7 +50,9 @@ void paintCardStateLayer(QPainter* painter, const QPainterPath& shape,
                          const QStyleOptionViewItem& option, Argb content);
 // A line of the width along the inside of the card's edge.
 void strokeCard(QPainter* painter, const QRect& card, const QColor& colour, int width);
-// The focus ring of the current row while its list has the focus.
-void paintCardFocusRing(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option);
+// The focus ring of the current row while its list has the focus, on a card of the given fill:
+// a second line inside where the ring's own would vanish on the fill (focusRingColors).
+void paintCardFocusRing(QPainter* painter, const QRect& card, const QStyleOptionViewItem& option,
+                        Argb fill);
 
 }  // namespace qm::pages

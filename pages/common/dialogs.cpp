@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -163,6 +164,22 @@ ResultDialog::ResultDialog(const std::string& objectName, const std::string& tit
   buttons->setSpacing(ui::kGap8);
   buttons->addStretch(1);
   layout->addWidget(m_buttonRow);
+}
+
+void ResultDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && layout() != nullptr) {
+    // A wrapped text knows its height only once it has its width, which it gets while the dialog
+    // is shown; the size settles before the dialog centres itself, or it would grow downward.
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+      const QSize before = size();
+      layout()->activate();
+      if (size() == before) {
+        break;
+      }
+    }
+  }
+  QDialog::showEvent(event);
 }
 
 void ResultDialog::addButton(const DialogButton& button, bool isDefault, bool accepts) {

@@ -30,6 +30,7 @@ class ResultDialog : public QDialog {
   const std::optional<std::string>& chosenValue() const { return m_result; }
 
  protected:
+  void showEvent(QShowEvent* event) override;
   QVBoxLayout* body() const { return m_body; }
   void addButton(const DialogButton& button, bool isDefault, bool accepts = true);
   void finishWith(std::string value);

@@ -74,6 +74,10 @@ void GrowingScrollArea::askAgain() {
 }
 
 void GrowingScrollArea::fit() {
+  fitDialog(true);
+}
+
+void GrowingScrollArea::fitDialog(bool placed) {
   if (m_fitting) {
     return;
   }
@@ -101,11 +105,14 @@ void GrowingScrollArea::fit() {
   askAgain();
   if (ownDialog && holder->isVisible()) {
     holder->layout()->activate();
+    const int middle = holder->frameGeometry().center().y();
     holder->resize(holder->width(), std::max(holder->sizeHint().height(), holder->minimumHeight()));
-    if (room != nullptr) {
-      // A dialog that has grown stays inside its window.
+    // A move before the dialog's own placement would keep it from being centred on the window.
+    if (placed && room != nullptr) {
+      // A dialog that has grown keeps its middle and stays inside its window.
       const QRect bounds = room->geometry();
       QRect frame = holder->frameGeometry();
+      frame.moveCenter(QPoint(frame.center().x(), middle));
       if (frame.bottom() > bounds.bottom()) {
         frame.moveBottom(bounds.bottom());
       }
@@ -130,7 +137,8 @@ bool GrowingScrollArea::eventFilter(QObject* watched, QEvent* event) {
 
 void GrowingScrollArea::showEvent(QShowEvent* event) {
   QScrollArea::showEvent(event);
-  fit();
+  // The area is shown before its dialog places itself: the size only.
+  fitDialog(false);
 }
 
 }  // namespace qm::pages

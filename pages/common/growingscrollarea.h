@@ -22,7 +22,8 @@ class GrowingScrollArea final : public QScrollArea {
   // At most this high, so that the dialog holding the area fits in its window.
   int cap() const { return m_cap; }
 
-  // Measures the room again and resizes the dialog holding the area to its content.
+  // Measures the room again and resizes the dialog holding the area to its content, about the
+  // dialog's middle and inside its window.
   void fit();
 
  protected:
@@ -31,6 +32,9 @@ class GrowingScrollArea final : public QScrollArea {
 
  private:
   void askAgain();
+  // placed: the dialog has its place over the window already; before, only its size is set, and
+  // the dialog's own showing centres it on the window.
+  void fitDialog(bool placed);
   void watch(QWidget* host);
   QWidget* host() const;
 

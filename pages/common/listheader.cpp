@@ -1,5 +1,6 @@
 #include "pages/common/listheader.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -66,6 +67,9 @@ ListHeader::ListHeader(PageContext context, state::ProviderContainer& container,
                   TypeRole::caption, "listHeaderNoTasks", m_generation);
     setStyleRole(m_noTasks, "muted");
     m_noTasks->setAlignment(Qt::AlignCenter);
+    // The line that says there are no plans yet names where to add one: it takes two lines in a
+    // narrow window.
+    m_noTasks->setWordWrap(true);
     auto* busyHolder = new QWidget(m_generation);
     auto* busyRow = new QHBoxLayout(busyHolder);
     busyRow->setContentsMargins(0, 0, 0, 0);
@@ -75,7 +79,8 @@ ListHeader::ListHeader(PageContext context, state::ProviderContainer& container,
     m_generation->addWidget(m_link);
     m_generation->addWidget(m_noTasks);
     m_generation->addWidget(busyHolder);
-    m_generation->setFixedHeight(ui::kControlHeight);
+    m_generation->setMinimumHeight(ui::kControlHeight);
+    m_generation->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     m_generation->hide();
     column->addWidget(m_generation, 0, Qt::AlignHCenter);
   }
@@ -86,6 +91,7 @@ ListHeader::ListHeader(PageContext context, state::ProviderContainer& container,
             [this] { runPageAction(m_context, "The next-day button", [this] { askNextDay(); }); });
     column->addWidget(m_nextDay, 0, Qt::AlignHCenter);
   }
+  m_wantedHeight = sizeHint().height();
   if (taskDay) {
     listen();
   }
@@ -99,6 +105,7 @@ void ListHeader::setTitle(const std::string& title) {
 void ListHeader::setHint(const std::string& hint) {
   m_hint->setText(qs(hint));
   m_hint->setVisible(!hint.empty());
+  tellHeight();
 }
 
 bool ListHeader::showDate(const std::optional<model::DateTime>& date) {
@@ -171,16 +178,30 @@ void ListHeader::setEmptyHint(const std::string& hint) {
 }
 
 void ListHeader::refresh() {
-  const int height = sizeHint().height();
   if (m_generation) {
     updateGenerationLine();
   } else {
     setHint(m_emptyHint);
   }
-  if (sizeHint().height() != height) {
+  tellHeight();
+}
+
+void ListHeader::tellHeight() {
+  const int height = sizeHint().height();
+  if (std::exchange(m_wantedHeight, height) != height) {
     updateGeometry();
     emit heightChanged();
   }
+}
+
+bool ListHeader::event(QEvent* event) {
+  const bool taken = QWidget::event(event);
+  // A change inside that no call of ours made (the hint wrapping anew at another width) comes
+  // here once the footer's own layout has been redone.
+  if (event->type() == QEvent::LayoutRequest) {
+    tellHeight();
+  }
+  return taken;
 }
 
 void ListHeader::updateGenerationLine() {

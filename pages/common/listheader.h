@@ -73,14 +73,19 @@ class ListHeader final : public QWidget {
   void askNextDay();
 
  signals:
-  // The generation line or the hint came or went: a list that holds the footer as a row's widget
-  // lays the row out again.
+  // The footer wants another height (a line came or went, or its hint wraps anew at another
+  // width): a list that holds the footer as a row's widget lays the row out again.
   void heightChanged();
+
+ protected:
+  bool event(QEvent* event) override;
 
  private:
   void listen();
   void refresh();
   void updateGenerationLine();
+  // Tells the list when the height the footer wants has changed.
+  void tellHeight();
 
   PageContext m_context;
   state::ProviderContainer& m_container;
@@ -95,6 +100,8 @@ class ListHeader final : public QWidget {
   std::optional<std::int64_t> m_lastCount;
   engine::GenerationLine m_line = engine::GenerationLine::none;
   std::string m_emptyHint;
+  // The height last asked for, told again only when it changes.
+  int m_wantedHeight = -1;
 
   QLabel* m_title;
   QLabel* m_hint;

@@ -21,7 +21,11 @@ namespace ui = pages::ui;
 using pages::qs;
 
 PageHeader::PageHeader(RouteContext& context, const std::string& title, QWidget* parent)
-    : QWidget(parent) {
+    : PageHeader(context, title, std::string(), parent) {}
+
+PageHeader::PageHeader(RouteContext& context, const std::string& title,
+                       const std::string& openedFrom, QWidget* parent)
+    : QWidget(parent), m_goesBack(!context.isRoot || !openedFrom.empty()) {
   const auto& texts = context.page.texts;
   setObjectName(QStringLiteral("pageHeader"));
   setAttribute(Qt::WA_StyledBackground);
@@ -32,7 +36,7 @@ PageHeader::PageHeader(RouteContext& context, const std::string& title, QWidget*
   bar->setSpacing(ui::kGap8);
 
   std::function<void()> action;
-  if (context.isRoot) {
+  if (!m_goesBack) {
     m_leading = pages::makeIconButton(pages::Icon::menu, qs(texts.pick("菜单", "Menu")),
                                       "pageMenuButton", "onPrimaryIcon", ui::kBarIconSize, this);
     action = context.openMenu;
@@ -40,7 +44,11 @@ PageHeader::PageHeader(RouteContext& context, const std::string& title, QWidget*
     m_leading = pages::makeIconButton(pages::Icon::arrowBack, qs(texts.pick("返回", "Back")),
                                       "pageBackButton", "onPrimaryIcon", ui::kBarIconSize, this);
     Router* router = &context.router;
-    action = [router] { router->pop(); };
+    if (context.isRoot) {
+      action = [router, openedFrom] { router->go(openedFrom); };
+    } else {
+      action = [router] { router->pop(); };
+    }
   }
   connect(m_leading, &QToolButton::clicked, this, [action] {
     pages::runGuarded("The page header's button", [&] {
@@ -57,8 +65,8 @@ PageHeader::PageHeader(RouteContext& context, const std::string& title, QWidget*
 }
 
 bool goBackOnEscape(QKeyEvent* event, PageHeader* header, bool isRoot) {
-  if (event->key() != Qt::Key_Escape || (event->modifiers() & ~Qt::KeypadModifier) != 0 || isRoot ||
-      header == nullptr) {
+  if (event->key() != Qt::Key_Escape || (event->modifiers() & ~Qt::KeypadModifier) != 0 ||
+      header == nullptr || (isRoot && !header->goesBack())) {
     return false;
   }
   event->accept();

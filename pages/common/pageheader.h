@@ -18,17 +18,25 @@ class PageHeader final : public QWidget {
 
  public:
   PageHeader(RouteContext& context, const std::string& title, QWidget* parent = nullptr);
+  // For a page that is always pushed: at the bottom of the stack (the program started there) its
+  // back arrow goes to where the page is opened from, instead of offering the menu.
+  PageHeader(RouteContext& context, const std::string& title, const std::string& openedFrom,
+             QWidget* parent = nullptr);
+
+  // Whether the leading button goes back rather than opening the menu.
+  bool goesBack() const { return m_goesBack; }
 
   QToolButton* leadingButton() const { return m_leading; }
   QLabel* titleLabel() const { return m_title; }
 
  private:
   QToolButton* m_leading;
+  bool m_goesBack = false;
   QLabel* m_title;
 };
 
-// Escape goes back as the header's back button does; the first page has none. True when the
-// key was taken.
+// Escape goes back as the header's back button does; the first page has none unless its header
+// goes back all the same. True when the key was taken.
 bool goBackOnEscape(QKeyEvent* event, PageHeader* header, bool isRoot);
 
 }  // namespace qm::pages

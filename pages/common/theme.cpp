@@ -1,8 +1,11 @@
 #include "pages/common/theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -98,7 +101,7 @@ QPushButton[qmRole="tonal"] { background: {primaryContainer}; color: {onPrimaryC
 QPushButton[qmRole="tonal"]:hover { background: {primaryContainerHover}; }
 QPushButton[qmRole="tonal"]:focus { border: {ring}px solid {primary}; }
 QPushButton[qmRole="filled"] { background: {primary}; color: {onPrimary}; border: {ring}px solid {primary}; }
-QPushButton[qmRole="filled"]:focus { border: {ring}px solid {onSurface}; }
+QPushButton[qmRole="filled"]:focus { border: {ring}px solid {primary}; }
 QPushButton[qmRole="outlinedError"] { background: transparent; color: {error};
   border: {border}px solid {error}; }
 QPushButton[qmRole="outlinedError"]:hover { background: {error/hover}; }
@@ -120,9 +123,11 @@ QPushButton[qmRole="chip"]:hover, QPushButton[qmRole="choiceChip"]:hover { backg
 QPushButton[qmRole="chip"]:focus, QPushButton[qmRole="choiceChip"]:focus {
   border: {ring}px solid {primary}; }
 QPushButton[qmRole="chip"]:checked, QPushButton[qmRole="choiceChip"]:checked {
-  background: {primaryContainer}; color: {onPrimaryContainer}; border: {border}px solid {primary}; }
+  background: {chipChosen}; color: {onChipChosen}; border: {border}px solid {chipChosen}; }
+QPushButton[qmRole="chip"]:checked:hover, QPushButton[qmRole="choiceChip"]:checked:hover {
+  background: {primaryHover}; }
 QPushButton[qmRole="chip"]:checked:focus, QPushButton[qmRole="choiceChip"]:checked:focus {
-  border: {ring}px solid {primary}; }
+  border: {ring}px solid {chipChosen}; }
 QPushButton[qmRole="link"] { background: transparent; color: {primary}; text-decoration: underline;
   border: {ring}px solid transparent; padding: 0px {gap4}px; min-height: 0px; }
 QPushButton[qmRole="link"]:hover { background: {primary/hover}; }
@@ -157,7 +162,7 @@ QToolButton[qmRole="filledIcon"] { background: {primary}; color: {onPrimary};
   border: {ring}px solid {primary}; }
 QToolButton[qmRole="filledIcon"]:hover { background: {primaryHover}; }
 QToolButton[qmRole="filledIcon"]:pressed { background: {primaryPressed}; }
-QToolButton[qmRole="filledIcon"]:focus { border: {ring}px solid {onSurface}; }
+QToolButton[qmRole="filledIcon"]:focus { border: {ring}px solid {primary}; }
 QToolButton[qmRole="filledIcon"]:disabled { background: {onSurface/pressed}; color: {onSurface/disabled}; }
 QToolButton::menu-indicator { image: none; width: 0px; }
 
@@ -285,7 +290,9 @@ QString styleSheetFor(const ColorScheme& s) {
   // A filled control's states: its content colour over the primary fill.
   values.emplace("primaryHover", hex(blend(s.onPrimary, ui::kHoverPercent, s.primary)));
   values.emplace("primaryPressed", hex(blend(s.onPrimary, ui::kPressedPercent, s.primary)));
-  values.emplace("chipFill", hex(blend(s.primary, ui::kSelectedTintPercent, s.surface)));
+  values.emplace("chipFill", hex(chipColors(s, false).fill));
+  values.emplace("chipChosen", hex(chipColors(s, true).fill));
+  values.emplace("onChipChosen", hex(chipColors(s, true).content));
   values.emplace("chipHover",
                  hex(blend(s.primary, ui::kSelectedTintPercent + ui::kHoverPercent, s.surface)));
   const std::pair<const char*, int> sizes[] = {
@@ -376,6 +383,50 @@ void applyTheme(const ColorScheme& scheme) {
 
 const ColorScheme& activeColorScheme() {
   return active();
+}
+
+std::optional<SheetFill> sheetFill(const QWidget& control, const ColorScheme& s) {
+  // As the sheet's rules above fill them.
+  const QByteArray role = control.property("qmRole").toByteArray();
+  const auto* button = qobject_cast<const QAbstractButton*>(&control);
+  if (control.inherits("QPushButton")) {
+    if (role == "filled") {
+      return SheetFill{s.primary, ui::kRadiusSmall};
+    }
+    if (role == "tonal") {
+      return SheetFill{s.primaryContainer, ui::kRadiusSmall};
+    }
+    if ((role == "chip" || role == "choiceChip") && button) {
+      return SheetFill{chipColors(s, button->isChecked()).fill, ui::kChipHeight / 2};
+    }
+  } else if (control.inherits("QToolButton") && role == "filledIcon") {
+    return SheetFill{s.primary, ui::kControlHeight / 2};
+  }
+  return std::nullopt;
+}
+
+void paintFocusLineOnFill(QWidget& control) {
+  if (!control.hasFocus() || !control.isEnabled()) {
+    return;
+  }
+  const ColorScheme& s = activeColorScheme();
+  const std::optional<SheetFill> fill = sheetFill(control, s);
+  if (!fill) {
+    return;
+  }
+  const FocusRingColors ring = focusRingColors(s, fill->colour, s.surface);
+  if (ring.inner == 0) {
+    return;
+  }
+  QPainter painter(&control);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(toQColor(ring.inner), ui::kFocusRingWidth));
+  painter.setBrush(Qt::NoBrush);
+  // Just inside the sheet's ring, which keeps the outer edge.
+  const qreal inset = ui::kFocusRingWidth * 1.5;
+  const qreal radius = std::max(0.0, fill->radius - inset);
+  painter.drawRoundedRect(QRectF(control.rect()).adjusted(inset, inset, -inset, -inset), radius,
+                          radius);
 }
 
 ThemeFollower::ThemeFollower(state::ProviderContainer& container) {

@@ -4,9 +4,12 @@
 #include <QPalette>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "model/subscription.h"
 #include "pages/common/colorscheme.h"
+
+class QWidget;
 
 namespace qm::state {
 class ProviderContainer;
@@ -27,6 +30,19 @@ QString styleSheetFor(const ColorScheme& scheme);
 // hand read activeColorScheme.
 void applyTheme(const ColorScheme& scheme);
 const ColorScheme& activeColorScheme();
+
+// The fill the style sheet gives a control in its present role and state, and the radius of its
+// corners; none for a control it leaves without a fill of its own. For painters that draw over
+// what the sheet drew.
+struct SheetFill {
+  Argb colour = 0;
+  int radius = 0;
+};
+std::optional<SheetFill> sheetFill(const QWidget& control, const ColorScheme& scheme);
+
+// The inner line of the focus ring of a focused control that the sheet fills, where the sheet's
+// one border would vanish on the fill (focusRingColors); nothing for any other control.
+void paintFocusLineOnFill(QWidget& control);
 
 // The theme of the settings, made again whenever their theme colour or mode changes. "Follow
 // the system" is dark when the platform's own palette has a dark window.

@@ -55,6 +55,9 @@ inline constexpr int kDoneFillPercent = 50;
 // this strength.
 inline constexpr int kHalfStrengthPercent = 50;
 inline constexpr int kSecondaryTextPercent = 70;
+// The line through a deleted row's text: wider than a Chinese glyph's strokes, which the font's
+// own one-pixel line runs along.
+inline constexpr int kStrikeThroughWidth = 2;
 // The shadow under a real task's row: light and dark theme.
 inline constexpr int kShadowPercent = 12;
 inline constexpr int kShadowPercentDark = 40;
@@ -106,6 +109,11 @@ inline constexpr int kExpandAnimationMs = 200;
 // The small progress bar of a page's busy row.
 inline constexpr int kProgressBarWidth = 160;
 inline constexpr int kProgressBarHeight = 4;
+
+// The smallest window the pages are laid out for: a dialog at its least width with a page margin
+// either side, and under the header room for the rows, the add-task bar and a dialog.
+inline constexpr int kWindowMinWidth = 360;
+inline constexpr int kWindowMinHeight = 480;
 
 // The size the screenshot tool renders a window at.
 inline constexpr int kShotWidth = 1150;

@@ -7,10 +7,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QToolButton>
+#include <algorithm>
 
 #include "pages/common/keyboardpaths.h"
 #include "pages/common/qtext.h"
+#include "pages/common/theme.h"
 #include "pages/common/uimetrics.h"
 
 namespace qm::pages {
@@ -35,6 +38,86 @@ class ElidingLabelImpl final : public QLabel {
   }
 };
 
+// The buttons the sheet fills draw the inner line of their focus ring over the sheet's painting.
+class FilledFocusButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    paintFocusLineOnFill(*this);
+  }
+};
+
+class FilledFocusToolButton final : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QToolButton::paintEvent(event);
+    paintFocusLineOnFill(*this);
+  }
+};
+
+// A label that, once it wraps, asks for the height its text needs at the width it has been
+// given, whatever the layout around it does with heights for widths: an item aligned in a box
+// layout, a list row sized by its widget's size hint or a window's minimum size all ask for a
+// height at another width than the one the label ends up with, and its last lines were cut.
+// It prefers the width of its text on one line, so that a short message stays on one line.
+class TextLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  bool hasHeightForWidth() const override { return !wordWrap() && QLabel::hasHeightForWidth(); }
+
+  QSize sizeHint() const override {
+    if (!wordWrap()) {
+      return QLabel::sizeHint();
+    }
+    const int width = std::max(QLabel::minimumSizeHint().width(), oneLineWidth());
+    return {width, neededHeight(placed() ? this->width() : width)};
+  }
+
+  QSize minimumSizeHint() const override {
+    if (!wordWrap()) {
+      return QLabel::minimumSizeHint();
+    }
+    const QSize base = QLabel::minimumSizeHint();
+    return {base.width(), placed() ? neededHeight(width()) : base.height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (wordWrap() && event->size().width() != event->oldSize().width()) {
+      // Another width wraps into other lines: the layout asks again.
+      updateGeometry();
+    }
+  }
+
+ private:
+  // Whether a layout (or the owner) has given the label its width yet.
+  bool placed() const { return testAttribute(Qt::WA_Resized) && width() > 0; }
+
+  int neededHeight(int width) const {
+    return std::max(QLabel::minimumSizeHint().height(), QLabel::heightForWidth(width));
+  }
+
+  int oneLineWidth() const {
+    const QFontMetrics metrics = fontMetrics();
+    const QRect text = metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                            Qt::TextExpandTabs, this->text());
+    int extra = width() - contentsRect().width() + 2 * margin();
+    // QLabel keeps half an x off a frame when it has no indent of its own.
+    if (indent() < 0 && frameWidth() > 0) {
+      extra += metrics.horizontalAdvance(QLatin1Char('x'));
+    }
+    return text.width() + extra;
+  }
+};
+
 }  // namespace
 
 QString plainToolTip(const QString& text) {
@@ -54,7 +137,7 @@ QString literalMnemonics(const QString& text) {
 
 QPushButton* makeButton(const QString& text, const char* role, std::string_view objectName,
                         QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
+  auto* button = new FilledFocusButton(text, parent);
   button->setObjectName(qs(objectName));
   button->setAutoDefault(false);
   button->setCursor(Qt::PointingHandCursor);
@@ -68,7 +151,7 @@ QPushButton* makeButton(const QString& text, const char* role, std::string_view 
 
 QToolButton* makeIconButton(Icon icon, const QString& toolTip, std::string_view objectName,
                             const char* role, int iconSize, QWidget* parent) {
-  auto* button = new QToolButton(parent);
+  auto* button = new FilledFocusToolButton(parent);
   button->setObjectName(qs(objectName));
   button->setText(iconGlyph(icon));
   button->setFont(iconFont(iconSize));
@@ -98,7 +181,7 @@ QIcon makeGlyphIcon(Icon icon, int size, const QColor& colour) {
 
 QLabel* makeLabel(const QString& text, TypeRole type, std::string_view objectName,
                   QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = new TextLabel(parent);
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
   if (!objectName.empty()) {

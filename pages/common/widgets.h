@@ -31,7 +31,9 @@ QString plainToolTip(const QString& text);
 // A button or menu text that shows "&" as it is instead of marking a shortcut.
 QString literalMnemonics(const QString& text);
 
-// A label that shows its text as plain text, never as rich text.
+// A label that shows its text as plain text, never as rich text. Once it wraps (setWordWrap), it
+// is as high as its lines at the width it is given, in any layout, and prefers its text's width
+// on one line.
 QLabel* makeLabel(const QString& text, TypeRole type, std::string_view objectName = {},
                   QWidget* parent = nullptr);
 // A label showing one icon glyph.

@@ -132,11 +132,12 @@ void TaskRowDelegate::paintBanner(QPainter* painter, const QStyleOptionViewItem&
   const QRect text(icon.right() + 1 + ui::kGap8, line.top(),
                    std::max(0, line.right() - ui::kGap12 - icon.right() - ui::kGap8),
                    line.height());
-  const QFont font = rowFont(TypeRole::body, row.state.struckThrough);
+  const QFont font = rowFont(TypeRole::body);
   painter->setFont(font);
   painter->setPen(toQColor(s.onPrimaryContainer));
-  painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                    QFontMetrics(font).elidedText(row.title, Qt::ElideRight, text.width()));
+  drawRowText(painter, text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+              QFontMetrics(font).elidedText(row.title, Qt::ElideRight, text.width()),
+              row.state.struckThrough);
   painter->restore();
 }
 
@@ -172,7 +173,7 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
   }
   paintCardStateLayer(painter, card, option, text);
-  paintCardFocusRing(painter, g.card, option);
+  paintCardFocusRing(painter, g.card, option, colours.background);
 
   if (!g.toggle.isEmpty()) {
     const bool on = state.checked;
@@ -180,14 +181,15 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
     drawIcon(painter, on ? icons::kChecked : icons::kUnchecked, g.toggle, ui::kRowIconSize, colour);
   }
 
-  const QFont titleFont = rowFont(TypeRole::body, state.struckThrough);
+  const QFont titleFont = rowFont(TypeRole::body);
   painter->setFont(titleFont);
   painter->setPen(toQColor(text));
-  painter->drawText(g.title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                    QFontMetrics(titleFont).elidedText(row.title, Qt::ElideRight, g.title.width()));
+  drawRowText(painter, g.title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+              QFontMetrics(titleFont).elidedText(row.title, Qt::ElideRight, g.title.width()),
+              state.struckThrough);
 
   if (state.hasSubtitle) {
-    const QFont captionFont = rowFont(TypeRole::caption, state.struckThrough);
+    const QFont captionFont = rowFont(TypeRole::caption);
     const QFontMetrics metrics(captionFont);
     int x = g.subtitle.left();
     const auto span = [&](Icon icon, const std::string& value) {
@@ -203,7 +205,8 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
       painter->setPen(toQColor(secondary));
       const QRect textArea(x, g.subtitle.top(), std::max(0, g.subtitle.right() - x + 1),
                            g.subtitle.height());
-      painter->drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+      drawRowText(painter, textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown,
+                  state.struckThrough);
       x += metrics.horizontalAdvance(shown) + ui::kGap12;
     };
     if (state.durationText) {

@@ -64,8 +64,8 @@ struct TextBlock {
 
 TextBlock layoutText(const engine::PlanRowState& state, int width) {
   TextBlock block;
-  const QFont titleFont = rowFont(TypeRole::body, state.struckThrough);
-  const QFont subtitleFont = rowFont(TypeRole::caption, state.struckThrough);
+  const QFont titleFont = rowFont(TypeRole::body);
+  const QFont subtitleFont = rowFont(TypeRole::caption);
   block.title = wrappedLines(qs(state.title), titleFont, width, kMaxLines);
   block.subtitle =
       wrappedLines(subtitleText(state), subtitleFont, width - subtitleIndent(state), kMaxLines);
@@ -102,7 +102,7 @@ PlanRowGeometry PlanRowDelegate::geometry(const QRect& rect, const PlanListModel
   const TextColumn column = textColumn(g.card, state);
   const TextBlock block = layoutText(state, column.width);
   const int titleHeight = std::max<int>(1, static_cast<int>(block.title.size())) *
-                          QFontMetrics(rowFont(TypeRole::body, state.struckThrough)).lineSpacing();
+                          QFontMetrics(rowFont(TypeRole::body)).lineSpacing();
   const int top = g.card.top() + (g.card.height() - block.height) / 2;
   g.title = QRect(column.left, top, column.width, titleHeight);
   g.subtitle = QRect(column.left, top + titleHeight + ui::kGap4, column.width,
@@ -155,7 +155,7 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   }
   painter->fillPath(card, toQColor(background));
   paintCardStateLayer(painter, card, option, text);
-  paintCardFocusRing(painter, g.card, option);
+  paintCardFocusRing(painter, g.card, option, colours.background);
 
   if (!g.check.isEmpty()) {
     painter->setFont(iconFont(ui::kRowIconSize));
@@ -165,15 +165,15 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   }
 
   const TextBlock block = layoutText(state, g.title.width());
-  const QFont titleFont = rowFont(TypeRole::body, state.struckThrough);
-  const QFont subtitleFont = rowFont(TypeRole::caption, state.struckThrough);
+  const QFont titleFont = rowFont(TypeRole::body);
+  const QFont subtitleFont = rowFont(TypeRole::caption);
   painter->setFont(titleFont);
   painter->setPen(textColour);
   int y = g.title.top();
   const int titleSpacing = QFontMetrics(titleFont).lineSpacing();
   for (const QString& line : block.title) {
-    painter->drawText(QRect(g.title.left(), y, g.title.width(), titleSpacing),
-                      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, line);
+    drawRowText(painter, QRect(g.title.left(), y, g.title.width(), titleSpacing),
+                Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, line, state.struckThrough);
     y += titleSpacing;
   }
   const int subtitleSpacing = QFontMetrics(subtitleFont).lineSpacing();
@@ -189,9 +189,9 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->setPen(secondary);
   y = g.subtitle.top();
   for (const QString& line : block.subtitle) {
-    painter->drawText(
-        QRect(g.subtitle.left() + indent, y, g.subtitle.width() - indent, subtitleSpacing),
-        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, line);
+    drawRowText(painter,
+                QRect(g.subtitle.left() + indent, y, g.subtitle.width() - indent, subtitleSpacing),
+                Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, line, state.struckThrough);
     y += subtitleSpacing;
   }
 

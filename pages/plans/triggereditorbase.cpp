@@ -26,12 +26,14 @@ TriggerEditorBase::TriggerEditorBase(PageContext context, model::DateLocaleNames
       m_controller(std::move(controller)),
       m_pattern(pattern),
       m_column(new QVBoxLayout(this)),
-      m_description(makeElidingLabel({}, TypeRole::body, "triggerDescription", this)) {
+      m_description(makeLabel({}, TypeRole::body, "triggerDescription", this)) {
   setObjectName(qs(objectName));
   setMinimumWidth(ui::kTriggerEditorMinWidth);
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(0);
   m_description->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // A rule of many days says them all: the line wraps where the dialog ends.
+  m_description->setWordWrap(true);
   m_column->addWidget(m_description);
   m_column->addSpacing(ui::kTriggerBlockGap);
   describe();
@@ -41,7 +43,6 @@ void TriggerEditorBase::describe() {
   const QString text =
       qs(engine::describeEasyTrigger(*m_controller, m_pattern, m_context.texts, m_names));
   m_description->setText(text);
-  m_description->setToolTip(plainToolTip(text));
   m_description->setAccessibleName(text);
 }
 

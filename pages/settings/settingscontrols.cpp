@@ -80,11 +80,20 @@ class SegmentButton final : public QAbstractButton {
     painter.setPen(QPen(toQColor(scheme.outline), ui::kBorderWidth));
     painter.drawPath(shape);
     if (hasFocus()) {
-      const qreal ring = ui::kFocusRingWidth / 2.0;
-      // A primary ring would vanish on the chosen segment's primary fill.
-      painter.setPen(
-          QPen(toQColor(isChecked() ? scheme.onSurface : scheme.primary), ui::kFocusRingWidth));
-      painter.drawRoundedRect(QRectF(rect()).adjusted(ring, ring, -ring, -ring), radius, radius);
+      // A line that stands apart from the card around the control, and on the chosen segment's
+      // fill, where that line would vanish, a second one just inside it.
+      const Argb under = scheme.surfaceContainer;
+      const FocusRingColors ring =
+          focusRingColors(scheme, colours.fill != 0 ? colours.fill : under, under);
+      const qreal half = ui::kFocusRingWidth / 2.0;
+      painter.setPen(QPen(toQColor(ring.outer), ui::kFocusRingWidth));
+      painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius, radius);
+      if (ring.inner != 0) {
+        const qreal inner = 3 * half;
+        painter.setPen(QPen(toQColor(ring.inner), ui::kFocusRingWidth));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inner, inner, -inner, -inner),
+                                radius - inner, radius - inner);
+      }
     }
     const QColor content = toQColor(colours.content);
     painter.setPen(content);
@@ -252,10 +261,12 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, iconGlyph(Icon::check));
   }
   if (hasFocus()) {
-    // Inside the ring of the chosen colour, so both stay visible.
+    // Inside the ring of the chosen colour, so both stay visible: on the swatch's own colour
+    // on both sides.
     const qreal inset = ui::kSwatchRingWidth + ui::kFocusRingWidth / 2.0;
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(toQColor(scheme.onSurface), ui::kFocusRingWidth));
+    painter.setPen(
+        QPen(toQColor(focusRingColors(scheme, m_argb, m_argb).outer), ui::kFocusRingWidth));
     painter.drawEllipse(circle.adjusted(inset, inset, -inset, -inset));
   }
 }

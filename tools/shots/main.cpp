@@ -28,6 +28,7 @@
 #include "tools/shots/shellshots.h"
 #include "tools/shots/shotdatabase.h"
 #include "tools/shots/shotrunner.h"
+#include "tools/shots/stateshots.h"
 #include "tools/shots/taskdetailshots.h"
 #include "tools/shots/triggershots.h"
 
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::triggerShots()) {
+      shots.push_back(std::move(shot));
+    }
+    for (qm::shots::Shot& shot : qm::shots::stateShots()) {
       shots.push_back(std::move(shot));
     }
 

@@ -1,5 +1,8 @@
 #include "tools/shots/planshots.h"
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -135,12 +138,28 @@ pages::PlansPage* plansPage(const ShellStage& shell) {
   return qobject_cast<pages::PlansPage*>(shell.window.pages()->currentPage());
 }
 
+// The shown list scrolled to its end, once its rows are laid out: what lies under the add button.
+void scrollToEnd(const ShellStage& shell) {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+  }
+  for (auto* area : shell.window.findChildren<QScrollArea*>()) {
+    if (area->isVisible()) {
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Shot> planShots() {
   std::vector<Shot> shots;
   shots.push_back({"plans-overview", [](Stage& stage) { plansShell(stage, std::nullopt); }, true});
   shots.push_back({"plans-category", [](Stage& stage) { plansShell(stage, 0); }, false});
+  shots.push_back({"plans-overview-end",
+                   [](Stage& stage) { scrollToEnd(plansShell(stage, std::nullopt)); }, false});
+  shots.push_back(
+      {"plans-category-end", [](Stage& stage) { scrollToEnd(plansShell(stage, 0)); }, false});
   // A closed plan at half strength and a light colour with dark text.
   shots.push_back({"plans-category-colours", [](Stage& stage) { plansShell(stage, 1); }, true});
   shots.push_back({"plans-category-editor",

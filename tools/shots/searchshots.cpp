@@ -131,6 +131,12 @@ std::vector<Shot> searchShots() {
                    true});
   shots.push_back({"search-no-results",
                    [](Stage& stage) { openSearch(stage, keyword("holiday 假期")); }, false});
+  shots.push_back({"search-no-results-narrowest",
+                   [](Stage& stage) {
+                     stage.window.resize(pages::ui::kWindowMinWidth, pages::ui::kWindowMinHeight);
+                     openSearch(stage, keyword("holiday 假期"));
+                   },
+                   true});
   shots.push_back(
       {"progress-details",
        [](Stage& stage) {

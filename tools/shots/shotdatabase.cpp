@@ -44,9 +44,12 @@ constexpr Seed kSeeds[] = {
 
 }  // namespace
 
-ShotDatabase::ShotDatabase(model::Scheduler& scheduler)
+ShotDatabase::ShotDatabase(model::Scheduler& scheduler, Rows rows)
     : m_folder(makeFolder()),
       m_database(std::make_unique<data::AppDatabase>(m_folder / "quillmor.db", scheduler)) {
+  if (rows == Rows::none) {
+    return;
+  }
   data::PlanCategoriesDao categories(*m_database);
   data::PlanInfosDao plans(*m_database);
   data::IndependentTasksDao tasks(*m_database);

@@ -20,10 +20,13 @@ struct Task;
 namespace qm::shots {
 
 // A database in a temporary folder with a few rows of every kind the pages show, removed with
-// the object. The same rows every run, so the shots can be compared between runs.
+// the object. The same rows every run, so the shots can be compared between runs. The empty one
+// holds what a new profile holds, for the pages' empty states.
 class ShotDatabase {
  public:
-  explicit ShotDatabase(model::Scheduler& scheduler);
+  enum class Rows { seeded, none };
+
+  explicit ShotDatabase(model::Scheduler& scheduler, Rows rows = Rows::seeded);
   ~ShotDatabase();
   ShotDatabase(const ShotDatabase&) = delete;
   ShotDatabase& operator=(const ShotDatabase&) = delete;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -227,6 +228,40 @@ TEST_F(LicensesPageTest, EscapeLeavesTheLicenceAndThenTheList) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(shell.router.location(), "/settings");
   EXPECT_EQ(shell.router.entries().size(), 1u);
+}
+
+// However the program got to the list, its header offers the way back, never the menu: pushed
+// over the settings it returns there, and when the program started on it, it goes to them.
+TEST_F(LicensesPageTest, TheHeaderGoesBackToTheSettingsEvenWhenTheListStartedTheStack) {
+  shell.attach();
+  shell.window.show();
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started ? "started on the list" : "pushed over the settings");
+    const auto reach = [&] {
+      if (started) {
+        shell.router.go(std::string(pages::routes::kLicense));
+      } else if (shell.router.location() != pages::routes::kLicense) {
+        shell.router.push(std::string(pages::routes::kLicense));
+      }
+      QCoreApplication::processEvents();
+    };
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Space}) {
+      SCOPED_TRACE(key == Qt::Key_Escape ? "Escape on the list" : "Space on the arrow");
+      reach();
+      ASSERT_NE(page(), nullptr);
+      EXPECT_EQ(shell.router.entries().size(), started ? 1u : 2u);
+      EXPECT_EQ(page()->findChild<QToolButton*>(QStringLiteral("pageMenuButton")), nullptr);
+      auto* back = page()->findChild<QToolButton*>(QStringLiteral("pageBackButton"));
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->text(), pages::iconGlyph(pages::Icon::arrowBack));
+      if (key == Qt::Key_Space) {
+        back->setFocus(Qt::TabFocusReason);
+      }
+      QTest::keyClick(QApplication::focusWidget(), key);
+      EXPECT_EQ(shell.router.location(), "/settings");
+      EXPECT_EQ(shell.router.entries().size(), 1u);
+    }
+  }
 }
 
 TEST_F(LicensesPageTest, TheDetailShowsWhatThePackageHasAndTheLicenceInMonospace) {

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +19,8 @@
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/selectlistmodel.h"
 #include "pages/common/stylesection.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
 #include "tests/pages/common/pagefixture.h"
 
 namespace qm::pages {
@@ -322,6 +326,117 @@ TEST_F(QtDialogsTest, AListDialogAnswersThePickedRowAndNoneWhenCancelled) {
   child<QPushButton>(open("selectDialog"), "dialogCancel")->click();
   EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{2, std::nullopt, std::nullopt}));
 }
+
+// Every kind of dialog, opened over a window that stands away from the screen's corner: the
+// dialog is centred on the window, and a long text wraps inside it with all its lines shown.
+struct PlacedDialog {
+  std::string name;
+  const char* objectName;
+  std::function<void(QtDialogPresenter&, const services::AppLocalizations&,
+                     const std::string& longText)>
+      open;
+};
+
+void PrintTo(const PlacedDialog& kind, std::ostream* out) {
+  *out << kind.name;
+}
+
+class DialogsOverAWindow : public ::testing::TestWithParam<PlacedDialog> {};
+
+TEST_P(DialogsOverAWindow, IsCentredOnTheWindowWithItsTextsWrappedWhole) {
+  const std::string english(
+      "Deleting this plan also deletes the tasks it made for the days to come; tasks that are "
+      "done stay in the record of the days they were done on.");
+  const std::string chinese(
+      "删除这个计划也会删除它为以后的日子生成的任务；已经完成的任务仍然留在完成那天的记录里，"
+      "不会因为删除计划而消失。");
+  for (const std::string& text : {english, chinese}) {
+    SCOPED_TRACE(text);
+    test::PageFixture fixture;
+    QWidget window;
+    window.resize(800, 600);
+    const QRect screen = window.screen()->availableGeometry();
+    window.setGeometry(screen.adjusted(screen.width() / 10, screen.height() / 10,
+                                       -screen.width() / 10, -screen.height() / 10));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QtDialogPresenter presenter(&window);
+    GetParam().open(presenter, fixture.texts, text);
+    QPointer<QDialog> dialog = presenter.currentDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), QString::fromUtf8(GetParam().objectName));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::qWait(20);
+
+    const QPoint offset = dialog->frameGeometry().center() - window.frameGeometry().center();
+    EXPECT_LE(std::abs(offset.x()), 1) << "beside the window's middle";
+    EXPECT_LE(std::abs(offset.y()), 1) << "above or below the window's middle";
+    EXPECT_LE(dialog->width(), ui::kDialogMaxWidth);
+
+    bool found = false;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text() != QString::fromStdString(text)) {
+        continue;
+      }
+      found = true;
+      EXPECT_TRUE(label->wordWrap());
+      EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "its last line is cut";
+      EXPECT_GT(label->height(), label->fontMetrics().lineSpacing() * 3 / 2)
+          << "a text wider than the dialog stands on one line";
+      const QRect inDialog(label->mapTo(dialog.data(), QPoint(0, 0)), label->size());
+      EXPECT_TRUE(dialog->rect().contains(inDialog)) << "the text runs past the dialog's edge";
+    }
+    EXPECT_TRUE(found) << "no label shows the text";
+    dialog->reject();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, DialogsOverAWindow,
+    ::testing::Values(
+        PlacedDialog{"Message", "confirmDialog",
+                     [](QtDialogPresenter& presenter, const services::AppLocalizations& texts,
+                        const std::string& text) {
+                       showConfirmDialog(presenter, texts, "Delete", text, "Delete",
+                                         [](std::optional<bool>) {});
+                     }},
+        // A long title wraps like a message.
+        PlacedDialog{"TextInput", "renameDialog",
+                     [](QtDialogPresenter& presenter, const services::AppLocalizations&,
+                        const std::string& text) {
+                       presenter.showTextInput({.objectName = "renameDialog",
+                                                .title = text,
+                                                .hint = "Name",
+                                                .initialText = "",
+                                                .cancelLabel = "Cancel",
+                                                .confirmLabel = "Rename"},
+                                               [](std::optional<std::string>) {});
+                     }},
+        PlacedDialog{"Content", "probeDialog",
+                     [](QtDialogPresenter& presenter, const services::AppLocalizations&,
+                        const std::string& text) {
+                       presenter.showContent(
+                           {.objectName = "probeDialog",
+                            .title = "Probe",
+                            .content =
+                                [text](DialogFinish) {
+                                  auto* content = new QWidget;
+                                  auto* column = new QVBoxLayout(content);
+                                  column->setContentsMargins(0, 0, 0, 0);
+                                  QLabel* label = makeLabel(QString::fromStdString(text),
+                                                            TypeRole::body, "probeText");
+                                  label->setWordWrap(true);
+                                  // Aligned, the layout gives it no more than its
+                                  // hint's width.
+                                  column->addWidget(label, 0, Qt::AlignHCenter);
+                                  return content;
+                                },
+                            .buttons = {{.label = "OK", .value = "ok", .objectName = "probeOk"}},
+                            .defaultValue = std::nullopt,
+                            .placement = DialogPlacement::centred},
+                           [](std::optional<std::string>) {});
+                     }}),
+    [](const ::testing::TestParamInfo<PlacedDialog>& kind) { return kind.param.name; });
 
 TEST(SelectListModel, IsAWellBehavedListWithTheChoiceAsARole) {
   test::widgetApplication();

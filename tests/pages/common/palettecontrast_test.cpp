@@ -1,6 +1,6 @@
 // Every text and mark the cards, segments and plates draw, over every theme colour and style
 // colour a user can choose, light and dark, in each state a card takes, reaches 4.5:1 against
-// what is painted under it.
+// what is painted under it; a focus ring and a chosen fill stand 3:1 apart from their neighbours.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -194,6 +194,91 @@ TEST(PaletteContrast, SegmentsAreReadableAndTheChosenOneStandsOut) {
     }
   }
   expectNone(failures);
+}
+
+TEST(PaletteContrast, ChosenChipsStandApartFromTheOthersAndKeepTheirTextReadable) {
+  Failures failures;
+  for (const ColorScheme& scheme : schemes()) {
+    const std::string name = schemeName(scheme);
+    const ChipColors chosen = chipColors(scheme, true);
+    const ChipColors other = chipColors(scheme, false);
+    failures.check(name + " chosen chip", chosen.content, chosen.fill);
+    failures.check(name + " other chip", other.content, other.fill);
+    // A tag chip beside a chosen one, and a choice chip (no fill of its own) on a dialog or a
+    // page.
+    for (const Argb neighbour : {other.fill, scheme.surfaceContainer, scheme.surface}) {
+      EXPECT_GE(contrastRatio(chosen.fill, neighbour), kNonTextContrast)
+          << name << ": the chosen chip " << argbText(chosen.fill) << " beside "
+          << argbText(neighbour);
+    }
+  }
+  expectNone(failures);
+}
+
+// The ring stands apart from what lies around the control, and either it or its inner line
+// from the control's own fill.
+void expectRingStandsOut(const std::string& what, const ColorScheme& scheme, Argb fill,
+                         Argb around) {
+  const FocusRingColors ring = focusRingColors(scheme, fill, around);
+  EXPECT_GE(contrastRatio(ring.outer, around), kNonTextContrast)
+      << what << ": the ring " << argbText(ring.outer) << " around it on " << argbText(around);
+  const Argb onFill = ring.inner != 0 ? ring.inner : ring.outer;
+  EXPECT_GE(contrastRatio(onFill, fill), kNonTextContrast)
+      << what << ": the ring " << argbText(onFill) << " on the fill " << argbText(fill);
+}
+
+TEST(PaletteContrast, AFocusRingStandsApartFromTheControlAndFromWhatLiesAroundIt) {
+  for (const ColorScheme& scheme : schemes()) {
+    const std::string name = schemeName(scheme);
+    // Pages and the raised surfaces of dialogs, sheets and the settings cards.
+    for (const Argb around : {scheme.surface, scheme.surfaceContainer}) {
+      const std::pair<const char*, Argb> controls[] = {
+          {"filled button", scheme.primary},
+          {"tonal button", scheme.primaryContainer},
+          {"outlined or text button, field", around},
+          {"chip", chipColors(scheme, false).fill},
+          {"chosen chip", chipColors(scheme, true).fill},
+          {"chosen segment", segmentColors(scheme, true).fill},
+          {"other segment", around},
+      };
+      for (const auto& [control, fill] : controls) {
+        expectRingStandsOut(name + " " + control, scheme, fill, around);
+      }
+    }
+    expectRingStandsOut(name + " header button", scheme, scheme.primary, scheme.primary);
+    for (const std::optional<model::Color>& colour : styleColours()) {
+      for (const bool done : {false, true}) {
+        engine::TaskRowState row;
+        row.fill = colour;
+        row.muted = done && !colour;
+        expectRingStandsOut(
+            name + ", " + colourName(colour) + (done ? ", done" : "") + " task card", scheme,
+            taskCardColors(scheme, row, done).background, scheme.surface);
+      }
+      engine::PlanRowState plan;
+      plan.fill = colour;
+      expectRingStandsOut(name + ", " + colourName(colour) + " plan card", scheme,
+                          planCardColors(scheme, plan).background, scheme.surface);
+      if (colour) {
+        // A colour swatch's ring lies inside it, on its colour on both sides.
+        const Argb swatch = shownOver(colour->argb, scheme.surfaceContainer);
+        expectRingStandsOut(name + ", " + colourName(colour) + " swatch", scheme, swatch, swatch);
+      }
+    }
+  }
+}
+
+TEST(PaletteContrast, ARingThatWouldVanishOnTheFillGetsALineInside) {
+  const ColorScheme light = colorSchemeFrom(themePalette().front(), false);
+  const FocusRingColors onPage = focusRingColors(light, light.surface, light.surface);
+  EXPECT_EQ(onPage.outer, light.primary) << "the ring of every page is the primary colour";
+  EXPECT_EQ(onPage.inner, 0U) << "a ring that stands out needs no second line";
+  const FocusRingColors onFilled = focusRingColors(light, light.primary, light.surface);
+  EXPECT_EQ(onFilled.outer, light.primary);
+  EXPECT_EQ(onFilled.inner, light.onPrimary);
+  const FocusRingColors onHeader = focusRingColors(light, light.primary, light.primary);
+  EXPECT_EQ(onHeader.outer, light.onPrimary);
+  EXPECT_EQ(onHeader.inner, 0U);
 }
 
 TEST(PaletteContrast, TextOnAPlateIsReadableWhateverTheImageBehindIt) {

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +21,7 @@
 #include "engine/planeditcontroller.h"
 #include "engine/ptaskeditcontroller.h"
 #include "engine/taskeditcontroller.h"
+#include "pages/common/boundedtextedit.h"
 #include "pages/common/choicefield.h"
 #include "pages/common/contentfield.h"
 #include "pages/common/convertnotice.h"
@@ -451,6 +456,64 @@ TEST(ContentField, RefusesAnInputThatWouldPassTheBoundAndSaysSo) {
   EXPECT_EQ(zh.overlongNotice()->text(),
             QStringLiteral("一段文本最多 100,000 个字符，本次输入未插入"));
 }
+
+// The editors put the cursor at the end of a text before the page is shown; the field still
+// opens on the text's first line, with the cursor where it was put: the content that grows with
+// its lines, and a description field held to a few lines that scrolls inside.
+struct MultiLineField {
+  const char* name;
+  std::function<QPlainTextEdit*(QWidget& window, const test::PageFixture& fixture,
+                                const std::string& text)>
+      make;
+};
+
+void PrintTo(const MultiLineField& field, std::ostream* out) {
+  *out << field.name;
+}
+
+class MultiLineFields : public ::testing::TestWithParam<MultiLineField> {};
+
+TEST_P(MultiLineFields, OpenOnTheFirstLineOfTheirText) {
+  test::PageFixture fixture;
+  const std::string text =
+      "Plan the trip 计划旅行\nBook the train 订火车票\nPack 收拾行李\nWater the plants 浇花\n"
+      "Lock the door 锁门\nLeave the key 留钥匙";
+  QWidget window;
+  new QVBoxLayout(&window);
+  QPlainTextEdit* editor = GetParam().make(window, fixture, text);
+  editor->moveCursor(QTextCursor::End);
+  const int end = editor->textCursor().position();
+  window.resize(400, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  EXPECT_EQ(editor->cursorForPosition(QPoint(1, 1)).blockNumber(), 0) << "the first line is hidden";
+  EXPECT_EQ(editor->verticalScrollBar()->value(), editor->verticalScrollBar()->minimum());
+  EXPECT_EQ(editor->textCursor().position(), end) << "typing goes on where the text ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MultiLineFields,
+    ::testing::Values(MultiLineField{"GrowingContent",
+                                     [](QWidget& window, const test::PageFixture& fixture,
+                                        const std::string& text) -> QPlainTextEdit* {
+                                       auto* field = new ContentField(fixture.texts, "Content",
+                                                                      text, {}, &window);
+                                       window.layout()->addWidget(field);
+                                       return field->editor();
+                                     }},
+                      MultiLineField{"DescriptionOfThreeLines",
+                                     [](QWidget& window, const test::PageFixture&,
+                                        const std::string& text) -> QPlainTextEdit* {
+                                       auto* field = new BoundedTextEdit(&window);
+                                       field->setPlainText(QString::fromStdString(text));
+                                       field->setFixedHeight(field->fontMetrics().lineSpacing() *
+                                                                 3 +
+                                                             2 * field->frameWidth());
+                                       window.layout()->addWidget(field);
+                                       return field;
+                                     }}),
+    [](const ::testing::TestParamInfo<MultiLineField>& field) { return field.param.name; });
 
 TEST(ConvertNotice, OffersTheLinkOnlyWithAConversion) {
   test::PageFixture fixture("zh");

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -211,6 +212,20 @@ TEST_F(TaskDetailTest, EditedFieldsAreStoredOnSaveOnly) {
   EXPECT_EQ(stored->startTime->hour(), 9);
   EXPECT_EQ(stored->startTime->minute(), 30);
   EXPECT_FALSE(isOpen()) << "Save closes the page";
+}
+
+TEST_F(TaskDetailTest, AContentOfSeveralLinesOpensWithItsFirstLineInView) {
+  model::Task task;
+  task.content = "Plan the trip 计划旅行\nBook the train 订火车票\nPack 收拾行李";
+  task.date = monday();
+  f.host.show();
+  TaskDetailPage* page = openTask(storeTask(task));
+  ASSERT_NE(page, nullptr);
+  QPlainTextEdit* text = page->contentField()->editor();
+  EXPECT_EQ(text->cursorForPosition(QPoint(1, 1)).blockNumber(), 0) << "the title is hidden";
+  EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(text->textCursor().position(), text->document()->characterCount() - 1)
+      << "typing still goes on where the text ends";
 }
 
 TEST_F(TaskDetailTest, AFailingSaveKeepsThePageAndTheStoredTask) {

@@ -708,6 +708,60 @@ TEST_F(PlansPageKeyboardTest, TheKeyboardsCurrentRowIsScrolledIntoView) {
   }
 }
 
+// Scrolled to its end, a list leaves room under its last row and its count for the floating add
+// button, on the overview of every category and on the page of one.
+TEST_F(PlansPageKeyboardTest, ScrolledToTheEndTheLastRowLiesClearOfTheAddButton) {
+  const PlanCatg work = addCategory("Work", 1);
+  for (int i = 0; i < 30; ++i) {
+    addPlan("plan " + std::to_string(i), 10 + i,
+            i % 2 == 0 ? std::nullopt : std::optional<UuidBytes>(work.uuid));
+  }
+  for (const bool overview : {true, false}) {
+    SCOPED_TRACE(overview ? "the overview" : "one category");
+    if (!overview) {
+      select(work);
+    }
+    PlansPage& shown = openByRoute();
+    auto* add = shown.findChild<QWidget*>(QStringLiteral("plansAddButton"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isVisible());
+    QScrollArea* area = nullptr;
+    for (auto* candidate : shown.findChildren<QScrollArea*>()) {
+      if (candidate->isVisible()) {
+        area = candidate;
+      }
+    }
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rows fit the page: nothing to scroll";
+    bar->setValue(bar->maximum());
+    f.settle();
+
+    const auto onPage = [&](const QWidget* widget, const QRect& rect) {
+      return QRect(widget->mapTo(&shown, rect.topLeft()), rect.size());
+    };
+    const QRect button = onPage(add, add->rect());
+    PlanListView* last = nullptr;
+    for (auto* list : shown.findChildren<PlanListView*>()) {
+      if (list->isVisible() && list->model()->rowCount() > 0) {
+        last = list;
+      }
+    }
+    ASSERT_NE(last, nullptr);
+    const QModelIndex lastRow = last->model()->index(last->model()->rowCount() - 1, 0);
+    const QRect row = onPage(last->viewport(), last->visualRect(lastRow));
+    EXPECT_LT(row.bottom(), button.top()) << "the last row lies under the add button";
+    for (auto* footer : shown.findChildren<ListHeader*>()) {
+      if (footer->isVisible()) {
+        auto* plate = footer->findChild<QWidget*>(QStringLiteral("listHeaderPlate"));
+        ASSERT_NE(plate, nullptr);
+        EXPECT_FALSE(onPage(plate, plate->rect()).intersects(button))
+            << "the count lies under the add button";
+      }
+    }
+  }
+}
+
 TEST_F(PlansPageTest, ARefusedRowActionSaysWhyAndLeavesTheRows) {
   const UuidBytes walk = addPlan("walk", 10);
   data::PlanInfosDao(*f.database).deletePlan(walk);

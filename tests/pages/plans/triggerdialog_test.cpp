@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "pages/common/datefield.h"
 #include "pages/common/growingscrollarea.h"
 #include "pages/common/qtdialogpresenter.h"
+#include "pages/common/uimetrics.h"
 #include "tests/pages/plans/triggerfixture.h"
 
 namespace qm::test::plans {
@@ -292,6 +295,53 @@ TEST(TriggerDialogTest, InTheWindowTheDialogGrowsWithItsEditorUpToTheWindow) {
   window.resize(1150, 750);
   EXPECT_TRUE(settled([&] { return showsWhole(); }));
   dialog->reject();
+}
+
+// Opened over a window that stands away from the screen's corner, the weekly dialog of every day
+// is centred on that window, and its description of seven day names wraps instead of being cut.
+TEST(TriggerDialogTest, InTheWindowTheDialogOpensCentredAndItsDescriptionWraps) {
+  // Chinese day names are short enough for one line of the dialog.
+  for (const auto& [locale, severalLines] : {std::pair{"en", true}, std::pair{"zh", false}}) {
+    SCOPED_TRACE(locale);
+    TriggerFixture fixture(locale);
+    QWidget window;
+    window.resize(1150, 750);
+    const QRect screen = window.screen()->availableGeometry();
+    // Away from the corner and whole on the screen, so that nothing but the window places it.
+    window.setGeometry(screen.adjusted(screen.width() / 10, screen.height() / 10,
+                                       -screen.width() / 10, -screen.height() / 10));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    pages::QtDialogPresenter presenter(&window);
+    pages::PageContext context{fixture.texts, presenter, fixture.clipboard, fixture.snackbars,
+                               fixture.scheduler};
+    fixture.controller = std::make_shared<engine::TriggerEditController>(
+        every({"Mon", "Tues", "Wed", "Thur", "Fri", "Sat", "Sun"}));
+    pages::showTriggerDialog(context, fixture.container, fixture.controller, false, true,
+                             [](std::optional<bool>) {});
+    QPointer<QDialog> dialog = presenter.currentDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::qWait(50);
+    const QPoint offset = dialog->frameGeometry().center() - window.frameGeometry().center();
+    EXPECT_LE(std::abs(offset.x()), 1) << "the dialog stands beside the window's middle";
+    EXPECT_LE(std::abs(offset.y()), 1) << "the dialog stands above or below the window's middle";
+
+    auto* description = dialog->findChild<QLabel*>(QStringLiteral("triggerDescription"));
+    ASSERT_NE(description, nullptr);
+    const QString text = description->text();
+    EXPECT_TRUE(text.contains(QString::fromStdString(fixture.texts.pick("星期四", "Thursday"))))
+        << text.toStdString();
+    EXPECT_TRUE(description->wordWrap());
+    EXPECT_GE(description->height(), description->heightForWidth(description->width()))
+        << "the last line of the description is cut";
+    if (severalLines) {
+      EXPECT_GT(description->height(), description->fontMetrics().lineSpacing() * 3 / 2)
+          << "seven day names do not fit one line of the dialog";
+    }
+    EXPECT_LE(dialog->width(), pages::ui::kDialogMaxWidth);
+    dialog->reject();
+  }
 }
 
 // ---- The add-trigger menu. ----

@@ -1,0 +1,150 @@
+// The focus ring and the chosen state as the style sheet and the buttons paint them: read back
+// from the pixels, light and dark.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPushButton>
+#include <QToolButton>
+#include <functional>
+#include <string>
+
+#include "pages/common/cardcolors.h"
+#include "pages/common/colorscheme.h"
+#include "pages/common/theme.h"
+#include "pages/common/typography.h"
+#include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
+#include "tests/pages/common/widgetapplication.h"
+
+namespace qm::pages {
+namespace {
+
+// Around the control, so that the pixels next to its edge are in the picture.
+constexpr int kMargin = 4;
+
+Argb pixel(const QImage& image, int x, int y) {
+  return image.pixel(x, y) | 0xFF000000U;
+}
+
+class FocusRingTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    scheme = colorSchemeFrom(themePalette().front(), GetParam());
+    applyTheme(scheme);
+    window.setAttribute(Qt::WA_StyledBackground);
+    setStyleRole(&window, "page");
+    row = new QHBoxLayout(&window);
+    row->setContentsMargins(ui::kGap24, ui::kGap24, ui::kGap24, ui::kGap24);
+    row->setSpacing(ui::kGap24);
+    window.resize(ui::kShotWidth, ui::kControlHeight * 3);
+  }
+  void TearDown() override { applyTheme(colorSchemeFrom(0xFF2196F3, false)); }
+
+  void settle() {
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+    }
+  }
+
+  // The control and a margin around it, as the window shows it.
+  QImage picture(QWidget* control) {
+    return window.grab(control->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin))
+        .toImage();
+  }
+
+  // First: every widget needs it.
+  QApplication& application = test::widgetApplication();
+  ColorScheme scheme;
+  QWidget window;
+  QHBoxLayout* row = nullptr;
+};
+
+TEST_P(FocusRingTest, AFocusedFilledControlShowsALineOnItsFillAndAnEdgeAgainstThePage) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*(QWidget*)> make;
+  };
+  const Case cases[] = {
+      {"filled button",
+       [](QWidget* parent) {
+         return makeButton(QStringLiteral("Confirm"), "filled", "b", parent);
+       }},
+      {"chosen chip",
+       [](QWidget* parent) {
+         QPushButton* chip = makeButton(QStringLiteral("M"), "chip", "c", parent);
+         chip->setCheckable(true);
+         chip->setChecked(true);
+         return chip;
+       }},
+      {"chosen choice chip",
+       [](QWidget* parent) {
+         QPushButton* chip = makeButton(QStringLiteral("Match any"), "choiceChip", "d", parent);
+         chip->setCheckable(true);
+         chip->setChecked(true);
+         return chip;
+       }},
+      {"filled icon",
+       [](QWidget* parent) {
+         return makeIconButton(Icon::add, QStringLiteral("+"), "e", "filledIcon", ui::kBarIconSize,
+                               parent);
+       }},
+  };
+  std::vector<QWidget*> controls;
+  for (const Case& c : cases) {
+    controls.push_back(c.make(&window));
+    row->addWidget(controls.back(), 0, Qt::AlignVCenter);
+  }
+  row->addStretch(1);
+  window.show();
+  settle();
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    QWidget* control = controls[i];
+    control->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(control->hasFocus());
+    const QImage focused = picture(control);
+    control->clearFocus();
+    settle();
+    const QImage atRest = picture(control);
+    // Across the middle of the left edge: the page, the control's edge, the ring's inner line
+    // and the fill.
+    const int y = focused.height() / 2;
+    const Argb page = pixel(focused, 1, y);
+    const Argb edge = pixel(focused, kMargin, y);
+    const Argb line = pixel(focused, kMargin + ui::kFocusRingWidth + 1, y);
+    const Argb fill = pixel(atRest, kMargin + ui::kFocusRingWidth + 1, y);
+    EXPECT_EQ(page, scheme.surface);
+    EXPECT_GE(contrastRatio(edge, page), kNonTextContrast) << "the edge melts into the page";
+    EXPECT_GE(contrastRatio(line, fill), kNonTextContrast) << "the ring vanishes on the fill";
+  }
+}
+
+TEST_P(FocusRingTest, AChosenChipIsFilledApartFromTheOthers) {
+  QPushButton* chosen = makeButton(QStringLiteral("M"), "chip", "chosen", &window);
+  QPushButton* other = makeButton(QStringLiteral("T"), "chip", "other", &window);
+  for (QPushButton* chip : {chosen, other}) {
+    chip->setCheckable(true);
+    row->addWidget(chip, 0, Qt::AlignVCenter);
+  }
+  chosen->setChecked(true);
+  row->addStretch(1);
+  window.show();
+  settle();
+  const auto middle = [this](QWidget* chip) {
+    const QImage image = picture(chip);
+    // Beside the letter, inside the rounded end.
+    return pixel(image, kMargin + chip->height() / 2, kMargin + ui::kGap4);
+  };
+  EXPECT_GE(contrastRatio(middle(chosen), middle(other)), kNonTextContrast);
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, FocusRingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "Dark" : "Light");
+                         });
+
+}  // namespace
+}  // namespace qm::pages
