@@ -4,26 +4,13 @@
 #include <optional>
 
 #include "model/jsonvalue.h"
+#include "model/textmatch.h"
 
 namespace qm::engine {
 namespace {
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && isSpace(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
 }
 
 enum class TagKind { ifTag, elseTag, endifTag };
@@ -41,7 +28,7 @@ std::optional<Tag> readTag(std::string_view text, std::size_t pos) {
     return std::nullopt;
   }
   std::size_t i = pos + 2;
-  while (i < text.size() && isSpace(text[i])) {
+  while (i < text.size() && model::isAsciiSpace(text[i])) {
     ++i;
   }
   std::size_t wordEnd = i;
@@ -54,7 +41,7 @@ std::optional<Tag> readTag(std::string_view text, std::size_t pos) {
   TagKind kind;
   if (keyword == "if") {
     const std::size_t spaceStart = j;
-    while (j < text.size() && isSpace(text[j])) {
+    while (j < text.size() && model::isAsciiSpace(text[j])) {
       ++j;
     }
     if (j == spaceStart) {
@@ -76,7 +63,7 @@ std::optional<Tag> readTag(std::string_view text, std::size_t pos) {
   } else {
     return std::nullopt;
   }
-  while (j < text.size() && isSpace(text[j])) {
+  while (j < text.size() && model::isAsciiSpace(text[j])) {
     ++j;
   }
   if (text.substr(j, 2) != "%}") {
@@ -190,7 +177,7 @@ std::string normalizeTemplateTags(std::string_view text) {
       break;
     }
     std::size_t i = open + 2;
-    while (i < text.size() && isSpace(text[i])) {
+    while (i < text.size() && model::isAsciiSpace(text[i])) {
       ++i;
     }
     const std::size_t nameStart = i;
@@ -198,7 +185,7 @@ std::string normalizeTemplateTags(std::string_view text) {
       ++i;
     }
     const std::size_t nameEnd = i;
-    while (i < text.size() && isSpace(text[i])) {
+    while (i < text.size() && model::isAsciiSpace(text[i])) {
       ++i;
     }
     if (nameEnd > nameStart && text.substr(i, 2) == "}}") {
@@ -242,7 +229,7 @@ std::string renderTemplate(std::string_view text, const Json& values) {
     const std::string_view inner =
         closed ? view.substr(innerStart, close - innerStart) : std::string_view{};
     const bool plainInner = closed && !inner.empty();
-    const Json* value = plainInner ? lookup(values, trim(inner)) : nullptr;
+    const Json* value = plainInner ? lookup(values, model::trimAsciiSpace(inner)) : nullptr;
     if (!value) {
       // Not a placeholder of a known name: it stays exactly as written.
       out.append(view.substr(pos, open + 1 - pos));

@@ -25,6 +25,7 @@
 #include "model/logger.h"
 #include "model/scheduler.h"
 #include "model/task.h"
+#include "model/textmatch.h"
 #include "model/uuidbytes.h"
 #include "services/applocalizations.h"
 
@@ -38,20 +39,6 @@ using model::UuidBytes;
 
 // How many bad elements of a task list the message names one by one.
 constexpr std::size_t kNamedTaskErrors = 5;
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && isSpace(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
 
 // The key after k: 1024 further while that stays below 2^32, else half the way to 2^32; k
 // itself when no key is left above it.
@@ -270,7 +257,7 @@ std::vector<Task> importLines(data::AppDatabase& database, const services::AppLo
     if (end == std::string_view::npos) {
       end = text.size();
     }
-    const std::string_view piece = trimmed(text.substr(start, end - start));
+    const std::string_view piece = model::trimAsciiSpace(text.substr(start, end - start));
     if (!piece.empty()) {
       try {
         checkTextLength("content", piece);
@@ -311,7 +298,7 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
   if (auto problem = importTextProblem(text, english)) {
     return problem;
   }
-  const std::string_view t = trimmed(text);
+  const std::string_view t = model::trimAsciiSpace(text);
   if (t.empty()) {
     return "Empty input";
   }

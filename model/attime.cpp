@@ -7,23 +7,11 @@
 #include "model/datefunctions.h"
 #include "model/duration.h"
 #include "model/errors.h"
+#include "model/textmatch.h"
 #include "model/timezones.h"
 
 namespace qm::model {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  const auto isSpace = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  };
-  while (!text.empty() && isSpace(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && isSpace(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
 
 bool hasZone(std::optional<std::string_view> zone) {
   return zone && !zone->empty();
@@ -85,8 +73,8 @@ std::optional<DateTime> resolveNamedTimeWithOffset(std::string_view at, const Da
       at.find_first_of("+-", sign + 1) != std::string_view::npos) {
     return std::nullopt;
   }
-  const std::string_view name = trim(at.substr(0, sign));
-  const std::string_view offset = trim(at.substr(sign + 1));
+  const std::string_view name = trimAsciiSpace(at.substr(0, sign));
+  const std::string_view offset = trimAsciiSpace(at.substr(sign + 1));
   if (name.empty() || offset.empty()) {
     return std::nullopt;
   }

@@ -1,29 +1,17 @@
 #include "model/clocktime.h"
 
+#include "model/textmatch.h"
+
 namespace qm::model {
 namespace {
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && isSpace(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 // Digits only, at most `limit`; leading zeros are fine ("007").
 std::optional<int> readPart(std::string_view text, int limit) {
-  text = trimmed(text);
+  text = trimAsciiSpace(text);
   if (text.empty()) {
     return std::nullopt;
   }
@@ -70,7 +58,7 @@ bool looksLikeClockTime(std::string_view text) {
   if (colon == std::string_view::npos) {
     return false;
   }
-  std::string_view head = trimmed(text.substr(0, colon));
+  std::string_view head = trimAsciiSpace(text.substr(0, colon));
   if (!head.empty() && (head.front() == '+' || head.front() == '-')) {
     head.remove_prefix(1);
   }

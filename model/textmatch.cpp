@@ -169,6 +169,20 @@ bool containsAllWords(std::string_view text, std::string_view query) {
   }
 }
 
+bool isAsciiSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view trimAsciiSpace(std::string_view text) {
+  while (!text.empty() && isAsciiSpace(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && isAsciiSpace(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
 std::string_view trimWhiteSpace(std::string_view text) {
   std::size_t first = text.size();
   std::size_t end = 0;

@@ -20,6 +20,13 @@ bool containsAllWords(std::string_view text, std::string_view query);
 // Other characters (Chinese among them) have no case and stay as they are.
 std::string lowerCaseText(std::string_view text);
 
+// Space, tab, line feed, carriage return, form feed or vertical tab: the white space of the
+// ASCII formats we read (clock times, time-zone offsets, templates, pasted lists).
+bool isAsciiSpace(char c);
+
+// The text without the ASCII white space at its ends.
+std::string_view trimAsciiSpace(std::string_view text);
+
 // The text without the white space at its ends (ASCII white space, no-break and ideographic
 // spaces and the other Unicode spaces, and the byte order mark).
 std::string_view trimWhiteSpace(std::string_view text);
