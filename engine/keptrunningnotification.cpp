@@ -51,10 +51,6 @@ KeptRunningNotification::KeptRunningNotification(
     std::function<void()> quit)
     : m_service(service), m_texts(std::move(texts)), m_quit(std::move(quit)) {}
 
-KeptRunningNotification::~KeptRunningNotification() {
-  m_current.reset();
-}
-
 void KeptRunningNotification::show(std::size_t pending) {
   m_current = std::make_shared<bool>(true);
   const std::weak_ptr<bool> current = m_current;

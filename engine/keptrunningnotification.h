@@ -50,7 +50,6 @@ class KeptRunningNotification {
   KeptRunningNotification(NotificationService& service,
                           std::function<const services::AppLocalizations&()> texts,
                           std::function<void()> quit);
-  ~KeptRunningNotification();
   KeptRunningNotification(const KeptRunningNotification&) = delete;
   KeptRunningNotification& operator=(const KeptRunningNotification&) = delete;
 

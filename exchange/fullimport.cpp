@@ -138,9 +138,10 @@ std::optional<std::int64_t> importTime(const Json& row, std::string_view key) {
   return std::nullopt;
 }
 
-// The bytes of a UUID column's base64 text, checked; none for "", "null" and any value that is
-// not a text.
-std::optional<UuidBytes> decodeUuid(const Json& row, std::string_view key) {
+// A row's own id, or the item an order row orders: the bytes of the column's base64 text,
+// checked; none for "", "null" and any value that is not a text. The all-zero id is an id like
+// any other here, which an export writes for a row stored under it.
+std::optional<UuidBytes> importId(const Json& row, std::string_view key) {
   const Json* value = model::jsonGiven(row, key);
   if (!value || !value->is_string()) {
     return std::nullopt;
@@ -162,17 +163,11 @@ std::optional<UuidBytes> decodeUuid(const Json& row, std::string_view key) {
 
 // A link column: the all-zero id is no link, as for every link.
 std::optional<UuidBytes> importUuid(const Json& row, std::string_view key) {
-  std::optional<UuidBytes> uuid = decodeUuid(row, key);
+  std::optional<UuidBytes> uuid = importId(row, key);
   if (uuid && uuid->isZero()) {
     return std::nullopt;
   }
   return uuid;
-}
-
-// A row's own id, or the item an order row orders: the all-zero id is an id like any other here,
-// which an export writes for a row stored under it.
-std::optional<UuidBytes> importId(const Json& row, std::string_view key) {
-  return decodeUuid(row, key);
 }
 
 std::string requireText(const Json& row, std::string_view key) {

@@ -209,8 +209,7 @@ void MainWindow::showKeptRunning(std::size_t pending, std::function<void()> quit
   if (focusWidget() == nullptr) {
     QWidget* last = m_keptRunning->dismissButton();
     for (QWidget* next = last->nextInFocusChain(); next != last; next = next->nextInFocusChain()) {
-      if ((next->focusPolicy() & Qt::TabFocus) != 0 && isAncestorOf(next) &&
-          !m_keptRunning->isAncestorOf(next) && next->isVisibleTo(this) && next->isEnabled()) {
+      if (isAncestorOf(next) && !m_keptRunning->isAncestorOf(next) && pages::canShowFocus(next)) {
         next->setFocus(Qt::OtherFocusReason);
         break;
       }

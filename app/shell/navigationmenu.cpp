@@ -138,12 +138,9 @@ NavigationMenu::NavigationMenu(const services::AppLocalizations& texts,
   pages::setStyleRole(divider, "divider");
   outer->addWidget(divider);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("navigationMenuScroll"));
-  scroll->setWidgetResizable(true);
+  auto* scroll = pages::makeControlsScrollArea("navigationMenuScroll", this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFocusPolicy(Qt::NoFocus);
   auto* list = new QWidget(scroll);
   auto* column = new QVBoxLayout(list);
   column->setContentsMargins(0, ui::kGap8, 0, ui::kGap8);

@@ -29,13 +29,6 @@ class ContextHolder final : public QObject {
   pages::RouteContext context;
 };
 
-QWidget* proxied(QWidget* widget) {
-  while (widget && widget->focusProxy()) {
-    widget = widget->focusProxy();
-  }
-  return widget;
-}
-
 // The start a page names but cannot take yet (its list still loading): it takes the focus from
 // the stand-in the page landed on as soon as it can, unless the focus moved on before.
 class PendingStart final : public QObject {
@@ -65,7 +58,7 @@ class PendingStart final : public QObject {
 
  private:
   void watchRows() {
-    auto* view = qobject_cast<QAbstractItemView*>(proxied(m_named));
+    auto* view = qobject_cast<QAbstractItemView*>(pages::proxied(m_named));
     QAbstractItemModel* model = view ? view->model() : nullptr;
     if (!model || model == m_model) {
       return;
@@ -87,7 +80,7 @@ class PendingStart final : public QObject {
       return;
     }
     watchRows();
-    if (!pages::canShowFocus(proxied(m_named))) {
+    if (!pages::canShowFocus(pages::proxied(m_named))) {
       return;
     }
     QWidget* now = QApplication::focusWidget();

@@ -43,10 +43,6 @@ Icon rowActionIcon(engine::RowAction action) {
   return Icon::deleteIcon;
 }
 
-QFont rowFont(TypeRole role) {
-  return typeFont(role);
-}
-
 void drawRowText(QPainter* painter, const QRect& area, int flags, const QString& text,
                  bool struckThrough) {
   QRect drawn;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFont>
 #include <QRect>
+#include <QString>
 
 #include "engine/rowactions.h"
 #include "pages/common/colorscheme.h"
@@ -34,7 +34,6 @@ int cardTextLeft(const QRect& card, bool afterToggle);
 int cardActionsRight(const QRect& card);
 
 Icon rowActionIcon(engine::RowAction action);
-QFont rowFont(TypeRole role);
 // One line of a row's text in the painter's font and pen, placed by the flags in the area. A
 // struck-through text gets its line drawn here, not by the font: QFont's line is one pixel thin
 // and runs along the middle strokes of Chinese glyphs, where it can hardly be seen.

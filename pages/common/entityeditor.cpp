@@ -114,11 +114,7 @@ EntityEditor::EntityEditor(PageContext context, EntityEditorInput input, QWidget
   column->addWidget(header);
 
   // 2. The body, scrolling when it is higher than the room left.
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("editorBodyArea"));
-  // The controls inside are the stops, not the area around them.
-  scroll->setFocusPolicy(Qt::NoFocus);
-  scroll->setWidgetResizable(true);
+  auto* scroll = makeControlsScrollArea("editorBodyArea", this);
   scroll->setFrameShape(QFrame::NoFrame);
   if (m_input.body) {
     m_input.body->setObjectName(m_input.body->objectName().isEmpty() ? QStringLiteral("editorBody")

@@ -140,14 +140,6 @@ QWidget* anchorOf(QWidget* root) {
   return root->window();
 }
 
-// The control a focus proxy hands the focus to in the end.
-QWidget* proxied(QWidget* widget) {
-  while (widget && widget->focusProxy()) {
-    widget = widget->focusProxy();
-  }
-  return widget;
-}
-
 // A named start may be a frame that hands its focus on by itself (the editor frame): it need
 // not be a stop, but a list among them needs a row.
 bool canStartOn(const QWidget* widget) {
@@ -227,6 +219,13 @@ class StartForwarder final : public QObject {
 };
 
 }  // namespace
+
+QWidget* proxied(QWidget* widget) {
+  while (widget && widget->focusProxy()) {
+    widget = widget->focusProxy();
+  }
+  return widget;
+}
 
 void startFocusOn(QWidget* page, QWidget* control) {
   if (!page) {

@@ -11,6 +11,9 @@ namespace qm::pages {
 // come right after the list, in the order of their rows.
 void orderTabsAsLaidOut(QWidget* root);
 
+// The control a focus proxy hands the focus to in the end: the widget itself when it has none.
+QWidget* proxied(QWidget* widget);
+
 // Whether the widget can take the keyboard now and show that it has it: shown, enabled, a Tab
 // stop, and for a list a row to put the ring on.
 bool canShowFocus(const QWidget* widget);

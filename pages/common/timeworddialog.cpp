@@ -51,12 +51,8 @@ TimeWordDialog::TimeWordDialog(const services::AppLocalizations& texts, const st
   column->addWidget(m_preview);
   column->addSpacing(ui::kGap16);
 
-  auto* area = new QScrollArea(this);
-  area->setObjectName(QStringLiteral("timeWordChipArea"));
-  // The controls inside are the stops, not the area around them.
-  area->setFocusPolicy(Qt::NoFocus);
+  auto* area = makeControlsScrollArea("timeWordChipArea", this);
   area->setFixedHeight(kChipAreaHeight);
-  area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* chips = new QWidget(area);

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QToolButton>
 #include <algorithm>
 
@@ -177,6 +178,14 @@ QIcon makeGlyphIcon(Icon icon, int size, const QColor& colour) {
   painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, iconGlyph(icon));
   painter.end();
   return QIcon(pixmap);
+}
+
+QScrollArea* makeControlsScrollArea(std::string_view objectName, QWidget* parent) {
+  auto* area = new QScrollArea(parent);
+  area->setObjectName(qs(objectName));
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setWidgetResizable(true);
+  return area;
 }
 
 QLabel* makeLabel(const QString& text, TypeRole type, std::string_view objectName,

@@ -11,6 +11,7 @@ class QIcon;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -30,6 +31,10 @@ QToolButton* makeIconButton(Icon icon, const QString& toolTip, std::string_view 
 QString plainToolTip(const QString& text);
 // A button or menu text that shows "&" as it is instead of marking a shortcut.
 QString literalMnemonics(const QString& text);
+
+// A scroll area around controls, its widget sized to it. It is no Tab stop of its own: the
+// controls inside are the stops, and the area scrolls to the focused one.
+QScrollArea* makeControlsScrollArea(std::string_view objectName, QWidget* parent);
 
 // A label that shows its text as plain text, never as rich text. Once it wraps (setWordWrap), it
 // is as high as its lines at the width it is given, in any layout, and prefers its text's width

@@ -125,12 +125,8 @@ bool DayListView::hasRowForFocus() const {
 }
 
 void DayListView::focusInEvent(QFocusEvent* event) {
-  if (!ensureCurrentRow()) {
-    // Without a task row the list has nothing to show the focus on: it goes on to the next
-    // control (the footer's), so the keyboard never rests where no ring can be seen.
-    focusNextPrevChild(event->reason() != Qt::BacktabFocusReason);
-    return;
-  }
+  // Without a task row the base hands the focus on (to the footer's controls).
+  ensureCurrentRow();
   ReorderListView::focusInEvent(event);
 }
 

@@ -37,6 +37,7 @@
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
+#include "pages/common/widgets.h"
 #include "services/applocalizations.h"
 #include "services/settingsproviders.h"
 #include "services/textlimits.h"
@@ -183,12 +184,9 @@ void NewItemPage::buildTextField(QVBoxLayout* column, const model::TempItemState
 }
 
 void NewItemPage::buildOptions(QVBoxLayout* column, const model::TempItemState& start) {
-  m_options = new QScrollArea(this);
-  m_options->setObjectName(QStringLiteral("newItemOptions"));
-  m_options->setWidgetResizable(true);
+  m_options = makeControlsScrollArea("newItemOptions", this);
   m_options->setFrameShape(QFrame::NoFrame);
   m_options->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_options->setFocusPolicy(Qt::NoFocus);
   auto* rows = new QWidget(m_options);
   rows->setObjectName(QStringLiteral("newItemOptionRows"));
   auto* list = new QVBoxLayout(rows);

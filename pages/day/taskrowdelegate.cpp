@@ -132,7 +132,7 @@ void TaskRowDelegate::paintBanner(QPainter* painter, const QStyleOptionViewItem&
   const QRect text(icon.right() + 1 + ui::kGap8, line.top(),
                    std::max(0, line.right() - ui::kGap12 - icon.right() - ui::kGap8),
                    line.height());
-  const QFont font = rowFont(TypeRole::body);
+  const QFont font = typeFont(TypeRole::body);
   painter->setFont(font);
   painter->setPen(toQColor(s.onPrimaryContainer));
   drawRowText(painter, text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
@@ -181,7 +181,7 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
     drawIcon(painter, on ? icons::kChecked : icons::kUnchecked, g.toggle, ui::kRowIconSize, colour);
   }
 
-  const QFont titleFont = rowFont(TypeRole::body);
+  const QFont titleFont = typeFont(TypeRole::body);
   painter->setFont(titleFont);
   painter->setPen(toQColor(text));
   drawRowText(painter, g.title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
@@ -189,7 +189,7 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
               state.struckThrough);
 
   if (state.hasSubtitle) {
-    const QFont captionFont = rowFont(TypeRole::caption);
+    const QFont captionFont = typeFont(TypeRole::caption);
     const QFontMetrics metrics(captionFont);
     int x = g.subtitle.left();
     const auto span = [&](Icon icon, const std::string& value) {

@@ -41,12 +41,8 @@ CategoryPlanList::CategoryPlanList(PageContext context, state::ProviderContainer
   m_states = makeLoadStates("categoryPlanList", this);
   layout->addWidget(m_states.stack);
 
-  auto* scroll = new QScrollArea(m_states.stack);
-  scroll->setObjectName(QStringLiteral("categoryPlanListScroll"));
-  // The controls inside are the stops, not the area around them.
-  scroll->setFocusPolicy(Qt::NoFocus);
+  auto* scroll = makeControlsScrollArea("categoryPlanListScroll", m_states.stack);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   m_content = new QWidget(scroll);

@@ -100,13 +100,9 @@ DescriptionListEditor::DescriptionListEditor(RouteContext& context,
   auto* listColumn = new QVBoxLayout(m_list);
   listColumn->setContentsMargins(0, 0, 0, 0);
   listColumn->setSpacing(ui::kGap4);
-  m_box = new QScrollArea(m_list);
-  m_box->setObjectName(QStringLiteral("descriptionLinesBox"));
-  // The controls inside are the stops, not the area around them.
-  m_box->setFocusPolicy(Qt::NoFocus);
+  m_box = makeControlsScrollArea("descriptionLinesBox", m_list);
   m_box->setAttribute(Qt::WA_StyledBackground);
   setStyleRole(m_box, "outlinedBox");
-  m_box->setWidgetResizable(true);
   m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_boxLines = new QWidget();
   m_boxLines->setObjectName(QStringLiteral("descriptionLines"));

@@ -64,8 +64,8 @@ struct TextBlock {
 
 TextBlock layoutText(const engine::PlanRowState& state, int width) {
   TextBlock block;
-  const QFont titleFont = rowFont(TypeRole::body);
-  const QFont subtitleFont = rowFont(TypeRole::caption);
+  const QFont titleFont = typeFont(TypeRole::body);
+  const QFont subtitleFont = typeFont(TypeRole::caption);
   block.title = wrappedLines(qs(state.title), titleFont, width, kMaxLines);
   block.subtitle =
       wrappedLines(subtitleText(state), subtitleFont, width - subtitleIndent(state), kMaxLines);
@@ -102,7 +102,7 @@ PlanRowGeometry PlanRowDelegate::geometry(const QRect& rect, const PlanListModel
   const TextColumn column = textColumn(g.card, state);
   const TextBlock block = layoutText(state, column.width);
   const int titleHeight = std::max<int>(1, static_cast<int>(block.title.size())) *
-                          QFontMetrics(rowFont(TypeRole::body)).lineSpacing();
+                          QFontMetrics(typeFont(TypeRole::body)).lineSpacing();
   const int top = g.card.top() + (g.card.height() - block.height) / 2;
   g.title = QRect(column.left, top, column.width, titleHeight);
   g.subtitle = QRect(column.left, top + titleHeight + ui::kGap4, column.width,
@@ -165,8 +165,8 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   }
 
   const TextBlock block = layoutText(state, g.title.width());
-  const QFont titleFont = rowFont(TypeRole::body);
-  const QFont subtitleFont = rowFont(TypeRole::caption);
+  const QFont titleFont = typeFont(TypeRole::body);
+  const QFont subtitleFont = typeFont(TypeRole::caption);
   painter->setFont(titleFont);
   painter->setPen(textColour);
   int y = g.title.top();

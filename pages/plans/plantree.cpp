@@ -78,12 +78,8 @@ PlanTree::PlanTree(PageContext context, state::ProviderContainer& container, Inp
   } else {
     column->setContentsMargins(0, ui::kGap8, 0, 0);
     column->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("planTreeScroll"));
-    // The controls inside are the stops, not the area around them.
-    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* scroll = makeControlsScrollArea("planTreeScroll", this);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(scroll);

@@ -218,12 +218,8 @@ ProgressAccountList::ProgressAccountList(PageContext context, state::ProviderCon
   m_error->setContentsMargins(ui::kPageMargin, 0, ui::kPageMargin, 0);
   m_states->addWidget(m_error);
 
-  auto* scroll = new QScrollArea(m_states);
-  scroll->setObjectName(QStringLiteral("progressAccountScroll"));
-  // The controls inside are the stops, not the area around them.
-  scroll->setFocusPolicy(Qt::NoFocus);
+  auto* scroll = makeControlsScrollArea("progressAccountScroll", m_states);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll->viewport()->setAutoFillBackground(false);

@@ -87,12 +87,8 @@ SettingsPage::SettingsPage(RouteContext& context, SettingsPageInput input, QWidg
   bar.row->addWidget(m_save);
   column->addWidget(bar.bar);
 
-  auto* scroll = new QScrollArea(this);
+  auto* scroll = makeControlsScrollArea("settingsScroll", this);
   m_scroll = scroll;
-  scroll->setObjectName(QStringLiteral("settingsScroll"));
-  // The controls inside are the stops, not the area around them.
-  scroll->setFocusPolicy(Qt::NoFocus);
-  scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* list = new QWidget(scroll);

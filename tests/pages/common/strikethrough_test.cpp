@@ -22,7 +22,7 @@ Drawn draw(const QString& text, TypeRole role, bool struckThrough) {
   QImage image(480, 64, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  painter.setFont(rowFont(role));
+  painter.setFont(typeFont(role));
   painter.setPen(Qt::black);
   drawRowText(&painter, image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text, struckThrough);
   painter.end();
