@@ -686,7 +686,13 @@ void DayTaskList::placeRowWidgets() {
   // laid out by the view itself.
   if (made) {
     m_view->doItemsLayout();
-    // Made after the page, their controls would come last: Tab takes them with their rows.
+  }
+  // Made after the page, the row widgets' controls would come last: Tab takes them with their
+  // rows. The list itself stands where its first task row is, after the footer while it has none,
+  // so the order changes too when the first task comes or the last one goes.
+  const bool taskRows = m_view->hasRowForFocus();
+  if (made || taskRows != m_orderedWithTaskRows) {
+    m_orderedWithTaskRows = taskRows;
     orderTabsAsLaidOut(this);
   }
 }

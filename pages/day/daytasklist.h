@@ -216,6 +216,8 @@ class DayTaskList final : public QWidget {
     std::optional<model::UuidBytes> previous;
   };
   std::optional<Acted> m_acted;
+  // Whether the list had task rows when the Tab order was last put in screen order.
+  bool m_orderedWithTaskRows = false;
   model::Subscription m_tasks;
   model::Subscription m_selection;
 };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -325,6 +326,29 @@ TEST_F(Keyboard, APageLeftForAnotherComesBackWithTheKeyboardWhereItWas) {
   const auto* view = find<QListView>("dayTaskListView");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->currentIndex().data(Qt::DisplayRole).toString(), QStringLiteral("Stretch"));
+}
+
+// A day that starts empty made its footer's controls before any task row: the first task added
+// still comes before the footer in the Tab order, as on the screen.
+TEST_F(Keyboard, TheFirstTaskOfAnEmptyDayComesBeforeItsFooter) {
+  startProgram();
+  // The empty day's footer, made before any task row.
+  ASSERT_TRUE(waitFor([this] { return find("listHeaderNextDay") != nullptr; }));
+  press(Qt::Key_N, Qt::ControlModifier);
+  type(QStringLiteral("Buy milk"));
+  press(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([this] { return dayRows().size() == 1; }))
+      << testing::PrintToString(dayRows());
+  const TabCycle cycle = walkTabCycle(find("pageMenuButton"));
+  EXPECT_TRUE(cycle.forwardCloses);
+  EXPECT_EQ(cycle.backward, cycle.forward);
+  EXPECT_EQ(cycle.faults, Names{});
+  const auto list = std::find(cycle.forward.begin(), cycle.forward.end(), "dayTaskListView");
+  ASSERT_NE(list, cycle.forward.end()) << testing::PrintToString(cycle.forward);
+  EXPECT_EQ(std::vector<std::string>(cycle.forward.begin(), list + 1),
+            (Names{"pageMenuButton", "myDayDayLine", "filterButton", "myDayMenuButton",
+                   "dayTaskListView"}))
+      << testing::PrintToString(cycle.forward);
 }
 
 }  // namespace
