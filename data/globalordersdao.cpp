@@ -11,6 +11,7 @@
 #include "data/daypredicate.h"
 #include "data/recordreaders.h"
 #include "data/sharedtables.h"
+#include "model/daybounds.h"
 #include "model/orderkeys.h"
 
 namespace qm::data {
@@ -46,10 +47,13 @@ const std::string& tasksOfDateSql(bool dated, bool includeDeleted) {
     // The row id lets a watcher of the list re-read just the rows a write touched.
     // A task without an order row has NULL in its order seq and comes first; the task's own seq
     // and uuid settle equal keys.
+    // Read in index order and sorted after: with ORDER BY, SQLite would sort the whole day
+    // before the LIMIT could stop it, which on a day of hundreds of thousands of rows takes
+    // seconds.
     return "SELECT " + tasksTable().selectColumns() + ", " + ordersTable().selectColumns() +
-           ", independent_tasks.rowid AS task_rowid" + kTasksWithOrders + " WHERE " +
-           tasksOfDateCondition(withDate, withDeleted) +
-           " ORDER BY global_orders.seq ASC, independent_tasks.seq ASC, independent_tasks.uuid ASC";
+           ", independent_tasks.rowid AS task_rowid, global_orders.seq AS order_key" +
+           kTasksWithOrders + " WHERE " + tasksOfDateCondition(withDate, withDeleted) + " LIMIT " +
+           std::to_string(model::kMaxTasksPerDay);
   };
   static const std::string texts[2][2] = {{build(false, false), build(false, true)},
                                           {build(true, false), build(true, true)}};
@@ -163,7 +167,21 @@ struct ListedTask {
   model::TaskWrapper item;
   std::int64_t rowid = 0;
   std::int64_t ownSeq = 0;
+  // The order row's key as stored; none without an order row.
+  std::optional<std::int64_t> orderKey;
 };
+
+// The day's order: by the order row's key (a task without one first), then the task's own seq,
+// then its uuid, so a list always comes out the same way.
+bool listedBefore(const ListedTask& a, const ListedTask& b) {
+  if (a.orderKey != b.orderKey) {
+    return !a.orderKey || (b.orderKey && *a.orderKey < *b.orderKey);
+  }
+  if (a.ownSeq != b.ownSeq) {
+    return a.ownSeq < b.ownSeq;
+  }
+  return a.item.uuidOrNone() < b.item.uuidOrNone();
+}
 
 // Maps the rows of a day query (tasksOfDateSql, taskOfDateByRowidSql): the task part, and the
 // order row's key when the join found one. The positions are found on the first row.
@@ -184,7 +202,8 @@ class TaskRowReader {
         seq = order->seq;
       }
     }
-    return ListedTask{model::TaskWrapper::task(seq, taskFromRow(*task, seq)), 0, task->seq};
+    return ListedTask{model::TaskWrapper::task(seq, taskFromRow(*task, seq)), 0, task->seq,
+                      std::nullopt};
   }
 
  private:
@@ -197,6 +216,8 @@ void readTasksOfDate(AppDatabase& database, const std::optional<model::DateTime>
                      const std::optional<std::string>& zone, bool includeDeleted, OnTask&& onTask) {
   TaskRowReader reader;
   int rowidColumn = -1;
+  int orderKeyColumn = -1;
+  std::vector<ListedTask> rows;
   const auto map = [&](const RowView& row) {
     std::optional<ListedTask> listed = reader.read(row);
     if (!listed) {
@@ -204,9 +225,16 @@ void readTasksOfDate(AppDatabase& database, const std::optional<model::DateTime>
     }
     if (rowidColumn < 0) {
       rowidColumn = row.indexOf("task_rowid");
+      orderKeyColumn = row.indexOf("order_key");
     }
     listed->rowid = row.integer(rowidColumn);
-    onTask(std::move(*listed));
+    // A key that is no integer sorts as the task's own would have; the reader listed it so.
+    try {
+      listed->orderKey = row.optionalInteger(orderKeyColumn);
+    } catch (const std::exception&) {
+      listed->orderKey = listed->ownSeq;
+    }
+    rows.push_back(std::move(*listed));
   };
   const std::string& sql = tasksOfDateSql(date.has_value(), includeDeleted);
   if (date) {
@@ -214,6 +242,10 @@ void readTasksOfDate(AppDatabase& database, const std::optional<model::DateTime>
     database.forEach(sql, map, day.key, day.startMs, day.endMs);
   } else {
     database.forEach(sql, map);
+  }
+  std::sort(rows.begin(), rows.end(), listedBefore);
+  for (ListedTask& listed : rows) {
+    onTask(std::move(listed));
   }
 }
 
@@ -348,6 +380,24 @@ std::vector<model::TaskWrapper> GlobalOrdersDao::loadTasksOfDate(
   readTasksOfDate(m_database, date, zone, includeDeleted,
                   [&items](ListedTask listed) { items.push_back(std::move(listed.item)); });
   return items;
+}
+
+std::size_t GlobalOrdersDao::countTasksOfDate(const std::optional<model::DateTime>& date,
+                                              const std::optional<std::string>& zone,
+                                              std::size_t most, bool includeDeleted) {
+  const std::string sql = "SELECT count(*) FROM (SELECT 1 FROM independent_tasks WHERE " +
+                          tasksOfDateCondition(date.has_value(), includeDeleted) + " LIMIT ?)";
+  const auto limit = static_cast<std::int64_t>(
+      std::min<std::size_t>(most, std::numeric_limits<std::int64_t>::max() - 1) + 1);
+  std::int64_t count = 0;
+  const auto map = [&count](const RowView& row) { count = row.integer(0); };
+  if (date) {
+    const DayPredicate day = dayPredicate("independent_tasks", *date, zone);
+    m_database.forEach(sql, map, day.key, day.startMs, day.endMs, limit);
+  } else {
+    m_database.forEach(sql, map, limit);
+  }
+  return static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
 }
 
 model::Stream<std::vector<model::TaskWrapper>> GlobalOrdersDao::watchTasksOfDate(

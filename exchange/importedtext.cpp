@@ -96,6 +96,54 @@ std::optional<std::string> importJsonProblem(std::string_view text,
   return std::nullopt;
 }
 
+std::optional<std::size_t> outerArrayLength(std::string_view json, std::size_t most) {
+  std::size_t at = 0;
+  while (at < json.size() &&
+         (json[at] == ' ' || json[at] == '\t' || json[at] == '\n' || json[at] == '\r')) {
+    ++at;
+  }
+  if (at == json.size() || json[at] != '[') {
+    return std::nullopt;
+  }
+  ++at;
+  std::size_t depth = 0;
+  std::size_t count = 0;
+  // An element starts at the first character after "[" or a comma that is not white space.
+  bool awaiting = true;
+  while (at < json.size() && count <= most) {
+    const char c = json[at];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++at;
+      continue;
+    }
+    if (depth == 0 && c == ']') {
+      break;
+    }
+    if (awaiting) {
+      awaiting = false;
+      ++count;
+    }
+    if (c == '"') {
+      // To the closing quote; a backslash takes the character after it along.
+      ++at;
+      while (at < json.size() && json[at] != '"') {
+        at += json[at] == '\\' ? 2 : 1;
+      }
+      ++at;
+      continue;
+    }
+    if (c == '[' || c == '{') {
+      ++depth;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      awaiting = true;
+    }
+    ++at;
+  }
+  return count;
+}
+
 std::optional<std::string> integerBeyond64Bits(std::string_view json) {
   std::size_t at = 0;
   while (at < json.size()) {

@@ -31,6 +31,11 @@ std::optional<std::string> importTextProblem(std::string_view text,
 std::optional<std::string> importJsonProblem(std::string_view text,
                                              const services::AppLocalizations& texts);
 
+// How many elements the JSON text's outer array holds, counted no further than `most` + 1, by a
+// scan of the text: a text that would parse into more values than an import takes is refused
+// before it is parsed. None when the text is not an array. The text need not be valid JSON.
+std::optional<std::size_t> outerArrayLength(std::string_view json, std::size_t most);
+
 // The first integer literal outside strings that does not fit 64 bits (below -2^63 or above
 // 2^64 - 1), which the JSON parser would silently turn into a rounded floating-point number; none
 // when there is none. The text is JSON that has already parsed.

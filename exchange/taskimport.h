@@ -32,8 +32,10 @@ namespace qm::exchange {
 // "Invalid task format: ...", "Task <n>: ..." per bad element joined by "; " (the first five,
 // then how many more failed), "Invalid format: expected string, map, or list", or why the text
 // was refused (too large, not UTF-8, nested too deep, an integer beyond 64 bits, a text value
-// longer than 100,000 characters, named by its field or line). Nothing is stored when a message
-// is returned. A database failure of the line or list forms is thrown. `reminders` may be
+// longer than 100,000 characters, named by its field or line; a list of more than
+// model::kMaxTasksPerImport tasks, found before it is parsed; a day that would hold more than
+// model::kMaxTasksPerDay tasks with the ones stored, named with the counts). Nothing is stored when
+// a message is returned. A database failure of the line or list forms is thrown. `reminders` may be
 // null: then none are scheduled. The texts choose the language of the messages this program
 // adds.
 std::optional<std::string> importTasksFromText(data::AppDatabase& database,

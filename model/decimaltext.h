@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace qm::model {
@@ -8,5 +9,9 @@ namespace qm::model {
 // value that rounds to zero reads "0.0" without a sign. NaN reads "NaN", the infinities
 // "Infinity" and "-Infinity".
 std::string formatOneDecimal(double value);
+
+// A count with its thousands grouped by commas: "670,000", "2,000", "5". Both languages write
+// counts so.
+std::string formatGroupedCount(std::size_t count);
 
 }  // namespace qm::model

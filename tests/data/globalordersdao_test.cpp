@@ -15,6 +15,7 @@
 
 #include "data/independenttasksdao.h"
 #include "data/potentialtasksdao.h"
+#include "model/daybounds.h"
 #include "tests/support/data/taskdatabase.h"
 #include "tests/support/taskcontents.h"
 
@@ -96,6 +97,44 @@ TEST_F(GlobalOrdersDaoTest, EqualOrderKeysComeOutInTheSameOrderEveryTime) {
     EXPECT_THAT(keyed(dao.loadTasksOfDate(day, std::nullopt)),
                 ElementsAre(Pair("a", 50), Pair("b", 50), Pair("c", 50)));
   }
+}
+
+// A day stored with more tasks than its list reads (an older import, another program) still lists
+// at once: the bound's worth of them, in the day's order, and the count says there are more.
+TEST_F(GlobalOrdersDaoTest, ADayBeyondTheBoundListsTheBoundsWorthInOrderAndCountsBeyondIt) {
+  constexpr std::size_t most = model::kMaxTasksPerDay;
+  std::vector<model::Task> batch;
+  // Written with falling keys, so the index order is the reverse of the day's order.
+  for (std::size_t i = 0; i < most + 5; ++i) {
+    batch.push_back(TaskDatabase::task("t" + std::to_string(i), day, std::nullopt, std::nullopt,
+                                       static_cast<std::int64_t>(most + 5 - i)));
+  }
+  tasks.insertTasks(batch);
+  insertTask("other day", 1, otherDay);
+
+  const std::vector<model::TaskWrapper> listed = dao.loadTasksOfDate(day, std::nullopt);
+  ASSERT_EQ(listed.size(), most);
+  EXPECT_TRUE(std::is_sorted(
+      listed.begin(), listed.end(),
+      [](const model::TaskWrapper& a, const model::TaskWrapper& b) { return a.seq() < b.seq(); }));
+
+  struct Case {
+    std::optional<DateTime> date;
+    std::size_t most;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {day, most, most + 1},  // counted no further than one past what was asked
+      {day, 10'000, most + 5}, {day, 0, 1},
+      {otherDay, most, 1},     {DateTime::local(2025, 3, 16), most, 0},
+      {std::nullopt, most, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dao.countTasksOfDate(c.date, std::nullopt, c.most), c.count);
+  }
+  t.db.execute("UPDATE independent_tasks SET deleted = 1 WHERE content = 'other day'");
+  EXPECT_EQ(dao.countTasksOfDate(otherDay, std::nullopt, most), 0U);
+  EXPECT_EQ(dao.countTasksOfDate(otherDay, std::nullopt, most, true), 1U);
 }
 
 TEST_F(GlobalOrdersDaoTest, ThePotentialListGoesByOrderKeyAndDropsTasksOfAPurgedPlan) {

@@ -16,6 +16,7 @@
 #include "engine/remindersink.h"
 #include "engine/taskdrafts.h"
 #include "exchange/importedtext.h"
+#include "model/daybounds.h"
 #include "model/task.h"
 #include "services/applocalizations.h"
 #include "tests/support/engine/daylistfixture.h"
@@ -158,19 +159,115 @@ TEST_F(TaskImportTest, RefusedInputsGiveTheirMessageAndStoreNothing) {
 TEST_F(TaskImportTest, ALongListOfBadElementsNamesTheFirstFiveAndCountsTheRest) {
   // The message is laid out in a word-wrapped label: one entry per element would freeze it.
   std::string zeros = "[0";
-  for (int i = 1; i < 100'000; ++i) {
+  for (std::size_t i = 1; i < model::kMaxTasksPerImport; ++i) {
     zeros += ",0";
   }
   zeros += "]";
   const std::string named =
       "Task 1: Not a valid object; Task 2: Not a valid object; Task 3: Not a valid object; "
       "Task 4: Not a valid object; Task 5: Not a valid object";
-  EXPECT_EQ(import(zeros), named + "; and 99995 more failed");
+  EXPECT_EQ(import(zeros), named + "; and 9995 more failed");
   EXPECT_EQ(importTasksFromText(db, services::lookupAppLocalizations("zh"), &reminders,
                                 "[0,0,0,0,0,0,{\"content\": 5}]", selected, zone),
             named + "；另有 2 项失败");
   EXPECT_EQ(import("[0,0,0,0,0]"), named) << "five failures are all named";
   EXPECT_EQ(count("independent_tasks"), 0);
+}
+
+// A day of more tasks than its list reads would freeze My Day at every write: the import is
+// refused with the counts before anything is parsed into tasks or stored.
+TEST_F(TaskImportTest, AnImportThatWouldCrowdADayIsRefusedWithItsCountsAndStoresNothing) {
+  constexpr std::size_t most = model::kMaxTasksPerDay;
+  const auto lines = [](std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) {
+      text += "Task " + std::to_string(i) + "\n";
+    }
+    return text;
+  };
+  const auto list = [](std::size_t n, const std::optional<std::string>& date) {
+    Json items = Json::array();
+    for (std::size_t i = 0; i < n; ++i) {
+      Json object = taskJson("Listed " + std::to_string(i));
+      if (date) {
+        object["date"] = *date;
+      }
+      items.push_back(object);
+    }
+    return items.dump();
+  };
+  EXPECT_EQ(import(lines(most + 1)),
+            "The import would put 2,001 tasks on 2026-12-15: a day takes at most 2,000 tasks, so "
+            "My Day stays quick");
+  EXPECT_EQ(count("independent_tasks"), 0);
+
+  // What is stored counts: 1,990 tasks there take 10 more, not 11.
+  std::vector<Task> stored;
+  for (std::size_t i = 0; i < most - 10; ++i) {
+    stored.push_back(engine::createTask(selected, {.content = "Stored", .seq = 0}));
+  }
+  data::IndependentTasksDao(db).insertTasks(stored);
+  const std::int64_t before = count("independent_tasks");
+  EXPECT_EQ(importTasksFromText(db, services::lookupAppLocalizations("zh"), &reminders, lines(11),
+                                selected, zone),
+            "导入会在 2026-12-15 放入 11 条任务，而这一天已有 1,990 条：一天最多 2,000 "
+            "条任务，以免“我的一天”变慢");
+  EXPECT_EQ(import(list(1, std::nullopt) + "\n"),
+            std::nullopt);  // one object of the list: 1,991
+  EXPECT_EQ(import(lines(10)),
+            "The import would put 10 tasks on 2026-12-15, which already holds 1,991: a day takes "
+            "at most 2,000 tasks, so My Day stays quick");
+  EXPECT_EQ(count("independent_tasks"), before + 1);
+  EXPECT_EQ(import(lines(9)), std::nullopt) << "exactly the bound";
+  EXPECT_EQ(count("independent_tasks"), before + 10);
+
+  // A list spread over days is refused whole when one of its days would overflow.
+  const Json spread =
+      Json::array({Json::parse(list(1, "2026-12-20"))[0], Json::parse(list(1, std::nullopt))[0]});
+  EXPECT_EQ(import(spread.dump()),
+            "The import would put 1 task on 2026-12-15, which already holds 2,000: a day takes "
+            "at most 2,000 tasks, so My Day stays quick");
+  EXPECT_EQ(count("independent_tasks"), before + 10);
+  EXPECT_TRUE(storedOn(DateTime::local(2026, 12, 20)).empty());
+
+  // The tasks without a date have the same bound.
+  EXPECT_EQ(importTasksFromText(db, english(), &reminders, lines(most + 1), std::nullopt, zone),
+            "The import would add 2,001 tasks without a date: a day takes at most 2,000 tasks, "
+            "so My Day stays quick");
+}
+
+TEST_F(TaskImportTest, AListOfMoreTasksThanOneImportTakesIsRefusedBeforeItIsParsed) {
+  // Not even valid JSON past the bound: the count decides before the parser would run.
+  std::string many = "[";
+  for (std::size_t i = 0; i <= model::kMaxTasksPerImport; ++i) {
+    many += R"({"content": "a, [b] {c}"},)";
+  }
+  many += "oops";
+  EXPECT_EQ(import(many), "The text holds more than 10,000 tasks: one import takes at most 10,000");
+  EXPECT_EQ(count("independent_tasks"), 0);
+}
+
+TEST(OuterArrayLength, CountsTheOuterElementsUpToOneBeyondTheBound) {
+  struct Case {
+    std::string json;
+    std::size_t most;
+    std::optional<std::size_t> length;
+  };
+  const Case cases[] = {
+      {"[]", 5, 0},
+      {" \n [ ] ", 5, 0},
+      {"[1]", 5, 1},
+      {R"([{"a": [1, 2, 3]}, "x,y", [4, [5, 6]], "q\"],["])", 5, 4},
+      {"[1, 2, 3, 4, 5, 6, 7]", 3, 4},
+      {R"({"a": [1, 2]})", 5, std::nullopt},
+      {"\"[1, 2]\"", 5, std::nullopt},
+      {"", 5, std::nullopt},
+      {"[1, 2", 5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(outerArrayLength(c.json, c.most), c.length);
+  }
 }
 
 TEST_F(TaskImportTest, TextsOfExactlyTheBoundAreImported) {
