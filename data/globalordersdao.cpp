@@ -400,6 +400,16 @@ std::size_t GlobalOrdersDao::countTasksOfDate(const std::optional<model::DateTim
   return static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
 }
 
+model::Stream<bool> GlobalOrdersDao::watchDayOverflows(model::DateTime date,
+                                                       std::optional<std::string> zone) {
+  AppDatabase* db = &m_database;
+  return m_database.watchStream(
+      {"independent_tasks"}, [db, date = std::move(date), zone = std::move(zone)] {
+        return GlobalOrdersDao(*db).countTasksOfDate(date, zone, model::kMaxTasksPerDay) >
+               model::kMaxTasksPerDay;
+      });
+}
+
 model::Stream<std::vector<model::TaskWrapper>> GlobalOrdersDao::watchTasksOfDate(
     std::optional<model::DateTime> date, std::optional<std::string> zone, bool includeDeleted) {
   // The stream may outlive this small object, not the database (the stream checks that). The

@@ -4,6 +4,7 @@
 
 #include "data/appdatabase.h"
 #include "data/eventsindaydao.h"
+#include "data/globalordersdao.h"
 #include "data/potentialtasksdao.h"
 #include "data/tagsofdate.h"
 #include "data/taskprogressdao.h"
@@ -101,6 +102,10 @@ model::Stream<bool> notGeneratedTasksOfDay(state::Ref& ref, const DayZoneArgumen
 
 model::Stream<bool> potentialTasksOfDayEmpty(state::Ref& ref, const DayZoneArgument& day) {
   return data::PotentialTasksDao(watchedDatabase(ref)).watchIsEmptyOfDate(day.date, day.zone);
+}
+
+model::Stream<bool> dayOverflows(state::Ref& ref, const DayZoneArgument& day) {
+  return data::GlobalOrdersDao(watchedDatabase(ref)).watchDayOverflows(day.date, day.zone);
 }
 
 model::Stream<std::vector<model::TaskWrapper>> subTaskItems(state::Ref& ref,

@@ -133,6 +133,12 @@ model::Stream<bool> potentialTasksOfDayEmpty(state::Ref& ref, const DayZoneArgum
 inline const state::StreamProviderFamily<bool, DayZoneArgument> pTasksIsEmptyProvider{
     "pTasksIsEmptyProvider", &potentialTasksOfDayEmpty, state::Lifetime::autoDispose};
 
+// Whether the day holds more tasks than its list reads (model::kMaxTasksPerDay), so that the page
+// can say the list is not all of them.
+model::Stream<bool> dayOverflows(state::Ref& ref, const DayZoneArgument& day);
+inline const state::StreamProviderFamily<bool, DayZoneArgument> dayOverflowsProvider{
+    "dayOverflowsProvider", &dayOverflows, state::Lifetime::autoDispose};
+
 // The watched sub-items of a parent, by order key: (potential, parent uuid) picks the potential
 // sub-tasks or the real ones.
 using SubTasksArgument = std::pair<bool, model::UuidBytes>;

@@ -16,6 +16,8 @@
 #include "engine/providers.h"
 #include "exchange/daysummary.h"
 #include "exchange/taskimport.h"
+#include "model/daybounds.h"
+#include "model/decimaltext.h"
 #include "model/settingsmodel.h"
 #include "pages/common/filterbar.h"
 #include "pages/common/filtersheet.h"
@@ -173,8 +175,39 @@ MyDayPage::MyDayPage(RouteContext& context, MyDayPageLinks links, QWidget* paren
                                },
                            .openItem = m_links.openItem,
                            .bottomRoom = 0};
+  // A day stored with more tasks than its list reads says so above the list, so that the tasks
+  // it leaves out are not taken for lost.
+  m_overflow = new QWidget(m_body);
+  m_overflow->setObjectName(QStringLiteral("dayOverflowNotice"));
+  auto* overflowRoom = new QVBoxLayout(m_overflow);
+  overflowRoom->setContentsMargins(ui::kGap12, ui::kGap8, ui::kGap12, 0);
+  auto* overflowBox = new QWidget(m_overflow);
+  overflowBox->setObjectName(QStringLiteral("dayOverflowBox"));
+  overflowBox->setAttribute(Qt::WA_StyledBackground);
+  setStyleRole(overflowBox, "notice");
+  auto* overflowRow = new QHBoxLayout(overflowBox);
+  overflowRow->setContentsMargins(ui::kGap12, ui::kGap12, ui::kGap12, ui::kGap12);
+  overflowRow->setSpacing(ui::kGap12);
+  QLabel* overflowIcon =
+      makeIconLabel(Icon::info, ui::kBarIconSize, "dayOverflowIcon", overflowBox);
+  setStyleRole(overflowIcon, "noticeText");
+  overflowRow->addWidget(overflowIcon, 0, Qt::AlignTop);
+  const std::string most = model::formatGroupedCount(model::kMaxTasksPerDay);
+  QLabel* overflowText = makeLabel(
+      qs(texts.pick("这一天的任务超过 " + most + " 条，这里只列出其中 " + most +
+                        " 条。删除或移走一些任务后，其余的就会列出。",
+                    "This day holds more than " + most + " tasks, and only " + most +
+                        " of them are listed here. Delete or move some, and the others will be "
+                        "listed.")),
+      TypeRole::body, "dayOverflowText", overflowBox);
+  overflowText->setWordWrap(true);
+  setStyleRole(overflowText, "noticeText");
+  overflowRow->addWidget(overflowText, 1);
+  overflowRoom->addWidget(overflowBox);
+  m_overflow->hide();
+  body->addWidget(m_overflow);
   m_list = new DayTaskList(context.page, container, std::move(input), m_body);
-  body->addWidget(m_list);
+  body->addWidget(m_list, 1);
   column->addWidget(m_body, 1);
   m_addBar = new AddTaskBar(context, std::nullopt, m_body);
   m_addBar->setToolTip(
@@ -190,8 +223,12 @@ MyDayPage::MyDayPage(RouteContext& context, MyDayPageLinks links, QWidget* paren
   startFocusOn(this, m_list);
   m_list->view()->viewport()->installEventFilter(this);
   // The potential-task check is a query too: it starts with the list, after the first frame.
-  connect(m_list, &DayTaskList::started, this,
-          [this] { runGuarded("The potential-task check", [this] { listenToPotentialTasks(); }); });
+  connect(m_list, &DayTaskList::started, this, [this] {
+    runGuarded("The potential-task check", [this] {
+      listenToPotentialTasks();
+      listenToOverflow();
+    });
+  });
 
   m_dayKind =
       container.listen(engine::dateIsUnspecifiedProvider, [this](const bool&) { follow(); });
@@ -225,6 +262,7 @@ void MyDayPage::follow() {
   m_unscheduled->setVisible(m_unspecified);
   m_addBar->setDate(m_unspecified ? std::nullopt : std::optional<model::DateTime>(m_date));
   listenToPotentialTasks();
+  listenToOverflow();
   placeAddTaskBar();
 }
 
@@ -240,6 +278,20 @@ void MyDayPage::listenToPotentialTasks() {
   };
   m_potential = m_context.container.listen(engine::pTasksIsEmptyProvider(day), take);
   take(m_context.container.read(engine::pTasksIsEmptyProvider(day)));
+}
+
+void MyDayPage::listenToOverflow() {
+  m_overflowWatch = {};
+  m_overflow->hide();
+  if (m_unspecified || !m_list->isStarted()) {
+    return;
+  }
+  const engine::DayZoneArgument day{m_date, zone()};
+  const auto take = [this](const state::AsyncValue<bool>& value) {
+    m_overflow->setVisible(value.hasData() && *value.value());
+  };
+  m_overflowWatch = m_context.container.listen(engine::dayOverflowsProvider(day), take);
+  take(m_context.container.read(engine::dayOverflowsProvider(day)));
 }
 
 void MyDayPage::announceYesterday() {

@@ -69,6 +69,8 @@ class MyDayPage final : public QWidget {
   FilterButton* filterButton() const { return m_filter; }
   QToolButton* menuButton() const { return m_menuButton; }
   DayTaskList* list() const { return m_list; }
+  // Shown while the day holds more tasks than its list reads.
+  QWidget* overflowNotice() const { return m_overflow; }
   AddTaskBar* addTaskBar() const { return m_addBar; }
   // The menu opened last while it is open.
   QMenu* menu() const { return m_menu.data(); }
@@ -91,6 +93,7 @@ class MyDayPage final : public QWidget {
  private:
   void follow();
   void listenToPotentialTasks();
+  void listenToOverflow();
   void announceYesterday();
   void placeAddTaskBar();
   void showTaskImport();
@@ -111,12 +114,14 @@ class MyDayPage final : public QWidget {
   FilterButton* m_filter;
   QToolButton* m_menuButton;
   QWidget* m_body;
+  QWidget* m_overflow;
   DayTaskList* m_list;
   AddTaskBar* m_addBar;
   QPointer<QMenu> m_menu;
   model::Subscription m_dayKind;
   model::Subscription m_selectedDate;
   model::Subscription m_potential;
+  model::Subscription m_overflowWatch;
   model::Subscription m_yesterday;
 };
 

@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "app/shell/pagestack.h"
+#include "data/independenttasksdao.h"
 #include "data/potentialtasksdao.h"
 #include "engine/dayselection.h"
 #include "engine/maintenanceproviders.h"
 #include "engine/providers.h"
 #include "model/datefunctions.h"
+#include "model/daybounds.h"
 #include "model/ptask.h"
 #include "model/settingsmodel.h"
 #include "pages/common/filtersheet.h"
@@ -430,6 +432,40 @@ TEST_F(MyDayPageTest, EnterPressesTheHeadersToolButtonsAndTheMenuItOpensStartsOn
   QTest::keyClick(menu, Qt::Key_Return);
   f.settle();
   EXPECT_EQ(f.router.entries().size(), 2U) << "the import page was pushed";
+}
+
+// A day stored with more tasks than its list reads (an import of an older version, another
+// program) lists the bound's worth and says the rest are not lost, until it holds no more.
+TEST_F(MyDayPageTest, ADayOfMoreTasksThanItsListReadsSaysSoUntilItHoldsNoMore) {
+  std::vector<model::Task> batch;
+  for (std::size_t i = 0; i < model::kMaxTasksPerDay; ++i) {
+    model::Task task;
+    task.content = "Stored " + std::to_string(i);
+    task.date = test::day::monday();
+    task.seq = static_cast<std::int64_t>(i + 1) * 1024;
+    task.createdAt = model::DateTime::nowUtc();
+    batch.push_back(task);
+  }
+  data::IndependentTasksDao tasks(*f.database);
+  tasks.insertTasks(batch);
+  makePage();
+  EXPECT_FALSE(page->overflowNotice()->isVisibleTo(page)) << "exactly the bound";
+
+  const model::UuidBytes extra = f.addTask({.content = "one more", .seq = 1});
+  f.settle();
+  EXPECT_TRUE(page->overflowNotice()->isVisibleTo(page));
+  EXPECT_EQ(page->list()->model()->rowCount(),
+            static_cast<int>(model::kMaxTasksPerDay) + 1)  // and the footer
+      << "the list reads no more than the bound";
+  auto* text = page->overflowNotice()->findChild<QLabel*>(QStringLiteral("dayOverflowText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text().toStdString(),
+            "This day holds more than 2,000 tasks, and only 2,000 of them are listed here. Delete "
+            "or move some, and the others will be listed.");
+
+  tasks.softDeleteTask(extra);
+  f.settle();
+  EXPECT_FALSE(page->overflowNotice()->isVisibleTo(page));
 }
 
 TEST_F(MyDayPageTest, AnEmptyDayNamesTheKeyThatAddsATask) {
