@@ -1,5 +1,6 @@
 #include "exchange/planimport.h"
 
+#include <cstddef>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -19,6 +20,11 @@
 namespace qm::exchange {
 namespace {
 
+// The most a plan import reads: a hundred plans (the plan limit) of generous size fit many times
+// over, and a text of this size parses and checks in about half a second; a text of tens of
+// megabytes (a list of millions of descriptions) would hold the window for seconds.
+constexpr std::size_t kMaxPlanImportTextBytes = std::size_t{8} * 1024 * 1024;
+
 std::string joined(const std::vector<std::string>& messages) {
   std::string out;
   for (const std::string& message : messages) {
@@ -36,6 +42,10 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
     return "";
   }
   const std::string failed = l10n.pick("导入失败", "Import failed") + ": ";
+  if (text.size() > kMaxPlanImportTextBytes) {
+    return failed + l10n.pick("文本大于 8 MiB，计划导入最多读取 8 MiB",
+                              "The text is larger than 8 MiB, the most a plan import reads");
+  }
   if (const std::optional<std::string> problem = importTextProblem(text, l10n)) {
     return failed + *problem;
   }

@@ -17,6 +17,7 @@
 
 #include "engine/plandraftedits.h"
 #include "engine/planeditcontroller.h"
+#include "model/decimaltext.h"
 #include "model/textmatch.h"
 #include "pages/common/contentfield.h"
 #include "pages/common/importdialog.h"
@@ -43,15 +44,29 @@ std::string countText(const services::AppLocalizations& texts, std::size_t count
 }
 
 // Why the lines cannot be taken: the first one too long to be a description, by its number.
-std::optional<std::string> overlongLine(const services::AppLocalizations& texts,
+// The most descriptions one import of lines gives: each is a wrapped label of the editor's box,
+// and many thousands of them would take seconds to lay out.
+constexpr std::size_t kMaxImportedDescriptions = 1'000;
+
+// Why the lines cannot be taken: one too long to be a description, or more of them than the
+// box lays out at once.
+std::optional<std::string> refusedLines(const services::AppLocalizations& texts,
                                         std::string_view text) {
   std::size_t start = 0;
+  std::size_t descriptions = 0;
   for (std::size_t line = 1; start <= text.size(); ++line) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    if (services::isOverlongText(model::trimWhiteSpace(text.substr(start, end - start)))) {
+    const std::string_view piece = model::trimWhiteSpace(text.substr(start, end - start));
+    if (services::isOverlongText(piece)) {
       const std::string n = std::to_string(line);
       return texts.pick("第 " + n + " 行：", "Line " + n + ": ") +
              services::overlongTextMessage(texts, texts.pick("描述", "Description"));
+    }
+    if (!piece.empty() && ++descriptions > kMaxImportedDescriptions) {
+      const std::string most = model::formatGroupedCount(kMaxImportedDescriptions);
+      return texts.pick(
+          "描述超过 " + most + " 条：一次最多导入 " + most + " 条",
+          "The text holds more than " + most + " descriptions: one import takes at most " + most);
     }
     start = end + 1;
   }
@@ -245,7 +260,7 @@ void DescriptionListEditor::editLines() {
       .initialText = m_controller.descText(),
       .onImport =
           [self, &texts](const std::string& text, ImportCompletion done) {
-            if (auto refused = overlongLine(texts, text)) {
+            if (auto refused = refusedLines(texts, text)) {
               done(*refused, nullptr);
               return;
             }

@@ -92,6 +92,10 @@ TEST_F(PlanImportTest, TheAnswersOfTextThatIsNoPlanList) {
        "JSON 格式错误"},
       {"bytes that are no UTF-8", "[\xff]", "Import failed: The text is not valid UTF-8",
        "导入失败: 文本不是有效的 UTF-8"},
+      // A list of millions of descriptions would take seconds to parse and check.
+      {"more than 8 MiB", "[" + definition(std::string(8 * 1024 * 1024, 'a')) + "]",
+       "Import failed: The text is larger than 8 MiB, the most a plan import reads",
+       "导入失败: 文本大于 8 MiB，计划导入最多读取 8 MiB"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(import(c.text), c.en) << c.name;
@@ -209,8 +213,9 @@ TEST_F(PlanImportTest, APlanWithATextLongerThan100000CharactersIsRefusedWhole) {
   commented.comment = std::string(100'001, 'c');
   const std::string tooLong = " is longer than 100,000 characters";
   const Case cases[] = {
-      // A 40 MB description once froze the program at import and at every start after it.
-      {"a 40 MB description", definition(std::string(40'000'000, 'd')),
+      // A 40 MB description once froze the program at import and at every start after it; one
+      // of 7 MB is within the size a plan import reads, and refused for its length.
+      {"a 7 MB description", definition(std::string(7'000'000, 'd')),
        "Import failed: \"desc\"" + tooLong},
       {"a comment in the second plan",
        "[" + definition("first") + "," + commented.toJsonString() + "]",

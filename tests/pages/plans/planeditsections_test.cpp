@@ -194,6 +194,28 @@ TEST_F(DescriptionEditorTest, EditOpensTheLinesAsOneTextAndConfirmReplacesThemKe
                                       "Line 2: \"Description\" is longer than 100,000 characters"));
   EXPECT_FALSE(refused->isClosed());
   EXPECT_EQ(page->descriptionEditor()->shownLines(), (std::vector<std::string>{"a", "b", "c"}));
+
+  // So are more descriptions than the box lays out at once; empty lines do not count.
+  QString many;
+  for (int i = 0; i < 1'000; ++i) {
+    many += QStringLiteral("line\n\n");
+  }
+  refused->field()->setPlainText(many);
+  refused->importText();
+  f.day.settle();
+  EXPECT_TRUE(refused->isClosed()) << "exactly the bound is taken";
+  EXPECT_EQ(page->descriptionEditor()->shownLines().size(), 1'000U);
+  page->descriptionEditor()->editLines();
+  std::unique_ptr<QWidget> tooMany(
+      f.day.router.entries().back().page(f.day.context, pages::RouteMatch{}));
+  auto* crowded = qobject_cast<ImportDialog*>(tooMany.get());
+  crowded->field()->setPlainText(many + QStringLiteral("one more"));
+  crowded->importText();
+  f.day.settle();
+  EXPECT_EQ(crowded->errorText(),
+            std::optional<std::string>(
+                "The text holds more than 1,000 descriptions: one import takes at most 1,000"));
+  EXPECT_EQ(page->descriptionEditor()->shownLines().size(), 1'000U);
   f.day.router.pop();
 
   // Every line away leaves an empty list, still a list.
