@@ -1,7 +1,10 @@
 #include "pages/common/importdialog.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -13,6 +16,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStringDecoder>
+#include <QStringView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -63,32 +70,182 @@ qint64 utf8Size(QStringView text) {
   return size;
 }
 
+// Whether a text is over the most any import reads.
+bool overImportCap(QStringView text) {
+  // Each UTF-16 unit is at least one byte, and at most three (a pair takes four).
+  return text.size() > kMaxImportFileBytes ||
+         (text.size() * 3 > kMaxImportFileBytes && utf8Size(text) > kMaxImportFileBytes);
+}
+
+// The most the field lays out whole. The field does not wrap, so Qt shapes the whole text when it
+// is inserted and every visible line whole at each repaint: a million characters in short lines
+// take under a tenth of a second to paste, a screen of 5,000-character lines some 30 ms to
+// repaint, while one line of a million takes most of a second to paste and a quarter of a second
+// at every repaint.
+constexpr qsizetype kShowMaxUnits = 1'000'000;
+constexpr qsizetype kShowMaxLineUnits = 5'000;
+
+// What the field shows of a text over those: its first lines, each cut short.
+constexpr qsizetype kPreviewLines = 200;
+constexpr qsizetype kPreviewLineUnits = 1'000;
+
+// The field's text around a paste: its length without the selection the paste replaces, and the
+// units of the lines the paste's first and last lines join.
+struct PasteRoom {
+  qsizetype otherUnits = 0;
+  qsizetype lineBefore = 0;
+  qsizetype lineAfter = 0;
+};
+
+bool endsBlock(char16_t unit) {
+  return unit == u'\n' || unit == u'\r' || unit == QChar::ParagraphSeparator;
+}
+
+// Whether the field can lay out its text with the paste in it, in one pass over the paste.
+bool fitsShown(QStringView pasted, const PasteRoom& room) {
+  if (pasted.size() > kShowMaxUnits - room.otherUnits) {
+    return false;
+  }
+  qsizetype line = room.lineBefore;
+  for (const QChar unit : pasted) {
+    if (endsBlock(unit.unicode())) {
+      line = 0;
+    } else if (++line > kShowMaxLineUnits) {
+      return false;
+    }
+  }
+  return line + room.lineAfter <= kShowMaxLineUnits;
+}
+
+// The text as the field would give it back after inserting it (each line end, a paragraph or a
+// line separator as "\n", a no-break space as a space), so a held text reaches the import as the
+// same text shown would. A text with none of those is returned as it is, without a copy.
+QString asFieldText(QString text) {
+  const auto changes = [](char16_t unit) {
+    return unit == u'\r' || unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator ||
+           unit == QChar::Nbsp || unit == 0xFDD0 || unit == 0xFDD1;
+  };
+  // Read through a view: indexing the string itself would copy it while it is shared.
+  const QStringView view(text);
+  qsizetype from = 0;
+  while (from < view.size() && !changes(view[from].unicode())) {
+    ++from;
+  }
+  if (from == view.size()) {
+    return text;
+  }
+  QChar* units = text.data();
+  const qsizetype size = text.size();
+  qsizetype kept = from;
+  for (qsizetype i = from; i < size; ++i) {
+    char16_t unit = units[i].unicode();
+    if (unit == u'\r') {
+      if (i + 1 < size && units[i + 1] == u'\n') {
+        ++i;
+      }
+      unit = u'\n';
+    } else if (unit == QChar::Nbsp) {
+      unit = u' ';
+    } else if (changes(unit)) {
+      unit = u'\n';
+    }
+    units[kept++] = QChar(unit);
+  }
+  text.truncate(kept);
+  return text;
+}
+
+// The start of a held text, for the field to show.
+QString previewOf(QStringView text) {
+  QString preview;
+  qsizetype lineStart = 0;
+  for (qsizetype lines = 0; lines < kPreviewLines; ++lines) {
+    qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+    if (lineEnd < 0) {
+      lineEnd = text.size();
+    }
+    const QStringView line = text.sliced(lineStart, lineEnd - lineStart);
+    if (lines > 0) {
+      preview += u'\n';
+    }
+    if (line.size() > kPreviewLineUnits) {
+      qsizetype cut = kPreviewLineUnits;
+      if (line[cut - 1].isHighSurrogate()) {
+        --cut;
+      }
+      preview += line.first(cut);
+      preview += u'…';
+    } else {
+      preview += line;
+    }
+    if (lineEnd == text.size()) {
+      break;
+    }
+    lineStart = lineEnd + 1;
+  }
+  return preview;
+}
+
+// A size in binary units with one decimal, as the 64 MiB limit is given.
+QString sizeText(qint64 bytes) {
+  const double kib = static_cast<double>(bytes) / 1024.0;
+  if (kib < 1023.95) {
+    return QString::number(kib, 'f', 1) + QStringLiteral(" KiB");
+  }
+  return QString::number(kib / 1024.0, 'f', 1) + QStringLiteral(" MiB");
+}
+
+// The keys that act on a held text.
+bool isHeldKey(const QKeyEvent* event) {
+  return event->matches(QKeySequence::Paste) || event->key() == Qt::Key_Delete ||
+         event->key() == Qt::Key_Backspace;
+}
+
+}  // namespace
+
 // The import field: a paste (or a drop) is measured before it reaches the document, since laying
-// out a text of many megabytes holds the window far longer than refusing it.
-class ImportTextField final : public QPlainTextEdit {
+// out a text of many megabytes holds the window far longer than refusing or holding it. While
+// the page holds a text the field is read-only and takes only the keys that clear or replace it.
+class ImportDialog::TextField final : public QPlainTextEdit {
  public:
-  ImportTextField(std::function<void()> refused, QWidget* parent)
-      : QPlainTextEdit(parent), m_refused(std::move(refused)) {}
+  TextField(ImportDialog& page, QWidget* parent) : QPlainTextEdit(parent), m_page(page) {}
 
  protected:
-  void insertFromMimeData(const QMimeData* source) override {
-    if (source && source->hasText()) {
-      const QString text = source->text();
-      // Each UTF-16 unit is at least one byte, and at most three (a pair takes four).
-      if (text.size() > kMaxImportFileBytes ||
-          (text.size() * 3 > kMaxImportFileBytes && utf8Size(text) > kMaxImportFileBytes)) {
-        m_refused();
-        return;
-      }
+  bool event(QEvent* event) override {
+    // Read-only, the field lets a shortcut of the window take these keys first.
+    if (event->type() == QEvent::ShortcutOverride && m_page.m_held &&
+        isHeldKey(static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
     }
-    QPlainTextEdit::insertFromMimeData(source);
+    return QPlainTextEdit::event(event);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!m_page.m_held || !isHeldKey(event)) {
+      QPlainTextEdit::keyPressEvent(event);
+      return;
+    }
+    event->accept();
+    if (m_page.m_busy) {
+      return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+      insertFromMimeData(QGuiApplication::clipboard()->mimeData());
+    } else {
+      m_page.releaseHeld();
+    }
+  }
+
+  void insertFromMimeData(const QMimeData* source) override {
+    if (source && !m_page.takePaste(source)) {
+      QPlainTextEdit::insertFromMimeData(source);
+    }
   }
 
  private:
-  std::function<void()> m_refused;
+  ImportDialog& m_page;
 };
-
-}  // namespace
 
 ImportDialog::ImportDialog(PageContext context, services::FilePicker* files,
                            ImportDialogInput input, QWidget* parent)
@@ -143,11 +300,13 @@ ImportDialog::ImportDialog(PageContext context, services::FilePicker* files,
   m_busyRow->hide();
   content->addWidget(m_busyRow);
 
-  m_field = new ImportTextField(
-      [this] {
-        showError(m_context.texts.pick("文本大于 64 MiB", "The text is larger than 64 MiB"));
-      },
-      body);
+  m_heldNote = makeLabel(QString(), TypeRole::caption, "importHeldNote", body);
+  m_heldNote->setWordWrap(true);
+  setStyleRole(m_heldNote, "muted");
+  m_heldNote->hide();
+  content->addWidget(m_heldNote);
+
+  m_field = new TextField(*this, body);
   m_field->setObjectName(QStringLiteral("importTextField"));
   setTypeRole(m_field, m_input.textStyle);
   m_field->setPlaceholderText(qs(m_input.hint));
@@ -221,7 +380,7 @@ void ImportDialog::importText() {
   if (m_busy || m_closed) {
     return;
   }
-  run(toStd(m_field->toPlainText()));
+  run(toStd(m_held ? *m_held : m_field->toPlainText()));
 }
 
 void ImportDialog::importFile() {
@@ -337,9 +496,80 @@ void ImportDialog::setBusy(bool busy) {
     m_file->setEnabled(!busy);
   }
   m_busyRow->setVisible(busy);
-  m_field->setReadOnly(busy);
+  updateReadOnly();
   m_field->setProperty("qmBusy", busy);
   restyle(m_field);
+}
+
+void ImportDialog::updateReadOnly() {
+  m_field->setReadOnly(m_busy || m_held);
+}
+
+bool ImportDialog::takePaste(const QMimeData* source) {
+  if (m_busy) {
+    // The field takes nothing while an import runs.
+    return true;
+  }
+  if (!source->hasText()) {
+    // Nothing to replace a held text with; anything else is the field's.
+    return m_held.has_value();
+  }
+  QString text = source->text();
+  if (overImportCap(text)) {
+    showError(m_context.texts.pick("文本大于 64 MiB", "The text is larger than 64 MiB"));
+    return true;
+  }
+  if (m_held) {
+    // A paste replaces the held text whole: the field shows none of it to paste into.
+    if (!fitsShown(text, PasteRoom{})) {
+      hold(asFieldText(std::move(text)));
+      return true;
+    }
+    releaseHeld();
+    return false;
+  }
+  const QTextCursor cursor = m_field->textCursor();
+  const QTextDocument* document = m_field->document();
+  const qsizetype start = cursor.selectionStart();
+  const qsizetype end = cursor.selectionEnd();
+  const QTextBlock first = document->findBlock(static_cast<int>(start));
+  const QTextBlock last = document->findBlock(static_cast<int>(end));
+  const PasteRoom room{
+      // The document counts the paragraph separator after its last line.
+      .otherUnits = document->characterCount() - 1 - (end - start),
+      .lineBefore = start - first.position(),
+      .lineAfter = last.position() + last.length() - 1 - end,
+  };
+  if (fitsShown(text, room)) {
+    return false;
+  }
+  QString whole = m_field->toPlainText();
+  whole.replace(start, end - start, asFieldText(std::move(text)));
+  hold(std::move(whole));
+  return true;
+}
+
+void ImportDialog::hold(QString text) {
+  const auto& texts = m_context.texts;
+  const QString size = sizeText(utf8Size(text));
+  m_held = std::move(text);
+  m_field->setPlainText(previewOf(*m_held));
+  updateReadOnly();
+  m_heldNote->setText(
+      qs(texts.pick("粘贴的文本（", "The pasted text (")) + size +
+      qs(texts.pick("）太大，无法全部显示：这里只显示开头，导入时使用全文。按 Delete "
+                    "清除，或重新粘贴替换。",
+                    ") is too large to show: its start is shown, and Import takes all of it. "
+                    "Press Delete to clear it, or paste again to replace it.")));
+  m_heldNote->show();
+}
+
+void ImportDialog::releaseHeld() {
+  m_held.reset();
+  m_heldNote->hide();
+  m_heldNote->clear();
+  m_field->clear();
+  updateReadOnly();
 }
 
 void ImportDialog::showError(std::optional<std::string> text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <exception>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "pages/common/typography.h"
 
 class QLabel;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -48,6 +50,10 @@ struct ImportDialogInput {
 // (or its failure) shows under the field and the page stays open with the text for another try.
 // The busy row is drawn before the import runs, since an import may hold the event loop. A
 // paste over 64 MiB is refused before it reaches the field, as a file that large is.
+// A paste (or drop) the field cannot lay out without holding the window (too many characters,
+// or one line too long) is held by the page instead: the field shows its start, read-only, and
+// a note above it says so; Import takes the whole held text, Delete or Backspace clears it and
+// another paste replaces it.
 // Ctrl+Return imports, Ctrl+O reads a file, Escape leaves.
 class ImportDialog final : public QWidget {
   Q_OBJECT
@@ -63,6 +69,8 @@ class ImportDialog final : public QWidget {
   // The text under the field; none when nothing is shown.
   const std::optional<std::string>& errorText() const { return m_errorText; }
   QPlainTextEdit* field() const { return m_field; }
+  // Whether a paste too large to show is held, the field showing only its start.
+  bool isHolding() const { return m_held.has_value(); }
 
   // The buttons, for the keyboard and for tests.
   void importText();
@@ -74,6 +82,13 @@ class ImportDialog final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  class TextField;
+
+  // A paste or drop into the field; false when the field inserts it as any text edit does.
+  bool takePaste(const QMimeData* source);
+  void hold(QString text);
+  void releaseHeld();
+  void updateReadOnly();
   void fileChosen(const std::filesystem::path& path);
   // Hands the text to the caller's import and waits for its answer.
   void run(const std::string& text);
@@ -90,12 +105,15 @@ class ImportDialog final : public QWidget {
   bool m_closed = false;
   bool m_focusedOnce = false;
   std::optional<std::string> m_errorText;
+  // The whole pasted text while the field shows only its start.
+  std::optional<QString> m_held;
 
   QToolButton* m_back;
   QLabel* m_title;
   QPushButton* m_file = nullptr;
   QPushButton* m_confirm;
   QWidget* m_busyRow;
+  QLabel* m_heldNote;
   QPlainTextEdit* m_field;
   QLabel* m_error;
 };

@@ -1,9 +1,15 @@
 #include "tools/shots/importshots.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QString>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "pages/common/importdialog.h"
+#include "pages/common/uimetrics.h"
 #include "services/applocalizations.h"
 #include "services/filepicker.h"
 
@@ -21,7 +27,8 @@ constexpr const char* kPasted =
     "Buy milk\nCall the plumber about the kitchen tap\n买菜\n"
     "{\"content\": \"Water the plants\", \"seq\": 0}\n";
 
-pages::ImportDialog* importPage(Stage& stage, bool allowFile, std::string answer) {
+pages::ImportDialog* makeImportPage(Stage& stage, bool allowFile, std::string answer,
+                                    std::string initialText) {
   const auto& texts = stage.texts;
   auto& picker = stage.hold(std::make_shared<IdlePicker>());
   auto* page =
@@ -32,7 +39,7 @@ pages::ImportDialog* importPage(Stage& stage, bool allowFile, std::string answer
                                   .hint = texts.pick("粘贴任务 JSON 或每行一个任务",
                                                      "Paste task JSON or one task per line"),
                                   .confirmLabel = texts.pick("导入", "Import"),
-                                  .initialText = kPasted,
+                                  .initialText = std::move(initialText),
                                   // An empty answer is never given: the busy shot waits for ever.
                                   .onImport =
                                       [answer](const std::string&, pages::ImportCompletion done) {
@@ -45,8 +52,30 @@ pages::ImportDialog* importPage(Stage& stage, bool allowFile, std::string answer
                                   .onClose = {},
                               });
   stage.show(page);
+  return page;
+}
+
+pages::ImportDialog* importPage(Stage& stage, bool allowFile, std::string answer) {
+  auto* page = makeImportPage(stage, allowFile, std::move(answer), kPasted);
   page->importText();
   return page;
+}
+
+// A task list far larger than the field lays out, pasted: the page holds it and shows its start.
+void heldPage(Stage& stage, bool narrowest) {
+  if (narrowest) {
+    stage.window.resize(pages::ui::kWindowMinWidth, pages::ui::kWindowMinHeight);
+  }
+  auto* page = makeImportPage(stage, false, "", "");
+  QString list;
+  for (int i = 0; i < 40'000; ++i) {
+    list += (i % 2 ? QStringLiteral("{\"content\": \"Water the plants, week %1\", \"seq\": %1}\n")
+                   : QStringLiteral("{\"content\": \"整理书架 %1\", \"seq\": %1}\n"))
+                .arg(i);
+  }
+  QGuiApplication::clipboard()->setText(list);
+  page->field()->paste();
+  QGuiApplication::clipboard()->clear();
 }
 
 }  // namespace
@@ -61,6 +90,8 @@ std::vector<Shot> importShots() {
                    },
                    true});
   shots.push_back({"import-data-busy", [](Stage& s) { importPage(s, true, ""); }, false});
+  shots.push_back({"import-tasks-held", [](Stage& s) { heldPage(s, false); }, true});
+  shots.push_back({"import-tasks-held-narrowest", [](Stage& s) { heldPage(s, true); }, true});
   return shots;
 }
 

@@ -4,12 +4,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <exception>
 #include <filesystem>
@@ -50,6 +58,21 @@ class ImportDialogTest : public ::testing::Test {
   void make(bool allowFile = true) {
     page = std::make_unique<ImportDialog>(fixture.context(), &files, input(allowFile));
   }
+  // The page as a window of its own, active, so its shortcuts take keys.
+  void showPage() {
+    make();
+    page->resize(800, 600);
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  }
+  // Ctrl+V in the field, with the text on the clipboard.
+  void pasteKeyed(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+    QGuiApplication::clipboard()->clear();
+  }
+  void importKeyed() { QTest::keyClick(field(), Qt::Key_Return, Qt::ControlModifier); }
   void answer(const std::string& message) {
     ASSERT_FALSE(pending.empty());
     ImportCompletion done = std::move(pending.front());
@@ -73,6 +96,13 @@ class ImportDialogTest : public ::testing::Test {
   QPlainTextEdit* field() const { return child<QPlainTextEdit>(page.get(), "importTextField"); }
   QLabel* errorLine() const { return child<QLabel>(page.get(), "importErrorText"); }
   QWidget* busyRow() const { return child<QWidget>(page.get(), "importBusyRow"); }
+  QLabel* heldNote() const { return child<QLabel>(page.get(), "importHeldNote"); }
+  // Whether the page holds a pasted text, the field showing only its start, read-only.
+  void expectHolding(bool holding) const {
+    EXPECT_EQ(page->isHolding(), holding);
+    EXPECT_EQ(field()->isReadOnly(), holding);
+    EXPECT_EQ(heldNote()->isVisibleTo(page.get()), holding);
+  }
   void expectBusy(bool busy) const {
     EXPECT_EQ(page->isBusy(), busy);
     EXPECT_EQ(button("importConfirmButton")->isEnabled(), !busy);
@@ -342,6 +372,180 @@ TEST_F(ImportDialogTest, TheBusyRowIsDrawnBeforeTheImportRuns) {
   EXPECT_GT(paintsWhenRun, 0);
   EXPECT_GT(heightWhenRun, 0);
   EXPECT_FALSE(shown.isBusy());
+}
+
+// Lines of 99 units and their line ends, then a line of the rest: units in all.
+QString shortLines(qsizetype units, QChar letter) {
+  QString text;
+  text.reserve(units);
+  while (text.size() + 100 <= units) {
+    text += QString(99, letter);
+    text += QLatin1Char('\n');
+  }
+  text += QString(units - text.size(), letter);
+  return text;
+}
+
+TEST_F(ImportDialogTest, APasteTooLargeToShowIsHeldAndImportedWhole) {
+  struct Case {
+    const char* what;
+    QString before;
+    QString pasted;
+    // What Import hands over; the field's text after the paste when it is not held.
+    QString whole;
+    // The first line the field shows; none when the paste is not held.
+    std::optional<QString> shownFirstLine;
+  };
+  const QString atLineBound = QString(5000, QLatin1Char('x')) + QStringLiteral("\nshort");
+  const QString overUnits = shortLines(1'000'001, QLatin1Char('a'));
+  const QString longLine(5001, QLatin1Char('x'));
+  const QString joined(4991, QLatin1Char('y'));
+  const QString pairAtCut = QString(999, QLatin1Char('s')) + QString::fromUtf16(u"\U0001F600") +
+                            QString(5000, QLatin1Char('t'));
+  const QString windows = QString(5001, QLatin1Char('w')) + QStringLiteral("\r\nnext\r\n");
+  const Case cases[] = {
+      {"a short paste goes in at the cursor as ever", QStringLiteral("first line"),
+       QStringLiteral(" and more"), QStringLiteral("first line and more"), std::nullopt},
+      {"a line as long as the bound is shown", QString(), atLineBound, atLineBound, std::nullopt},
+      {"just over the unit bound in short lines", QString(), overUnits, overUnits,
+       QString(99, QLatin1Char('a'))},
+      {"one line over the line bound", QString(), longLine, longLine,
+       QString(1000, QLatin1Char('x')) + QStringLiteral("…")},
+      {"a line that fits alone but not joined to the line at the cursor",
+       QStringLiteral("first line"), joined, QStringLiteral("first line") + joined,
+       QStringLiteral("first line") + QString(990, QLatin1Char('y')) + QStringLiteral("…")},
+      {"a surrogate pair at the cut is kept whole or not at all", QString(), pairAtCut, pairAtCut,
+       QString(999, QLatin1Char('s')) + QStringLiteral("…")},
+      {"Windows line ends reach the import as the field gives them", QString(), windows,
+       QString(5001, QLatin1Char('w')) + QStringLiteral("\nnext\n"),
+       QString(1000, QLatin1Char('w')) + QStringLiteral("…")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    showPage();
+    imported.clear();
+    field()->setPlainText(c.before);
+    field()->moveCursor(QTextCursor::End);
+    pasteKeyed(c.pasted);
+
+    const bool held = c.shownFirstLine.has_value();
+    expectHolding(held);
+    const QTextDocument* shown = field()->document();
+    if (held) {
+      EXPECT_LE(shown->blockCount(), 200);
+      EXPECT_LE(shown->characterCount(), 200 * 1002);
+      EXPECT_EQ(shown->firstBlock().text(), *c.shownFirstLine);
+    } else {
+      EXPECT_EQ(field()->toPlainText(), c.whole);
+    }
+
+    importKeyed();
+    ASSERT_EQ(imported.size(), 1U);
+    EXPECT_TRUE(imported[0] == c.whole.toStdString()) << "imported " << imported[0].size();
+    expectBusy(true);
+    answer("Not yet");
+    // The busy state ends with the text still held.
+    EXPECT_EQ(page->isBusy(), false);
+    expectHolding(held);
+  }
+}
+
+TEST_F(ImportDialogTest, TheHeldNoteSaysHowLargeTheTextIsAndHowToClearIt) {
+  struct Case {
+    const char* locale;
+    QString pasted;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"en", QString(5001, QLatin1Char('x')),
+       "The pasted text (4.9 KiB) is too large to show: its start is shown, and Import takes all "
+       "of it. Press Delete to clear it, or paste again to replace it."},
+      {"zh", shortLines(qsizetype{1536} * 1024, QLatin1Char('z')),
+       "粘贴的文本（1.5 MiB）太大，无法全部显示：这里只显示开头，导入时使用全文。按 Delete "
+       "清除，或重新粘贴替换。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    test::PageFixture language(c.locale);
+    ImportDialog shown(language.context(), &files, input());
+    auto* text = child<QPlainTextEdit>(&shown, "importTextField");
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    QGuiApplication::clipboard()->clear();
+    auto* note = child<QLabel>(&shown, "importHeldNote");
+    EXPECT_EQ(note->text().toStdString(), c.note);
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+  }
+}
+
+TEST_F(ImportDialogTest, DeleteOrBackspaceClearsAHeldTextAndTheFieldIsEditableAgain) {
+  for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+    SCOPED_TRACE(key == Qt::Key_Delete ? "Delete" : "Backspace");
+    showPage();
+    imported.clear();
+    pasteKeyed(QString(6000, QLatin1Char('x')));
+    const QString preview = field()->toPlainText();
+
+    // Typing changes nothing while the text is held.
+    QTest::keyClicks(field(), QStringLiteral("abc"));
+    expectHolding(true);
+    EXPECT_EQ(field()->toPlainText(), preview);
+
+    QTest::keyClick(field(), key);
+    expectHolding(false);
+    EXPECT_TRUE(field()->toPlainText().isEmpty());
+    QTest::keyClicks(field(), QStringLiteral("typed"));
+    EXPECT_EQ(field()->toPlainText(), QStringLiteral("typed"));
+    importKeyed();
+    EXPECT_EQ(imported, (std::vector<std::string>{"typed"}));
+  }
+}
+
+TEST_F(ImportDialogTest, APasteWhileHoldingReplacesTheHeldText) {
+  showPage();
+  pasteKeyed(QString(6000, QLatin1Char('a')));
+  const QString second = shortLines(1'000'001, QLatin1Char('b'));
+  pasteKeyed(second);
+  expectHolding(true);
+  EXPECT_EQ(field()->document()->firstBlock().text(), QString(99, QLatin1Char('b')));
+  importKeyed();
+  ASSERT_EQ(imported.size(), 1U);
+  EXPECT_TRUE(imported[0] == second.toStdString());
+  answer("Not yet");
+
+  // A paste over 64 MiB is refused and the held text stays.
+  pasteKeyed(QString(qsizetype{64} * 1024 * 1024 / 3 + 1, QChar(0x5B57)));
+  EXPECT_EQ(page->errorText(), std::optional<std::string>("The text is larger than 64 MiB"));
+  expectHolding(true);
+  EXPECT_EQ(field()->document()->firstBlock().text(), QString(99, QLatin1Char('b')));
+
+  // A text the field can show replaces it in the field, editable again.
+  pasteKeyed(QStringLiteral("small"));
+  expectHolding(false);
+  EXPECT_EQ(field()->toPlainText(), QStringLiteral("small"));
+  importKeyed();
+  EXPECT_EQ(imported.back(), "small");
+}
+
+TEST_F(ImportDialogTest, ADropTooLargeToShowIsHeldLikeAPaste) {
+  showPage();
+  QMimeData dragged;
+  dragged.setText(QString(6000, QLatin1Char('d')));
+  QWidget* viewport = field()->viewport();
+  const QPoint at(4, 4);
+  QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+
+  expectHolding(true);
+  importKeyed();
+  ASSERT_EQ(imported.size(), 1U);
+  // Dropped into the line the field had.
+  EXPECT_EQ(imported[0].size(), 6000U + std::string("first line").size());
+  EXPECT_NE(imported[0].find(std::string(6000, 'd')), std::string::npos);
 }
 
 }  // namespace
