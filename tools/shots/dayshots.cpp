@@ -20,6 +20,7 @@
 #include "engine/providers.h"
 #include "model/color.h"
 #include "model/datefunctions.h"
+#include "model/daybounds.h"
 #include "model/duration.h"
 #include "model/plan.h"
 #include "model/planmodel.h"
@@ -42,6 +43,8 @@ namespace {
 
 // The day the future shot shows, counted from today.
 constexpr int kFutureDays = 3;
+// The past day that holds more tasks than a day lists.
+constexpr int kCrowdedDayOffset = -20;
 
 model::DateTime today() {
   return model::nowInZone(std::nullopt);
@@ -128,6 +131,18 @@ void seedDays(ShotDatabase& shots) {
     }
     seq += 1024;
   }
+
+  // A past day stored with more tasks than a day's list reads, as an older import left it.
+  std::vector<model::Task> crowded;
+  for (std::size_t i = 0; i <= model::kMaxTasksPerDay; ++i) {
+    model::Task task;
+    task.content = "Imported task 导入的任务 " + std::to_string(i + 1);
+    task.date = day.plusDays(kCrowdedDayOffset);
+    task.seq = static_cast<std::int64_t>(i + 1) * 1024;
+    task.createdAt = model::DateTime::nowUtc();
+    crowded.push_back(task);
+  }
+  tasks.insertTasks(crowded);
 
   // The future day: a task of its own and the previews of two plans.
   const model::DateTime future = day.plusDays(kFutureDays);
@@ -262,6 +277,14 @@ std::vector<Shot> dayShots() {
                              });
                    },
                    false});
+  shots.push_back({"day-overflow",
+                   [](Stage& stage) {
+                     dayPage(stage, std::string(pages::routes::kHome),
+                             [](state::ProviderContainer& container) {
+                               engine::chooseDay(container, today().plusDays(kCrowdedDayOffset));
+                             });
+                   },
+                   true});
   shots.push_back({"day-unscheduled",
                    [](Stage& stage) {
                      dayPage(stage, std::string(pages::routes::kMyTask),
