@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -27,11 +29,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What a later start sends and what it waits for; older and newer versions talk to each other.
 constexpr char kRequest[] = "show\n";
 constexpr char kAnswer[] = "ok\n";
-// How long the running program waits for a request's bytes after the connection: a later start
-// writes them at once.
-constexpr int kRequestWaitMs = 500;
+// The request is one short line: a peer that sends more without ending it is not a later start.
+constexpr qsizetype kLongestRequest = 64;
+// Taken in one turn of the event loop; a flood of connections waits for the next turns.
+constexpr int kAcceptsPerTurn = 64;
 // Between two tries while the lock's holder is still starting.
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
@@ -50,7 +54,8 @@ bool fillAddress(const QString& path, sockaddr_un& address) {
   return true;
 }
 
-// Reads until a line ends, the peer closes, `limit` bytes came or the wait is over.
+// Reads until a line ends, the peer closes, `limit` bytes came or the wait is over. Only a later
+// start waits so; the running program never does.
 QByteArray readLine(int fd, int waitMs, std::size_t limit) {
   QByteArray line;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
@@ -81,6 +86,8 @@ QByteArray readLine(int fd, int waitMs, std::size_t limit) {
   return line;
 }
 
+// A few bytes into a fresh connection. The running program's socket does not block: an answer
+// that does not fit is given up, not waited for.
 bool sendAll(int fd, const char* text) {
   const std::size_t size = std::strlen(text);
   std::size_t sent = 0;
@@ -97,9 +104,38 @@ bool sendAll(int fd, const char* text) {
   return true;
 }
 
+// What the bytes a connection sent so far say.
+enum class Heard { notYet, request, other };
+
+Heard receive(int fd, QByteArray& received) {
+  char buffer[kLongestRequest + 1];
+  while (true) {
+    const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno == EAGAIN || errno == EWOULDBLOCK ? Heard::notYet : Heard::other;
+    }
+    if (got == 0) {
+      // Gone before the line ended.
+      return Heard::other;
+    }
+    received.append(buffer, static_cast<qsizetype>(got));
+    const qsizetype end = received.indexOf('\n');
+    if (end >= 0) {
+      return received.first(end + 1) == kRequest ? Heard::request : Heard::other;
+    }
+    if (received.size() > kLongestRequest) {
+      return Heard::other;
+    }
+  }
+}
+
 }  // namespace
 
-SingleInstance::SingleInstance(QString folder) : m_folder(std::move(folder)) {}
+SingleInstance::SingleInstance(QString folder, std::chrono::milliseconds requestDeadline)
+    : m_folder(std::move(folder)), m_requestDeadline(requestDeadline) {}
 
 SingleInstance::~SingleInstance() {
   stopServing();
@@ -154,7 +190,16 @@ void SingleInstance::unlock() {
 }
 
 void SingleInstance::stopServing() {
-  m_accepting.reset();
+  while (!m_connections.empty()) {
+    closeConnection(m_connections.back().fd);
+  }
+  if (m_accepting) {
+    // This may run in a request's answer, below the notifier's own signal.
+    m_accepting->setEnabled(false);
+    m_accepting->disconnect(this);
+    m_accepting->deleteLater();
+    m_accepting = nullptr;
+  }
   if (m_listener >= 0) {
     ::close(m_listener);
     m_listener = -1;
@@ -236,6 +281,14 @@ bool SingleInstance::handOver(std::chrono::milliseconds patience) {
   if (fd < 0) {
     return false;
   }
+  // A connection waits while the holder's queue of connections is full, as long as a send may:
+  // no longer than the patience.
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience);
+  const timeval sendLimit{
+      static_cast<time_t>(seconds.count()),
+      static_cast<suseconds_t>(
+          std::chrono::duration_cast<std::chrono::microseconds>(patience - seconds).count())};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof(sendLimit));
   // Refused or missing while the holder has not listened yet: the caller tries again.
   bool answered = false;
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
@@ -254,8 +307,8 @@ void SingleInstance::serve(std::function<void()> showWindow) {
   if (m_listener < 0 || m_accepting) {
     return;
   }
-  m_accepting = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
-  connect(m_accepting.get(), &QSocketNotifier::activated, this, [this] { acceptRequests(); });
+  m_accepting = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+  connect(m_accepting, &QSocketNotifier::activated, this, [this] { acceptRequests(); });
   // A program on its way out answers no later start: that one waits for the lock instead of
   // handing over to a program that is gone a moment later.
   connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -263,24 +316,83 @@ void SingleInstance::serve(std::function<void()> showWindow) {
 }
 
 void SingleInstance::acceptRequests() {
-  while (true) {
-    const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+  for (int accepted = 0; accepted < kAcceptsPerTurn && m_listener >= 0;) {
+    const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0) {
-      if (errno == EINTR) {
+      if (errno == EINTR || errno == ECONNABORTED) {
         continue;
       }
       return;
     }
-    const QByteArray request = readLine(client, kRequestWaitMs, 64);
-    const bool show = request == kRequest;
-    if (show) {
-      sendAll(client, kAnswer);
-    }
-    ::close(client);
-    if (show && m_showWindow) {
-      m_showWindow();
-    }
+    ++accepted;
+    hold(client);
+    // A later start writes its request right after it connects: mostly it is here already.
+    readRequest(client);
   }
+}
+
+void SingleInstance::hold(int fd) {
+  if (m_connections.size() >= kHeldConnections) {
+    // A later start sends at once, so the one heard from least recently is the least likely to
+    // be one.
+    const auto quietest = std::min_element(
+        m_connections.begin(), m_connections.end(),
+        [](const Connection& a, const Connection& b) { return a.heard < b.heard; });
+    closeConnection(quietest->fd);
+  }
+  Connection connection;
+  connection.fd = fd;
+  connection.heard = ++m_heard;
+  connection.reading = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(connection.reading, &QSocketNotifier::activated, this, [this, fd] { readRequest(fd); });
+  connection.deadline = new QTimer(this);
+  connection.deadline->setSingleShot(true);
+  connect(connection.deadline, &QTimer::timeout, this, [this, fd] { closeConnection(fd); });
+  connection.deadline->start(m_requestDeadline);
+  m_connections.push_back(std::move(connection));
+}
+
+void SingleInstance::readRequest(int fd) {
+  const auto held =
+      std::find_if(m_connections.begin(), m_connections.end(),
+                   [fd](const Connection& connection) { return connection.fd == fd; });
+  if (held == m_connections.end()) {
+    return;
+  }
+  const qsizetype before = held->received.size();
+  const Heard heard = receive(fd, held->received);
+  if (heard == Heard::notYet) {
+    if (held->received.size() > before) {
+      held->heard = ++m_heard;
+    }
+    return;
+  }
+  const bool show = heard == Heard::request;
+  if (show) {
+    sendAll(fd, kAnswer);
+  }
+  closeConnection(fd);
+  if (show && m_showWindow) {
+    m_showWindow();
+  }
+}
+
+void SingleInstance::closeConnection(int fd) {
+  const auto held =
+      std::find_if(m_connections.begin(), m_connections.end(),
+                   [fd](const Connection& connection) { return connection.fd == fd; });
+  if (held == m_connections.end()) {
+    return;
+  }
+  // Either object may be the sender this runs under: both are quiet from here and go later.
+  held->reading->setEnabled(false);
+  held->reading->disconnect(this);
+  held->reading->deleteLater();
+  held->deadline->stop();
+  held->deadline->disconnect(this);
+  held->deadline->deleteLater();
+  ::close(fd);
+  m_connections.erase(held);
 }
 
 }  // namespace qm::app
