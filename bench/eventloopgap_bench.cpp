@@ -4,10 +4,18 @@
 // running program that stay silent, send the request a byte at a time or send junk, and a later
 // start hands over meanwhile; beside that hand-over alone in the same run. The others run on a
 // thread of their own, as they would in processes of their own.
+// The cases of big texts and days: a paste under the 64 MiB cap into an import page (one line of
+// 32 MB into Import Tasks, 64 MiB of 100-character lines into Import Tasks, a plan of 40 MB into
+// Import Plan), each from Ctrl+V to the import's answer after Ctrl+Return; and My Day choosing a
+// day stored with 670,000 tasks, until it is listed.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -22,6 +30,18 @@
 
 #include "app/main/singleinstance.h"
 #include "bench/loopgap.h"
+#include "data/appdatabase.h"
+#include "data/independenttasksdao.h"
+#include "engine/dayselection.h"
+#include "exchange/planimport.h"
+#include "exchange/taskimport.h"
+#include "model/datetime.h"
+#include "model/task.h"
+#include "pages/common/importdialog.h"
+#include "pages/day/daylistmodel.h"
+#include "pages/day/daytasklist.h"
+#include "pages/day/mydaypage.h"
+#include "tests/pages/common/dayfixture.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/localpeer.h"
 #include "tests/support/tempdir.h"
@@ -161,12 +181,169 @@ void GarbageConnectionsThenHandOver(benchmark::State& state) {
   handOverAmong(state, kGarbage);
 }
 
+// ---- Big texts and days ----------------------------------------------------------------------
+
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(widget, &release);
+}
+
+std::string manyLines(std::size_t bytes) {
+  const std::string line = std::string(99, 'l') + "\n";
+  std::string text;
+  text.reserve(bytes);
+  while (text.size() + line.size() <= bytes) {
+    text += line;
+  }
+  return text;
+}
+
+std::string bigPlan(std::size_t bytes) {
+  return R"({"desc": ")" + std::string(bytes, 'd') +
+         R"(", "trigger": [{"pattern": "DateRP", "every": "day"}], "tag": []})";
+}
+
+enum class ImportKind { tasks, plan };
+
+// The import page of My Day or of the plans page over the program's import, shown; the text on
+// the clipboard, pasted with Ctrl+V and imported with Ctrl+Return, until the import answers.
+void pasteAndImport(benchmark::State& state, ImportKind kind, const std::string& text) {
+  qm::bench::LoopGapCounters counters;
+  const QString pasted = QString::fromStdString(text);
+  for (auto _ : state) {
+    qm::test::day::DayPageFixture f;
+    qm::exchange::ImportCallback import =
+        kind == ImportKind::tasks
+            ? qm::exchange::taskImportCallback(*f.database, f.texts, f.scheduler, nullptr,
+                                               qm::test::day::monday(), std::nullopt)
+            : qm::exchange::planImportCallback(*f.database, f.scheduler, std::nullopt, f.texts);
+    std::optional<std::string> closed;
+    auto* page = new qm::pages::ImportDialog(
+        f.pageContext(), nullptr,
+        qm::pages::ImportDialogInput{
+            .title = "Import",
+            .hint = "",
+            .confirmLabel = "Import",
+            .initialText = "",
+            .onImport = import,
+            .onClose =
+                [&closed](std::optional<std::string> result) { closed = result.value_or("left"); }},
+        &f.host);
+    page->resize(f.host.size());
+    f.host.show();
+    page->show();
+    QApplication::processEvents();
+    QGuiApplication::clipboard()->setText(pasted);
+    bool asked = false;
+    const qm::bench::LoopGap gap = qm::bench::measureLoopGap(
+        [&] {
+          pressKey(page->field(), Qt::Key_V, Qt::ControlModifier);
+          pressKey(page->field(), Qt::Key_Return, Qt::ControlModifier);
+          asked = page->isBusy();
+        },
+        [&] {
+          f.scheduler.runPending();
+          return asked && !page->isBusy();
+        },
+        60s);
+    state.SetIterationTime(std::chrono::duration<double>(gap.elapsed).count());
+    if (!gap.ended) {
+      state.SkipWithError("the import did not answer");
+      return;
+    }
+    if (closed || !page->errorText()) {
+      state.SkipWithError("the import was not refused");
+      return;
+    }
+    counters.add(gap);
+    QGuiApplication::clipboard()->clear();
+  }
+  counters.report(state);
+}
+
+void PasteALineOf32MbIntoImportTasks(benchmark::State& state) {
+  pasteAndImport(state, ImportKind::tasks, std::string(32'000'000, 'x'));
+}
+void Paste64MibOfLinesIntoImportTasks(benchmark::State& state) {
+  pasteAndImport(state, ImportKind::tasks, manyLines(std::size_t{64} * 1024 * 1024 - 1024));
+}
+void PasteAPlanOf40MbIntoImportPlan(benchmark::State& state) {
+  pasteAndImport(state, ImportKind::plan, bigPlan(40'000'000));
+}
+
+constexpr std::size_t kCrowdedDay = 670'000;
+
+// My Day over a database whose past day holds 670,000 tasks (written once, shared by the runs).
+struct CrowdedDay {
+  qm::test::day::DayPageFixture f;
+  const qm::model::DateTime day = qm::model::DateTime::local(2026, 12, 1);
+
+  CrowdedDay() {
+    qm::data::IndependentTasksDao tasks(*f.database);
+    std::vector<qm::model::Task> batch;
+    for (std::size_t i = 0; i < kCrowdedDay; ++i) {
+      qm::model::Task task;
+      task.content = "Task " + std::to_string(i) + std::string(90, 't');
+      task.date = day;
+      task.seq = static_cast<std::int64_t>(i + 1) * 1024;
+      task.createdAt = qm::model::DateTime::nowUtc();
+      batch.push_back(std::move(task));
+      if (batch.size() == 10'000) {
+        tasks.insertTasks(batch);
+        batch.clear();
+      }
+    }
+    tasks.insertTasks(batch);
+  }
+};
+
+void ChooseADayOf670000Tasks(benchmark::State& state) {
+  static CrowdedDay& crowded = *new CrowdedDay();
+  qm::test::day::DayPageFixture& f = crowded.f;
+  qm::bench::LoopGapCounters counters;
+  for (auto _ : state) {
+    auto* page = new qm::pages::MyDayPage(f.context, {}, &f.host);
+    page->resize(f.host.size());
+    f.host.show();
+    page->show();
+    page->list()->start();
+    f.settle();
+    const qm::bench::LoopGap gap = qm::bench::measureLoopGap(
+        [&] { qm::engine::chooseDay(f.container, crowded.day); },
+        [&] {
+          f.scheduler.runPending();
+          return !page->list()->isLoading() && page->list()->model()->rowCount() > 1 &&
+                 page->overflowNotice()->isVisible();
+        },
+        60s);
+    state.SetIterationTime(std::chrono::duration<double>(gap.elapsed).count());
+    delete page;
+    qm::engine::chooseDay(f.container, qm::test::day::monday());
+    f.settle();
+    if (!gap.ended) {
+      state.SkipWithError("the day was not listed");
+      return;
+    }
+    counters.add(gap);
+  }
+  counters.report(state);
+}
+
 #define QM_LOOP_GAP_CASE(name) \
   BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)
 QM_LOOP_GAP_CASE(HandOverAlone);
 QM_LOOP_GAP_CASE(IdleConnectionsThenHandOver);
 QM_LOOP_GAP_CASE(SlowConnectionsThenHandOver);
 QM_LOOP_GAP_CASE(GarbageConnectionsThenHandOver);
+
+#define QM_BIG_CASE(name) \
+  BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+QM_BIG_CASE(PasteALineOf32MbIntoImportTasks);
+QM_BIG_CASE(Paste64MibOfLinesIntoImportTasks);
+QM_BIG_CASE(PasteAPlanOf40MbIntoImportPlan);
+QM_BIG_CASE(ChooseADayOf670000Tasks);
 
 }  // namespace
 
@@ -186,6 +363,13 @@ int main(int argc, char** argv) {
                  "20 connections sending the request a byte at a time, a hand-over among them");
   reporter.print("GarbageConnectionsThenHandOver",
                  "20 connections sending junk or a wrong line, then a hand-over");
+  reporter.print("PasteALineOf32MbIntoImportTasks",
+                 "a line of 32 MB pasted into Import Tasks and imported");
+  reporter.print("Paste64MibOfLinesIntoImportTasks",
+                 "64 MiB of 100-character lines pasted into Import Tasks and imported");
+  reporter.print("PasteAPlanOf40MbIntoImportPlan",
+                 "a plan of 40 MB pasted into Import Plan and imported");
+  reporter.print("ChooseADayOf670000Tasks", "My Day choosing a day of 670,000 stored tasks");
   benchmark::Shutdown();
   return 0;
 }

@@ -31,7 +31,8 @@ struct LoopGap {
 };
 
 // Calls `start`, which sets the case in motion, then runs this thread's event loop until `ended`
-// says the case is over (asked at every turn) or, when it never does or is empty, for `most`.
+// says the case is over (asked at every turn, and free to do the case's work of that turn) or,
+// when it never does or is empty, for `most`.
 // A zero timer marks the turns; what `start` itself does on this thread counts as a gap, as it
 // would keep the window from drawing.
 inline LoopGap measureLoopGap(const std::function<void()>& start,
@@ -49,6 +50,8 @@ inline LoopGap measureLoopGap(const std::function<void()>& start,
     last = now;
     ++gap.turns;
     if (ended && ended()) {
+      // What the last question did on this thread holds the loop as much as any other work.
+      gap.longest = std::max(gap.longest, Clock::now() - now);
       gap.ended = true;
       loop.quit();
     } else if (now - began >= most) {
