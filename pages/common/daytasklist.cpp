@@ -1,4 +1,4 @@
-#include "pages/day/daytasklist.h"
+#include "pages/common/daytasklist.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -29,6 +29,7 @@
 #include "model/settingsmodel.h"
 #include "pages/common/busyindicator.h"
 #include "pages/common/commondialogs.h"
+#include "pages/common/daylistmodel.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/focusorder.h"
 #include "pages/common/listheader.h"
@@ -37,12 +38,11 @@
 #include "pages/common/qtext.h"
 #include "pages/common/rowdrag.h"
 #include "pages/common/shortcuttip.h"
+#include "pages/common/taskrowdelegate.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
-#include "pages/day/daylistmodel.h"
-#include "pages/day/taskrowdelegate.h"
 #include "services/applocalizations.h"
 #include "services/settingsproviders.h"
 #include "state/asyncvalue.h"

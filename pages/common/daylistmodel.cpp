@@ -1,4 +1,4 @@
-#include "pages/day/daylistmodel.h"
+#include "pages/common/daylistmodel.h"
 
 #include <QByteArray>
 #include <QStringList>
