@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "pages/day/daytasklist.h"
+#include "pages/common/daytasklist.h"
 
 namespace qm::app {
 

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "pages/common/daytasklist.h"
 #include "pages/common/focusorder.h"
 #include "pages/common/pageheader.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/uiguard.h"
-#include "pages/day/daytasklist.h"
 #include "pages/search/advancedsearchresults.h"
 #include "pages/search/collapsingheaderdelegate.h"
 #include "services/applocalizations.h"

@@ -19,8 +19,8 @@ bool isIdentifierChar(char c) {
 }
 
 // The floors bottom up, ten apart so that test support fits between two of them. A folder
-// includes folders of lower floors and its own; of one floor only the page folders include each
-// other (plans borrows from search, search from day).
+// includes folders of lower floors and its own, none of another folder of its floor: a page
+// folder includes pages/common, beneath every page, and its own folder only.
 struct Floor {
   std::string_view folder;
   int level;
@@ -35,7 +35,7 @@ constexpr std::array kFloors{
     Floor{"app/main", 90},       Floor{"tools", 100},         Floor{"bench", 100},
 };
 constexpr int kSideBySideFloor = 10;  // data, state, infer
-constexpr int kPageFloor = 60;
+constexpr int kPageFloor = 60;        // day, plans, progress, search, settings
 constexpr int kShellFloor = 80;
 constexpr int kAppMainFloor = 90;
 constexpr int kTopFloor = 100;
@@ -291,10 +291,10 @@ std::optional<FolderRule> brokenRule(std::string_view file, const IncludeDirecti
   if (*toFloor > from->floor) {
     return FolderRule::HigherFloor;
   }
-  // Only the floors of several folders can break this; the pages' one allows it, and a test
-  // folder standing on the composition root's floor is not side by side with it.
+  // Only the floors of several folders can break this; a test folder standing on the
+  // composition root's floor is not side by side with what it tests.
   if (*toFloor == from->floor && toFolder != fromFolder && !fromFolder.empty() &&
-      (*toFloor == kSideBySideFloor || *toFloor == kTopFloor)) {
+      (*toFloor == kSideBySideFloor || *toFloor == kPageFloor || *toFloor == kTopFloor)) {
     return FolderRule::SideBySide;
   }
   return std::nullopt;
@@ -329,7 +329,8 @@ std::string_view ruleText(FolderRule rule) {
     case FolderRule::HigherFloor:
       return "a folder includes nothing from a higher floor";
     case FolderRule::SideBySide:
-      return "folders of one floor include none of each other (only the page folders may)";
+      return "folders of one floor include none of each other (a page folder includes "
+             "pages/common and its own folder only)";
   }
   return "unknown rule";
 }

@@ -23,7 +23,7 @@ enum class FolderRule {
   SourceIncludesTests,  // only tests, tools and benchmarks include test code
   TestIncludesFixture,  // a test folder includes its own fixtures and the shared ones only
   HigherFloor,          // a folder includes its own floor and the floors below
-  SideBySide,           // folders of one floor include none of each other (the pages may)
+  SideBySide,           // folders of one floor include none of each other, page folders too
 };
 
 // An include that breaks a rule; from and to are the folders of the file and of the include.

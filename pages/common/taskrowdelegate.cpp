@@ -1,4 +1,4 @@
-#include "pages/day/taskrowdelegate.h"
+#include "pages/common/taskrowdelegate.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>

@@ -20,8 +20,8 @@ namespace qm::pages {
 // The rows of a day task list: the banner items, the filter banner while a filter is active, a
 // row per list item and the footer (selection mode: a row per item and nothing else). A new
 // list arrives as row changes: rows whose key stays in place are updated in place, a block that
-// moved, came or went is moved, inserted or removed, so the view keeps its scroll position, its
-// current row and the widgets of the filter banner and footer rows.
+// moved, came or went is moved, inserted or removed (engine::diffRows), so the view keeps its
+// scroll position, its current row and the widgets of the filter banner and footer rows.
 class DayListModel final : public QAbstractListModel {
   Q_OBJECT
 

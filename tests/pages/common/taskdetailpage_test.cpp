@@ -1,4 +1,4 @@
-#include "pages/day/taskdetailpage.h"
+#include "pages/common/taskdetailpage.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +29,21 @@
 #include "pages/common/contentfield.h"
 #include "pages/common/convertnotice.h"
 #include "pages/common/datefield.h"
+#include "pages/common/daylistmodel.h"
+#include "pages/common/daytasklist.h"
 #include "pages/common/durationpicker.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/listrow.h"
 #include "pages/common/pageservices.h"
+#include "pages/common/ptaskdetailpage.h"
 #include "pages/common/reminderswitch.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/starttimefield.h"
+#include "pages/common/subtasklist.h"
+#include "pages/common/taskdetailspanel.h"
+#include "pages/common/taskitemdetail.h"
 #include "pages/common/wheelpicker.h"
-#include "pages/day/daylistmodel.h"
-#include "pages/day/daytasklist.h"
-#include "pages/day/ptaskdetailpage.h"
-#include "pages/day/subtasklist.h"
-#include "pages/day/taskdetailspanel.h"
-#include "pages/day/taskitemdetail.h"
 #include "tests/pages/common/dayfixture.h"
 
 namespace qm::pages {
@@ -59,7 +59,7 @@ T* child(QWidget* parent, const char* name) {
   return parent->findChild<T*>(QString::fromLatin1(name));
 }
 
-void turnTo(WheelPicker* wheel, int row) {
+void turnWheelTo(WheelPicker* wheel, int row) {
   ASSERT_NE(wheel, nullptr);
   QTest::keyClick(wheel, Qt::Key_Home);
   for (int i = 0; i < row; ++i) {
@@ -187,8 +187,8 @@ TEST_F(TaskDetailTest, EditedFieldsAreStoredOnSaveOnly) {
   // The completion clock: its hour and minute change, its day stays.
   page->completedAtRow()->activate();
   ASSERT_EQ(f.dialogs.last().objectName, "clockPickerDialog");
-  turnTo(child<WheelPicker>(f.dialogs.last().content, "clockPickerHours"), 7);
-  turnTo(child<WheelPicker>(f.dialogs.last().content, "clockPickerMinutes"), 45);
+  turnWheelTo(child<WheelPicker>(f.dialogs.last().content, "clockPickerHours"), 7);
+  turnWheelTo(child<WheelPicker>(f.dialogs.last().content, "clockPickerMinutes"), 45);
   f.dialogs.answerOpen(Scripted::button("confirm"));
   EXPECT_EQ(page->completedAtRow()->subtitle(), QStringLiteral("2026-12-14 07:45"));
 
@@ -422,8 +422,8 @@ TEST_F(TaskDetailTest, APotentialTaskBecomesARealOneAndClosesItsPage) {
 
   // An unsaved start time goes into the real task.
   page->startTimeField()->pick();
-  turnTo(child<WheelPicker>(f.dialogs.last().content, "clockPickerHours"), 16);
-  turnTo(child<WheelPicker>(f.dialogs.last().content, "clockPickerMinutes"), 15);
+  turnWheelTo(child<WheelPicker>(f.dialogs.last().content, "clockPickerHours"), 16);
+  turnWheelTo(child<WheelPicker>(f.dialogs.last().content, "clockPickerMinutes"), 15);
   f.dialogs.answerOpen(Scripted::button("confirm"));
   ASSERT_NE(page->convertNotice(), nullptr);
   page->convertNotice()->convertLink()->click();
@@ -501,7 +501,7 @@ TEST_F(TaskDetailTest, ThePotentialTaskSavesItsStartOnItsDay) {
   PTaskDetailPage* page = openPTask(uuid);
   ASSERT_NE(page, nullptr);
   page->startTimeField()->pick();
-  turnTo(child<WheelPicker>(f.dialogs.last().content, "clockPickerHours"), 18);
+  turnWheelTo(child<WheelPicker>(f.dialogs.last().content, "clockPickerHours"), 18);
   f.dialogs.answerOpen(Scripted::button("confirm"));
   EXPECT_EQ(title(page), "Task Details *");
   press(page, "editorSaveButton");

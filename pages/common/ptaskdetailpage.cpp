@@ -1,4 +1,4 @@
-#include "pages/day/ptaskdetailpage.h"
+#include "pages/common/ptaskdetailpage.h"
 
 #include <QVBoxLayout>
 #include <optional>
@@ -17,9 +17,9 @@
 #include "pages/common/pageservices.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/starttimefield.h"
-#include "pages/day/subtasklist.h"
-#include "pages/day/taskdetailspanel.h"
-#include "pages/day/taskitemdetail.h"
+#include "pages/common/subtasklist.h"
+#include "pages/common/taskdetailspanel.h"
+#include "pages/common/taskitemdetail.h"
 #include "services/applocalizations.h"
 #include "services/settingsproviders.h"
 #include "state/providercontainer.h"

@@ -1,8 +1,9 @@
-#include "pages/day/daylistmodel.h"
+#include "pages/common/daylistmodel.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "engine/daylist.h"
+#include "engine/rowdiff.h"
 #include "pages/common/qtext.h"
 #include "services/applocalizations.h"
 
@@ -179,111 +181,85 @@ DayListModel::NextRows DayListModel::rowsFor(const engine::DayListLayout& layout
 
 void DayListModel::replaceRows(NextRows incoming) {
   std::vector<Row>& next = incoming.rows;
-  const std::size_t oldCount = m_rows.size();
   const std::size_t newCount = next.size();
-  std::size_t head = 0;
-  while (head < oldCount && head < newCount && m_rows[head].key == next[head].key) {
-    ++head;
+  std::vector<std::string_view> oldKeys;
+  oldKeys.reserve(m_rows.size());
+  for (const Row& row : m_rows) {
+    oldKeys.emplace_back(row.key);
   }
-  std::size_t tail = 0;
-  while (tail < oldCount - head && tail < newCount - head &&
-         m_rows[oldCount - 1 - tail].key == next[newCount - 1 - tail].key) {
-    ++tail;
+  std::vector<std::string_view> newKeys;
+  newKeys.reserve(newCount);
+  for (const Row& row : next) {
+    newKeys.emplace_back(row.key);
   }
-  const std::size_t oldMiddle = oldCount - head - tail;
-  const std::size_t newMiddle = newCount - head - tail;
-  const auto at = static_cast<int>(head);
+  const engine::RowDiff diff = engine::diffRows(oldKeys, newKeys, incoming.changed);
 
-  // One row moved within the block that changed: the view moves it and keeps everything else.
-  bool firstToLast = false;
-  bool lastToFirst = false;
-  if (oldMiddle == newMiddle && oldMiddle >= 2) {
-    const auto oldBegin = m_rows.begin() + static_cast<std::ptrdiff_t>(head);
-    const auto newBegin = next.begin() + static_cast<std::ptrdiff_t>(head);
-    const auto n = static_cast<std::ptrdiff_t>(oldMiddle);
-    const auto keyEq = [](const Row& a, const Row& b) { return a.key == b.key; };
-    firstToLast = oldBegin->key == (newBegin + n - 1)->key &&
-                  std::equal(oldBegin + 1, oldBegin + n, newBegin, keyEq);
-    lastToFirst = !firstToLast && (oldBegin + n - 1)->key == newBegin->key &&
-                  std::equal(oldBegin, oldBegin + n - 1, newBegin + 1, keyEq);
-  }
-  // Where each new row's old row stands now, for the rows the changes below leave in place
-  // (their old row is then at the new row's index); kNotKept for the rows inserted anew.
-  const std::size_t middleEnd = head + newMiddle;
-  const auto oldRowAt = [&](std::size_t i) -> std::size_t {
-    if (i < head) {
-      return i;
-    }
-    if (i >= middleEnd) {
-      return i - newCount + oldCount;
-    }
-    if (firstToLast) {
-      return i + 1 == middleEnd ? head : i + 1;
-    }
-    if (lastToFirst) {
-      return i == head ? middleEnd - 1 : i - 1;
-    }
-    return kNotKept;
-  };
   // A kept row that does not stay in place is filled in now, while its old row can be found.
   for (std::size_t i = 0; i < newCount; ++i) {
     const std::size_t from = incoming.keptFrom[i];
-    if (from != kNotKept && from != oldRowAt(i)) {
+    if (from != kNotKept && diff.oldRows[i] != from) {
       next[i].title = m_rows[from].title;
       next[i].state = m_rows[from].state;
       incoming.keptFrom[i] = kNotKept;
     }
   }
-  bool moved = false;
-  if (firstToLast || lastToFirst) {
-    const auto oldBegin = m_rows.begin() + static_cast<std::ptrdiff_t>(head);
-    const auto n = static_cast<std::ptrdiff_t>(oldMiddle);
-    const int last = at + static_cast<int>(oldMiddle) - 1;
-    if (firstToLast) {
-      beginMoveRows(QModelIndex(), at, at, QModelIndex(), last + 1);
-      std::rotate(oldBegin, oldBegin + 1, oldBegin + n);
-    } else {
-      beginMoveRows(QModelIndex(), last, last, QModelIndex(), at);
-      std::rotate(oldBegin, oldBegin + n - 1, oldBegin + n);
-    }
-    endMoveRows();
-    moved = true;
-  }
-  if (!moved && oldMiddle > 0) {
-    beginRemoveRows(QModelIndex(), at, at + static_cast<int>(oldMiddle) - 1);
-    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(head),
-                 m_rows.begin() + static_cast<std::ptrdiff_t>(head + oldMiddle));
-    endRemoveRows();
-  }
-  if (!moved && newMiddle > 0) {
-    beginInsertRows(QModelIndex(), at, at + static_cast<int>(newMiddle) - 1);
-    // Moved in whole: the loop below leaves them as they are.
-    m_rows.insert(
-        m_rows.begin() + static_cast<std::ptrdiff_t>(head),
-        std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(head)),
-        std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(head + newMiddle)));
-    endInsertRows();
-  }
-  // Every row now stands where the new list has it; what shows differently is redrawn, in runs.
-  // The rows just inserted are drawn anew anyway.
-  const std::size_t freshEnd = moved ? head : head + newMiddle;
-  int runStart = -1;
-  for (std::size_t i = 0; i <= newCount; ++i) {
-    const bool fresh = i >= head && i < freshEnd;
-    const bool changed = i < newCount && !fresh && incoming.changed[i];
-    if (i < newCount && !fresh) {
-      if (incoming.keptFrom[i] != kNotKept) {
-        // The row of the same key, as it was: only its item moved to the new layout.
-        m_rows[i].item = next[i].item;
-      } else {
-        m_rows[i] = std::move(next[i]);
+  const auto rowAt = [this](std::size_t row) {
+    return m_rows.begin() + static_cast<std::ptrdiff_t>(row);
+  };
+  for (const engine::RowOperation& operation : diff.operations) {
+    const auto first = static_cast<int>(operation.first);
+    const auto last = static_cast<int>(operation.last);
+    switch (operation.kind) {
+      case engine::RowOperation::Kind::move:
+        beginMoveRows(QModelIndex(), first, last, QModelIndex(),
+                      static_cast<int>(operation.destination));
+        if (operation.destination > operation.last) {
+          std::rotate(rowAt(operation.first), rowAt(operation.last + 1),
+                      rowAt(operation.destination));
+        } else {
+          std::rotate(rowAt(operation.destination), rowAt(operation.first),
+                      rowAt(operation.last + 1));
+        }
+        endMoveRows();
+        break;
+      case engine::RowOperation::Kind::remove:
+        beginRemoveRows(QModelIndex(), first, last);
+        m_rows.erase(rowAt(operation.first), rowAt(operation.last + 1));
+        endRemoveRows();
+        break;
+      case engine::RowOperation::Kind::insert: {
+        beginInsertRows(QModelIndex(), first, last);
+        // Moved in whole: the loop below leaves them as they are.
+        const auto from = next.begin() + static_cast<std::ptrdiff_t>(operation.first);
+        const auto to = next.begin() + static_cast<std::ptrdiff_t>(operation.last + 1);
+        m_rows.insert(rowAt(operation.first), std::make_move_iterator(from),
+                      std::make_move_iterator(to));
+        endInsertRows();
+        break;
       }
+      case engine::RowOperation::Kind::change:
+        // After the rows are filled in below.
+        break;
     }
-    if (changed && runStart < 0) {
-      runStart = static_cast<int>(i);
-    } else if (!changed && runStart >= 0) {
-      emit dataChanged(index(runStart), index(static_cast<int>(i) - 1));
-      runStart = -1;
+  }
+  // Every row now stands where the new list has it; the rows that stayed or moved take what the
+  // new list has for them (the rows just inserted have it already).
+  for (std::size_t i = 0; i < newCount; ++i) {
+    if (!diff.oldRows[i]) {
+      continue;
+    }
+    if (incoming.keptFrom[i] != kNotKept) {
+      // The row of the same key, as it was: only its item moved to the new layout.
+      m_rows[i].item = next[i].item;
+    } else {
+      m_rows[i] = std::move(next[i]);
+    }
+  }
+  // What shows differently is redrawn, in runs.
+  for (const engine::RowOperation& operation : diff.operations) {
+    if (operation.kind == engine::RowOperation::Kind::change) {
+      emit dataChanged(index(static_cast<int>(operation.first)),
+                       index(static_cast<int>(operation.last)));
     }
   }
 }

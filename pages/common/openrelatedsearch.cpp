@@ -1,4 +1,4 @@
-#include "pages/search/openrelatedsearch.h"
+#include "pages/common/openrelatedsearch.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "pages/day/newitempage.h"
+#include "pages/common/newitempage.h"
 
 #include <QKeySequence>
 #include <QLabel>

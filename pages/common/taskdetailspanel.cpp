@@ -1,4 +1,4 @@
-#include "pages/day/taskdetailspanel.h"
+#include "pages/common/taskdetailspanel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
