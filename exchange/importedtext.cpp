@@ -1,5 +1,6 @@
 #include "exchange/importedtext.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/jsondepth.h"
@@ -14,6 +15,16 @@ bool isContinuation(unsigned char byte) {
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// The position after the JSON string that starts at `at` (its opening quote): past the closing
+// quote, a backslash taking the character after it along.
+std::size_t afterString(std::string_view json, std::size_t at) {
+  ++at;
+  while (at < json.size() && json[at] != '"') {
+    at += json[at] == '\\' ? 2 : 1;
+  }
+  return at + 1;
 }
 
 // Whether the digits (no sign, no leading zeros but "0" itself) name a value above the bound,
@@ -124,12 +135,7 @@ std::optional<std::size_t> outerArrayLength(std::string_view json, std::size_t m
       ++count;
     }
     if (c == '"') {
-      // To the closing quote; a backslash takes the character after it along.
-      ++at;
-      while (at < json.size() && json[at] != '"') {
-        at += json[at] == '\\' ? 2 : 1;
-      }
-      ++at;
+      at = afterString(json, at);
       continue;
     }
     if (c == '[' || c == '{') {
@@ -149,12 +155,7 @@ std::optional<std::string> integerBeyond64Bits(std::string_view json) {
   while (at < json.size()) {
     const char c = json[at];
     if (c == '"') {
-      // To the closing quote; a backslash takes the character after it along.
-      ++at;
-      while (at < json.size() && json[at] != '"') {
-        at += json[at] == '\\' ? 2 : 1;
-      }
-      ++at;
+      at = afterString(json, at);
       continue;
     }
     if (c != '-' && !isDigit(c)) {
