@@ -352,10 +352,13 @@ void SingleInstance::hold(int fd) {
   m_connections.push_back(std::move(connection));
 }
 
+std::vector<SingleInstance::Connection>::iterator SingleInstance::heldConnection(int fd) {
+  return std::find_if(m_connections.begin(), m_connections.end(),
+                      [fd](const Connection& connection) { return connection.fd == fd; });
+}
+
 void SingleInstance::readRequest(int fd) {
-  const auto held =
-      std::find_if(m_connections.begin(), m_connections.end(),
-                   [fd](const Connection& connection) { return connection.fd == fd; });
+  const auto held = heldConnection(fd);
   if (held == m_connections.end()) {
     return;
   }
@@ -378,9 +381,7 @@ void SingleInstance::readRequest(int fd) {
 }
 
 void SingleInstance::closeConnection(int fd) {
-  const auto held =
-      std::find_if(m_connections.begin(), m_connections.end(),
-                   [fd](const Connection& connection) { return connection.fd == fd; });
+  const auto held = heldConnection(fd);
   if (held == m_connections.end()) {
     return;
   }

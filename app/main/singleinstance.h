@@ -85,6 +85,8 @@ class SingleInstance final : public QObject {
 
   void acceptRequests();
   void hold(int fd);
+  // The held connection of that descriptor, or the end when it was closed meanwhile.
+  std::vector<Connection>::iterator heldConnection(int fd);
   void readRequest(int fd);
   void closeConnection(int fd);
 
