@@ -9,10 +9,12 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <cstddef>
 #include <string>
 
 #include "app/main/compositionroot.h"
 #include "app/shell/approot.h"
+#include "app/shell/localization.h"
 #include "app/shell/mainwindow.h"
 #include "engine/keptrunningnotification.h"
 #include "engine/notificationservice.h"
@@ -66,10 +68,14 @@ void WindowlessRun::showWindow() {
 }
 
 void WindowlessRun::quit() {
-  const engine::NotificationService* reminders = m_root.notifications();
   model::logInfo("Quit: the program ends with its pending reminders (" +
-                 std::to_string(reminders ? reminders->pendingCount() : 0) + ")");
+                 std::to_string(pendingReminders()) + ")");
   QApplication::quit();
+}
+
+std::size_t WindowlessRun::pendingReminders() const {
+  const engine::NotificationService* reminders = m_root.notifications();
+  return reminders ? reminders->pendingCount() : 0;
 }
 
 const services::AppLocalizations& WindowlessRun::texts() const {
@@ -108,8 +114,7 @@ bool WindowlessRun::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowlessRun::windowBack(bool wasAway) {
-  const engine::NotificationService* reminders = m_root.notifications();
-  const std::size_t pending = reminders ? reminders->pendingCount() : 0;
+  const std::size_t pending = pendingReminders();
   // Only a run that outlived its window for reminders has something to tell; with a tray, the
   // tray offered Quit all along.
   if (!wasAway || pending == 0 || QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -129,9 +134,8 @@ void WindowlessRun::windowGone() {
   if (m_lifetime->ending()) {
     return;
   }
-  const engine::NotificationService* reminders = m_root.notifications();
   model::logInfo("The window is closed: the program stays for its pending reminders (" +
-                 std::to_string(reminders ? reminders->pendingCount() : 0) + ")");
+                 std::to_string(pendingReminders()) + ")");
   showTray();
 }
 
@@ -175,15 +179,15 @@ void WindowlessRun::nameTrayActions() {
   if (!m_trayMenu) {
     return;
   }
-  const services::AppLocalizations* texts = m_root.window().activeLocalizations();
-  const auto pick = [texts](const char* chinese, const char* english) {
-    return QString::fromStdString(texts != nullptr ? texts->pick(chinese, english) : english);
+  const services::AppLocalizations& l10n = texts();
+  const auto pick = [&l10n](const char* chinese, const char* english) {
+    return QString::fromStdString(l10n.pick(chinese, english));
   };
   const QList<QAction*> actions = m_trayMenu->actions();
   actions.at(0)->setText(pick("打开墨桐日笺", "Open Quillmor"));
   actions.at(1)->setText(pick("退出", "Quit"));
   if (m_tray) {
-    m_tray->setToolTip(pick("墨桐日笺", "Quillmor"));
+    m_tray->setToolTip(QString::fromStdString(appTitle(l10n)));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstddef>
 #include <memory>
 
 class QMenu;
@@ -52,6 +53,9 @@ class WindowlessRun final : public QObject {
   void windowBack(bool wasAway);
   void showTray();
   void nameTrayActions();
+  // The reminders still to ring: none without the desktop's notifications.
+  std::size_t pendingReminders() const;
+  // The window's language, English before it has one.
   const services::AppLocalizations& texts() const;
 
   CompositionRoot& m_root;
