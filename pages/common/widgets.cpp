@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <algorithm>
+#include <string>
 
 #include "pages/common/keyboardpaths.h"
 #include "pages/common/qtext.h"
@@ -253,6 +254,21 @@ BackTitleBar makeBackTitleBar(const QString& backText, const QString& title,
   row->addSpacing(ui::kGap8);
   row->addWidget(label, 1);
   return BackTitleBar{bar, row, back, label};
+}
+
+NoticeBox makeNoticeBox(std::string_view prefix, QWidget* parent) {
+  const std::string name(prefix);
+  auto* box = new QWidget(parent);
+  box->setObjectName(qs(name + "Box"));
+  box->setAttribute(Qt::WA_StyledBackground);
+  setStyleRole(box, "notice");
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(ui::kGap12, ui::kGap12, ui::kGap12, ui::kGap12);
+  row->setSpacing(ui::kGap12);
+  QLabel* icon = makeIconLabel(Icon::info, ui::kBarIconSize, name + "Icon", box);
+  setStyleRole(icon, "noticeText");
+  row->addWidget(icon, 0, Qt::AlignTop);
+  return NoticeBox{box, row};
 }
 
 }  // namespace qm::pages
