@@ -41,24 +41,14 @@ class ElidingLabelImpl final : public QLabel {
 };
 
 // The buttons the sheet fills draw the inner line of their focus ring over the sheet's painting.
-class FilledFocusButton final : public QPushButton {
+template <typename Button>
+class FilledFocus final : public Button {
  public:
-  using QPushButton::QPushButton;
+  using Button::Button;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    QPushButton::paintEvent(event);
-    paintFocusLineOnFill(*this);
-  }
-};
-
-class FilledFocusToolButton final : public QToolButton {
- public:
-  using QToolButton::QToolButton;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QToolButton::paintEvent(event);
+    Button::paintEvent(event);
     paintFocusLineOnFill(*this);
   }
 };
@@ -139,7 +129,7 @@ QString literalMnemonics(const QString& text) {
 
 QPushButton* makeButton(const QString& text, const char* role, std::string_view objectName,
                         QWidget* parent) {
-  auto* button = new FilledFocusButton(text, parent);
+  auto* button = new FilledFocus<QPushButton>(text, parent);
   button->setObjectName(qs(objectName));
   button->setAutoDefault(false);
   button->setCursor(Qt::PointingHandCursor);
@@ -153,7 +143,7 @@ QPushButton* makeButton(const QString& text, const char* role, std::string_view 
 
 QToolButton* makeIconButton(Icon icon, const QString& toolTip, std::string_view objectName,
                             const char* role, int iconSize, QWidget* parent) {
-  auto* button = new FilledFocusToolButton(parent);
+  auto* button = new FilledFocus<QToolButton>(parent);
   button->setObjectName(qs(objectName));
   button->setText(iconGlyph(icon));
   button->setFont(iconFont(iconSize));
