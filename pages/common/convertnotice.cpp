@@ -22,17 +22,9 @@ ConvertNotice::ConvertNotice(const services::AppLocalizations& texts,
   // The box, and the room of 16 below it.
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, ui::kGap16);
-  auto* box = new QWidget(this);
-  box->setObjectName(QStringLiteral("convertNoticeBox"));
-  box->setAttribute(Qt::WA_StyledBackground);
-  setStyleRole(box, "notice");
+  const NoticeBox notice = makeNoticeBox("convertNotice", this);
+  QWidget* box = notice.box;
   outer->addWidget(box);
-  auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(ui::kGap12, ui::kGap12, ui::kGap12, ui::kGap12);
-  row->setSpacing(ui::kGap12);
-  auto* icon = makeIconLabel(Icon::info, ui::kBarIconSize, "convertNoticeIcon", box);
-  setStyleRole(icon, "noticeText");
-  row->addWidget(icon, 0, Qt::AlignTop);
   auto* column = new QVBoxLayout();
   column->setSpacing(ui::kGap4);
   auto* text = makeLabel(
@@ -50,7 +42,7 @@ ConvertNotice::ConvertNotice(const services::AppLocalizations& texts,
             [onConvert = std::move(onConvert)] { runGuarded("Converting a task", onConvert); });
     column->addWidget(m_link, 0, Qt::AlignLeft);
   }
-  row->addLayout(column, 1);
+  notice.row->addLayout(column, 1);
 }
 
 }  // namespace qm::pages

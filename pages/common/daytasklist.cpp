@@ -214,7 +214,7 @@ void DayTaskList::shown(const std::vector<model::TaskWrapper>& items) {
       listsDay() && engine::isActive(m_container.read(engine::filterProvider));
   m_model->setItems(items, filterActive);
   followRemoval();
-  placeRowWidgets();
+  placeRowWidgets(filterActive);
   m_states->setCurrentWidget(m_view);
   if (!listsDay()) {
     fitToRows();
@@ -245,7 +245,7 @@ void DayTaskList::fitToRows() {
   }
 }
 
-void DayTaskList::placeRowWidgets() {
+void DayTaskList::placeRowWidgets(bool filterActive) {
   if (m_input.selectionMode || !listsDay()) {
     return;
   }
@@ -276,8 +276,7 @@ void DayTaskList::placeRowWidgets() {
   }
   if (m_footer) {
     // An empty day says how to add a task, unless a filter is what empties it.
-    m_footer->setEmptyHint(m_model->layout().listItems.empty() &&
-                                   !engine::isActive(m_container.read(engine::filterProvider))
+    m_footer->setEmptyHint(m_model->layout().listItems.empty() && !filterActive
                                ? engine::dayListEmptyHint(m_context.texts)
                                : std::string());
   }

@@ -109,7 +109,8 @@ class DayTaskList final : public QWidget {
  private:
   void shown(const std::vector<model::TaskWrapper>& items);
   void showFailure(const std::exception_ptr& error);
-  void placeRowWidgets();
+  // filterActive: the day's list is filtered (what empties it then is the filter).
+  void placeRowWidgets(bool filterActive);
   // A sub-item list takes the height of its rows.
   void fitToRows();
   // Shows a reminder's clock only while reminders can reach the desktop, which is known once

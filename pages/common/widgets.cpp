@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <algorithm>
+#include <string>
 
 #include "pages/common/keyboardpaths.h"
 #include "pages/common/qtext.h"
@@ -40,24 +41,14 @@ class ElidingLabelImpl final : public QLabel {
 };
 
 // The buttons the sheet fills draw the inner line of their focus ring over the sheet's painting.
-class FilledFocusButton final : public QPushButton {
+template <typename Button>
+class FilledFocus final : public Button {
  public:
-  using QPushButton::QPushButton;
+  using Button::Button;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    QPushButton::paintEvent(event);
-    paintFocusLineOnFill(*this);
-  }
-};
-
-class FilledFocusToolButton final : public QToolButton {
- public:
-  using QToolButton::QToolButton;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QToolButton::paintEvent(event);
+    Button::paintEvent(event);
     paintFocusLineOnFill(*this);
   }
 };
@@ -138,7 +129,7 @@ QString literalMnemonics(const QString& text) {
 
 QPushButton* makeButton(const QString& text, const char* role, std::string_view objectName,
                         QWidget* parent) {
-  auto* button = new FilledFocusButton(text, parent);
+  auto* button = new FilledFocus<QPushButton>(text, parent);
   button->setObjectName(qs(objectName));
   button->setAutoDefault(false);
   button->setCursor(Qt::PointingHandCursor);
@@ -152,7 +143,7 @@ QPushButton* makeButton(const QString& text, const char* role, std::string_view 
 
 QToolButton* makeIconButton(Icon icon, const QString& toolTip, std::string_view objectName,
                             const char* role, int iconSize, QWidget* parent) {
-  auto* button = new FilledFocusToolButton(parent);
+  auto* button = new FilledFocus<QToolButton>(parent);
   button->setObjectName(qs(objectName));
   button->setText(iconGlyph(icon));
   button->setFont(iconFont(iconSize));
@@ -253,6 +244,21 @@ BackTitleBar makeBackTitleBar(const QString& backText, const QString& title,
   row->addSpacing(ui::kGap8);
   row->addWidget(label, 1);
   return BackTitleBar{bar, row, back, label};
+}
+
+NoticeBox makeNoticeBox(std::string_view prefix, QWidget* parent) {
+  const std::string name(prefix);
+  auto* box = new QWidget(parent);
+  box->setObjectName(qs(name + "Box"));
+  box->setAttribute(Qt::WA_StyledBackground);
+  setStyleRole(box, "notice");
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(ui::kGap12, ui::kGap12, ui::kGap12, ui::kGap12);
+  row->setSpacing(ui::kGap12);
+  QLabel* icon = makeIconLabel(Icon::info, ui::kBarIconSize, name + "Icon", box);
+  setStyleRole(icon, "noticeText");
+  row->addWidget(icon, 0, Qt::AlignTop);
+  return NoticeBox{box, row};
 }
 
 }  // namespace qm::pages

@@ -72,4 +72,12 @@ struct BackTitleBar {
 BackTitleBar makeBackTitleBar(const QString& backText, const QString& title,
                               std::string_view prefix, QWidget* parent);
 
+// The tinted box of a notice with the info icon at its start; the caller adds the notice's text
+// to `row` after the icon. Named prefix + "Box" and prefix + "Icon".
+struct NoticeBox {
+  QWidget* box;
+  QHBoxLayout* row;
+};
+NoticeBox makeNoticeBox(std::string_view prefix, QWidget* parent);
+
 }  // namespace qm::pages

@@ -181,17 +181,7 @@ MyDayPage::MyDayPage(RouteContext& context, MyDayPageLinks links, QWidget* paren
   m_overflow->setObjectName(QStringLiteral("dayOverflowNotice"));
   auto* overflowRoom = new QVBoxLayout(m_overflow);
   overflowRoom->setContentsMargins(ui::kGap12, ui::kGap8, ui::kGap12, 0);
-  auto* overflowBox = new QWidget(m_overflow);
-  overflowBox->setObjectName(QStringLiteral("dayOverflowBox"));
-  overflowBox->setAttribute(Qt::WA_StyledBackground);
-  setStyleRole(overflowBox, "notice");
-  auto* overflowRow = new QHBoxLayout(overflowBox);
-  overflowRow->setContentsMargins(ui::kGap12, ui::kGap12, ui::kGap12, ui::kGap12);
-  overflowRow->setSpacing(ui::kGap12);
-  QLabel* overflowIcon =
-      makeIconLabel(Icon::info, ui::kBarIconSize, "dayOverflowIcon", overflowBox);
-  setStyleRole(overflowIcon, "noticeText");
-  overflowRow->addWidget(overflowIcon, 0, Qt::AlignTop);
+  const NoticeBox overflowBox = makeNoticeBox("dayOverflow", m_overflow);
   const std::string most = model::formatGroupedCount(model::kMaxTasksPerDay);
   QLabel* overflowText = makeLabel(
       qs(texts.pick("这一天的任务超过 " + most + " 条，这里只列出其中 " + most +
@@ -199,11 +189,11 @@ MyDayPage::MyDayPage(RouteContext& context, MyDayPageLinks links, QWidget* paren
                     "This day holds more than " + most + " tasks, and only " + most +
                         " of them are listed here. Delete or move some, and the others will be "
                         "listed.")),
-      TypeRole::body, "dayOverflowText", overflowBox);
+      TypeRole::body, "dayOverflowText", overflowBox.box);
   overflowText->setWordWrap(true);
   setStyleRole(overflowText, "noticeText");
-  overflowRow->addWidget(overflowText, 1);
-  overflowRoom->addWidget(overflowBox);
+  overflowBox.row->addWidget(overflowText, 1);
+  overflowRoom->addWidget(overflowBox.box);
   m_overflow->hide();
   body->addWidget(m_overflow);
   m_list = new DayTaskList(context.page, container, std::move(input), m_body);
