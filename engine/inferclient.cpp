@@ -139,8 +139,8 @@ std::vector<NewScheduleAndState> parseInferAnswerBody(std::string_view body) {
   // Its texts become stored tasks and plan definitions, which must pass the program's own
   // import again: a server's text beyond the bound is as malformed as one that is not JSON.
   if (const auto overlong = services::firstOverlongJsonText(answer, "answer")) {
-    throw model::FormatException("The inference answer's \"" + *overlong +
-                                 "\" is longer than 100,000 characters");
+    throw model::FormatException("The inference answer's " +
+                                 services::overlongTextSentence(*overlong));
   }
   return infer::parseInferAnswer(std::move(answer));
 }

@@ -9,8 +9,7 @@
 namespace qm::exchange {
 
 OverlongTextError::OverlongTextError(std::string field)
-    : std::runtime_error("\"" + field + "\" is longer than 100,000 characters"),
-      m_field(std::move(field)) {}
+    : std::runtime_error(services::overlongTextSentence(field)), m_field(std::move(field)) {}
 
 std::string OverlongTextError::message(const services::AppLocalizations& texts) const {
   return m_place + services::overlongTextMessage(texts, m_field);

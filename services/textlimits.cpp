@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/decimaltext.h"
 #include "services/applocalizations.h"
 
 namespace qm::services {
@@ -79,15 +80,22 @@ std::optional<std::string> firstOverlongJsonText(const model::Json& value, std::
   return std::nullopt;
 }
 
+std::string overlongTextSentence(std::string_view field) {
+  return "\"" + std::string(field) + "\" is longer than " +
+         model::formatGroupedCount(kMaxTextChars) + " characters";
+}
+
 std::string overlongTextMessage(const AppLocalizations& texts, std::string_view field) {
-  const std::string name(field);
-  return texts.pick("“" + name + "”超过 100,000 个字符",
-                    "\"" + name + "\" is longer than 100,000 characters");
+  return texts.pick(
+      "“" + std::string(field) + "”超过 " + model::formatGroupedCount(kMaxTextChars) + " 个字符",
+      overlongTextSentence(field));
 }
 
 std::string overlongEntryMessage(const AppLocalizations& texts) {
-  return texts.pick("一段文本最多 100,000 个字符，本次输入未插入",
-                    "A text can hold at most 100,000 characters; this input was not inserted");
+  const std::string bound = model::formatGroupedCount(kMaxTextChars);
+  return texts.pick(
+      "一段文本最多 " + bound + " 个字符，本次输入未插入",
+      "A text can hold at most " + bound + " characters; this input was not inserted");
 }
 
 }  // namespace qm::services

@@ -34,6 +34,10 @@ std::string fitTextBound(std::string text);
 // array's items by the array's key), one at the top by `field`.
 std::optional<std::string> firstOverlongJsonText(const model::Json& value, std::string_view field);
 
+// "\"desc\" is longer than 100,000 characters": the English of overlongTextMessage, for the log
+// and for exceptions.
+std::string overlongTextSentence(std::string_view field);
+
 // Why a text value was refused, naming its field: "\"desc\" is longer than 100,000 characters",
 // "“desc”超过 100,000 个字符".
 std::string overlongTextMessage(const AppLocalizations& texts, std::string_view field);
