@@ -401,12 +401,13 @@ std::size_t GlobalOrdersDao::countTasksOfDate(const std::optional<model::DateTim
 }
 
 model::Stream<bool> GlobalOrdersDao::watchDayOverflows(model::DateTime date,
-                                                       std::optional<std::string> zone) {
+                                                       std::optional<std::string> zone,
+                                                       bool includeDeleted) {
   AppDatabase* db = &m_database;
   return m_database.watchStream(
-      {"independent_tasks"}, [db, date = std::move(date), zone = std::move(zone)] {
-        return GlobalOrdersDao(*db).countTasksOfDate(date, zone, model::kMaxTasksPerDay) >
-               model::kMaxTasksPerDay;
+      {"independent_tasks"}, [db, date = std::move(date), zone = std::move(zone), includeDeleted] {
+        return GlobalOrdersDao(*db).countTasksOfDate(date, zone, model::kMaxTasksPerDay,
+                                                     includeDeleted) > model::kMaxTasksPerDay;
       });
 }
 

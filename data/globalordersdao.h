@@ -44,9 +44,11 @@ class GlobalOrdersDao {
                                const std::optional<std::string>& zone, std::size_t most,
                                bool includeDeleted = false);
 
-  // Whether the day holds more tasks (not deleted) than its list reads, emitted when first
-  // listened to and again after every write to the tasks. An unknown zone is the stream's error.
-  model::Stream<bool> watchDayOverflows(model::DateTime date, std::optional<std::string> zone);
+  // Whether the day holds more tasks than its list (with or without the deleted ones) reads,
+  // emitted when first listened to and again after every write to the tasks. An unknown zone is
+  // the stream's error.
+  model::Stream<bool> watchDayOverflows(model::DateTime date, std::optional<std::string> zone,
+                                        bool includeDeleted = false);
 
   // A day's potential tasks with their plans, by order key (then seq, then uuid). A potential
   // task without an order row, or whose plan row is gone, is not listed; a soft-deleted plan

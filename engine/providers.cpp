@@ -105,7 +105,10 @@ model::Stream<bool> potentialTasksOfDayEmpty(state::Ref& ref, const DayZoneArgum
 }
 
 model::Stream<bool> dayOverflows(state::Ref& ref, const DayZoneArgument& day) {
-  return data::GlobalOrdersDao(watchedDatabase(ref)).watchDayOverflows(day.date, day.zone);
+  // The day's list reads the deleted tasks too while the filter shows them.
+  const bool includeDeleted = ref.watch(filterProvider).includeDeleted;
+  return data::GlobalOrdersDao(watchedDatabase(ref))
+      .watchDayOverflows(day.date, day.zone, includeDeleted);
 }
 
 model::Stream<std::vector<model::TaskWrapper>> subTaskItems(state::Ref& ref,

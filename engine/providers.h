@@ -133,8 +133,8 @@ model::Stream<bool> potentialTasksOfDayEmpty(state::Ref& ref, const DayZoneArgum
 inline const state::StreamProviderFamily<bool, DayZoneArgument> pTasksIsEmptyProvider{
     "pTasksIsEmptyProvider", &potentialTasksOfDayEmpty, state::Lifetime::autoDispose};
 
-// Whether the day holds more tasks than its list reads (model::kMaxTasksPerDay), so that the page
-// can say the list is not all of them.
+// Whether the day holds more tasks than its list reads (model::kMaxTasksPerDay), the deleted ones
+// counted while the filter shows them, so that the page can say the list is not all of them.
 model::Stream<bool> dayOverflows(state::Ref& ref, const DayZoneArgument& day);
 inline const state::StreamProviderFamily<bool, DayZoneArgument> dayOverflowsProvider{
     "dayOverflowsProvider", &dayOverflows, state::Lifetime::autoDispose};

@@ -25,6 +25,7 @@
 #include "model/datefunctions.h"
 #include "model/daybounds.h"
 #include "model/ptask.h"
+#include "model/searchmodel.h"
 #include "model/settingsmodel.h"
 #include "pages/common/daylistmodel.h"
 #include "pages/common/daytasklist.h"
@@ -466,6 +467,13 @@ TEST_F(MyDayPageTest, ADayOfMoreTasksThanItsListReadsSaysSoUntilItHoldsNoMore) {
   tasks.softDeleteTask(extra);
   f.settle();
   EXPECT_FALSE(page->overflowNotice()->isVisibleTo(page));
+
+  // Shown with the deleted ones, the day's list is cut again, and says so.
+  model::SearchModel withDeleted;
+  withDeleted.includeDeleted = true;
+  f.container.notifier(engine::filterProvider).set(withDeleted);
+  f.settle();
+  EXPECT_TRUE(page->overflowNotice()->isVisibleTo(page));
 }
 
 TEST_F(MyDayPageTest, AnEmptyDayNamesTheKeyThatAddsATask) {
