@@ -385,8 +385,14 @@ std::vector<model::TaskWrapper> GlobalOrdersDao::loadTasksOfDate(
 std::size_t GlobalOrdersDao::countTasksOfDate(const std::optional<model::DateTime>& date,
                                               const std::optional<std::string>& zone,
                                               std::size_t most, bool includeDeleted) {
-  const std::string sql = "SELECT count(*) FROM (SELECT 1 FROM independent_tasks WHERE " +
-                          tasksOfDateCondition(date.has_value(), includeDeleted) + " LIMIT ?)";
+  static const auto build = [](bool dated, bool withDeleted) {
+    return "SELECT count(*) FROM (SELECT 1 FROM independent_tasks WHERE " +
+           tasksOfDateCondition(dated, withDeleted) + " LIMIT ?)";
+  };
+  // Built once, like the day's query: the overflow watch asks after every write to the tasks.
+  static const std::string texts[2][2] = {{build(false, false), build(false, true)},
+                                          {build(true, false), build(true, true)}};
+  const std::string& sql = texts[date ? 1 : 0][includeDeleted ? 1 : 0];
   const auto limit = static_cast<std::int64_t>(
       std::min<std::size_t>(most, std::numeric_limits<std::int64_t>::max() - 1) + 1);
   std::int64_t count = 0;
