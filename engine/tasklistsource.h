@@ -47,7 +47,8 @@ class TaskListSource {
   model::Stream<std::vector<model::TaskWrapper>> watchToday(const model::DateTime& date,
                                                             bool includeDeleted) const;
 
-  // The list of a date once, by the same rules, with the default filter.
+  // The list of a date once, by the same rules, with the default filter; like the shown list, at
+  // most model::kMaxTasksPerDay of its tasks.
   model::Future<std::vector<model::TaskWrapper>> load(const model::DateTime& date) const;
 
   const model::SettingsModel& settings() const { return m_settings; }
