@@ -2,13 +2,21 @@
 
 #include <cstddef>
 
+#include "model/planbounds.h"
+
 namespace qm::model {
 
-// The most tasks of one day (or of the tasks without a date) that a day's list reads and that an
-// import may bring a day to. Every write to a day lists it again, so a day's list is read and
-// laid out many times: at this size that stays within a frame or two, while a day of hundreds of
-// thousands of rows would hold the window for seconds and take gigabytes.
+// The most tasks that are not deleted on one list: each day, and the tasks without a date. Every
+// door that puts a task on a list (adding, copying, moving, restoring, importing, changing a date)
+// refuses a write that would take the list past it. Every write to a day lists it again, so a
+// day's list is read and laid out many times: at this size that stays within a frame or two,
+// while a day of hundreds of thousands of rows would hold the window for seconds.
 inline constexpr std::size_t kMaxTasksPerDay = 2'000;
+
+// What a list reads: every task the doors and a day's generation (one task per plan) can put on
+// it, so whatever the program writes there is listed. A list stored with more (an older version,
+// another program) says how many it does not show.
+inline constexpr std::size_t kListReadLimit = kMaxTasksPerDay + kMaxPlans;
 
 // The most tasks one import takes in: about a second of parsing and storing, and a parsed text
 // of a few hundred megabytes at most.
