@@ -3,17 +3,15 @@
 #include <cstddef>
 #include <memory>
 
-namespace httplib {
-class Server;
-}
-
 namespace qm::infer {
 
 // Serves POST /infer/ on 127.0.0.1 with handleInferRequest. Bodies above the cap get 413,
-// other paths 404, each with {"detail": text}.
+// other paths 404, each with {"detail": text}. A connection waiting for its request (or for the
+// next one) delays no other: each has a thread of its own, up to kMostConnections at once.
 class InferHttpServer {
  public:
   static constexpr std::size_t kDefaultBodyCap = 8 * 1024 * 1024;
+  static constexpr std::size_t kMostConnections = 512;
 
   explicit InferHttpServer(std::size_t bodyCap = kDefaultBodyCap);
   ~InferHttpServer();
@@ -28,7 +26,8 @@ class InferHttpServer {
   void stop();
 
  private:
-  std::unique_ptr<httplib::Server> m_server;
+  class Server;
+  std::unique_ptr<Server> m_server;
 };
 
 }  // namespace qm::infer

@@ -6,20 +6,25 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "infer/tool/inferhttpserver.h"
 #include "tests/infer/inferrequests.h"
 #include "tests/support/deepjson.h"
 
@@ -284,6 +289,95 @@ TEST(ThreeWaysOfAsking, TheServerAnswersOnlyPostInferAndCapsTheBody) {
   const HttpAnswer large = request(server.port(), "POST", "/infer/", std::string(9'000'000, ' '));
   EXPECT_EQ(large.status, 413);
   EXPECT_EQ(Json::parse(large.body).at("detail"), "The request body is too large");
+}
+
+// A connection to the port that sends nothing, or -1.
+int idleConnection(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Connections that send nothing (or that a client keeps open after its answer) hold no thread
+// a request needs: more of them than the server ever had threads for them, and a request is
+// still answered at once. They used to hold every thread for the 5 s the server waits for a
+// request.
+TEST(TheServer, AnswersARequestAtOnceWhileConnectionsThatSendNothingAreHeld) {
+  Server server;
+  ASSERT_GT(server.port(), 0);
+  const unsigned count = std::max(16u, std::thread::hardware_concurrency() + 8);
+  std::vector<int> idle;
+  for (unsigned i = 0; i < count; ++i) {
+    idle.push_back(idleConnection(server.port()));
+    ASSERT_GE(idle.back(), 0);
+  }
+  // Time for the server to take them in, as it had taken the user's.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string body = mixedRequest().dump();
+  const auto start = std::chrono::steady_clock::now();
+  const HttpAnswer answer = request(server.port(), "POST", "/infer/", body);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body, handleInferRequest(body).body);
+  // Generous for a loaded machine, and far below the 5 s it took.
+  EXPECT_LT(took, std::chrono::milliseconds(2500))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  for (const int fd : idle) {
+    close(fd);
+  }
+}
+
+// Connections that come while the server is busy (before it accepts them) wait in the system's
+// queue for it. A backlog of 5 let the system drop every one beyond the sixth, and those waited
+// a second or more for their handshake to be sent again, or failed: a burst of 200 requests got
+// 125 answers.
+TEST(TheServer, KeepsABurstOfConnectionsWaitingUntilItAcceptsThem) {
+  InferHttpServer server;
+  const int port = server.bind(0);
+  ASSERT_GT(port, 0);
+  // Not accepting yet: only the system's queue takes the burst.
+  constexpr int kBurst = 64;
+  std::vector<pollfd> burst;
+  for (int i = 0; i < kBurst; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    burst.push_back({fd, POLLOUT, 0});
+  }
+  // A handshake the system answers is done at once on loopback; a dropped one is sent again
+  // only after a second.
+  int connected = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (connected < kBurst && std::chrono::steady_clock::now() < until) {
+    poll(burst.data(), burst.size(), 50);
+    connected = 0;
+    for (const pollfd& entry : burst) {
+      int error = -1;
+      socklen_t size = sizeof error;
+      getsockopt(entry.fd, SOL_SOCKET, SO_ERROR, &error, &size);
+      connected += (entry.revents & POLLOUT) != 0 && error == 0 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(connected, kBurst);
+  for (const pollfd& entry : burst) {
+    close(entry.fd);
+  }
+  std::thread serving([&server] { server.listen(); });
+  // Once this is answered the server runs, and stop() ends it.
+  EXPECT_EQ(request(port, "POST", "/infer/", mixedRequest().dump()).status, 200);
+  server.stop();
+  serving.join();
 }
 
 TEST(DayTablesOfTheAnswer, NameTheDayAndItsSunTimes) {
