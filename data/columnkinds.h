@@ -62,6 +62,11 @@ inline std::int64_t readMillis(const SqlValueView& value, std::string_view colum
   if (value.type == SqlType::integer) {
     return value.integer;
   }
+  if (value.type == SqlType::real) {
+    // As any whole-number column reads one (truncated toward zero): its decimal text would say
+    // "1.7e+12" or keep a fraction, and the row would be lost to every list and to the backup.
+    return readInteger(value, column);
+  }
   std::string scratch;
   const std::string_view text = textOrBytes(value, scratch, column);
   if (const auto parsed = parseInteger(text)) {

@@ -19,24 +19,32 @@
 #include "model/logger.h"
 #include "services/applocalizations.h"
 #include "services/clipboard.h"
+#include "services/errormessage.h"
 
 namespace qm::exchange {
 namespace {
 
 template <class Table>
-ExportSection readSection(data::AppDatabase& database, const Table& table, std::string_view key) {
+ExportSection readSection(data::AppDatabase& database, const Table&, std::string_view key) {
   // A plain read of the whole table: the rows in the order the table gives them.
   std::string sql = "SELECT * FROM \"";
   sql += Table::sqlName;
   sql += '"';
-  std::vector<typename Table::Row> rows = database.select(table, sql);
   ExportSection section{key, {}};
-  section.rows.reserve(rows.size());
-  for (const auto& row : rows) {
-    data::RowJson json = row.toJson();
+  std::vector<int> positions;
+  database.forEach(sql, [&](const data::RowView& view) {
+    if (positions.empty()) {
+      positions = Table::resolve(view, std::nullopt);
+    }
+    std::optional<typename Table::Row> row = Table::tryMapResolved(view, positions);
+    if (!row) {
+      ++section.leftOut;
+      return;
+    }
+    data::RowJson json = row->toJson();
     toExportRow(json, Table::sqlName);
     section.rows.push_back(std::move(json));
-  }
+  });
   return section;
 }
 
@@ -74,6 +82,36 @@ void appendValue(std::string& out, const data::RowJsonValue& value) {
 
 std::string errorLine(const services::AppLocalizations& texts, std::string_view detail) {
   return texts.pick("错误", "Error") + ": " + std::string(detail);
+}
+
+// "3 task rows" / "3 行任务": what a section's rows are, with their count.
+std::string rowCount(const services::AppLocalizations& texts, std::string_view key,
+                     std::size_t count) {
+  struct Kind {
+    std::string_view key;
+    std::string_view chinese;
+    std::string_view english;
+  };
+  static constexpr Kind kinds[] = {
+      {"eventsInDay", "日期记录", "day record"},
+      {"planCategories", "分类", "category"},
+      {"taskProgressSituations", "进度账户", "progress account"},
+      {"taskProgressLogs", "账户变更记录", "account log"},
+      {"planInfos", "计划", "plan"},
+      {"independentTasks", "任务", "task"},
+      {"globalOrders", "排序记录", "order"},
+  };
+  std::string_view chinese = "数据";
+  std::string_view english = "data";
+  for (const Kind& kind : kinds) {
+    if (kind.key == key) {
+      chinese = kind.chinese;
+      english = kind.english;
+    }
+  }
+  const std::string number = std::to_string(count);
+  return texts.pick(number + " 行" + std::string(chinese),
+                    number + " " + std::string(english) + (count == 1 ? " row" : " rows"));
 }
 
 }  // namespace
@@ -294,23 +332,61 @@ std::string exportSaveFailureText(const services::AppLocalizations& texts,
          folder + texts.pick("：", ": ") + reason;
 }
 
+std::optional<std::string> leftOutLine(const services::AppLocalizations& texts,
+                                       const ExportDocument& document) {
+  std::vector<std::string> counts;
+  std::size_t total = 0;
+  for (const ExportSection& section : document) {
+    if (section.leftOut > 0) {
+      counts.push_back(rowCount(texts, section.key, section.leftOut));
+      total += section.leftOut;
+    }
+  }
+  if (counts.empty()) {
+    return std::nullopt;
+  }
+  std::string listed;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (i > 0) {
+      listed += texts.pick("、", i + 1 == counts.size() ? " and " : ", ");
+    }
+    listed += counts[i];
+  }
+  return texts.pick(
+      listed + "无法读取，未包含在导出中",
+      listed + " could not be read and " + (total == 1 ? "was" : "were") + " left out");
+}
+
 std::vector<std::string> runFullExport(data::AppDatabase& database, services::Clipboard& clipboard,
                                        const services::AppLocalizations& texts,
                                        const SaveExportFile& save) {
   try {
-    const std::string text = exportText(exportAllData(database));
+    std::string text;
+    // The rows stay stored and are shown nowhere else: the one place to learn of them.
+    std::optional<std::string> leftOut;
+    {
+      const ExportDocument document = exportAllData(database);
+      text = exportText(document);
+      leftOut = leftOutLine(texts, document);
+    }
+    std::vector<std::string> lines;
     if (exportGoesToFile(text)) {
       const ExportSave saved = save(text);
       if (!saved) {
         return {errorLine(texts, exportSaveFailureText(texts, saved))};
       }
-      return {texts.pick("导出已保存到文件", "Export saved to file"),
-              texts.pick("文件：", "File: ") + *saved.path};
+      lines = {texts.pick("导出已保存到文件", "Export saved to file"),
+               texts.pick("文件：", "File: ") + *saved.path};
+    } else {
+      clipboard.setText(text);
+      lines = {texts.pick("已复制到剪贴板", "Copied to clipboard")};
     }
-    clipboard.setText(text);
-    return {texts.pick("已复制到剪贴板", "Copied to clipboard")};
-  } catch (const std::exception& e) {
-    return {errorLine(texts, e.what())};
+    if (leftOut) {
+      lines.push_back(std::move(*leftOut));
+    }
+    return lines;
+  } catch (const std::exception&) {
+    return {errorLine(texts, services::errorMessage(std::current_exception(), texts))};
   }
 }
 

@@ -24,10 +24,12 @@ class Clipboard;
 namespace qm::exchange {
 
 // One key of the export document: a table's rows as row objects, in the order a plain read of
-// the table gives them.
+// the table gives them. A stored row the program cannot read (a text where its order key or its
+// date belongs) has no row object the import could take; it is counted instead.
 struct ExportSection {
   std::string_view key;
   std::vector<data::RowJson> rows;
+  std::size_t leftOut = 0;
 };
 
 // The whole-data export document: the seven keys in their fixed order.
@@ -91,9 +93,15 @@ SaveExportFile saveExportFileIn(DownloadsFolder downloads);
 std::string exportSaveFailureText(const services::AppLocalizations& texts,
                                   const ExportSave& failure);
 
+// The line that says how many rows of which kind could not be read and were left out of the
+// document, in the active language; none when every row is in it.
+std::optional<std::string> leftOutLine(const services::AppLocalizations& texts,
+                                       const ExportDocument& document);
+
 // The "Full Export" action after the busy mark: exports, then saves a large text to a file or
-// puts a smaller one on the clipboard. Gives the snackbar's lines in the active language; a
-// failure is one line "Error: ..." and a failed save never falls back to the clipboard.
+// puts a smaller one on the clipboard. Gives the snackbar's lines in the active language, the
+// rows left out last; a failure is one line "Error: ..." and a failed save never falls back to
+// the clipboard.
 std::vector<std::string> runFullExport(data::AppDatabase& database, services::Clipboard& clipboard,
                                        const services::AppLocalizations& texts,
                                        const SaveExportFile& save);

@@ -362,6 +362,30 @@ TEST(BackupRoundTrip, ABadByteIsExportedAsTheReplacementCharacter) {
   EXPECT_EQ(task["assign"], "{\"url\":\"\uFFFD\uFFFD\uFFFD\"}");
 }
 
+// A real number where a time belongs (another program's) is read as the whole number of
+// milliseconds, as a whole-number column reads one: the task is listed, exported with that
+// number and imported again, where it was left out of the backup before.
+TEST(BackupRoundTrip, ARealInATimeColumnComesBackAsTheWholeNumberTheProgramReads) {
+  Profile source;
+  insertRaw(source.fixture.db, "independent_tasks", rawTask(1),
+            {{"timezone", "Asia/Shanghai"},
+             {"time_type", "absolute"},
+             {"start_at_utc", 1.7424342e12},
+             {"done", true},
+             {"completed_at", 1741939300000.75}});
+  const Json document = Json::parse(test::exportOf(source.fixture.db));
+  ASSERT_EQ(document["independentTasks"].size(), 1u);
+  EXPECT_EQ(document["independentTasks"][0]["start_at_utc"], 1742434200000);
+  EXPECT_EQ(document["independentTasks"][0]["completed_at"], 1741939300000);
+
+  test::TaskDatabase target;
+  ASSERT_EQ(fullImportFromText(target.db, test::englishTexts(), document.dump()), "success");
+  EXPECT_EQ(target.db.queryScalar<std::string>(
+                "SELECT typeof(start_at_utc) || ' ' || start_at_utc || ' ' || "
+                "typeof(completed_at) || ' ' || completed_at FROM independent_tasks"),
+            "integer 1742434200000 integer 1741939300000");
+}
+
 TEST(BackupRoundTrip, ACopyAtTheBoundStaysWithinIt) {
   Profile source;
   const std::string chinese = repeated("字", services::kMaxTextChars);

@@ -290,6 +290,97 @@ TEST(FullExport, AFailingReadIsShownAsAnError) {
   EXPECT_TRUE(clipboard.written.empty());
 }
 
+// Rows another program or an older version left that the program cannot read: a text where a
+// task's start or its order key belongs, a plan whose id is no id, an order row of no kind. No
+// row object can hold them; they stay stored, and the message counts them by kind.
+void storeUnreadableTask(data::AppDatabase& db, std::uint8_t id, data::SqlValue startAt,
+                         data::SqlValue seq) {
+  db.execute(
+      "INSERT INTO independent_tasks (uuid, updated_at, created_at, timezone, time_type, "
+      "start_at_utc, local_date, local_time, seq, content, assign, tags_joined, done, deleted) "
+      "VALUES (?, 1, 1, 'Asia/Shanghai', 'absolute', ?, '2025-03-20', '', ?, 'odd', '', '', 0, 0)",
+      test::fixedUuid(id), startAt, seq);
+}
+
+void storeTaskStartingSoon(data::AppDatabase& db) {
+  storeUnreadableTask(db, 90, data::SqlValue("soon"), data::SqlValue(std::int64_t{5}));
+}
+
+void storeTaskOrderedAbc(data::AppDatabase& db) {
+  storeUnreadableTask(db, 91, data::SqlValue(std::int64_t{1742434200000}), data::SqlValue("abc"));
+}
+
+void storePlanWithoutId(data::AppDatabase& db) {
+  db.execute(
+      "INSERT INTO plan_infos (uuid, updated_at, created_at, timezone, seq, json, tags_joined, "
+      "off, deleted, comment) VALUES (X'', 1, 1, '', 5, '{\"desc\":\"odd\"}', '', 0, 0, '')");
+}
+
+void storeOrderOfNoKind(data::AppDatabase& db) {
+  db.execute(
+      "INSERT INTO global_orders (uuid, updated_at, created_at, entity_type, entity_uuid, seq) "
+      "VALUES (?, 1, 1, 'someday', ?, 1)",
+      test::fixedUuid(92), test::fixedUuid(50));
+}
+
+struct LeftOutCase {
+  const char* name;
+  std::vector<void (*)(data::AppDatabase&)> store;
+  const char* english;
+  const char* chinese;
+};
+
+class LeftOutRows : public ::testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(LeftOutRows, AreCountedByKindInTheMessageInBothLanguages) {
+  const LeftOutCase& c = GetParam();
+  test::TaskDatabase fixture;
+  test::fillEveryTable(fixture.db);
+  const std::string whole = exportOf(fixture.db);
+  for (const auto store : c.store) {
+    store(fixture.db);
+  }
+  test::FakeClipboard clipboard;
+  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::englishTexts(), saveExportFileIn({})),
+            (std::vector<std::string>{"Copied to clipboard", c.english}));
+  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::chineseTexts(), saveExportFileIn({})),
+            (std::vector<std::string>{"已复制到剪贴板", c.chinese}));
+  // The readable rows are all there, and nothing else.
+  ASSERT_EQ(clipboard.written.size(), 2u);
+  EXPECT_EQ(clipboard.written[0], whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LeftOutRows,
+    ::testing::Values(
+        LeftOutCase{"OneTaskWithAWordForItsStart",
+                    {storeTaskStartingSoon},
+                    "1 task row could not be read and was left out",
+                    "1 行任务无法读取，未包含在导出中"},
+        LeftOutCase{"TwoTasksAndAPlan",
+                    {storeTaskStartingSoon, storeTaskOrderedAbc, storePlanWithoutId},
+                    "1 plan row and 2 task rows could not be read and were left out",
+                    "1 行计划、2 行任务无法读取，未包含在导出中"},
+        LeftOutCase{
+            "RowsOfThreeKinds",
+            {storeTaskStartingSoon, storeTaskOrderedAbc, storePlanWithoutId, storeOrderOfNoKind},
+            "1 plan row, 2 task rows and 1 order row could not be read and were left out",
+            "1 行计划、2 行任务、1 行排序记录无法读取，未包含在导出中"}),
+    [](const ::testing::TestParamInfo<LeftOutCase>& given) { return given.param.name; });
+
+TEST(FullExport, AnExportSavedToAFileSaysWhatItLeftOut) {
+  test::TaskDatabase fixture;
+  fillToUnits(fixture.db, kExportFileThreshold);
+  storeTaskOrderedAbc(fixture.db);
+  test::FakeClipboard clipboard;
+  const auto save = [](std::string_view) {
+    return ExportSave{"/home/u/Downloads/x.json", "/home/u/Downloads", {}};
+  };
+  EXPECT_EQ(runFullExport(fixture.db, clipboard, test::englishTexts(), save),
+            (std::vector<std::string>{"Export saved to file", "File: /home/u/Downloads/x.json",
+                                      "1 task row could not be read and was left out"}));
+}
+
 TEST(FullExportFile, TheNameIsTheLocalTimeWithColonsAndDotsAsDashes) {
   EXPECT_EQ(exportFileName(model::DateTime::local(2026, 1, 31, 9, 5, 7, 123, 456)),
             "quillmor_export_2026-01-31T09-05-07-123456.json");
