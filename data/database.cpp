@@ -49,7 +49,9 @@ std::optional<DatabaseFileProblem> damageOf(int code) {
 }
 
 // Makes every missing folder of the path readable by the owner only, as the data in them is.
-void makeFolders(const std::filesystem::path& folder, const std::filesystem::path& file) {
+// Each folder made is added to `made`, also when a later one fails.
+void makeFolders(const std::filesystem::path& folder, const std::filesystem::path& file,
+                 std::vector<std::filesystem::path>& made) {
   std::vector<std::filesystem::path> missing;
   std::error_code error;
   for (std::filesystem::path path = folder;
@@ -61,7 +63,9 @@ void makeFolders(const std::filesystem::path& folder, const std::filesystem::pat
     }
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (::mkdir(it->c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+    if (::mkdir(it->c_str(), S_IRWXU) == 0) {
+      made.push_back(*it);
+    } else if (errno != EEXIST) {
       const int cause = errno;
       throw DatabaseFileException(cause == ENOSPC || cause == EDQUOT
                                       ? DatabaseFileProblem::diskFull
@@ -79,18 +83,18 @@ bool hasNoFile(const std::filesystem::path& file) {
 // A new file is made owner-only before SQLite opens it: its log and index files take the
 // file's permissions. `real` is where the file is (the end of its links): O_EXCL makes nothing
 // through a link put there meanwhile, so what is made is a new file of this program's. A file
-// that is there already is left as it is.
-void createPrivately(const std::filesystem::path& file, const std::filesystem::path& real) {
+// that is there already is left as it is. Whether the file was made.
+bool createPrivately(const std::filesystem::path& file, const std::filesystem::path& real) {
   const int fd =
       ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd >= 0) {
     ::close(fd);
-    return;
+    return true;
   }
   const int cause = errno;
   switch (cause) {
     case EEXIST:
-      return;
+      return false;
     case ENOSPC:
     case EDQUOT:
       throw DatabaseFileException(DatabaseFileProblem::diskFull, file, std::strerror(cause));
@@ -183,10 +187,12 @@ void Database::ensureOpen() {
     openFile();
   } catch (const DatabaseFileException&) {
     fail();
+    removeWhatTheOpeningMade();
     throw;
   } catch (const DatabaseException& error) {
     // A file SQLite cannot open now will not open later in this run either.
     fail();
+    removeWhatTheOpeningMade();
     if (auto problem = fileProblemOf(error, *m_path)) {
       m_failure = std::make_exception_ptr(*problem);
       throw *problem;
@@ -208,14 +214,43 @@ void Database::ensureOpen() {
       throw;
     }
     m_state = State::open;
+    m_madeByOpening = {};
   } catch (const DatabaseFileException&) {
     fail();
     abandonOpening(inspection.logHasFrames);
+    removeWhatTheOpeningMade();
     throw;
   } catch (...) {
     fail();
     abandonOpening(false);
+    removeWhatTheOpeningMade();
     throw;
+  }
+}
+
+void Database::removeWhatTheOpeningMade() noexcept {
+  MadeByOpening made = std::move(m_madeByOpening);
+  m_madeByOpening = {};
+  // A file that held data keeps whatever SQLite put beside it: a log may hold the only copy of
+  // pages a checkpoint has begun to write into the file.
+  if (!made.file) {
+    return;
+  }
+  // Only this opening can have written to the file (its settings and the schema it was
+  // creating), and it failed: nothing of the user's is in it.
+  for (const std::filesystem::path& companion : made.companions) {
+    ::unlink(companion.c_str());
+  }
+  const bool undone = made.fileIsNew ? ::unlink(made.file->c_str()) == 0 || errno == ENOENT
+                                     : ::truncate(made.file->c_str(), 0) == 0;
+  if (!undone) {
+    model::logWarning(
+        "The file " + made.file->string() +
+        " that the failed opening wrote could not be taken back: " + std::strerror(errno));
+  }
+  // Innermost first; a folder something else was put in meanwhile stays.
+  for (auto it = made.folders.rbegin(); it != made.folders.rend(); ++it) {
+    ::rmdir(it->c_str());
   }
 }
 
@@ -246,10 +281,22 @@ void Database::openFile() {
     // Only the folders of the path itself are made: a link into a missing folder was refused
     // by the inspection.
     if (*real == *m_path && m_path->has_parent_path()) {
-      makeFolders(m_path->parent_path(), *m_path);
+      makeFolders(m_path->parent_path(), *m_path, m_madeByOpening.folders);
     }
     // SQLite is not let make the file: it would make it readable by all.
-    createPrivately(*m_path, *real);
+    const bool made = createPrivately(*m_path, *real);
+    std::error_code error;
+    if (made || (std::filesystem::is_regular_file(*real, error) &&
+                 std::filesystem::file_size(*real, error) == 0 && !error)) {
+      m_madeByOpening.file = *real;
+      m_madeByOpening.fileIsNew = made;
+      for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::filesystem::path companion = real->string() + suffix;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(companion, error))) {
+          m_madeByOpening.companions.push_back(std::move(companion));
+        }
+      }
+    }
   }
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(m_path->string().c_str(), &db, flags, nullptr);
@@ -624,7 +671,7 @@ void Database::runControl(const std::string& sql) {
     sqlite3_free(message);
     const DatabaseException failure = lastFailureOf(m_db, sql);
     noteFailure(failure.code(), text);
-    throw DatabaseException(failure.code(), text, sql, failure.systemError());
+    throw sqliteFailure(failure.code(), text, sql, failure.systemError());
   }
 }
 

@@ -409,6 +409,11 @@ class Database {
   // Ends a failed opening: the connection is closed without copying the log into the file when
   // the file is refused and the log held frames from before.
   void abandonOpening(bool keepLog);
+  // After a failed opening that made the file: removes it, the files SQLite made beside it and
+  // the folders made for it, so that nothing of the failed start is left where the next one
+  // looks (the notice says no new file was made). A file that was there empty is made empty
+  // again. Nothing else that was there before is touched.
+  void removeWhatTheOpeningMade() noexcept;
   int readUserVersion();
   std::shared_ptr<PreparedStatement> compile(std::string_view sql);
   void reportWrites(const Statement& statement);
@@ -428,6 +433,16 @@ class Database {
   WriteAccessCheck m_writeAccess = hasWriteAccess;
   std::optional<std::filesystem::path> m_path;
   State m_state = State::notOpened;
+  // What the opening under way made: the folders in the order made; the file (where it really
+  // is) when the opening made it or found it empty, so that all it holds is the opening's; and
+  // the companions SQLite may make beside it that were not there before.
+  struct MadeByOpening {
+    std::vector<std::filesystem::path> folders;
+    std::optional<std::filesystem::path> file;
+    bool fileIsNew = false;
+    std::vector<std::filesystem::path> companions;
+  };
+  MadeByOpening m_madeByOpening;
   std::exception_ptr m_failure;
   sqlite3* m_db = nullptr;
   StatementCache m_cache;

@@ -247,12 +247,7 @@ std::optional<DatabaseFileException> fileProblemOf(const DatabaseException& fail
   std::optional<Problem> problem;
   const int family = failure.code() & 0xff;
   const int cause = failure.systemError();
-  // SQLite says SQLITE_FULL only where it writes pages. Where it grows the index of the log,
-  // makes the log or sizes a file, a full disk comes as an I/O error or a failed open, and only
-  // the system's errno tells it from a failing disk or a refused access.
-  const bool diskFull =
-      family == SQLITE_FULL || ((family == SQLITE_IOERR || family == SQLITE_CANTOPEN) &&
-                                (cause == ENOSPC || cause == EDQUOT));
+  const bool diskFull = failure.diskFull();
   switch (diskFull ? SQLITE_FULL : family) {
     case SQLITE_NOTADB:
       problem = Problem::notADatabase;
@@ -278,7 +273,8 @@ std::optional<DatabaseFileException> fileProblemOf(const DatabaseException& fail
   if (!problem) {
     return std::nullopt;
   }
-  std::string detail = failure.what();
+  // SQLite's own words for the log: the failure's text for a full disk is the user's.
+  std::string detail = diskFull ? sqlite3_errstr(failure.code()) : failure.what();
   if (cause != 0) {
     detail += std::string(": ") + std::strerror(cause);
   }

@@ -6,16 +6,20 @@
 #include <utility>
 #include <vector>
 
+#include "model/bilingualerror.h"
+
 struct sqlite3;
 
 namespace qm::data {
 
 // A failure reported by SQLite: the statement could not be prepared or run (a constraint, a
-// locked or unreadable file, a syntax error). what() is SQLite's own message.
-class DatabaseException : public std::runtime_error {
+// locked or unreadable file, a syntax error). what() is SQLite's own message, except for a full
+// disk (see sqliteFailure), whose words the program writes in both languages.
+class DatabaseException : public model::BilingualError {
  public:
-  DatabaseException(int code, const std::string& message, std::string sql = {}, int systemError = 0)
-      : std::runtime_error(message),
+  DatabaseException(int code, const std::string& message, std::string sql = {}, int systemError = 0,
+                    std::string chinese = {})
+      : model::BilingualError(message, std::move(chinese)),
         m_code(code),
         m_sql(std::move(sql)),
         m_systemError(systemError) {}
@@ -27,12 +31,27 @@ class DatabaseException : public std::runtime_error {
   // The operating system's errno behind a failure to open or to read and write a file, 0 when
   // SQLite gave none: an I/O error alone does not tell a full disk from a failing one.
   int systemError() const { return m_systemError; }
+  // Whether the disk (or the user's quota on it) has no room for what was to be written.
+  bool diskFull() const;
 
  private:
   int m_code;
   std::string m_sql;
   int m_systemError;
 };
+
+// Whether SQLite's extended result code, with the errno behind it, means a full disk. SQLite
+// says SQLITE_FULL only where it writes pages. Where it grows the index of the log, makes the
+// log or sizes a file, a full disk comes as an I/O error or a failed open, and only the system's
+// errno tells it from a failing disk or a refused access.
+bool isDiskFull(int code, int systemError);
+
+// The failure SQLite reported for a statement: its own message, or for a full disk the words
+// the start's notice uses for one, with what to do (free some space, then try again), in
+// English and Chinese: wherever the failure is shown, the user learns what happened and what
+// helps.
+DatabaseException sqliteFailure(int code, const std::string& sqliteMessage, std::string sql = {},
+                                int systemError = 0);
 
 // The failure the connection reports last, with the errno behind it when there is one.
 DatabaseException lastFailureOf(sqlite3* db, std::string sql = {});

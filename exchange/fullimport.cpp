@@ -28,6 +28,7 @@
 #include "model/stylemodel.h"
 #include "model/task.h"
 #include "services/applocalizations.h"
+#include "services/errormessage.h"
 
 namespace qm::exchange {
 namespace {
@@ -737,8 +738,9 @@ std::string fullImportFromText(data::AppDatabase& database, const services::AppL
     return formatError;
   } catch (const OverlongTextError& e) {
     return failed(e.message(texts));
-  } catch (const std::exception& e) {
-    return failed(e.what());
+  } catch (const std::exception&) {
+    // A full disk's words exist in both languages.
+    return failed(services::errorMessage(std::current_exception(), texts));
   }
 }
 

@@ -15,7 +15,7 @@
 #include "model/plan.h"
 #include "model/planlistjson.h"
 #include "model/scheduler.h"
-#include "state/asyncvalue.h"
+#include "services/errormessage.h"
 
 namespace qm::exchange {
 namespace {
@@ -79,7 +79,8 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
   } catch (const OverlongTextError& e) {
     return failed + e.message(l10n);
   } catch (...) {
-    return failed + state::exceptionText(std::current_exception());
+    // A full disk's words exist in both languages.
+    return failed + services::errorMessage(std::current_exception(), l10n);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/appdatabase.h"
+#include "data/errors.h"
 #include "data/globalordersdao.h"
 #include "data/independenttasksdao.h"
 #include "engine/nexttaskseq.h"
@@ -418,6 +419,9 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
     std::vector<Task> stored;
     try {
       stored = storeTasks(database, {std::move(task)}, {std::nullopt}, zone);
+    } catch (const data::DatabaseException&) {
+      // The store failed, not the task (a full disk): shown as the failure it is.
+      throw;
     } catch (const std::exception& e) {
       return std::string("Invalid task format: ") + e.what();
     }

@@ -332,16 +332,27 @@ TEST(DatabaseFileProblems, AFullDiskAtTheOpeningIsNamedAsSuchAndAFailingDiskIsNo
       {"a full quota", EDQUOT, DatabaseFileProblem::diskFull},
       {"a failing disk", EIO, DatabaseFileProblem::unreadable},
   };
+  enum class Before { storedFile, emptyFile, nothing, noFolders };
+  const std::pair<Before, const char*> befores[] = {
+      {Before::storedFile, "a stored file"},
+      {Before::emptyFile, "an empty file a killed first start left"},
+      {Before::nothing, "a new file"},
+      {Before::noFolders, "a new file in folders not made yet"},
+  };
   for (const Case& c : cases) {
-    for (const bool stored : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (stored ? ", a stored file" : ", a new file"));
+    for (const auto& [before, named] : befores) {
+      SCOPED_TRACE(std::string(c.name) + ", " + named);
       test::TempDir dir;
       test::ManualScheduler scheduler;
-      const auto file = dir.file("quillmor.db");
-      if (stored) {
+      const auto file = before == Before::noFolders
+                            ? dir.path() / "Documents" / "notes" / "quillmor.db"
+                            : dir.file("quillmor.db");
+      if (before == Before::storedFile) {
         test::writeStoredDatabase(file);
+      } else if (before == Before::emptyFile) {
+        test::writeBytes(file, "");
       }
-      const std::string before = stored ? test::readBytes(file) : std::string();
+      const std::string stored = test::readBytes(file);
       {
         test::FullDiskVfs disk(c.systemError);
         AppDatabase db(file, scheduler);
@@ -355,8 +366,16 @@ TEST(DatabaseFileProblems, AFullDiskAtTheOpeningIsNamedAsSuchAndAFailingDiskIsNo
         EXPECT_GT(disk.refusals(), 0);
         EXPECT_EQ(db.state(), Database::State::failed);
       }
-      if (stored) {
-        EXPECT_TRUE(test::readBytes(file) == before) << "the file was left as it was";
+      if (before == Before::storedFile || before == Before::emptyFile) {
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_TRUE(test::readBytes(file) == stored) << "the file was left as it was";
+      } else {
+        // The notice says no new file was made: the failed start took back what it made.
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+          left.push_back(entry.path().string());
+        }
+        EXPECT_THAT(left, ::testing::IsEmpty());
       }
     }
   }

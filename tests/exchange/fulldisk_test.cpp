@@ -1,6 +1,6 @@
 // The main writers on a database that may not grow (a full disk, as SQLite's page-count limit
-// simulates it): each fails with a clear error, the whole write is rolled back, and the same
-// write goes through once there is room again.
+// simulates it): each fails saying the disk is full and what to do, in the active language, the
+// whole write is rolled back, and the same write goes through once there is room again.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "model/settingsmodel.h"
+#include "services/errormessage.h"
 #include "tests/support/data/taskdatabase.h"
 #include "tests/support/exchange/exchangefixture.h"
 
@@ -31,7 +32,12 @@ namespace {
 using model::Json;
 using ::testing::HasSubstr;
 
-constexpr const char* kFull = "database or disk is full";
+// What the start's notice says of a full disk, for a write.
+constexpr const char* kFullEnglish =
+    "The disk that holds the data file is full: nothing was saved. Free some space on the disk, "
+    "then try again.";
+constexpr const char* kFullChinese =
+    "存放数据文件的磁盘已满：没有保存任何改动。请在该磁盘上腾出一些空间，然后重试。";
 
 class NoNetwork final : public engine::HttpTransport {
  public:
@@ -127,31 +133,31 @@ struct FullDiskFixture : test::TaskDatabase {
 };
 
 // A writer of the program as a user meets it: it returns the text the page shows for a
-// failure ("" for none). The pages put "Error: " before an exception's text.
+// failure in the given language ("" for none). The pages put "Error: " before it.
 struct Writer {
   const char* name;
-  std::function<std::string(FullDiskFixture&)> write;
+  std::function<std::string(FullDiskFixture&, const services::AppLocalizations&)> write;
 };
 
-std::string failureOf(const std::function<void()>& write) {
+std::string failureOf(const services::AppLocalizations& texts, const std::function<void()>& write) {
   try {
     write();
     return "";
-  } catch (const std::exception& e) {
-    return e.what();
+  } catch (const std::exception&) {
+    return services::errorMessage(std::current_exception(), texts);
   }
 }
 
 std::vector<Writer> writers() {
   return {
       {"GeneratingADay",
-       [](FullDiskFixture& f) {
+       [](FullDiskFixture& f, const services::AppLocalizations& texts) {
          const std::exception_ptr error =
              f.generate(model::DateTime::zoned("Asia/Shanghai", 2025, 3, 14));
-         return error ? failureOf([&] { std::rethrow_exception(error); }) : "";
+         return services::errorMessage(error, texts);
        }},
       {"ImportingAllData",
-       [](FullDiskFixture& f) {
+       [](FullDiskFixture& f, const services::AppLocalizations& texts) {
          Json tasks = Json::array();
          for (int i = 0; i < 20; ++i) {
            tasks.push_back({{"time_type", "floating"},
@@ -162,12 +168,12 @@ std::vector<Writer> writers() {
                             {"done", false}});
          }
          const std::string result = fullImportFromText(
-             f.db, test::englishTexts(), Json{{"independentTasks", tasks}}.dump(), &f.reminders);
+             f.db, texts, Json{{"independentTasks", tasks}}.dump(), &f.reminders);
          return result == "success" ? std::string() : result;
        }},
       {"SavingAnEditedTask",
-       [](FullDiskFixture& f) {
-         return failureOf([&] {
+       [](FullDiskFixture& f, const services::AppLocalizations& texts) {
+         return failureOf(texts, [&] {
            const model::Task loaded = data::IndependentTasksDao(f.db).getTask(f.task).value();
            model::Task edited = loaded;
            edited.content = longText("Renew the passport before the trip");
@@ -176,8 +182,8 @@ std::vector<Writer> writers() {
          });
        }},
       {"AddingATask",
-       [](FullDiskFixture& f) {
-         return failureOf([&] {
+       [](FullDiskFixture& f, const services::AppLocalizations& texts) {
+         return failureOf(texts, [&] {
            data::IndependentTasksDao(f.db).insertTask(
                test::TaskDatabase::task(longText("Book the flights"), test::march14));
          });
@@ -193,15 +199,15 @@ TEST_P(FullDiskTest, TheWriteFailsClearlyAndLeavesTheStoredDataAsItWas) {
   const std::string before = fixture.storedRows();
   fixture.fillTheDisk();
 
-  const std::string failure = writer.write(fixture);
-  EXPECT_THAT(failure, HasSubstr(kFull));
+  EXPECT_THAT(writer.write(fixture, test::englishTexts()), HasSubstr(kFullEnglish));
+  EXPECT_THAT(writer.write(fixture, test::chineseTexts()), HasSubstr(kFullChinese));
   EXPECT_EQ(fixture.storedRows(), before);
   EXPECT_FALSE(fixture.db.inTransaction());
   EXPECT_EQ(fixture.db.queryScalar<std::string>("PRAGMA integrity_check"), "ok");
 
   // With room again the same write goes through: nothing of the failed one is left in the way.
   fixture.freeTheDisk();
-  EXPECT_EQ(writer.write(fixture), "");
+  EXPECT_EQ(writer.write(fixture, test::englishTexts()), "");
   EXPECT_NE(fixture.storedRows(), before);
 }
 

@@ -1,5 +1,7 @@
 #include "tools/shots/commonshots.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -8,12 +10,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
 #include <memory>
 #include <string>
 
+#include "data/errors.h"
 #include "engine/planeditcontroller.h"
 #include "engine/settingseditcontroller.h"
 #include "engine/taskeditcontroller.h"
+#include "exchange/fullexport.h"
 #include "model/future.h"
 #include "model/plan.h"
 #include "model/task.h"
@@ -26,6 +31,7 @@
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/qtext.h"
 #include "pages/common/tageditor.h"
+#include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/common/widgets.h"
@@ -349,10 +355,25 @@ std::vector<Shot> commonShots() {
   shots.push_back({"overlay-snackbar-error",
                    [](Stage& s) {
                      samplePage(s);
-                     s.snackbars.showSnackbar(s.texts.pick("错误: 磁盘已满", "Error: disk full"),
-                                              pages::SnackbarKind::error);
+                     // The longest failure a write shows: a full disk, with what to do.
+                     s.snackbars.showSnackbar(
+                         pages::failureText(s.texts, std::make_exception_ptr(data::sqliteFailure(
+                                                         SQLITE_FULL, "database or disk is full"))),
+                         pages::SnackbarKind::error);
                    },
                    true});
+  shots.push_back(
+      {"overlay-snackbar-export-left-out",
+       [](Stage& s) {
+         samplePage(s);
+         const exchange::ExportDocument document{{"planInfos", {}, 1}, {"independentTasks", {}, 3}};
+         s.snackbars.showSnackbar(
+             s.texts.pick("导出已保存到文件", "Export saved to file") + "\n" +
+             s.texts.pick("文件：", "File: ") +
+             "/home/someone/Downloads/quillmor_export_2026-12-18T09-05-07-123.json\n" +
+             exchange::leftOutLine(s.texts, document).value_or(""));
+       },
+       true});
   shots.push_back({"overlay-bottom-sheet",
                    [](Stage& s) {
                      samplePage(s);

@@ -1012,26 +1012,32 @@ TEST_F(DamagedDatabaseStartTest, ADocumentsFolderThatIsAFileShowsTheNotice) {
 }
 
 // A start on a full disk: SQLite reports only an I/O error when the index of the log cannot
-// grow, and the notice says what the system said, a full disk, and not a failing one.
+// grow, and the notice says what the system said, a full disk, and not a failing one. On a new
+// profile the start takes back the file it began to make, as the notice says.
 TEST_F(DamagedDatabaseStartTest, AFullDiskAtStartIsNamedWithItsAdviceInTheActiveLanguage) {
   struct Case {
     const char* locale;
+    bool stored;
     const char* problem;
     const char* nextStep;
   };
   const Case cases[] = {
-      {"en", "The disk that holds this file is full: Quillmor cannot save to it.",
+      {"en", true, "The disk that holds this file is full: Quillmor cannot save to it.",
        "Free some space on the disk, then start Quillmor again."},
-      {"zh", "存放这个文件的磁盘已满：墨桐日笺无法向其中保存。",
+      {"zh", true, "存放这个文件的磁盘已满：墨桐日笺无法向其中保存。",
        "请在该磁盘上腾出一些空间，然后重新启动墨桐日笺。"},
+      {"en", false, "The disk that holds this file is full: Quillmor cannot save to it.",
+       "Free some space on the disk, then start Quillmor again."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.locale);
+    SCOPED_TRACE(std::string(c.locale) + (c.stored ? ", a stored file" : ", a new profile"));
     root.reset();
     test::TempDir dir;
     databasePath = dir.file("quillmor.db");
-    test::writeStoredDatabase(databasePath);
-    const std::string stored = test::readBytes(databasePath);
+    if (c.stored) {
+      test::writeStoredDatabase(databasePath);
+    }
+    const std::string stored = c.stored ? test::readBytes(databasePath) : std::string();
     store = std::make_shared<test::MemoryPreferences>();
     store->setString("settings_locale", c.locale);
     {
@@ -1045,7 +1051,11 @@ TEST_F(DamagedDatabaseStartTest, AFullDiskAtStartIsNamedWithItsAdviceInTheActive
                 QString::fromStdString(databasePath.string()));
       root.reset();
     }
-    EXPECT_TRUE(test::readBytes(databasePath) == stored) << "the file was left as it was";
+    if (c.stored) {
+      EXPECT_TRUE(test::readBytes(databasePath) == stored) << "the file was left as it was";
+    } else {
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no new file was made";
+    }
   }
 }
 

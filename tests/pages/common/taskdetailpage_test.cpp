@@ -247,6 +247,30 @@ TEST_F(TaskDetailTest, AFailingSaveKeepsThePageAndTheStoredTask) {
   EXPECT_EQ(title(page), "Edit Task *");
 }
 
+// A full disk (the file may not take another page) reads as such, with what to do.
+TEST_F(TaskDetailTest, ASaveOnAFullDiskSaysSoAndWhatToDo) {
+  const model::UuidBytes uuid = storeTask(reminding("Pay rent", monday(), clockTime(9)));
+  TaskDetailPage* page = openTask(uuid);
+  ASSERT_NE(page, nullptr);
+  model::Task renamed = page->controller().value();
+  // Too long for the room left in the pages the row is on.
+  renamed.content = "Pay the rent " + std::string(6000, 'n');
+  page->controller().setValue(renamed);
+  f.database->execute("VACUUM");
+  const std::int64_t stored =
+      f.database->queryScalar<std::int64_t>("PRAGMA page_count").value_or(0);
+  ASSERT_EQ(
+      f.database->queryScalar<std::int64_t>("PRAGMA max_page_count = " + std::to_string(stored)),
+      stored);
+
+  press(page, "editorSaveButton");
+  EXPECT_TRUE(isOpen());
+  EXPECT_EQ(errorText(page),
+            "Error: The disk that holds the data file is full: nothing was saved. Free some space "
+            "on the disk, then try again.");
+  EXPECT_EQ(f.storedTask(uuid)->content, "Pay rent");
+}
+
 TEST_F(TaskDetailTest, TheDiagnosisFollowsTheEditedTask) {
   const model::UuidBytes uuid = storeTask(reminding("Stretch", std::nullopt, std::nullopt));
   TaskDetailPage* page = openTask(uuid);
