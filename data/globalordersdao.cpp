@@ -53,7 +53,7 @@ const std::string& tasksOfDateSql(bool dated, bool includeDeleted) {
     return "SELECT " + tasksTable().selectColumns() + ", " + ordersTable().selectColumns() +
            ", independent_tasks.rowid AS task_rowid, global_orders.seq AS order_key" +
            kTasksWithOrders + " WHERE " + tasksOfDateCondition(withDate, withDeleted) + " LIMIT " +
-           std::to_string(model::kMaxTasksPerDay);
+           std::to_string(model::kListReadLimit);
   };
   static const std::string texts[2][2] = {{build(false, false), build(false, true)},
                                           {build(true, false), build(true, true)}};
@@ -406,14 +406,22 @@ std::size_t GlobalOrdersDao::countTasksOfDate(const std::optional<model::DateTim
   return static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
 }
 
-model::Stream<bool> GlobalOrdersDao::watchDayOverflows(model::DateTime date,
-                                                       std::optional<std::string> zone,
-                                                       bool includeDeleted) {
+std::size_t GlobalOrdersDao::listSize(const std::optional<model::DateTime>& date,
+                                      const std::optional<std::string>& zone, bool includeDeleted) {
+  const std::size_t near = countTasksOfDate(date, zone, model::kMaxTasksPerDay, includeDeleted);
+  if (near <= model::kMaxTasksPerDay) {
+    return near;
+  }
+  return countTasksOfDate(date, zone, std::numeric_limits<std::size_t>::max(), includeDeleted);
+}
+
+model::Stream<std::size_t> GlobalOrdersDao::watchListSize(std::optional<model::DateTime> date,
+                                                          std::optional<std::string> zone,
+                                                          bool includeDeleted) {
   AppDatabase* db = &m_database;
   return m_database.watchStream(
       {"independent_tasks"}, [db, date = std::move(date), zone = std::move(zone), includeDeleted] {
-        return GlobalOrdersDao(*db).countTasksOfDate(date, zone, model::kMaxTasksPerDay,
-                                                     includeDeleted) > model::kMaxTasksPerDay;
+        return GlobalOrdersDao(*db).listSize(date, zone, includeDeleted);
       });
 }
 

@@ -272,6 +272,46 @@ void IndependentTasksDao::setParent(const model::UuidBytes& uuid,
   m_database.update(tasksTable(), values, "uuid = ?", uuid);
 }
 
+namespace {
+
+SqlValue ownedValue(const SqlValueView& value) {
+  switch (value.type) {
+    case SqlType::null:
+      return SqlValue();
+    case SqlType::integer:
+      return SqlValue(value.integer);
+    case SqlType::real:
+      return SqlValue(value.real);
+    case SqlType::text:
+      return SqlValue(value.text);
+    case SqlType::blob:
+      return SqlValue(SqlValue::Blob(value.blob.begin(), value.blob.end()));
+  }
+  return SqlValue();
+}
+
+}  // namespace
+
+std::vector<IndependentTasksDao::TaskPlace> IndependentTasksDao::placesOf(
+    const std::vector<model::UuidBytes>& uuids) {
+  std::vector<TaskPlace> places;
+  places.reserve(uuids.size());
+  for (const model::UuidBytes& uuid : uuids) {
+    m_database.forEach(
+        "SELECT time_type, local_date, start_at_utc, coalesce(deleted = 0, 0) FROM "
+        "independent_tasks WHERE uuid = ?",
+        [&](const RowView& row) {
+          places.push_back({.uuid = uuid,
+                            .place = {.timeType = ownedValue(row.value(0)),
+                                      .localDate = ownedValue(row.value(1)),
+                                      .startAtUtc = ownedValue(row.value(2))},
+                            .live = row.integer(3) != 0});
+        },
+        uuid);
+  }
+  return places;
+}
+
 std::optional<model::Task> IndependentTasksDao::getTask(const model::UuidBytes& uuid) {
   const auto row =
       m_database.selectSingle(tasksTable(), "SELECT * FROM independent_tasks WHERE uuid = ?", uuid);

@@ -100,20 +100,21 @@ TEST_F(GlobalOrdersDaoTest, EqualOrderKeysComeOutInTheSameOrderEveryTime) {
 }
 
 // A day stored with more tasks than its list reads (an older import, another program) still lists
-// at once: the bound's worth of them, in the day's order, and the count says there are more.
+// at once: the read's worth of them, in the day's order, and the count says there are more.
 TEST_F(GlobalOrdersDaoTest, ADayBeyondTheBoundListsTheBoundsWorthInOrderAndCountsBeyondIt) {
   constexpr std::size_t most = model::kMaxTasksPerDay;
+  constexpr std::size_t stored = model::kListReadLimit + 5;
   std::vector<model::Task> batch;
   // Written with falling keys, so the index order is the reverse of the day's order.
-  for (std::size_t i = 0; i < most + 5; ++i) {
+  for (std::size_t i = 0; i < stored; ++i) {
     batch.push_back(TaskDatabase::task("t" + std::to_string(i), day, std::nullopt, std::nullopt,
-                                       static_cast<std::int64_t>(most + 5 - i)));
+                                       static_cast<std::int64_t>(stored - i)));
   }
   tasks.insertTasks(batch);
   insertTask("other day", 1, otherDay);
 
   const std::vector<model::TaskWrapper> listed = dao.loadTasksOfDate(day, std::nullopt);
-  ASSERT_EQ(listed.size(), most);
+  ASSERT_EQ(listed.size(), model::kListReadLimit);
   EXPECT_TRUE(std::is_sorted(
       listed.begin(), listed.end(),
       [](const model::TaskWrapper& a, const model::TaskWrapper& b) { return a.seq() < b.seq(); }));
@@ -125,16 +126,20 @@ TEST_F(GlobalOrdersDaoTest, ADayBeyondTheBoundListsTheBoundsWorthInOrderAndCount
   };
   const Case cases[] = {
       {day, most, most + 1},  // counted no further than one past what was asked
-      {day, 10'000, most + 5}, {day, 0, 1},
+      {day, 10'000, stored},   {day, 0, 1},
       {otherDay, most, 1},     {DateTime::local(2025, 3, 16), most, 0},
       {std::nullopt, most, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dao.countTasksOfDate(c.date, std::nullopt, c.most), c.count);
   }
+  // The list's size is exact beyond the bound, and near the bound below it.
+  EXPECT_EQ(dao.listSize(day, std::nullopt), stored);
+  EXPECT_EQ(dao.listSize(otherDay, std::nullopt), 1U);
   t.db.execute("UPDATE independent_tasks SET deleted = 1 WHERE content = 'other day'");
   EXPECT_EQ(dao.countTasksOfDate(otherDay, std::nullopt, most), 0U);
   EXPECT_EQ(dao.countTasksOfDate(otherDay, std::nullopt, most, true), 1U);
+  EXPECT_EQ(dao.listSize(otherDay, std::nullopt, true), 1U);
 }
 
 TEST_F(GlobalOrdersDaoTest, ThePotentialListGoesByOrderKeyAndDropsTasksOfAPurgedPlan) {
