@@ -67,30 +67,21 @@ bool textEquals(const SqlValue& value, std::string_view text) {
   return value.type() == SqlType::text && value.text() == text;
 }
 
-// How a stored start_at_utc compares with the integers of the day's bounds: NULL never does,
-// a text or blob lies above every number.
+// A stored start_at_utc as it compares with the integers of the day's bounds. NULL never
+// compares; SQLite ranks a text or a blob above every number, so neither is 0 nor within a day.
 struct StoredInstant {
-  enum class Kind { none, integer, real, aboveNumbers };
+  enum class Kind { none, integer, real };
   Kind kind = Kind::none;
   std::int64_t integer = 0;
   double real = 0;
 
   explicit StoredInstant(const SqlValue& value) {
-    switch (value.type()) {
-      case SqlType::null:
-        break;
-      case SqlType::integer:
-        kind = Kind::integer;
-        integer = value.integer();
-        break;
-      case SqlType::real:
-        kind = Kind::real;
-        real = value.real();
-        break;
-      case SqlType::text:
-      case SqlType::blob:
-        kind = Kind::aboveNumbers;
-        break;
+    if (value.type() == SqlType::integer) {
+      kind = Kind::integer;
+      integer = value.integer();
+    } else if (value.type() == SqlType::real) {
+      kind = Kind::real;
+      real = value.real();
     }
   }
   bool isZero() const {
