@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -435,6 +436,101 @@ TEST_F(GlobalOrdersDaoTest, AWatchedListIsAfterEveryWriteWhatAFreshReadGives) {
     t.scheduler.runPending();
     for (const Watched& w : watched) {
       EXPECT_EQ(w.latest, dao.loadTasksOfDate(w.date, std::nullopt, w.includeDeleted))
+          << (w.date ? w.date->toIsoString() : "no date") << (w.includeDeleted ? " +deleted" : "");
+    }
+  }
+}
+
+// The watched size of a list beyond the bound keeps the list's rows and looks only at what a
+// write touched: after every kind of write it is what a fresh count gives.
+TEST_F(GlobalOrdersDaoTest, AWatchedListSizeBeyondTheBoundIsAfterEveryWriteWhatAFreshCountGives) {
+  std::vector<model::Task> crowd;
+  for (const std::optional<DateTime>& date :
+       {std::optional<DateTime>(day), std::optional<DateTime>()}) {
+    for (std::size_t i = 0; i < model::kMaxTasksPerDay + 3; ++i) {
+      crowd.push_back(TaskDatabase::task("crowd", date, std::nullopt, std::nullopt, 1));
+    }
+  }
+  const std::vector<UuidBytes> crowded = tasks.insertTasks(crowd);
+  const UuidBytes first = crowded.front();
+  const UuidBytes undated = crowded.back();
+  const UuidBytes elsewhere = insertTask("elsewhere", 1, otherDay);
+
+  struct Watched {
+    std::optional<DateTime> date;
+    bool includeDeleted = false;
+    std::size_t latest = 0;
+    model::Subscription subscription;
+  };
+  std::vector<Watched> watched(5);
+  watched[0].date = day;
+  watched[1].date = day;
+  watched[1].includeDeleted = true;
+  watched[3].includeDeleted = true;
+  watched[4].date = otherDay;
+  for (Watched& w : watched) {
+    w.subscription = dao.watchListSize(w.date, std::nullopt, w.includeDeleted)
+                         .subscribe([&w](const std::size_t& size) { w.latest = size; });
+  }
+  const auto edit = [&](const UuidBytes& uuid, const std::function<void(model::Task&)>& change) {
+    model::Task task = *tasks.getTaskByUuid(uuid);
+    change(task);
+    tasks.updateTaskRow(task);
+  };
+  struct Write {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Write> writes = {
+      {"tick", [&] { edit(first, [](model::Task& task) { task.done = true; }); }},
+      {"soft delete", [&] { tasks.softDeleteTask(first); }},
+      {"restore", [&] { tasks.restoreTaskRows(first); }},
+      {"added", [&] { insertTask("added", 25, day); }},
+      {"to another day", [&] { edit(first, [&](model::Task& task) { task.date = otherDay; }); }},
+      {"into the day", [&] { edit(undated, [&](model::Task& task) { task.date = day; }); }},
+      {"back without a date",
+       [&] { edit(elsewhere, [&](model::Task& task) { task.date = std::nullopt; }); }},
+      {"deleted for good",
+       [&] { t.db.execute("DELETE FROM independent_tasks WHERE uuid = ?", crowded[1]); }},
+      {"replaced under a new row id, on another day",
+       [&] {
+         t.db.execute("CREATE TEMP TABLE moved AS SELECT * FROM independent_tasks WHERE uuid = ?",
+                      crowded[2]);
+         t.db.execute("UPDATE moved SET local_date = '2025-03-15'");
+         t.db.execute("INSERT OR REPLACE INTO independent_tasks SELECT * FROM moved");
+         t.db.execute("DROP TABLE moved");
+       }},
+      {"through another connection, then a tick here",
+       [&] {
+         AppDatabase other{t.dir.file("quillmor.db"), t.scheduler};
+         other.execute("UPDATE independent_tasks SET deleted = 1 WHERE uuid = ?", crowded[3]);
+         edit(elsewhere, [](model::Task& task) { task.done = true; });
+       }},
+      {"rolled back",
+       [&] {
+         try {
+           t.db.transaction([&] {
+             tasks.softDeleteTask(crowded[4]);
+             throw std::runtime_error("undone");
+           });
+         } catch (const std::runtime_error&) {
+         }
+       }},
+      {"a hundred rows at once",
+       [&] {
+         tasks.softDeleteTasks({crowded.begin() + 10, crowded.begin() + 110});
+       }},
+      {"every row deleted", [&] { t.db.execute("DELETE FROM independent_tasks"); }},
+  };
+  t.scheduler.runPending();
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.what);
+    write.run();
+    t.scheduler.runPending();
+    for (const Watched& w : watched) {
+      EXPECT_EQ(w.latest,
+                dao.countTasksOfDate(w.date, std::nullopt, std::numeric_limits<std::size_t>::max(),
+                                     w.includeDeleted))
           << (w.date ? w.date->toIsoString() : "no date") << (w.includeDeleted ? " +deleted" : "");
     }
   }

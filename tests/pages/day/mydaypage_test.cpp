@@ -404,6 +404,57 @@ TEST_F(MyDayPageTest, CtrlNOpensTheAddTaskSheetForTheShownDay) {
   EXPECT_NE(qobject_cast<NewItemPage*>(f.sheet.content()), nullptr);
 }
 
+// Ctrl+N, the text and the form's key that adds, on a full list: the refusal reaches the user
+// as a snackbar, the sheet keeps the text, and nothing is stored.
+struct FullListAdd {
+  const char* name;
+  std::optional<model::DateTime> date;
+  // Enter adds in the one-line form of a day; the form of the tasks without a date takes lines,
+  // and adds on Ctrl+Enter.
+  Qt::KeyboardModifiers adds;
+  std::string refusal;
+};
+
+class AddOnAFullList : public MyDayPageTest, public testing::WithParamInterface<FullListAdd> {};
+
+TEST_P(AddOnAFullList, IsRefusedWithTheListsCountsAndStoresNothing) {
+  const FullListAdd& c = GetParam();
+  f.container.notifier(engine::dateIsUnspecifiedProvider).set(!c.date.has_value());
+  std::vector<model::Task> batch(model::kMaxTasksPerDay);
+  for (model::Task& task : batch) {
+    task.date = c.date;
+    task.createdAt = model::DateTime::nowUtc();
+  }
+  data::IndependentTasksDao(*f.database).insertTasks(batch);
+  makePage();
+  f.host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.host));
+  page->list()->view()->setFocus();
+  QTest::keyClick(page->list()->view(), Qt::Key_N, Qt::ControlModifier);
+  f.settle();
+  ASSERT_TRUE(f.sheet.isOpen());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("One more"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, c.adds);
+  f.settle();
+  ASSERT_EQ(f.snackbars.shown.size(), 1U);
+  EXPECT_EQ(f.snackbars.shown.back(), "Error: " + c.refusal);
+  EXPECT_EQ(f.snackbars.kinds.back(), SnackbarKind::error);
+  EXPECT_TRUE(f.sheet.isOpen()) << "the typed text is kept";
+  EXPECT_EQ(f.database->queryScalar<std::int64_t>("SELECT count(*) FROM independent_tasks"),
+            static_cast<std::int64_t>(model::kMaxTasksPerDay));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, AddOnAFullList,
+    testing::Values(
+        FullListAdd{"ADay", monday(), Qt::NoModifier,
+                    "2026-12-14 holds 2,000 tasks and a day takes at most 2,000: 1 more cannot go "
+                    "there. Delete or move some of its tasks first, or choose another day."},
+        FullListAdd{"TheTasksWithoutADate", std::nullopt, Qt::ControlModifier,
+                    "The list of tasks without a date holds 2,000 tasks and takes at most 2,000: 1 "
+                    "more cannot go there. Delete some of them or give them a date first."}),
+    [](const testing::TestParamInfo<FullListAdd>& shown) { return shown.param.name; });
+
 TEST_F(MyDayPageTest, EnterPressesTheHeadersToolButtonsAndTheMenuItOpensStartsOnItsFirstEntry) {
   f.addTask({.content = "write", .seq = 1024});
   makePage();
