@@ -272,26 +272,6 @@ void IndependentTasksDao::setParent(const model::UuidBytes& uuid,
   m_database.update(tasksTable(), values, "uuid = ?", uuid);
 }
 
-namespace {
-
-SqlValue ownedValue(const SqlValueView& value) {
-  switch (value.type) {
-    case SqlType::null:
-      return SqlValue();
-    case SqlType::integer:
-      return SqlValue(value.integer);
-    case SqlType::real:
-      return SqlValue(value.real);
-    case SqlType::text:
-      return SqlValue(value.text);
-    case SqlType::blob:
-      return SqlValue(SqlValue::Blob(value.blob.begin(), value.blob.end()));
-  }
-  return SqlValue();
-}
-
-}  // namespace
-
 std::vector<IndependentTasksDao::TaskPlace> IndependentTasksDao::placesOf(
     const std::vector<model::UuidBytes>& uuids) {
   std::vector<TaskPlace> places;
@@ -302,9 +282,9 @@ std::vector<IndependentTasksDao::TaskPlace> IndependentTasksDao::placesOf(
         "independent_tasks WHERE uuid = ?",
         [&](const RowView& row) {
           places.push_back({.uuid = uuid,
-                            .place = {.timeType = ownedValue(row.value(0)),
-                                      .localDate = ownedValue(row.value(1)),
-                                      .startAtUtc = ownedValue(row.value(2))},
+                            .place = {.timeType = row.value(0).toValue(),
+                                      .localDate = row.value(1).toValue(),
+                                      .startAtUtc = row.value(2).toValue()},
                             .live = row.integer(3) != 0});
         },
         uuid);

@@ -35,30 +35,17 @@ class ListsOfRowTest : public test::DaoTest {
   // The rows as stored, after the column affinities converted what they could.
   std::vector<std::pair<std::int64_t, StoredPlace>> stored() {
     std::vector<std::pair<std::int64_t, StoredPlace>> rows;
-    db.forEach("SELECT rowid, time_type, local_date, start_at_utc FROM places",
-               [&](const RowView& row) {
-                 const auto owned = [&](int i) -> SqlValue {
-                   const SqlValueView v = row.value(i);
-                   switch (v.type) {
-                     case SqlType::integer:
-                       return SqlValue(v.integer);
-                     case SqlType::real:
-                       return SqlValue(v.real);
-                     case SqlType::text:
-                       return SqlValue(v.text);
-                     case SqlType::blob:
-                       return SqlValue(SqlValue::Blob(v.blob.begin(), v.blob.end()));
-                     case SqlType::null:
-                       break;
-                   }
-                   return SqlValue();
-                 };
-                 rows.emplace_back(row.integer(0), StoredPlace{owned(1), owned(2), owned(3)});
-               });
+    db.forEach(
+        "SELECT rowid, time_type, local_date, start_at_utc FROM places", [&](const RowView& row) {
+          rows.emplace_back(
+              row.integer(0),
+              StoredPlace{row.value(1).toValue(), row.value(2).toValue(), row.value(3).toValue()});
+        });
     return rows;
   }
 
-  bool sqlLists(std::int64_t rowid, const TaskList& list, const std::optional<std::string>& readIn) {
+  bool sqlLists(std::int64_t rowid, const TaskList& list,
+                const std::optional<std::string>& readIn) {
     if (!list.dated()) {
       return db.queryScalar<std::int64_t>(
                  "SELECT count(*) FROM places WHERE rowid = ? AND " + noDatePredicate("places"),

@@ -46,6 +46,23 @@ class GlobalOrdersDaoTest : public ::testing::Test {
     return pTasks.insertPotentialTasks(
         {TaskDatabase::pTask(plan, content, date, std::nullopt, std::nullopt, key)})[0];
   }
+  void edit(const UuidBytes& uuid, const std::function<void(model::Task&)>& change) {
+    model::Task task = *tasks.getTaskByUuid(uuid);
+    change(task);
+    tasks.updateTaskRow(task);
+  }
+  // The task's row written again under a new row id, on otherDay, as a replacing insert does.
+  void replaceOnTheOtherDay(const UuidBytes& uuid) {
+    t.db.execute("CREATE TEMP TABLE moved AS SELECT * FROM independent_tasks WHERE uuid = ?", uuid);
+    t.db.execute("UPDATE moved SET local_date = '2025-03-15'");
+    t.db.execute("INSERT OR REPLACE INTO independent_tasks SELECT * FROM moved");
+    t.db.execute("DROP TABLE moved");
+  }
+  struct Write {
+    const char* what;
+    std::function<void()> run;
+  };
+
   std::int64_t orderKey(const UuidBytes& entity) {
     return *t.db.queryScalar<std::int64_t>("SELECT seq FROM global_orders WHERE entity_uuid = ?",
                                            entity);
@@ -370,15 +387,6 @@ TEST_F(GlobalOrdersDaoTest, AWatchedListIsAfterEveryWriteWhatAFreshReadGives) {
         dao.watchTasksOfDate(w.date, std::nullopt, w.includeDeleted)
             .subscribe([&w](const std::vector<model::TaskWrapper>& items) { w.latest = items; });
   }
-  const auto edit = [&](const UuidBytes& uuid, const std::function<void(model::Task&)>& change) {
-    model::Task task = *tasks.getTaskByUuid(uuid);
-    change(task);
-    tasks.updateTaskRow(task);
-  };
-  struct Write {
-    const char* what;
-    std::function<void()> run;
-  };
   const std::vector<Write> writes = {
       {"tick", [&] { edit(second, [](model::Task& task) { task.done = true; }); }},
       {"new title", [&] { edit(first, [](model::Task& task) { task.content = "renamed"; }); }},
@@ -400,14 +408,7 @@ TEST_F(GlobalOrdersDaoTest, AWatchedListIsAfterEveryWriteWhatAFreshReadGives) {
       {"into the day", [&] { edit(undated, [&](model::Task& task) { task.date = day; }); }},
       {"deleted for good",
        [&] { t.db.execute("DELETE FROM independent_tasks WHERE uuid = ?", first); }},
-      {"replaced under a new row id, on another day",
-       [&] {
-         t.db.execute("CREATE TEMP TABLE moved AS SELECT * FROM independent_tasks WHERE uuid = ?",
-                      third);
-         t.db.execute("UPDATE moved SET local_date = '2025-03-15'");
-         t.db.execute("INSERT OR REPLACE INTO independent_tasks SELECT * FROM moved");
-         t.db.execute("DROP TABLE moved");
-       }},
+      {"replaced under a new row id, on another day", [&] { replaceOnTheOtherDay(third); }},
       // Nothing tells this connection of the other's commit: its next write of another row
       // re-runs the watches, which must not miss it.
       {"through another connection, then a tick here",
@@ -472,15 +473,6 @@ TEST_F(GlobalOrdersDaoTest, AWatchedListSizeBeyondTheBoundIsAfterEveryWriteWhatA
     w.subscription = dao.watchListSize(w.date, std::nullopt, w.includeDeleted)
                          .subscribe([&w](const std::size_t& size) { w.latest = size; });
   }
-  const auto edit = [&](const UuidBytes& uuid, const std::function<void(model::Task&)>& change) {
-    model::Task task = *tasks.getTaskByUuid(uuid);
-    change(task);
-    tasks.updateTaskRow(task);
-  };
-  struct Write {
-    const char* what;
-    std::function<void()> run;
-  };
   const std::vector<Write> writes = {
       {"tick", [&] { edit(first, [](model::Task& task) { task.done = true; }); }},
       {"soft delete", [&] { tasks.softDeleteTask(first); }},
@@ -492,14 +484,7 @@ TEST_F(GlobalOrdersDaoTest, AWatchedListSizeBeyondTheBoundIsAfterEveryWriteWhatA
        [&] { edit(elsewhere, [&](model::Task& task) { task.date = std::nullopt; }); }},
       {"deleted for good",
        [&] { t.db.execute("DELETE FROM independent_tasks WHERE uuid = ?", crowded[1]); }},
-      {"replaced under a new row id, on another day",
-       [&] {
-         t.db.execute("CREATE TEMP TABLE moved AS SELECT * FROM independent_tasks WHERE uuid = ?",
-                      crowded[2]);
-         t.db.execute("UPDATE moved SET local_date = '2025-03-15'");
-         t.db.execute("INSERT OR REPLACE INTO independent_tasks SELECT * FROM moved");
-         t.db.execute("DROP TABLE moved");
-       }},
+      {"replaced under a new row id, on another day", [&] { replaceOnTheOtherDay(crowded[2]); }},
       {"through another connection, then a tick here",
        [&] {
          AppDatabase other{t.dir.file("quillmor.db"), t.scheduler};

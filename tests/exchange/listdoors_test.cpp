@@ -317,25 +317,33 @@ TEST_F(ListRoomTest, TasksAlreadyOnTheListDoNotArriveAndAListBeyondTheBoundTakes
 }
 
 TEST(ListFullErrorTest, NamesTheListAndTheCountsInBothLanguages) {
-  const ListFullError day(DateTime::local(2026, 12, 15), 1'990, 20);
-  EXPECT_STREQ(day.what(),
-               "2026-12-15 holds 1,990 tasks and a day takes at most 2,000: 20 more cannot go "
-               "there. Delete or move some of its tasks first, or choose another day.");
-  EXPECT_EQ(day.chinese(),
-            "2026-12-15 已有 1,990 条任务，一天最多 2,000 条：无法再放入 20 "
-            "条。请先删除或移走其中一些任务，或换一天。");
-  const ListFullError undated(std::nullopt, 1, 2'505);
-  EXPECT_STREQ(undated.what(),
-               "The list of tasks without a date holds 1 task and takes at most 2,000: 2,505 more "
-               "cannot go there. Delete some of them or give them a date first.");
-  EXPECT_EQ(undated.chinese(),
-            "无日期的任务已有 1 条，最多 2,000 条：无法再放入 2,505 条。请先删除其中一些，或给它们"
-            "设定日期。");
-  const ListFullError empty(std::nullopt, 0, 2'001);
-  EXPECT_STREQ(empty.what(),
-               "The list of tasks without a date is empty, but it takes at most 2,000 tasks: 2,001 "
-               "cannot go there at once.");
-  EXPECT_EQ(empty.chinese(), "无日期的任务最多 2,000 条：无法一次放入 2,001 条。");
+  const struct {
+    ListFullError error;
+    const char* english;
+    const char* chinese;
+  } cases[] = {
+      {ListFullError(DateTime::local(2026, 12, 15), 1'990, 20),
+       "2026-12-15 holds 1,990 tasks and a day takes at most 2,000: 20 more cannot go there. "
+       "Delete or move some of its tasks first, or choose another day.",
+       "2026-12-15 已有 1,990 条任务，一天最多 2,000 条：无法再放入 20 "
+       "条。请先删除或移走其中一些任务，或换一天。"},
+      {ListFullError(std::nullopt, 1, 2'505),
+       "The list of tasks without a date holds 1 task and takes at most 2,000: 2,505 more cannot "
+       "go there. Delete some of them or give them a date first.",
+       "无日期的任务已有 1 条，最多 2,000 条：无法再放入 2,505 条。请先删除其中一些，或给它们设定"
+       "日期。"},
+      {ListFullError(std::nullopt, 0, 2'001),
+       "The list of tasks without a date is empty, but it takes at most 2,000 tasks: 2,001 cannot "
+       "go there at once.",
+       "无日期的任务最多 2,000 条：无法一次放入 2,001 条。"},
+      {ListFullError(DateTime::local(2026, 12, 15), 0, 2'001),
+       "2026-12-15 is empty, but a day takes at most 2,000 tasks: 2,001 cannot go there at once.",
+       "2026-12-15 还没有任务，但一天最多 2,000 条：无法一次放入 2,001 条。"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(c.error.what(), c.english);
+    EXPECT_EQ(c.error.chinese(), c.chinese);
+  }
 }
 
 }  // namespace
