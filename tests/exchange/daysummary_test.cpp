@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "data/independenttasksdao.h"
+#include "model/daybounds.h"
 #include "model/plan.h"
 #include "model/ptask.h"
 #include "model/task.h"
@@ -211,6 +213,33 @@ TEST_F(CopyDaySummaryTest, CopiesTheDaysTextWithTheStoredSettings) {
 
   EXPECT_EQ(await(copyDaySummary(source(), day(13), clipboard)).kind, DaySummaryCopy::Kind::copied);
   EXPECT_EQ(clipboard.written, (std::vector<std::string>{"早餐：面包，散步 30min，"}));
+}
+
+// A day stored with more tasks than its list reads copies the listed ones and says how many of
+// how many; a day the list reads whole says nothing of counts.
+TEST_F(CopyDaySummaryTest, ADayBeyondItsListsReadSaysHowManyOfItsTasksItCopied) {
+  std::vector<model::Task> crowd(model::kListReadLimit + 2);
+  for (model::Task& task : crowd) {
+    task.content = "Stored";
+    task.date = model::DateTime::local(2026, 12, 13);
+  }
+  data::IndependentTasksDao(db).insertTasks(crowd);
+  const DaySummaryCopy copy = await(copyDaySummary(source(), day(13), clipboard));
+  EXPECT_EQ(copy.kind, DaySummaryCopy::Kind::copied);
+  EXPECT_EQ(copy.heldBeyondList, model::kListReadLimit + 2);
+  ASSERT_EQ(clipboard.written.size(), 1U);
+  EXPECT_EQ(clipboard.written[0].size(), std::string("Stored，").size() * model::kListReadLimit);
+
+  data::IndependentTasksDao(db).softDeleteTasks({data::IndependentTasksDao(db)
+                                                     .getTasksOfDate(day(13), settings.timezone)
+                                                     .front()
+                                                     .uuid.value()});
+  data::IndependentTasksDao(db).softDeleteTasks({data::IndependentTasksDao(db)
+                                                     .getTasksOfDate(day(13), settings.timezone)
+                                                     .front()
+                                                     .uuid.value()});
+  EXPECT_EQ(await(copyDaySummary(source(), day(13), clipboard)).heldBeyondList, std::nullopt)
+      << "read whole";
 }
 
 TEST_F(CopyDaySummaryTest, AnEmptyDayCopiesNothing) {
