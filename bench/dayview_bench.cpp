@@ -200,7 +200,7 @@ BENCHMARK(ReadDayThroughDao)->Unit(benchmark::kMillisecond)->Repetitions(5);
 // to it, so the frame after the change draws it.
 struct TickedTask {
   ShownList shown;
-  qm::engine::TaskOperations operations{*shown.day.database, *shown.reminders};
+  qm::engine::TaskOperations operations{*shown.day.database, *shown.reminders, std::nullopt};
   UuidBytes uuid = shown.day.firstDay[kTasksPerDay / 2 + 1];
   bool done = false;
 
@@ -242,7 +242,7 @@ BENCHMARK(OneChangeReachesTheViewPainted)->Unit(benchmark::kMillisecond)->Repeti
 void OneChangeWrittenAlone(benchmark::State& state) {
   Day& day = sharedDay();
   NoReminders reminders;
-  qm::engine::TaskOperations operations(*day.database, reminders);
+  qm::engine::TaskOperations operations(*day.database, reminders, std::nullopt);
   const UuidBytes uuid = day.firstDay[kTasksPerDay / 2 + 2];
   bool done = false;
   for (auto _ : state) {

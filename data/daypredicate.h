@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "data/sqlvalue.h"
 #include "model/datetime.h"
 
 namespace qm::data {
@@ -40,5 +42,45 @@ std::string dayPredicateSql(std::string_view table);
 
 // The tasks without a date: local_date "" and start_at_utc 0. No parameters.
 std::string noDatePredicate(std::string_view table);
+
+// One list of tasks: a day, or the tasks without a date.
+class TaskList {
+ public:
+  // The tasks without a date.
+  TaskList() = default;
+  // The day of `date` (its own year, month and day).
+  static TaskList ofDay(const model::DateTime& date);
+  static TaskList of(const std::optional<model::DateTime>& date);
+
+  bool dated() const { return !m_key.empty(); }
+  // The day's dateKey ("2026-12-15"), "" for the tasks without a date: what local_date holds.
+  const std::string& key() const { return m_key; }
+  // The day at local midnight, none for the tasks without a date.
+  std::optional<model::DateTime> date() const;
+
+  friend auto operator<=>(const TaskList&, const TaskList&) = default;
+
+ private:
+  std::string m_key;
+  int m_year = 0;
+  int m_month = 0;
+  int m_day = 0;
+};
+
+// The three columns of a task row that place it on a list, as stored: another program may have
+// written any kind of value there.
+struct StoredPlace {
+  SqlValue timeType;
+  SqlValue localDate;
+  SqlValue startAtUtc;
+};
+
+// The lists the day predicate (dayPredicateSql in `zone`) and noDatePredicate put the row on:
+// none for a row no list reads, two for an absolute row whose start_at_utc 0 lies on a day of its
+// own besides the one of its local_date (or besides the tasks without a date). Compares as
+// SQLite does: NULL matches nothing, a text or a blob in start_at_utc lies above every number, a
+// real number compares by its value. Throws UnknownZoneError for a zone the zone database does
+// not know.
+std::vector<TaskList> listsOfRow(const StoredPlace& row, const std::optional<std::string>& zone);
 
 }  // namespace qm::data

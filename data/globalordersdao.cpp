@@ -53,7 +53,7 @@ const std::string& tasksOfDateSql(bool dated, bool includeDeleted) {
     return "SELECT " + tasksTable().selectColumns() + ", " + ordersTable().selectColumns() +
            ", independent_tasks.rowid AS task_rowid, global_orders.seq AS order_key" +
            kTasksWithOrders + " WHERE " + tasksOfDateCondition(withDate, withDeleted) + " LIMIT " +
-           std::to_string(model::kMaxTasksPerDay);
+           std::to_string(model::kListReadLimit);
   };
   static const std::string texts[2][2] = {{build(false, false), build(false, true)},
                                           {build(true, false), build(true, true)}};
@@ -371,6 +371,98 @@ class DayTaskRows {
   std::unordered_map<std::int64_t, std::size_t> m_positions;
 };
 
+// The size of one list as listSize gives it, kept between writes. Below the bound a count that
+// stops one past it answers at once. Beyond it the row ids of the list are kept, so that a write
+// (a tick, an edit, a move) costs a look at the rows it touched instead of a count of every row,
+// which on a list of hundreds of thousands of rows takes a good part of a second.
+class ListSizeRows {
+ public:
+  ListSizeRows(std::optional<model::DateTime> date, std::optional<std::string> zone,
+               bool includeDeleted)
+      : m_date(std::move(date)), m_zone(std::move(zone)), m_includeDeleted(includeDeleted) {}
+
+  std::size_t latest(AppDatabase& database) {
+    if (m_members && refresh(database)) {
+      return m_members->size();
+    }
+    m_members.reset();
+    const Database::RowMark mark = database.rowMark("independent_tasks");
+    const std::size_t near = GlobalOrdersDao(database).countTasksOfDate(
+        m_date, m_zone, model::kMaxTasksPerDay, m_includeDeleted);
+    if (near <= model::kMaxTasksPerDay) {
+      return near;
+    }
+    const std::string sql =
+        "SELECT rowid FROM independent_tasks WHERE " + condition() + " ORDER BY rowid";
+    const auto read = [](const RowView& row) { return row.integer(0); };
+    if (m_date) {
+      const DayPredicate day = dayPredicate("independent_tasks", *m_date, m_zone);
+      m_members = database.queryAs(sql, read, day.key, day.startMs, day.endMs);
+    } else {
+      m_members = database.queryAs(sql, read);
+    }
+    m_lastRowid =
+        database.queryScalar<std::int64_t>("SELECT max(rowid) FROM independent_tasks").value_or(0);
+    m_mark = mark;
+    return m_members->size();
+  }
+
+ private:
+  // More changed rows than this, and counting the list again is as quick.
+  static constexpr std::size_t kMostRowsLookedAt = 64;
+
+  std::string condition() const {
+    return tasksOfDateCondition(m_date.has_value(), m_includeDeleted);
+  }
+
+  // False when the list must be counted again.
+  bool refresh(AppDatabase& database) {
+    std::optional<std::vector<std::int64_t>> written =
+        database.rowsWrittenSince("independent_tasks", m_mark);
+    if (!written) {
+      return false;
+    }
+    std::sort(written->begin(), written->end());
+    written->erase(std::unique(written->begin(), written->end()), written->end());
+    // A new row may have replaced another (INSERT OR REPLACE), whose removal no log records.
+    if (written->size() > kMostRowsLookedAt || written->back() > m_lastRowid) {
+      return false;
+    }
+    const Database::RowMark mark = database.rowMark("independent_tasks");
+    const std::string sql =
+        "SELECT 1 FROM independent_tasks WHERE " + condition() + " AND independent_tasks.rowid = ?";
+    std::optional<DayPredicate> day;
+    if (m_date) {
+      day = dayPredicate("independent_tasks", *m_date, m_zone);
+    }
+    std::vector<std::int64_t>& members = *m_members;
+    for (const std::int64_t rowid : *written) {
+      const bool listed =
+          day ? database.queryScalar<std::int64_t>(sql, day->key, day->startMs, day->endMs, rowid)
+                    .has_value()
+              : database.queryScalar<std::int64_t>(sql, rowid).has_value();
+      const auto at = std::lower_bound(members.begin(), members.end(), rowid);
+      const bool was = at != members.end() && *at == rowid;
+      if (listed && !was) {
+        members.insert(at, rowid);
+      } else if (!listed && was) {
+        members.erase(at);
+      }
+    }
+    m_mark = mark;
+    return true;
+  }
+
+  std::optional<model::DateTime> m_date;
+  std::optional<std::string> m_zone;
+  bool m_includeDeleted;
+  // The list's row ids, in order, while it holds more than the bound, and the table's last row
+  // id when they were read.
+  std::optional<std::vector<std::int64_t>> m_members;
+  std::int64_t m_lastRowid = 0;
+  Database::RowMark m_mark;
+};
+
 }  // namespace
 
 std::vector<model::TaskWrapper> GlobalOrdersDao::loadTasksOfDate(
@@ -406,15 +498,21 @@ std::size_t GlobalOrdersDao::countTasksOfDate(const std::optional<model::DateTim
   return static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
 }
 
-model::Stream<bool> GlobalOrdersDao::watchDayOverflows(model::DateTime date,
-                                                       std::optional<std::string> zone,
-                                                       bool includeDeleted) {
+std::size_t GlobalOrdersDao::listSize(const std::optional<model::DateTime>& date,
+                                      const std::optional<std::string>& zone, bool includeDeleted) {
+  const std::size_t near = countTasksOfDate(date, zone, model::kMaxTasksPerDay, includeDeleted);
+  if (near <= model::kMaxTasksPerDay) {
+    return near;
+  }
+  return countTasksOfDate(date, zone, std::numeric_limits<std::size_t>::max(), includeDeleted);
+}
+
+model::Stream<std::size_t> GlobalOrdersDao::watchListSize(std::optional<model::DateTime> date,
+                                                          std::optional<std::string> zone,
+                                                          bool includeDeleted) {
   AppDatabase* db = &m_database;
-  return m_database.watchStream(
-      {"independent_tasks"}, [db, date = std::move(date), zone = std::move(zone), includeDeleted] {
-        return GlobalOrdersDao(*db).countTasksOfDate(date, zone, model::kMaxTasksPerDay,
-                                                     includeDeleted) > model::kMaxTasksPerDay;
-      });
+  auto rows = std::make_shared<ListSizeRows>(std::move(date), std::move(zone), includeDeleted);
+  return m_database.watchStream({"independent_tasks"}, [db, rows] { return rows->latest(*db); });
 }
 
 model::Stream<std::vector<model::TaskWrapper>> GlobalOrdersDao::watchTasksOfDate(

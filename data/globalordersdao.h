@@ -23,11 +23,11 @@ class GlobalOrdersDao {
   explicit GlobalOrdersDao(AppDatabase& database) : m_database(database) {}
 
   // A day's real tasks, or the tasks without a date for none, each with its order row's key: a
-  // task without an order row comes first under its own seq. At most model::kMaxTasksPerDay of
-  // them, in the order the day index holds them, then sorted. Equal keys are ordered by the
-  // task's seq, then its uuid, so a list always comes out the same way. Deleted tasks only when
-  // asked for. A task row that cannot be read is left out with a warning; one whose order row
-  // cannot be read is listed under its own seq.
+  // task without an order row comes first under its own seq. At most model::kListReadLimit of
+  // them, in the order the day index holds them, then sorted: every task the program itself puts
+  // on a list fits. Equal keys are ordered by the task's seq, then its uuid, so a list always
+  // comes out the same way. Deleted tasks only when asked for. A task row that cannot be read is
+  // left out with a warning; one whose order row cannot be read is listed under its own seq.
   std::vector<model::TaskWrapper> loadTasksOfDate(const std::optional<model::DateTime>& date,
                                                   const std::optional<std::string>& zone,
                                                   bool includeDeleted = false);
@@ -38,17 +38,19 @@ class GlobalOrdersDao {
       bool includeDeleted = false);
 
   // How many tasks the day's list (as loadTasksOfDate reads it) would hold without its bound,
-  // counted no further than `most` + 1, so that a day of any size answers at once. More than
-  // model::kMaxTasksPerDay: the list holds only that many of them.
+  // counted no further than `most` + 1, so that a day of any size answers at once.
   std::size_t countTasksOfDate(const std::optional<model::DateTime>& date,
                                const std::optional<std::string>& zone, std::size_t most,
                                bool includeDeleted = false);
-
-  // Whether the day holds more tasks than its list (with or without the deleted ones) reads,
-  // emitted when first listened to and again after every write to the tasks. An unknown zone is
-  // the stream's error.
-  model::Stream<bool> watchDayOverflows(model::DateTime date, std::optional<std::string> zone,
-                                        bool includeDeleted = false);
+  // The same count exactly when the list holds more than model::kMaxTasksPerDay (its tasks are
+  // counted in full then), else counted no further than one past the bound.
+  std::size_t listSize(const std::optional<model::DateTime>& date,
+                       const std::optional<std::string>& zone, bool includeDeleted = false);
+  // listSize, emitted when first listened to and again after every write to the tasks. An
+  // unknown zone is the stream's error.
+  model::Stream<std::size_t> watchListSize(std::optional<model::DateTime> date,
+                                           std::optional<std::string> zone,
+                                           bool includeDeleted = false);
 
   // A day's potential tasks with their plans, by order key (then seq, then uuid). A potential
   // task without an order row, or whose plan row is gone, is not listed; a soft-deleted plan

@@ -272,6 +272,26 @@ void IndependentTasksDao::setParent(const model::UuidBytes& uuid,
   m_database.update(tasksTable(), values, "uuid = ?", uuid);
 }
 
+std::vector<IndependentTasksDao::TaskPlace> IndependentTasksDao::placesOf(
+    const std::vector<model::UuidBytes>& uuids) {
+  std::vector<TaskPlace> places;
+  places.reserve(uuids.size());
+  for (const model::UuidBytes& uuid : uuids) {
+    m_database.forEach(
+        "SELECT time_type, local_date, start_at_utc, coalesce(deleted = 0, 0) FROM "
+        "independent_tasks WHERE uuid = ?",
+        [&](const RowView& row) {
+          places.push_back({.uuid = uuid,
+                            .place = {.timeType = row.value(0).toValue(),
+                                      .localDate = row.value(1).toValue(),
+                                      .startAtUtc = row.value(2).toValue()},
+                            .live = row.integer(3) != 0});
+        },
+        uuid);
+  }
+  return places;
+}
+
 std::optional<model::Task> IndependentTasksDao::getTask(const model::UuidBytes& uuid) {
   const auto row =
       m_database.selectSingle(tasksTable(), "SELECT * FROM independent_tasks WHERE uuid = ?", uuid);

@@ -125,6 +125,17 @@ class IndependentTasksDao {
   void setTasksDate(const std::vector<model::UuidBytes>& uuids, const model::Task& dateSource,
                     const std::optional<std::string>& zone);
 
+  // Where a stored task is: the columns that put it on a list, and whether the day queries take
+  // it for one that is not deleted (deleted = 0).
+  struct TaskPlace {
+    model::UuidBytes uuid{};
+    StoredPlace place;
+    bool live = false;
+  };
+  // The places of the tasks of these uuids that are stored, in the order given; a uuid given
+  // twice is read twice.
+  std::vector<TaskPlace> placesOf(const std::vector<model::UuidBytes>& uuids);
+
   // Removes for good the deleted tasks whose updated_at (the time of their deletion) is before
   // the bound (epoch milliseconds), together with their order rows, in one transaction; writes
   // nothing when there are none. Returns how many tasks went.

@@ -9,6 +9,7 @@
 #include "data/independenttasksdao.h"
 #include "data/planinfosdao.h"
 #include "data/potentialtasksdao.h"
+#include "engine/listroom.h"
 #include "engine/orderkeys.h"
 #include "engine/progresslogwriter.h"
 
@@ -46,6 +47,7 @@ void BulkTaskActions::moveTasksToDate(const std::vector<UuidBytes>& uuids,
   data::IndependentTasksDao tasks(m_database);
   std::vector<Task> reminded;
   m_database.transaction([&] {
+    const ListRoom room(m_database, zone, selection);
     for (const UuidBytes& uuid : selection) {
       const std::optional<Task> task = tasks.getTask(uuid);
       if (task && task->needsReminder()) {
@@ -55,6 +57,7 @@ void BulkTaskActions::moveTasksToDate(const std::vector<UuidBytes>& uuids,
     Task dateSource;
     dateSource.date = date;
     tasks.setTasksDate(selection, dateSource, zone);
+    room.check();
   });
   for (const Task& task : reminded) {
     m_operations.cancelTaskReminder(task);

@@ -24,13 +24,16 @@ namespace qm::engine {
 // twice counts once.
 class BulkTaskActions {
  public:
+  // The operations serve for the reminder upkeep alone, which reads no list.
   BulkTaskActions(data::AppDatabase& database, ReminderScheduler& reminders)
-      : m_database(database), m_operations(database, reminders) {}
+      : m_database(database), m_operations(database, reminders, std::nullopt) {}
 
   // Moves the selected real tasks to the date (keeping each one's clock time), or takes their
   // date away for none; potential tasks and unknown uuids are skipped. The rows move in one
   // transaction; then the reminders that were set are cancelled and every moved task that
   // needs one, is open and is not in the trash, is scheduled on its new day. No progress entry.
+  // A move that would take a list (read in `zone`) past model::kMaxTasksPerDay tasks that are
+  // not deleted throws ListFullError and moves nothing.
   void moveTasksToDate(const std::vector<model::UuidBytes>& uuids,
                        const std::optional<model::DateTime>& date,
                        const std::optional<std::string>& zone);

@@ -4,6 +4,7 @@
 
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
+#include "engine/listroom.h"
 #include "engine/nexttaskseq.h"
 #include "engine/progresslogwriter.h"
 #include "engine/taskdrafts.h"
@@ -76,6 +77,7 @@ NewTaskOutcome createTaskFromNewItem(data::AppDatabase& database, ReminderSchedu
               .seq = nextTaskSeqForDate(database, date, zone),
           });
       created.uuid = data::IndependentTasksDao(database).insertTask(created);
+      ListRoom(database, zone).check({*created.uuid});
       addTaskProgressLog(database, created, 1, model::ProgressLogReason::taskLink);
       return created;
     });
@@ -86,7 +88,7 @@ NewTaskOutcome createTaskFromNewItem(data::AppDatabase& database, ReminderSchedu
   outcome.uuid = task.uuid;
   // A reminder cannot be rolled back with the row; the task stays stored without it.
   try {
-    TaskOperations(database, reminders).rescheduleTaskReminder(task);
+    TaskOperations(database, reminders, zone).rescheduleTaskReminder(task);
   } catch (...) {
     outcome.reminderError = std::current_exception();
   }

@@ -71,7 +71,8 @@ struct NewTaskOutcome {
 
 // Stores a floating task from the submitted entry on its day (see newTaskDate) under the next
 // key of that day: the order key, the row and its account's taskLink entry in one transaction,
-// then its reminder when it needs one. Failures come back in the outcome, not as exceptions.
+// then its reminder when it needs one. Failures come back in the outcome, not as exceptions: a
+// list (read in `zone`) that holds model::kMaxTasksPerDay tasks already gives ListFullError.
 NewTaskOutcome createTaskFromNewItem(data::AppDatabase& database, ReminderScheduler& reminders,
                                      const model::TempItemState& entry,
                                      const std::optional<model::DateTime>& barDate,

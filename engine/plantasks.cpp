@@ -4,6 +4,7 @@
 
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
+#include "engine/listroom.h"
 #include "engine/nexttaskseq.h"
 #include "engine/taskdrafts.h"
 #include "engine/taskoperations.h"
@@ -49,11 +50,12 @@ TodayTaskOutcome createTodayTaskFromPlan(data::AppDatabase& database, ReminderSc
     model::Task stored = task;
     stored.seq = nextTaskSeqForDate(database, now, keyZone);
     stored.uuid = data::IndependentTasksDao(database).insertTask(stored);
+    ListRoom(database, zone).check({*stored.uuid});
     return stored;
   });
   TodayTaskOutcome outcome{.uuid = *task.uuid, .reminderError = nullptr};
   try {
-    TaskOperations(database, reminders).rescheduleTaskReminder(task);
+    TaskOperations(database, reminders, zone).rescheduleTaskReminder(task);
   } catch (...) {
     outcome.reminderError = std::current_exception();
   }

@@ -34,7 +34,7 @@ struct TodayTaskOutcome {
 
 // Stores the plan's task for now in the settings' zone, keyed before the first open task of
 // today (the key and the row in one transaction), then schedules its reminder. Throws, storing
-// nothing, when the task cannot be stored.
+// nothing, when the task cannot be stored (ListFullError when its list is full).
 TodayTaskOutcome createTodayTaskFromPlan(data::AppDatabase& database, ReminderScheduler& reminders,
                                          const model::Plan& plan,
                                          const std::optional<std::string>& settingsZone);

@@ -104,11 +104,21 @@ model::Stream<bool> potentialTasksOfDayEmpty(state::Ref& ref, const DayZoneArgum
   return data::PotentialTasksDao(watchedDatabase(ref)).watchIsEmptyOfDate(day.date, day.zone);
 }
 
-model::Stream<bool> dayOverflows(state::Ref& ref, const DayZoneArgument& day) {
-  // The day's list reads the deleted tasks too while the filter shows them.
+std::size_t ListZoneArgument::hash() const {
+  const std::size_t dated = date ? date->hash() ^ 0x5bd1e995U : 0x2f1b;
+  return dated ^ (zone ? std::hash<std::string>{}(*zone) * 31U : 0x7a11U);
+}
+
+std::string ListZoneArgument::toString() const {
+  return (date ? date->toIsoString() : std::string("null")) + ", " +
+         (zone ? *zone : std::string("null"));
+}
+
+model::Stream<std::size_t> listSize(state::Ref& ref, const ListZoneArgument& list) {
+  // The list reads the deleted tasks too while the filter shows them.
   const bool includeDeleted = ref.watch(filterProvider).includeDeleted;
   return data::GlobalOrdersDao(watchedDatabase(ref))
-      .watchDayOverflows(day.date, day.zone, includeDeleted);
+      .watchListSize(list.date, list.zone, includeDeleted);
 }
 
 model::Stream<std::vector<model::TaskWrapper>> subTaskItems(state::Ref& ref,

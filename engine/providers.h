@@ -133,11 +133,23 @@ model::Stream<bool> potentialTasksOfDayEmpty(state::Ref& ref, const DayZoneArgum
 inline const state::StreamProviderFamily<bool, DayZoneArgument> pTasksIsEmptyProvider{
     "pTasksIsEmptyProvider", &potentialTasksOfDayEmpty, state::Lifetime::autoDispose};
 
-// Whether the day holds more tasks than its list reads (model::kMaxTasksPerDay), the deleted ones
-// counted while the filter shows them, so that the page can say the list is not all of them.
-model::Stream<bool> dayOverflows(state::Ref& ref, const DayZoneArgument& day);
-inline const state::StreamProviderFamily<bool, DayZoneArgument> dayOverflowsProvider{
-    "dayOverflowsProvider", &dayOverflows, state::Lifetime::autoDispose};
+// A list of tasks (a day, or the tasks without a date for none) read in a zone.
+struct ListZoneArgument {
+  std::optional<model::DateTime> date{};
+  std::optional<std::string> zone{};
+
+  friend bool operator==(const ListZoneArgument&, const ListZoneArgument&) = default;
+  std::size_t hash() const;
+  // The ISO text of the date ("null" for none), then the zone ("null" for none).
+  std::string toString() const;
+};
+
+// How many tasks the list holds as it is shown (data::GlobalOrdersDao::listSize: exact beyond
+// model::kMaxTasksPerDay), the deleted ones counted while the filter shows them, so that the page
+// can say when the list holds more than it takes or reads.
+model::Stream<std::size_t> listSize(state::Ref& ref, const ListZoneArgument& list);
+inline const state::StreamProviderFamily<std::size_t, ListZoneArgument> listSizeProvider{
+    "listSizeProvider", &listSize, state::Lifetime::autoDispose};
 
 // The watched sub-items of a parent, by order key: (potential, parent uuid) picks the potential
 // sub-tasks or the real ones.

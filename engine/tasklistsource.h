@@ -48,7 +48,7 @@ class TaskListSource {
                                                             bool includeDeleted) const;
 
   // The list of a date once, by the same rules, with the default filter; like the shown list, at
-  // most model::kMaxTasksPerDay of its tasks.
+  // most model::kListReadLimit of its tasks.
   model::Future<std::vector<model::TaskWrapper>> load(const model::DateTime& date) const;
 
   const model::SettingsModel& settings() const { return m_settings; }

@@ -3,11 +3,13 @@
 #include <limits>
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 #include "data/appdatabase.h"
 #include "data/globalordersdao.h"
 #include "data/independenttasksdao.h"
 #include "data/potentialtasksdao.h"
+#include "engine/listroom.h"
 #include "engine/orderkeys.h"
 #include "engine/planoperations.h"
 #include "engine/progresslogwriter.h"
@@ -20,6 +22,17 @@ namespace {
 using model::ProgressLogReason;
 using model::Task;
 using model::UuidBytes;
+
+// The task and its direct sub-tasks, which move and come back with it.
+std::vector<UuidBytes> withSubTasks(data::IndependentTasksDao& tasks, const UuidBytes& uuid) {
+  std::vector<UuidBytes> uuids{uuid};
+  for (const Task& sub : tasks.getSubTasks(uuid)) {
+    if (sub.uuid) {
+      uuids.push_back(*sub.uuid);
+    }
+  }
+  return uuids;
+}
 
 bool reminderOn(const Task& task) {
   return task.style && task.style->reminder.value_or(false);
@@ -101,11 +114,13 @@ void TaskOperations::restoreTask(model::TaskType type, const UuidBytes& uuid) {
   data::IndependentTasksDao tasks(m_database);
   std::optional<Task> task;
   m_database.transaction([&] {
+    const ListRoom room(m_database, m_zone, withSubTasks(tasks, uuid));
     task = tasks.getTask(uuid);
     if (task && task->deleted) {
       addTaskProgressLog(m_database, *task, 1, ProgressLogReason::taskRestored);
     }
     tasks.restoreTaskRows(uuid);
+    room.check();
   });
   if (task) {
     Task restored = *task;
@@ -146,6 +161,7 @@ model::UuidBytes TaskOperations::insertCopy(Task copy) {
   copy.notificationId = std::nullopt;
   copy.uuid = m_database.transaction([&] {
     const UuidBytes id = data::IndependentTasksDao(m_database).insertTask(copy);
+    ListRoom(m_database, m_zone).check({id});
     // A copy made in the trash counts once it is restored, like any trashed task.
     if (!copy.deleted) {
       addTaskProgressLog(m_database, copy, 1, ProgressLogReason::taskCopied);
@@ -178,18 +194,21 @@ void TaskOperations::saveTask(const TaskDraft& draft) {
   }
   data::IndependentTasksDao tasks(m_database);
   m_database.transaction([&] {
+    // An edit of the date, the start, the zone or the trash flag may bring the task, and its
+    // sub-tasks with it, onto a list.
+    const ListRoom room(m_database, m_zone, withSubTasks(tasks, *edited.uuid));
     syncProgressLinkOnEdit(m_database, loaded, edited);
     tasks.updateTaskRow(edited);
-    if (loaded.date == edited.date && loaded.done == edited.done &&
-        loaded.deleted == edited.deleted) {
-      return;
+    if (loaded.date != edited.date || loaded.done != edited.done ||
+        loaded.deleted != edited.deleted) {
+      for (Task sub : tasks.getSubTasks(*edited.uuid)) {
+        sub.date = edited.date;
+        sub.done = edited.done;
+        sub.deleted = edited.deleted;
+        tasks.updateTaskRow(sub);
+      }
     }
-    for (Task sub : tasks.getSubTasks(*edited.uuid)) {
-      sub.date = edited.date;
-      sub.done = edited.done;
-      sub.deleted = edited.deleted;
-      tasks.updateTaskRow(sub);
-    }
+    room.check();
   });
   updateReminderAfterEdit(loaded, edited);
 }
@@ -202,7 +221,9 @@ model::UuidBytes TaskOperations::convertPTaskToTask(const model::PTask& pTask,
   Task task = taskFromPTask(pTask, plan);
   task.uuid = m_database.transaction([&] {
     data::PotentialTasksDao(m_database).softDeletePotentialTask(*pTask.uuid);
-    return data::IndependentTasksDao(m_database).insertTask(task);
+    const UuidBytes id = data::IndependentTasksDao(m_database).insertTask(task);
+    ListRoom(m_database, m_zone).check({id});
+    return id;
   });
   rescheduleTaskReminder(task);
   return *task.uuid;

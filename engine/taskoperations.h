@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/remindersink.h"
 #include "engine/taskitemdraft.h"
@@ -26,10 +28,15 @@ namespace qm::engine {
 // failure (a progress account that is gone, say) leaves every row as it was. Reminders are
 // scheduled and cancelled after that commit, since they cannot be rolled back; a failure there
 // leaves the rows written. A task that is done or in the trash never gets a reminder.
+//
+// Restore, copy, save and convert put tasks on a list (a day, read in `zone`, the settings'
+// zone, or the tasks without a date): a write that would take a list past
+// model::kMaxTasksPerDay tasks that are not deleted throws ListFullError and stores nothing.
 class TaskOperations {
  public:
-  TaskOperations(data::AppDatabase& database, ReminderScheduler& reminders)
-      : m_database(database), m_reminders(reminders) {}
+  TaskOperations(data::AppDatabase& database, ReminderScheduler& reminders,
+                 std::optional<std::string> zone)
+      : m_database(database), m_reminders(reminders), m_zone(std::move(zone)) {}
 
   // The done tick of a list row: flips a real task (setTaskDone); a potential task stays as it
   // is.
@@ -95,6 +102,7 @@ class TaskOperations {
 
   data::AppDatabase& m_database;
   ReminderScheduler& m_reminders;
+  std::optional<std::string> m_zone;
 };
 
 }  // namespace qm::engine

@@ -6,8 +6,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "data/globalordersdao.h"
 #include "engine/tasklistsource.h"
 #include "model/compactduration.h"
+#include "model/daybounds.h"
+#include "model/decimaltext.h"
 #include "services/applocalizations.h"
 #include "services/bilingualtext.h"
 #include "services/clipboard.h"
@@ -140,24 +143,37 @@ model::Future<std::string> buildDaySummaryText(const DaySummarySource& source,
 model::Future<DaySummaryCopy> copyDaySummary(const DaySummarySource& source,
                                              const model::DateTime& date,
                                              services::Clipboard& clipboard) {
-  return buildDaySummaryText(source, date).then([&clipboard](const std::string& text) {
-    if (text.empty()) {
-      return DaySummaryCopy::nothingToExport;
-    }
-    clipboard.setText(text);
-    return DaySummaryCopy::copied;
-  });
+  data::AppDatabase* database = &source.database;
+  const services::PreferencesStore* preferences = &source.preferences;
+  return buildDaySummaryText(source, date)
+      .then([&clipboard, database, preferences, date](const std::string& text) {
+        if (text.empty()) {
+          return DaySummaryCopy{};
+        }
+        clipboard.setText(text);
+        DaySummaryCopy copy{.kind = DaySummaryCopy::Kind::copied, .heldBeyondList = std::nullopt};
+        const std::size_t held = data::GlobalOrdersDao(*database).listSize(
+            date, services::loadSettings(*preferences).timezone);
+        if (held > model::kListReadLimit) {
+          copy.heldBeyondList = held;
+        }
+        return copy;
+      });
 }
 
-std::string daySummarySnackbarText(DaySummaryCopy outcome,
+std::string daySummarySnackbarText(const DaySummaryCopy& outcome,
                                    const services::AppLocalizations& texts) {
-  switch (outcome) {
-    case DaySummaryCopy::copied:
-      return texts.pick("任务已复制到剪贴板", "Tasks copied to clipboard");
-    case DaySummaryCopy::nothingToExport:
-      break;
+  if (outcome.kind == DaySummaryCopy::Kind::nothingToExport) {
+    return texts.pick("没有可导出的任务", "No tasks to export");
   }
-  return texts.pick("没有可导出的任务", "No tasks to export");
+  if (!outcome.heldBeyondList) {
+    return texts.pick("任务已复制到剪贴板", "Tasks copied to clipboard");
+  }
+  const std::string held = model::formatGroupedCount(*outcome.heldBeyondList);
+  const std::string read = model::formatGroupedCount(model::kListReadLimit);
+  return texts.pick(
+      "已将这一天 " + held + " 条任务中列出的 " + read + " 条复制到剪贴板",
+      "Copied the " + read + " listed of this day's " + held + " tasks to the clipboard");
 }
 
 std::string daySummaryFailureText(const std::exception_ptr& failure,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,16 +72,27 @@ struct DaySummarySource {
 model::Future<std::string> buildDaySummaryText(const DaySummarySource& source,
                                                const model::DateTime& date);
 
-enum class DaySummaryCopy { copied, nothingToExport };
+struct DaySummaryCopy {
+  enum class Kind { copied, nothingToExport };
+  Kind kind = Kind::nothingToExport;
+  // A day stored with more tasks than its list reads (model::kListReadLimit; only another
+  // program or an older version stores one): how many it holds. The summary holds the tasks the
+  // list reads: copying every one would take as long as the day is large.
+  std::optional<std::size_t> heldBeyondList;
 
-// Builds the date's summary and, when it is not empty, puts it on the clipboard. Gives which of
-// the two snackbars to show; a failure is the future's error, which the page shows too.
+  friend bool operator==(const DaySummaryCopy&, const DaySummaryCopy&) = default;
+};
+
+// Builds the date's summary and, when it is not empty, puts it on the clipboard. Gives which
+// snackbar to show; a failure is the future's error, which the page shows too.
 model::Future<DaySummaryCopy> copyDaySummary(const DaySummarySource& source,
                                              const model::DateTime& date,
                                              services::Clipboard& clipboard);
 
-// "Tasks copied to clipboard" or "No tasks to export", in the active language.
-std::string daySummarySnackbarText(DaySummaryCopy outcome, const services::AppLocalizations& texts);
+// "Tasks copied to clipboard" or "No tasks to export", in the active language; on a day beyond
+// its list's read, how many of how many tasks were copied.
+std::string daySummarySnackbarText(const DaySummaryCopy& outcome,
+                                   const services::AppLocalizations& texts);
 // The snackbar of a summary that failed, with the failure's text.
 std::string daySummaryFailureText(const std::exception_ptr& failure,
                                   const services::AppLocalizations& texts);

@@ -15,6 +15,7 @@
 #include "data/errors.h"
 #include "data/globalordersdao.h"
 #include "data/independenttasksdao.h"
+#include "engine/listroom.h"
 #include "engine/nexttaskseq.h"
 #include "engine/orderkeys.h"
 #include "engine/remindersink.h"
@@ -159,74 +160,6 @@ void assignKeys(data::AppDatabase& database, std::vector<Task>& tasks,
   }
 }
 
-// Why the import would bring a day past what its list reads, or none. `adding` counts the new
-// tasks of each day by its date, in the order the days first appear.
-std::optional<std::string> crowdedDay(
-    data::AppDatabase& database, const services::AppLocalizations& texts,
-    const std::vector<std::pair<std::optional<DateTime>, std::size_t>>& adding,
-    const std::optional<std::string>& zone) {
-  constexpr std::size_t most = model::kMaxTasksPerDay;
-  data::GlobalOrdersDao orders(database);
-  for (const auto& [date, count] : adding) {
-    const std::size_t stored = orders.countTasksOfDate(date, zone, most);
-    if (count <= most && stored <= most - count) {
-      continue;
-    }
-    const std::string n = model::formatGroupedCount(count);
-    const std::string bound = model::formatGroupedCount(most);
-    std::string zh = date ? "导入会在 " + model::dateKey(*date) + " 放入 " + n + " 条任务"
-                          : "导入会添加 " + n + " 条无日期的任务";
-    const std::string tasks = n + (count == 1 ? " task" : " tasks");
-    std::string en = date ? "The import would put " + tasks + " on " + model::dateKey(*date)
-                          : "The import would add " + tasks + " without a date";
-    if (stored > most) {
-      zh +=
-          date ? "，而这一天已有超过 " + bound + " 条" : "，而无日期的任务已超过 " + bound + " 条";
-      en += date ? ", which already holds more than " + bound
-                 : ", which already number more than " + bound;
-    } else if (stored > 0) {
-      const std::string have = model::formatGroupedCount(stored);
-      zh += date ? "，而这一天已有 " + have + " 条" : "，而已有 " + have + " 条无日期的任务";
-      en += date ? ", which already holds " + have : ", where " + have + " already are";
-    }
-    return texts.pick(zh + "：一天最多 " + bound + " 条任务，以免“我的一天”变慢",
-                      en + ": a day takes at most " + bound + " tasks, so My Day stays quick");
-  }
-  return std::nullopt;
-}
-
-// The new tasks of each day, by date, in the order the days first appear.
-std::vector<std::pair<std::optional<DateTime>, std::size_t>> tasksPerDay(
-    const std::vector<Task>& tasks) {
-  std::vector<std::pair<std::optional<DateTime>, std::size_t>> days;
-  std::map<DayKey, std::size_t> indexOf;
-  for (const Task& task : tasks) {
-    const auto [at, added] = indexOf.emplace(dayKeyOf(task.date), days.size());
-    if (added) {
-      days.emplace_back(task.date, 0);
-    }
-    ++days[at->second].second;
-  }
-  return days;
-}
-
-// The number of tasks the lines give: the lines with more than white space.
-std::size_t countLineTasks(std::string_view text) {
-  std::size_t count = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      end = text.size();
-    }
-    if (!model::trimAsciiSpace(text.substr(start, end - start)).empty()) {
-      ++count;
-    }
-    start = end + 1;
-  }
-  return count;
-}
-
 // For each task, the index of its parent within the batch, or none: a link to a task outside the
 // batch is dropped, and so is the link that closes a cycle.
 std::vector<std::optional<std::size_t>> parentsWithin(const std::vector<Task>& tasks) {
@@ -280,6 +213,7 @@ std::vector<Task> storeTasks(data::AppDatabase& database, std::vector<Task> task
     assignKeys(database, tasks, zone);
     data::IndependentTasksDao dao(database);
     const std::vector<UuidBytes> uuids = dao.insertTasks(tasks);
+    engine::ListRoom(database, zone).check(uuids);
     for (std::size_t i = 0; i < tasks.size(); ++i) {
       tasks[i].uuid = uuids[i];
     }
@@ -389,14 +323,13 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
   }
   Json parsed = Json::parse(t, nullptr, false);
   if (parsed.is_discarded() || parsed.is_string()) {
-    if (auto crowded = crowdedDay(database, texts, {{date, countLineTasks(t)}}, zone)) {
-      return crowded;
-    }
     std::vector<Task> stored;
     try {
       stored = importLines(database, texts, t, date, zone);
     } catch (const OverlongTextError& e) {
       return e.message(texts);
+    } catch (const engine::ListFullError& e) {
+      return texts.pick(e.chinese(), e.what());
     }
     scheduleReminders(database, reminders, stored);
     return std::nullopt;
@@ -413,15 +346,14 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
     } catch (const std::exception& e) {
       return std::string("Invalid task format: ") + e.what();
     }
-    if (auto crowded = crowdedDay(database, texts, {{task.date, 1}}, zone)) {
-      return crowded;
-    }
     std::vector<Task> stored;
     try {
       stored = storeTasks(database, {std::move(task)}, {std::nullopt}, zone);
     } catch (const data::DatabaseException&) {
       // The store failed, not the task (a full disk): shown as the failure it is.
       throw;
+    } catch (const engine::ListFullError& e) {
+      return texts.pick(e.chinese(), e.what());
     } catch (const std::exception& e) {
       return std::string("Invalid task format: ") + e.what();
     }
@@ -466,11 +398,13 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
     if (tasks.empty()) {
       return std::nullopt;
     }
-    if (auto crowded = crowdedDay(database, texts, tasksPerDay(tasks), zone)) {
-      return crowded;
-    }
     const auto parents = parentsWithin(tasks);
-    std::vector<Task> stored = storeTasks(database, std::move(tasks), parents, zone);
+    std::vector<Task> stored;
+    try {
+      stored = storeTasks(database, std::move(tasks), parents, zone);
+    } catch (const engine::ListFullError& e) {
+      return texts.pick(e.chinese(), e.what());
+    }
     scheduleReminders(database, reminders, stored);
     return std::nullopt;
   }

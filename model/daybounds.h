@@ -13,10 +13,17 @@ namespace qm::model {
 // while a day of hundreds of thousands of rows would hold the window for seconds.
 inline constexpr std::size_t kMaxTasksPerDay = 2'000;
 
-// What a list reads: every task the doors and a day's generation (one task per plan) can put on
-// it, so whatever the program writes there is listed. A list stored with more (an older version,
-// another program) says how many it does not show.
-inline constexpr std::size_t kListReadLimit = kMaxTasksPerDay + kMaxPlans;
+// The generations whose tasks can meet on one list. A generation makes at most one task per
+// plan, for its own date, but a plan with a zone of its own places its task at its time in that
+// zone, and the list reads days in the settings' zone. Every day in any zone lies within 14 hours
+// before and 12 hours after the same day in UTC, so the tasks generated for a date fall on the
+// lists of that date and the two days either side of it: five dates' generations can meet there.
+inline constexpr std::size_t kGenerationsPerList = 5;
+
+// What a list reads: every task the doors (up to kMaxTasksPerDay) and the generations that reach
+// it (one task per plan each) can put on it, so whatever the program writes there is listed. A
+// list stored with more (an older version, another program) says how many it does not show.
+inline constexpr std::size_t kListReadLimit = kMaxTasksPerDay + kGenerationsPerList * kMaxPlans;
 
 // The most tasks one import takes in: about a second of parsing and storing, and a parsed text
 // of a few hundred megabytes at most.

@@ -9,6 +9,7 @@
 #include "pages/common/pagecontext.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/uiguard.h"
+#include "services/settingsproviders.h"
 #include "state/providercontainer.h"
 
 namespace qm::pages {
@@ -26,6 +27,7 @@ class NoReminders final : public engine::ReminderScheduler {
 
 PageServices::PageServices(state::ProviderContainer& container)
     : m_database(container.read(engine::databaseProvider)),
+      m_zone(container.read(services::settingsProvider).timezone),
       m_service(container.read(engine::reminderSchedulerProvider)) {
   if (m_database == nullptr) {
     throw model::StateError("The pages need the database");

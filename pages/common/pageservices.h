@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/bulktaskactions.h"
@@ -39,7 +41,8 @@ class PageServices {
   engine::ReminderScheduler* reminderService() const { return m_service.get(); }
   // Whether reminders reach the desktop: never without a notification service.
   bool notificationsAvailable() const { return m_service && m_service->notificationsAvailable(); }
-  engine::TaskOperations operations() const { return {*m_database, *m_reminders}; }
+  // In the settings' zone as it was when these services were made.
+  engine::TaskOperations operations() const { return {*m_database, *m_reminders, m_zone}; }
   engine::BulkTaskActions bulkActions() const { return {*m_database, *m_reminders}; }
   // The doors of the other entities: plans, progress accounts, categories, a day's previews.
   engine::ProgressOperations progress() const { return engine::ProgressOperations(*m_database); }
@@ -49,6 +52,7 @@ class PageServices {
 
  private:
   data::AppDatabase* m_database;
+  std::optional<std::string> m_zone;
   std::shared_ptr<engine::ReminderScheduler> m_service;
   std::shared_ptr<engine::ReminderScheduler> m_reminders;
 };

@@ -12,12 +12,11 @@
 #include <utility>
 
 #include "engine/dayselection.h"
+#include "engine/listroom.h"
 #include "engine/maintenanceproviders.h"
 #include "engine/providers.h"
 #include "exchange/daysummary.h"
 #include "exchange/taskimport.h"
-#include "model/daybounds.h"
-#include "model/decimaltext.h"
 #include "model/settingsmodel.h"
 #include "pages/common/daytasklist.h"
 #include "pages/common/filterbar.h"
@@ -175,21 +174,16 @@ MyDayPage::MyDayPage(RouteContext& context, MyDayPageLinks links, QWidget* paren
                                },
                            .openItem = m_links.openItem,
                            .bottomRoom = 0};
-  // A day stored with more tasks than its list reads says so above the list, so that the tasks
-  // it leaves out are not taken for lost.
+  // A list stored with more tasks than a list takes says so above the list, with how many it
+  // leaves out, so that they are not taken for lost and a refused add is understood.
   m_overflow = new QWidget(m_body);
   m_overflow->setObjectName(QStringLiteral("dayOverflowNotice"));
   auto* overflowRoom = new QVBoxLayout(m_overflow);
   overflowRoom->setContentsMargins(ui::kGap12, ui::kGap8, ui::kGap12, 0);
   const NoticeBox overflowBox = makeNoticeBox("dayOverflow", m_overflow);
-  const std::string most = model::formatGroupedCount(model::kMaxTasksPerDay);
-  QLabel* overflowText = makeLabel(
-      qs(texts.pick("这一天的任务超过 " + most + " 条，这里只列出其中 " + most +
-                        " 条。删除或移走一些任务后，其余的就会列出。",
-                    "This day holds more than " + most + " tasks, and only " + most +
-                        " of them are listed here. Delete or move some, and the others will be "
-                        "listed.")),
-      TypeRole::body, "dayOverflowText", overflowBox.box);
+  // Its words follow the list's count, set as it arrives.
+  QLabel* overflowText = makeLabel(QString(), TypeRole::body, "dayOverflowText", overflowBox.box);
+  m_overflowText = overflowText;
   overflowText->setWordWrap(true);
   setStyleRole(overflowText, "noticeText");
   overflowBox.row->addWidget(overflowText, 1);
@@ -273,15 +267,25 @@ void MyDayPage::listenToPotentialTasks() {
 void MyDayPage::listenToOverflow() {
   m_overflowWatch = {};
   m_overflow->hide();
-  if (m_unspecified || !m_list->isStarted()) {
+  if (!m_list->isStarted()) {
     return;
   }
-  const engine::DayZoneArgument day{m_date, zone()};
-  const auto take = [this](const state::AsyncValue<bool>& value) {
-    m_overflow->setVisible(value.hasData() && *value.value());
+  const engine::ListZoneArgument list{
+      m_unspecified ? std::nullopt : std::optional<model::DateTime>(m_date), zone()};
+  const auto take = [this](const state::AsyncValue<std::size_t>& value) {
+    std::optional<std::string> notice;
+    if (value.hasData()) {
+      notice = engine::listSizeNotice(
+          !m_unspecified, *value.value(),
+          m_context.container.read(engine::filterProvider).includeDeleted, m_context.page.texts);
+    }
+    if (notice) {
+      m_overflowText->setText(qs(*notice));
+    }
+    m_overflow->setVisible(notice.has_value());
   };
-  m_overflowWatch = m_context.container.listen(engine::dayOverflowsProvider(day), take);
-  take(m_context.container.read(engine::dayOverflowsProvider(day)));
+  m_overflowWatch = m_context.container.listen(engine::listSizeProvider(list), take);
+  take(m_context.container.read(engine::listSizeProvider(list)));
 }
 
 void MyDayPage::announceYesterday() {

@@ -69,7 +69,8 @@ class MyDayPage final : public QWidget {
   FilterButton* filterButton() const { return m_filter; }
   QToolButton* menuButton() const { return m_menuButton; }
   DayTaskList* list() const { return m_list; }
-  // Shown while the day holds more tasks than its list reads.
+  // Shown while the list (a day, or the tasks without a date) holds more tasks than a list
+  // takes, or, with the deleted ones shown, more than it reads.
   QWidget* overflowNotice() const { return m_overflow; }
   AddTaskBar* addTaskBar() const { return m_addBar; }
   // The menu opened last while it is open.
@@ -115,6 +116,7 @@ class MyDayPage final : public QWidget {
   QToolButton* m_menuButton;
   QWidget* m_body;
   QWidget* m_overflow;
+  QLabel* m_overflowText;
   DayTaskList* m_list;
   AddTaskBar* m_addBar;
   QPointer<QMenu> m_menu;

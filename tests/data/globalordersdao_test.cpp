@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -45,6 +46,23 @@ class GlobalOrdersDaoTest : public ::testing::Test {
     return pTasks.insertPotentialTasks(
         {TaskDatabase::pTask(plan, content, date, std::nullopt, std::nullopt, key)})[0];
   }
+  void edit(const UuidBytes& uuid, const std::function<void(model::Task&)>& change) {
+    model::Task task = *tasks.getTaskByUuid(uuid);
+    change(task);
+    tasks.updateTaskRow(task);
+  }
+  // The task's row written again under a new row id, on otherDay, as a replacing insert does.
+  void replaceOnTheOtherDay(const UuidBytes& uuid) {
+    t.db.execute("CREATE TEMP TABLE moved AS SELECT * FROM independent_tasks WHERE uuid = ?", uuid);
+    t.db.execute("UPDATE moved SET local_date = '2025-03-15'");
+    t.db.execute("INSERT OR REPLACE INTO independent_tasks SELECT * FROM moved");
+    t.db.execute("DROP TABLE moved");
+  }
+  struct Write {
+    const char* what;
+    std::function<void()> run;
+  };
+
   std::int64_t orderKey(const UuidBytes& entity) {
     return *t.db.queryScalar<std::int64_t>("SELECT seq FROM global_orders WHERE entity_uuid = ?",
                                            entity);
@@ -100,20 +118,21 @@ TEST_F(GlobalOrdersDaoTest, EqualOrderKeysComeOutInTheSameOrderEveryTime) {
 }
 
 // A day stored with more tasks than its list reads (an older import, another program) still lists
-// at once: the bound's worth of them, in the day's order, and the count says there are more.
+// at once: the read's worth of them, in the day's order, and the count says there are more.
 TEST_F(GlobalOrdersDaoTest, ADayBeyondTheBoundListsTheBoundsWorthInOrderAndCountsBeyondIt) {
   constexpr std::size_t most = model::kMaxTasksPerDay;
+  constexpr std::size_t stored = model::kListReadLimit + 5;
   std::vector<model::Task> batch;
   // Written with falling keys, so the index order is the reverse of the day's order.
-  for (std::size_t i = 0; i < most + 5; ++i) {
+  for (std::size_t i = 0; i < stored; ++i) {
     batch.push_back(TaskDatabase::task("t" + std::to_string(i), day, std::nullopt, std::nullopt,
-                                       static_cast<std::int64_t>(most + 5 - i)));
+                                       static_cast<std::int64_t>(stored - i)));
   }
   tasks.insertTasks(batch);
   insertTask("other day", 1, otherDay);
 
   const std::vector<model::TaskWrapper> listed = dao.loadTasksOfDate(day, std::nullopt);
-  ASSERT_EQ(listed.size(), most);
+  ASSERT_EQ(listed.size(), model::kListReadLimit);
   EXPECT_TRUE(std::is_sorted(
       listed.begin(), listed.end(),
       [](const model::TaskWrapper& a, const model::TaskWrapper& b) { return a.seq() < b.seq(); }));
@@ -125,16 +144,20 @@ TEST_F(GlobalOrdersDaoTest, ADayBeyondTheBoundListsTheBoundsWorthInOrderAndCount
   };
   const Case cases[] = {
       {day, most, most + 1},  // counted no further than one past what was asked
-      {day, 10'000, most + 5}, {day, 0, 1},
+      {day, 10'000, stored},   {day, 0, 1},
       {otherDay, most, 1},     {DateTime::local(2025, 3, 16), most, 0},
       {std::nullopt, most, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dao.countTasksOfDate(c.date, std::nullopt, c.most), c.count);
   }
+  // The list's size is exact beyond the bound, and near the bound below it.
+  EXPECT_EQ(dao.listSize(day, std::nullopt), stored);
+  EXPECT_EQ(dao.listSize(otherDay, std::nullopt), 1U);
   t.db.execute("UPDATE independent_tasks SET deleted = 1 WHERE content = 'other day'");
   EXPECT_EQ(dao.countTasksOfDate(otherDay, std::nullopt, most), 0U);
   EXPECT_EQ(dao.countTasksOfDate(otherDay, std::nullopt, most, true), 1U);
+  EXPECT_EQ(dao.listSize(otherDay, std::nullopt, true), 1U);
 }
 
 TEST_F(GlobalOrdersDaoTest, ThePotentialListGoesByOrderKeyAndDropsTasksOfAPurgedPlan) {
@@ -364,15 +387,6 @@ TEST_F(GlobalOrdersDaoTest, AWatchedListIsAfterEveryWriteWhatAFreshReadGives) {
         dao.watchTasksOfDate(w.date, std::nullopt, w.includeDeleted)
             .subscribe([&w](const std::vector<model::TaskWrapper>& items) { w.latest = items; });
   }
-  const auto edit = [&](const UuidBytes& uuid, const std::function<void(model::Task&)>& change) {
-    model::Task task = *tasks.getTaskByUuid(uuid);
-    change(task);
-    tasks.updateTaskRow(task);
-  };
-  struct Write {
-    const char* what;
-    std::function<void()> run;
-  };
   const std::vector<Write> writes = {
       {"tick", [&] { edit(second, [](model::Task& task) { task.done = true; }); }},
       {"new title", [&] { edit(first, [](model::Task& task) { task.content = "renamed"; }); }},
@@ -394,14 +408,7 @@ TEST_F(GlobalOrdersDaoTest, AWatchedListIsAfterEveryWriteWhatAFreshReadGives) {
       {"into the day", [&] { edit(undated, [&](model::Task& task) { task.date = day; }); }},
       {"deleted for good",
        [&] { t.db.execute("DELETE FROM independent_tasks WHERE uuid = ?", first); }},
-      {"replaced under a new row id, on another day",
-       [&] {
-         t.db.execute("CREATE TEMP TABLE moved AS SELECT * FROM independent_tasks WHERE uuid = ?",
-                      third);
-         t.db.execute("UPDATE moved SET local_date = '2025-03-15'");
-         t.db.execute("INSERT OR REPLACE INTO independent_tasks SELECT * FROM moved");
-         t.db.execute("DROP TABLE moved");
-       }},
+      {"replaced under a new row id, on another day", [&] { replaceOnTheOtherDay(third); }},
       // Nothing tells this connection of the other's commit: its next write of another row
       // re-runs the watches, which must not miss it.
       {"through another connection, then a tick here",
@@ -430,6 +437,85 @@ TEST_F(GlobalOrdersDaoTest, AWatchedListIsAfterEveryWriteWhatAFreshReadGives) {
     t.scheduler.runPending();
     for (const Watched& w : watched) {
       EXPECT_EQ(w.latest, dao.loadTasksOfDate(w.date, std::nullopt, w.includeDeleted))
+          << (w.date ? w.date->toIsoString() : "no date") << (w.includeDeleted ? " +deleted" : "");
+    }
+  }
+}
+
+// The watched size of a list beyond the bound keeps the list's rows and looks only at what a
+// write touched: after every kind of write it is what a fresh count gives.
+TEST_F(GlobalOrdersDaoTest, AWatchedListSizeBeyondTheBoundIsAfterEveryWriteWhatAFreshCountGives) {
+  std::vector<model::Task> crowd;
+  for (const std::optional<DateTime>& date :
+       {std::optional<DateTime>(day), std::optional<DateTime>()}) {
+    for (std::size_t i = 0; i < model::kMaxTasksPerDay + 3; ++i) {
+      crowd.push_back(TaskDatabase::task("crowd", date, std::nullopt, std::nullopt, 1));
+    }
+  }
+  const std::vector<UuidBytes> crowded = tasks.insertTasks(crowd);
+  const UuidBytes first = crowded.front();
+  const UuidBytes undated = crowded.back();
+  const UuidBytes elsewhere = insertTask("elsewhere", 1, otherDay);
+
+  struct Watched {
+    std::optional<DateTime> date;
+    bool includeDeleted = false;
+    std::size_t latest = 0;
+    model::Subscription subscription;
+  };
+  std::vector<Watched> watched(5);
+  watched[0].date = day;
+  watched[1].date = day;
+  watched[1].includeDeleted = true;
+  watched[3].includeDeleted = true;
+  watched[4].date = otherDay;
+  for (Watched& w : watched) {
+    w.subscription = dao.watchListSize(w.date, std::nullopt, w.includeDeleted)
+                         .subscribe([&w](const std::size_t& size) { w.latest = size; });
+  }
+  const std::vector<Write> writes = {
+      {"tick", [&] { edit(first, [](model::Task& task) { task.done = true; }); }},
+      {"soft delete", [&] { tasks.softDeleteTask(first); }},
+      {"restore", [&] { tasks.restoreTaskRows(first); }},
+      {"added", [&] { insertTask("added", 25, day); }},
+      {"to another day", [&] { edit(first, [&](model::Task& task) { task.date = otherDay; }); }},
+      {"into the day", [&] { edit(undated, [&](model::Task& task) { task.date = day; }); }},
+      {"back without a date",
+       [&] { edit(elsewhere, [&](model::Task& task) { task.date = std::nullopt; }); }},
+      {"deleted for good",
+       [&] { t.db.execute("DELETE FROM independent_tasks WHERE uuid = ?", crowded[1]); }},
+      {"replaced under a new row id, on another day", [&] { replaceOnTheOtherDay(crowded[2]); }},
+      {"through another connection, then a tick here",
+       [&] {
+         AppDatabase other{t.dir.file("quillmor.db"), t.scheduler};
+         other.execute("UPDATE independent_tasks SET deleted = 1 WHERE uuid = ?", crowded[3]);
+         edit(elsewhere, [](model::Task& task) { task.done = true; });
+       }},
+      {"rolled back",
+       [&] {
+         try {
+           t.db.transaction([&] {
+             tasks.softDeleteTask(crowded[4]);
+             throw std::runtime_error("undone");
+           });
+         } catch (const std::runtime_error&) {
+         }
+       }},
+      {"a hundred rows at once",
+       [&] {
+         tasks.softDeleteTasks({crowded.begin() + 10, crowded.begin() + 110});
+       }},
+      {"every row deleted", [&] { t.db.execute("DELETE FROM independent_tasks"); }},
+  };
+  t.scheduler.runPending();
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.what);
+    write.run();
+    t.scheduler.runPending();
+    for (const Watched& w : watched) {
+      EXPECT_EQ(w.latest,
+                dao.countTasksOfDate(w.date, std::nullopt, std::numeric_limits<std::size_t>::max(),
+                                     w.includeDeleted))
           << (w.date ? w.date->toIsoString() : "no date") << (w.includeDeleted ? " +deleted" : "");
     }
   }

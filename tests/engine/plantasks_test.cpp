@@ -129,7 +129,7 @@ class TodayTaskFromPlanTest : public testing::Test {
     data::IndependentTasksDao(base.db).insertTask(task);
   }
   std::optional<model::Task> stored(const model::UuidBytes& uuid) {
-    return TaskOperations(base.db, reminders).getTaskByUuid(uuid);
+    return TaskOperations(base.db, reminders, std::nullopt).getTaskByUuid(uuid);
   }
 
   test::TaskDatabase base;

@@ -35,7 +35,7 @@ using test::LogEntry;
 
 class TaskOperationsTest : public test::TaskFixture {
  protected:
-  TaskOperations ops{db, reminders};
+  TaskOperations ops{db, reminders, std::nullopt};
 };
 
 // ---- Done and open ---------------------------------------------------------------------------

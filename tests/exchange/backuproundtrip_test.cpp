@@ -167,7 +167,7 @@ const std::string kEveryKind =
 struct Profile {
   test::TaskDatabase fixture;
   test::FakeReminders reminders;
-  engine::TaskOperations tasks{fixture.db, reminders};
+  engine::TaskOperations tasks{fixture.db, reminders, std::nullopt};
   engine::PlanOperations plans{fixture.db, reminders};
 };
 

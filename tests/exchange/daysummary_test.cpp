@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "data/independenttasksdao.h"
+#include "model/daybounds.h"
 #include "model/plan.h"
 #include "model/ptask.h"
 #include "model/task.h"
@@ -173,10 +175,16 @@ TEST(DefaultSummarySeparator, IsFullWidthForChineseJapaneseAndKorean) {
 TEST(DaySummarySnackbar, SaysWhatHappenedInEitherLanguage) {
   const auto& en = services::lookupAppLocalizations("en");
   const auto& zh = services::lookupAppLocalizations("zh");
-  EXPECT_EQ(daySummarySnackbarText(DaySummaryCopy::copied, en), "Tasks copied to clipboard");
-  EXPECT_EQ(daySummarySnackbarText(DaySummaryCopy::copied, zh), "任务已复制到剪贴板");
-  EXPECT_EQ(daySummarySnackbarText(DaySummaryCopy::nothingToExport, en), "No tasks to export");
-  EXPECT_EQ(daySummarySnackbarText(DaySummaryCopy::nothingToExport, zh), "没有可导出的任务");
+  const DaySummaryCopy copied{.kind = DaySummaryCopy::Kind::copied, .heldBeyondList = {}};
+  EXPECT_EQ(daySummarySnackbarText(copied, en), "Tasks copied to clipboard");
+  EXPECT_EQ(daySummarySnackbarText(copied, zh), "任务已复制到剪贴板");
+  EXPECT_EQ(daySummarySnackbarText(DaySummaryCopy{}, en), "No tasks to export");
+  EXPECT_EQ(daySummarySnackbarText(DaySummaryCopy{}, zh), "没有可导出的任务");
+  const DaySummaryCopy part{.kind = DaySummaryCopy::Kind::copied, .heldBeyondList = 670'000};
+  EXPECT_EQ(daySummarySnackbarText(part, en),
+            "Copied the 2,500 listed of this day's 670,000 tasks to the clipboard");
+  EXPECT_EQ(daySummarySnackbarText(part, zh),
+            "已将这一天 670,000 条任务中列出的 2,500 条复制到剪贴板");
   const auto failure = std::make_exception_ptr(std::runtime_error("disk I/O error"));
   EXPECT_EQ(daySummaryFailureText(failure, en), "Could not copy the tasks: disk I/O error");
   EXPECT_EQ(daySummaryFailureText(failure, zh), "无法复制任务：disk I/O error");
@@ -203,13 +211,40 @@ TEST_F(CopyDaySummaryTest, CopiesTheDaysTextWithTheStoredSettings) {
   addTask("面包", 13, 150, std::nullopt, std::nullopt, parent);
   addTask("散步", 13, 200, std::nullopt, minutes(30));
 
-  EXPECT_EQ(await(copyDaySummary(source(), day(13), clipboard)), DaySummaryCopy::copied);
+  EXPECT_EQ(await(copyDaySummary(source(), day(13), clipboard)).kind, DaySummaryCopy::Kind::copied);
   EXPECT_EQ(clipboard.written, (std::vector<std::string>{"早餐：面包，散步 30min，"}));
+}
+
+// A day stored with more tasks than its list reads copies the listed ones and says how many of
+// how many; a day the list reads whole says nothing of counts.
+TEST_F(CopyDaySummaryTest, ADayBeyondItsListsReadSaysHowManyOfItsTasksItCopied) {
+  std::vector<model::Task> crowd(model::kListReadLimit + 2);
+  for (model::Task& task : crowd) {
+    task.content = "Stored";
+    task.date = model::DateTime::local(2026, 12, 13);
+  }
+  data::IndependentTasksDao(db).insertTasks(crowd);
+  const DaySummaryCopy copy = await(copyDaySummary(source(), day(13), clipboard));
+  EXPECT_EQ(copy.kind, DaySummaryCopy::Kind::copied);
+  EXPECT_EQ(copy.heldBeyondList, model::kListReadLimit + 2);
+  ASSERT_EQ(clipboard.written.size(), 1U);
+  EXPECT_EQ(clipboard.written[0].size(), std::string("Stored，").size() * model::kListReadLimit);
+
+  data::IndependentTasksDao(db).softDeleteTasks({data::IndependentTasksDao(db)
+                                                     .getTasksOfDate(day(13), settings.timezone)
+                                                     .front()
+                                                     .uuid.value()});
+  data::IndependentTasksDao(db).softDeleteTasks({data::IndependentTasksDao(db)
+                                                     .getTasksOfDate(day(13), settings.timezone)
+                                                     .front()
+                                                     .uuid.value()});
+  EXPECT_EQ(await(copyDaySummary(source(), day(13), clipboard)).heldBeyondList, std::nullopt)
+      << "read whole";
 }
 
 TEST_F(CopyDaySummaryTest, AnEmptyDayCopiesNothing) {
   addTask("Another day", 16, 100);
-  EXPECT_EQ(await(copyDaySummary(source(), day(13), clipboard)), DaySummaryCopy::nothingToExport);
+  EXPECT_EQ(await(copyDaySummary(source(), day(13), clipboard)), DaySummaryCopy{});
   EXPECT_TRUE(clipboard.written.empty());
 }
 

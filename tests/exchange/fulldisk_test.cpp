@@ -177,7 +177,7 @@ std::vector<Writer> writers() {
            const model::Task loaded = data::IndependentTasksDao(f.db).getTask(f.task).value();
            model::Task edited = loaded;
            edited.content = longText("Renew the passport before the trip");
-           engine::TaskOperations(f.db, f.reminders)
+           engine::TaskOperations(f.db, f.reminders, std::nullopt)
                .saveTaskDraft(engine::TaskDraft{loaded, edited});
          });
        }},

@@ -174,8 +174,8 @@ TEST_F(TaskImportTest, ALongListOfBadElementsNamesTheFirstFiveAndCountsTheRest) 
   EXPECT_EQ(count("independent_tasks"), 0);
 }
 
-// A day of more tasks than its list reads would freeze My Day at every write: the import is
-// refused with the counts before anything is parsed into tasks or stored.
+// The import is one of the doors of a list: one that would take a day past its bound is refused
+// whole with the list's counts, and stores nothing.
 TEST_F(TaskImportTest, AnImportThatWouldCrowdADayIsRefusedWithItsCountsAndStoresNothing) {
   constexpr std::size_t most = model::kMaxTasksPerDay;
   const auto lines = [](std::size_t n) {
@@ -197,8 +197,8 @@ TEST_F(TaskImportTest, AnImportThatWouldCrowdADayIsRefusedWithItsCountsAndStores
     return items.dump();
   };
   EXPECT_EQ(import(lines(most + 1)),
-            "The import would put 2,001 tasks on 2026-12-15: a day takes at most 2,000 tasks, so "
-            "My Day stays quick");
+            "2026-12-15 is empty, but a day takes at most 2,000 tasks: 2,001 cannot go there at "
+            "once.");
   EXPECT_EQ(count("independent_tasks"), 0);
 
   // What is stored counts: 1,990 tasks there take 10 more, not 11.
@@ -210,13 +210,13 @@ TEST_F(TaskImportTest, AnImportThatWouldCrowdADayIsRefusedWithItsCountsAndStores
   const std::int64_t before = count("independent_tasks");
   EXPECT_EQ(importTasksFromText(db, services::lookupAppLocalizations("zh"), &reminders, lines(11),
                                 selected, zone),
-            "导入会在 2026-12-15 放入 11 条任务，而这一天已有 1,990 条：一天最多 2,000 "
-            "条任务，以免“我的一天”变慢");
+            "2026-12-15 已有 1,990 条任务，一天最多 2,000 条：无法再放入 11 "
+            "条。请先删除或移走其中一些任务，或换一天。");
   EXPECT_EQ(import(list(1, std::nullopt) + "\n"),
             std::nullopt);  // one object of the list: 1,991
   EXPECT_EQ(import(lines(10)),
-            "The import would put 10 tasks on 2026-12-15, which already holds 1,991: a day takes "
-            "at most 2,000 tasks, so My Day stays quick");
+            "2026-12-15 holds 1,991 tasks and a day takes at most 2,000: 10 more cannot go there. "
+            "Delete or move some of its tasks first, or choose another day.");
   EXPECT_EQ(count("independent_tasks"), before + 1);
   EXPECT_EQ(import(lines(9)), std::nullopt) << "exactly the bound";
   EXPECT_EQ(count("independent_tasks"), before + 10);
@@ -225,15 +225,15 @@ TEST_F(TaskImportTest, AnImportThatWouldCrowdADayIsRefusedWithItsCountsAndStores
   const Json spread =
       Json::array({Json::parse(list(1, "2026-12-20"))[0], Json::parse(list(1, std::nullopt))[0]});
   EXPECT_EQ(import(spread.dump()),
-            "The import would put 1 task on 2026-12-15, which already holds 2,000: a day takes "
-            "at most 2,000 tasks, so My Day stays quick");
+            "2026-12-15 holds 2,000 tasks and a day takes at most 2,000: 1 more cannot go there. "
+            "Delete or move some of its tasks first, or choose another day.");
   EXPECT_EQ(count("independent_tasks"), before + 10);
   EXPECT_TRUE(storedOn(DateTime::local(2026, 12, 20)).empty());
 
   // The tasks without a date have the same bound.
   EXPECT_EQ(importTasksFromText(db, english(), &reminders, lines(most + 1), std::nullopt, zone),
-            "The import would add 2,001 tasks without a date: a day takes at most 2,000 tasks, "
-            "so My Day stays quick");
+            "The list of tasks without a date is empty, but it takes at most 2,000 tasks: 2,001 "
+            "cannot go there at once.");
 }
 
 TEST_F(TaskImportTest, AListOfMoreTasksThanOneImportTakesIsRefusedBeforeItIsParsed) {

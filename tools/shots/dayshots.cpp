@@ -4,6 +4,7 @@
 #include <QListView>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -13,6 +14,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/pagestack.h"
 #include "data/appdatabase.h"
+#include "data/globalordersdao.h"
 #include "data/independenttasksdao.h"
 #include "data/planinfosdao.h"
 #include "data/potentialtasksdao.h"
@@ -43,8 +45,10 @@ namespace {
 
 // The day the future shot shows, counted from today.
 constexpr int kFutureDays = 3;
-// The past day that holds more tasks than a day lists.
+// The past day that holds more tasks than a day lists, and how many more.
 constexpr int kCrowdedDayOffset = -20;
+constexpr std::size_t kUnlisted = 12;
+constexpr const char* kCrowdedNote = "Imported note 导入的笔记 ";
 
 model::DateTime today() {
   return model::nowInZone(std::nullopt);
@@ -134,7 +138,7 @@ void seedDays(ShotDatabase& shots) {
 
   // A past day stored with more tasks than a day's list reads, as an older import left it.
   std::vector<model::Task> crowded;
-  for (std::size_t i = 0; i <= model::kMaxTasksPerDay; ++i) {
+  for (std::size_t i = 0; i < model::kListReadLimit + kUnlisted; ++i) {
     model::Task task;
     task.content = "Imported task 导入的任务 " + std::to_string(i + 1);
     task.date = day.plusDays(kCrowdedDayOffset);
@@ -285,6 +289,34 @@ std::vector<Shot> dayShots() {
                              });
                    },
                    true});
+  // The tasks without a date stored beyond what their list reads; taken out again after the
+  // shot, so that the other shots of the list show its own few.
+  shots.push_back(
+      {"day-overflow-unscheduled",
+       [](Stage& stage) {
+         data::AppDatabase& database = stage.database.database();
+         std::vector<model::Task> crowd(model::kListReadLimit + kUnlisted);
+         for (std::size_t i = 0; i < crowd.size(); ++i) {
+           crowd[i].content = kCrowdedNote + std::to_string(i + 1);
+           crowd[i].seq = static_cast<std::int64_t>(i + 1) * 1024;
+           crowd[i].createdAt = model::DateTime::nowUtc();
+         }
+         const std::vector<model::UuidBytes> stored =
+             data::IndependentTasksDao(database).insertTasks(crowd);
+         stage.keep.push_back(std::shared_ptr<void>(nullptr, [&database, stored](void*) {
+           database.transaction([&] {
+             data::GlobalOrdersDao(database).deleteOrders(model::TaskType::task, stored);
+             for (const model::UuidBytes& uuid : stored) {
+               database.execute("DELETE FROM independent_tasks WHERE uuid = ?", uuid);
+             }
+           });
+         }));
+         dayPage(stage, std::string(pages::routes::kMyTask),
+                 [](state::ProviderContainer& container) {
+                   container.notifier(engine::dateIsUnspecifiedProvider).set(true);
+                 });
+       },
+       true});
   shots.push_back({"day-unscheduled",
                    [](Stage& stage) {
                      dayPage(stage, std::string(pages::routes::kMyTask),

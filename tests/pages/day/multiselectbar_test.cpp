@@ -21,6 +21,7 @@
 #include "engine/dayselection.h"
 #include "engine/providers.h"
 #include "model/datefunctions.h"
+#include "model/daybounds.h"
 #include "pages/common/daylistmodel.h"
 #include "pages/common/daytasklist.h"
 #include "pages/common/icons.h"
@@ -297,6 +298,47 @@ TEST_F(MultiSelectTest, SpecifyDateMovesTheSelectionToThePickedDayAndThePageStay
   EXPECT_EQ(titlesOf(*list()), std::vector<std::string>{"b"}) << "the moved tasks left the day";
   EXPECT_EQ(f.router.entries().size(), 2U) << "the page stays";
   EXPECT_EQ(titlesOf(*myDay()->list()), std::vector<std::string>{"b"});
+}
+
+// The selection moved by the keyboard onto a day that has room for one of the two: refused with
+// the day's counts, nothing moves and the selection stays for another day.
+TEST_F(MultiSelectTest, AMoveOntoAFullDayIsRefusedWithItsCountsAndMovesNothing) {
+  addThree();
+  std::vector<model::Task> crowd(model::kMaxTasksPerDay - 1);
+  for (model::Task& task : crowd) {
+    task.date = model::DateTime::local(2026, 12, 20);
+    task.createdAt = model::DateTime::nowUtc();
+  }
+  data::IndependentTasksDao(*f.database).insertTasks(crowd);
+  openSelection();
+  list()->view()->setFocus();
+  list()->view()->setCurrentIndex(list()->model()->index(rowOf("a")));
+  QTest::keyClick(list()->view(), Qt::Key_Space);
+  list()->view()->setCurrentIndex(list()->model()->index(rowOf("b")));
+  QTest::keyClick(list()->view(), Qt::Key_Space);
+  f.settle();
+  ASSERT_EQ(selected(), (std::set<UuidBytes>{a, b}));
+  QTest::keyClick(list()->view(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), page->specifyDateButton());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  f.settle();
+  ASSERT_EQ(f.dialogs.openCount(), 1U);
+  auto* calendar = qobject_cast<QCalendarWidget*>(f.dialogs.last().content.data());
+  ASSERT_NE(calendar, nullptr);
+  calendar->setSelectedDate(QDate(2026, 12, 20));
+  f.dialogs.answerOpen(Scripted::button("confirm"));
+  f.settle();
+  ASSERT_EQ(f.snackbars.shown.size(), 1U);
+  EXPECT_EQ(f.snackbars.shown.back(),
+            "Error: 2026-12-20 holds 1,999 tasks and a day takes at most 2,000: 2 more cannot go "
+            "there. Delete or move some of its tasks first, or choose another day.");
+  EXPECT_EQ(f.snackbars.kinds.back(), SnackbarKind::error);
+  for (const UuidBytes& kept : {a, b}) {
+    EXPECT_EQ(model::dateKey(*f.storedTask(kept)->date), "2026-12-14");
+  }
+  EXPECT_EQ(selected(), (std::set<UuidBytes>{a, b})) << "the selection stays";
+  EXPECT_EQ(f.router.entries().size(), 2U);
 }
 
 TEST_F(MultiSelectTest, NoDateAsksThenTakesTheDateAwayAndThePageStays) {

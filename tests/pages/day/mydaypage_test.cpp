@@ -404,6 +404,57 @@ TEST_F(MyDayPageTest, CtrlNOpensTheAddTaskSheetForTheShownDay) {
   EXPECT_NE(qobject_cast<NewItemPage*>(f.sheet.content()), nullptr);
 }
 
+// Ctrl+N, the text and the form's key that adds, on a full list: the refusal reaches the user
+// as a snackbar, the sheet keeps the text, and nothing is stored.
+struct FullListAdd {
+  const char* name;
+  std::optional<model::DateTime> date;
+  // Enter adds in the one-line form of a day; the form of the tasks without a date takes lines,
+  // and adds on Ctrl+Enter.
+  Qt::KeyboardModifiers adds;
+  std::string refusal;
+};
+
+class AddOnAFullList : public MyDayPageTest, public testing::WithParamInterface<FullListAdd> {};
+
+TEST_P(AddOnAFullList, IsRefusedWithTheListsCountsAndStoresNothing) {
+  const FullListAdd& c = GetParam();
+  f.container.notifier(engine::dateIsUnspecifiedProvider).set(!c.date.has_value());
+  std::vector<model::Task> batch(model::kMaxTasksPerDay);
+  for (model::Task& task : batch) {
+    task.date = c.date;
+    task.createdAt = model::DateTime::nowUtc();
+  }
+  data::IndependentTasksDao(*f.database).insertTasks(batch);
+  makePage();
+  f.host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.host));
+  page->list()->view()->setFocus();
+  QTest::keyClick(page->list()->view(), Qt::Key_N, Qt::ControlModifier);
+  f.settle();
+  ASSERT_TRUE(f.sheet.isOpen());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("One more"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, c.adds);
+  f.settle();
+  ASSERT_EQ(f.snackbars.shown.size(), 1U);
+  EXPECT_EQ(f.snackbars.shown.back(), "Error: " + c.refusal);
+  EXPECT_EQ(f.snackbars.kinds.back(), SnackbarKind::error);
+  EXPECT_TRUE(f.sheet.isOpen()) << "the typed text is kept";
+  EXPECT_EQ(f.database->queryScalar<std::int64_t>("SELECT count(*) FROM independent_tasks"),
+            static_cast<std::int64_t>(model::kMaxTasksPerDay));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, AddOnAFullList,
+    testing::Values(
+        FullListAdd{"ADay", monday(), Qt::NoModifier,
+                    "2026-12-14 holds 2,000 tasks and a day takes at most 2,000: 1 more cannot go "
+                    "there. Delete or move some of its tasks first, or choose another day."},
+        FullListAdd{"TheTasksWithoutADate", std::nullopt, Qt::ControlModifier,
+                    "The list of tasks without a date holds 2,000 tasks and takes at most 2,000: 1 "
+                    "more cannot go there. Delete some of them or give them a date first."}),
+    [](const testing::TestParamInfo<FullListAdd>& shown) { return shown.param.name; });
+
 TEST_F(MyDayPageTest, EnterPressesTheHeadersToolButtonsAndTheMenuItOpensStartsOnItsFirstEntry) {
   f.addTask({.content = "write", .seq = 1024});
   makePage();
@@ -435,46 +486,76 @@ TEST_F(MyDayPageTest, EnterPressesTheHeadersToolButtonsAndTheMenuItOpensStartsOn
   EXPECT_EQ(f.router.entries().size(), 2U) << "the import page was pushed";
 }
 
-// A day stored with more tasks than its list reads (an import of an older version, another
-// program) lists the bound's worth and says the rest are not lost, until it holds no more.
-TEST_F(MyDayPageTest, ADayOfMoreTasksThanItsListReadsSaysSoUntilItHoldsNoMore) {
+// Either kind of list stored with more tasks than a list takes (an import of an older version,
+// another program) says so above it, and how many it does not show, until it holds no more.
+struct StoredBeyondTheBound {
+  const char* name;
+  std::optional<model::DateTime> date;
+  // The notice's first words, before and after the count.
+  std::string list;
+  std::string tasks;
+  std::string bound;
+};
+
+class ListStoredBeyondTheBound : public MyDayPageTest,
+                                 public testing::WithParamInterface<StoredBeyondTheBound> {};
+
+TEST_P(ListStoredBeyondTheBound, SaysSoAboveItWithHowManyItDoesNotShow) {
+  const StoredBeyondTheBound& c = GetParam();
+  f.container.notifier(engine::dateIsUnspecifiedProvider).set(!c.date.has_value());
   std::vector<model::Task> batch;
-  for (std::size_t i = 0; i < model::kMaxTasksPerDay; ++i) {
+  for (std::size_t i = 0; i < model::kListReadLimit + 3; ++i) {
     model::Task task;
     task.content = "Stored " + std::to_string(i);
-    task.date = test::day::monday();
+    task.date = c.date;
     task.seq = static_cast<std::int64_t>(i + 1) * 1024;
     task.createdAt = model::DateTime::nowUtc();
     batch.push_back(task);
   }
   data::IndependentTasksDao tasks(*f.database);
-  tasks.insertTasks(batch);
+  const std::vector<model::UuidBytes> uuids = tasks.insertTasks(batch);
   makePage();
-  EXPECT_FALSE(page->overflowNotice()->isVisibleTo(page)) << "exactly the bound";
-
-  const model::UuidBytes extra = f.addTask({.content = "one more", .seq = 1});
-  f.settle();
-  EXPECT_TRUE(page->overflowNotice()->isVisibleTo(page));
-  EXPECT_EQ(page->list()->model()->rowCount(),
-            static_cast<int>(model::kMaxTasksPerDay) + 1)  // and the footer
-      << "the list reads no more than the bound";
   auto* text = page->overflowNotice()->findChild<QLabel*>(QStringLiteral("dayOverflowText"));
   ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(page->overflowNotice()->isVisibleTo(page));
   EXPECT_EQ(text->text().toStdString(),
-            "This day holds more than 2,000 tasks, and only 2,000 of them are listed here. Delete "
-            "or move some, and the others will be listed.");
+            c.list + " 2,503" + c.tasks + ", more than the 2,000 " + c.bound +
+                " takes: 3 of them are not listed here, and no task can be added, copied or "
+                "moved here. Delete or move some, and the others will be listed.");
+  EXPECT_EQ(page->list()->model()->rowCount(),
+            static_cast<int>(model::kListReadLimit) + 1)  // and the footer
+      << "the list reads no more than its read limit";
 
-  tasks.softDeleteTask(extra);
+  // All listed, but still more than a list takes.
+  tasks.softDeleteTasks({uuids.begin(), uuids.begin() + 4});
   f.settle();
-  EXPECT_FALSE(page->overflowNotice()->isVisibleTo(page));
+  EXPECT_EQ(text->text().toStdString(),
+            c.list + " 2,499" + c.tasks + ", more than the 2,000 " + c.bound +
+                " takes: no task can be added, copied or moved here until some are deleted or "
+                "moved away.");
 
-  // Shown with the deleted ones, the day's list is cut again, and says so.
+  tasks.softDeleteTasks({uuids.begin() + 4, uuids.begin() + 503});
+  f.settle();
+  EXPECT_FALSE(page->overflowNotice()->isVisibleTo(page)) << "exactly the bound";
+
+  // Shown with the deleted ones, the list is cut again, and says so.
   model::SearchModel withDeleted;
   withDeleted.includeDeleted = true;
   f.container.notifier(engine::filterProvider).set(withDeleted);
   f.settle();
-  EXPECT_TRUE(page->overflowNotice()->isVisibleTo(page));
+  ASSERT_TRUE(page->overflowNotice()->isVisibleTo(page));
+  EXPECT_EQ(text->text().toStdString(),
+            c.list + " 2,503" + c.tasks +
+                ", the deleted ones included: 3 of them are not listed here. Delete "
+                "some for good or move some, and the others will be listed.");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListStoredBeyondTheBound,
+    testing::Values(StoredBeyondTheBound{"ADay", monday(), "This day holds", " tasks", "a day"},
+                    StoredBeyondTheBound{"TheTasksWithoutADate", std::nullopt,
+                                         "The tasks without a date number", "", "that list"}),
+    [](const testing::TestParamInfo<StoredBeyondTheBound>& shown) { return shown.param.name; });
 
 TEST_F(MyDayPageTest, AnEmptyDayNamesTheKeyThatAddsATask) {
   for (const char* locale : {"en", "zh"}) {
