@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/main/singleinstance.h"
+#include "app/qt/qtbackgroundwork.h"
 #include "bench/loopgap.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
@@ -214,11 +215,12 @@ void pasteAndImport(benchmark::State& state, ImportKind kind, const std::string&
   const QString pasted = QString::fromStdString(text);
   for (auto _ : state) {
     qm::test::day::DayPageFixture f;
+    qm::app::QtBackgroundWork background;
+    const qm::exchange::ImportWork work{*f.database, background, nullptr};
     qm::exchange::ImportCallback import =
         kind == ImportKind::tasks
-            ? qm::exchange::taskImportCallback(*f.database, f.texts, f.scheduler, nullptr,
-                                               qm::test::day::monday(), std::nullopt)
-            : qm::exchange::planImportCallback(*f.database, f.scheduler, std::nullopt, f.texts);
+            ? qm::exchange::taskImportCallback(work, f.texts, qm::test::day::monday(), std::nullopt)
+            : qm::exchange::planImportCallback(work, std::nullopt, f.texts);
     std::optional<std::string> closed;
     auto* page = new qm::pages::ImportDialog(
         f.pageContext(), nullptr,

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/bilingualerror.h"
+
 struct sqlite3;
 
 namespace qm::data {
@@ -32,6 +34,14 @@ class DatabaseException : public std::runtime_error {
   int m_code;
   std::string m_sql;
   int m_systemError;
+};
+
+// A statement that needed the write lock while another connection of the program held it for a
+// store off the window's thread (Database::storeInBackground): it failed at once instead of
+// waiting, with that store's words ("An import is being stored: ...").
+class StoreInProgressError : public model::BilingualError {
+ public:
+  using model::BilingualError::BilingualError;
 };
 
 // The failure the connection reports last, with the errno behind it when there is one.

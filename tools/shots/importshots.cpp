@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,26 +32,27 @@ pages::ImportDialog* makeImportPage(Stage& stage, bool allowFile, std::string an
                                     std::string initialText) {
   const auto& texts = stage.texts;
   auto& picker = stage.hold(std::make_shared<IdlePicker>());
-  auto* page =
-      new pages::ImportDialog(stage.context, &picker,
-                              pages::ImportDialogInput{
-                                  .title = allowFile ? texts.pick("导入数据", "Import Data")
-                                                     : texts.pick("导入任务", "Import Tasks"),
-                                  .hint = texts.pick("粘贴任务 JSON 或每行一个任务",
-                                                     "Paste task JSON or one task per line"),
-                                  .confirmLabel = texts.pick("导入", "Import"),
-                                  .initialText = std::move(initialText),
-                                  // An empty answer is never given: the busy shot waits for ever.
-                                  .onImport =
-                                      [answer](const std::string&, pages::ImportCompletion done) {
-                                        if (!answer.empty()) {
-                                          done(answer, nullptr);
-                                        }
-                                      },
-                                  .textStyle = pages::TypeRole::monospace,
-                                  .allowFile = allowFile,
-                                  .onClose = {},
-                              });
+  auto* page = new pages::ImportDialog(
+      stage.context, &picker,
+      pages::ImportDialogInput{
+          .title = allowFile ? texts.pick("导入数据", "Import Data")
+                             : texts.pick("导入任务", "Import Tasks"),
+          .hint =
+              texts.pick("粘贴任务 JSON 或每行一个任务", "Paste task JSON or one task per line"),
+          .confirmLabel = texts.pick("导入", "Import"),
+          .initialText = std::move(initialText),
+          // An empty answer is never given: the busy shot waits for ever.
+          .onImport =
+              [answer](const std::string&, pages::ImportCompletion done) {
+                if (!answer.empty()) {
+                  done(answer, nullptr);
+                }
+              },
+          .textStyle = pages::TypeRole::monospace,
+          .allowFile = allowFile,
+          .onClose = {},
+          .onImportFile = [](std::filesystem::path, pages::ImportCompletion) {},
+      });
   stage.show(page);
   return page;
 }
