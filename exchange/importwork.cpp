@@ -147,7 +147,8 @@ void runImportOffThread(const ImportWork& work, const services::AppLocalizations
             model::logError(std::string("The lists could not be told of an import: ") + e.what());
           }
         }
-        if (reminders) {
+        // A failed store committed none of the tasks the reminders were asked for.
+        if (reminders && !failure) {
           outcome->reminders.apply(database, *reminders);
         }
         if (failure && ranOutOfMemory(failure)) {

@@ -52,9 +52,10 @@ std::string outOfMemoryText(const services::AppLocalizations& texts);
 // stored: try again once it has finished" (in the language shown) instead of waiting for the
 // lock, and reads go on. Then, on the window's thread on a later turn: the window's database
 // tells its watchers of every table the store committed (so every list reads again), the
-// reminders the store asked for are cancelled and set (their ids stored in one transaction), and
-// `done` gets the store's answer, its failure, or outOfMemoryText when memory ran out. Throws
-// std::logic_error for a database without a file of its own. The texts outlive the call.
+// reminders a successful store asked for are cancelled and set (their ids stored in one
+// transaction), and `done` gets the store's answer, its failure, or outOfMemoryText when memory
+// ran out. Throws std::logic_error for a database without a file of its own. The texts outlive
+// the call.
 void runImportOffThread(const ImportWork& work, const services::AppLocalizations& texts,
                         StoreOffThread store, ImportCompletion done);
 
