@@ -460,7 +460,8 @@ void ImportDialog::run(const std::function<void(ImportCompletion)>& start) {
   setBusy(true);
   showError(std::nullopt);
   // The busy row is laid out and drawn before the import starts: an import that answers at
-  // once still shows it, and one that holds the event loop finds it on the screen.
+  // once still shows it, and the turn that hands over a text of many megabytes finds it on the
+  // screen.
   if (isVisible()) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     repaint();

@@ -382,8 +382,8 @@ TEST_F(ImportDialogTest, AVeryLongMessageIsCutInTheErrorLineOnly) {
 }
 
 TEST_F(ImportDialogTest, TheBusyRowIsDrawnBeforeTheImportRuns) {
-  // An import that holds the event loop (the whole-data import does) must find the busy row on
-  // the screen already.
+  // The turn that hands a text of many megabytes to the import must find the busy row on the
+  // screen already.
   struct PaintCounter final : QObject {
     int paints = 0;
     bool eventFilter(QObject*, QEvent* event) override {
