@@ -271,6 +271,10 @@ class Database {
   // tables of every committed transaction and of every write outside one. Another connection
   // to the file tells its own watchers of them (notifyUpdates) once the store is over.
   TableUpdates takeCommittedWrites();
+  // How long a statement waits for a lock that another connection holds, as the connection
+  // settings' PRAGMA busy_timeout set it. The connection's own busy handler keeps it (so that it
+  // can give way to a store), and PRAGMA busy_timeout reads 0 since.
+  int busyTimeoutMs() const { return m_busyTimeoutMs; }
 
   // ---- Change marks ----------------------------------------------------------------------
 

@@ -536,7 +536,11 @@ bool ImportDialog::takePaste(const QMimeData* source) {
   QString text = source->text();
   if (overImportCap(text, m_input.maxTextBytes)) {
     const std::string cap = capText(*m_input.maxTextBytes);
-    showError(m_context.texts.pick("文本大于 " + cap, "The text is larger than " + cap));
+    // A file is read off the window's thread, so a page that reads files takes any size there.
+    showError(m_input.allowFile
+                  ? m_context.texts.pick("文本大于 " + cap + "：请用“从文件”导入",
+                                         "The text is larger than " + cap + ": import it From File")
+                  : m_context.texts.pick("文本大于 " + cap, "The text is larger than " + cap));
     return true;
   }
   if (m_held) {

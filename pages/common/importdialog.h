@@ -47,7 +47,8 @@ struct ImportDialogInput {
   // The caller's import of a file the user picked, which it reads itself (off the window's
   // thread, for a file of any size).
   std::function<void(std::filesystem::path file, ImportCompletion done)> onImportFile = {};
-  // The most a paste may hold, in UTF-8 bytes; none: as much as memory holds.
+  // The most a paste may hold, in UTF-8 bytes; none: as much as memory holds. A file is not
+  // capped here: the caller reads it.
   std::optional<std::size_t> maxTextBytes = exchange::kMaxTaskImportTextBytes;
 };
 
@@ -56,13 +57,13 @@ struct ImportDialogInput {
 // field is read-only and tinted, and a busy row shows above it; a message the import answers
 // (or its failure) shows under the field and the page stays open with the text for another try.
 // The busy row is drawn before the import runs. A paste over the caller's cap is refused before
-// it reaches the field. Leaving the page while an import runs leaves the import to land or be
-// refused as a whole: its answer then comes as a snackbar ("Import succeeded", or the error).
-// A paste (or drop) the field cannot lay out without holding the window (too many characters,
-// or one line too long) is held by the page instead: the field shows its start, read-only, and
-// a note above it says so; Import takes the whole held text, Delete or Backspace clears it and
-// another paste replaces it.
-// Ctrl+Return imports, Ctrl+O reads a file, Escape leaves.
+// it reaches the field (pointing to From File where the page offers it). Leaving the page while an
+// import runs leaves the import to land or be refused as a whole: its answer then comes as a
+// snackbar ("Import succeeded", or the error). A paste (or drop) the field cannot lay out without
+// holding the window (too many characters, or one line too long) is held by the page instead: the
+// field shows its start, read-only, and a note above it says so; Import takes the whole held text,
+// Delete or Backspace clears it and another paste replaces it. Ctrl+Return imports, Ctrl+O reads a
+// file, Escape leaves.
 class ImportDialog final : public QWidget {
   Q_OBJECT
 

@@ -12,6 +12,7 @@
 #include "exchange/exportfolder.h"
 #include "exchange/fullexport.h"
 #include "exchange/fullimport.h"
+#include "exchange/importcaps.h"
 #include "model/scheduler.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/integerfield.h"
@@ -191,8 +192,9 @@ void ExportSettingsSection::openFullImport() {
                   }
                 },
             .onImportFile = exchange::fullImportFileCallback(work, texts),
-            // A whole profile has no bound on its tasks, so no cap takes every export.
-            .maxTextBytes = std::nullopt});
+            // A whole profile has no bound on its tasks: its file is read at any size, off the
+            // window's thread; a paste is taken on it, so it has a cap.
+            .maxTextBytes = exchange::kMaxFullImportPasteBytes});
   });
 }
 

@@ -328,6 +328,7 @@ TEST_F(ImportDialogTest, APasteOverTheCallersCapIsRefusedBeforeItIsInserted) {
     QString pasted;
     // The error line; none when the paste is taken.
     std::optional<std::string> refusal;
+    bool allowFile = false;
   };
   const Case cases[] = {
       {"one byte over the task import's 64 MiB in ASCII", exchange::kMaxTaskImportTextBytes,
@@ -341,12 +342,15 @@ TEST_F(ImportDialogTest, APasteOverTheCallersCapIsRefusedBeforeItIsInserted) {
        "The text is larger than 1 MiB"},
       {"a cap that is no whole number of MiB", std::size_t{1536} * 1024 + 1,
        QString(kMib * 3 / 2 + 2, QLatin1Char('c')), "The text is larger than 1.5 MiB"},
+      {"a page that reads files points to From File", std::size_t{1} << 20,
+       QString(kMib + 1, QLatin1Char('e')), "The text is larger than 1 MiB: import it From File",
+       true},
       {"no cap takes what memory holds", std::nullopt, QString(kCap + 1, QLatin1Char('d')),
        std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ImportDialogInput in = input();
+    ImportDialogInput in = input(c.allowFile);
     in.maxTextBytes = c.cap;
     page = std::make_unique<ImportDialog>(fixture.context(), &files, std::move(in));
     QGuiApplication::clipboard()->setText(c.pasted);
@@ -369,7 +373,7 @@ TEST_F(ImportDialogTest, APasteOverTheCallersCapIsRefusedBeforeItIsInserted) {
   QGuiApplication::clipboard()->setText(QString(kCap + 1, QLatin1Char('a')));
   child<QPlainTextEdit>(&zh, "importTextField")->paste();
   QGuiApplication::clipboard()->clear();
-  EXPECT_EQ(zh.errorText(), std::optional<std::string>("文本大于 64 MiB"));
+  EXPECT_EQ(zh.errorText(), std::optional<std::string>("文本大于 64 MiB：请用“从文件”导入"));
 }
 
 TEST_F(ImportDialogTest, AVeryLongMessageIsCutInTheErrorLineOnly) {
@@ -555,7 +559,8 @@ TEST_F(ImportDialogTest, APasteWhileHoldingReplacesTheHeldText) {
 
   // A paste over 64 MiB is refused and the held text stays.
   pasteKeyed(QString(qsizetype{64} * 1024 * 1024 / 3 + 1, QChar(0x5B57)));
-  EXPECT_EQ(page->errorText(), std::optional<std::string>("The text is larger than 64 MiB"));
+  EXPECT_EQ(page->errorText(),
+            std::optional<std::string>("The text is larger than 64 MiB: import it From File"));
   expectHolding(true);
   EXPECT_EQ(field()->document()->firstBlock().text(), QString(99, QLatin1Char('b')));
 
