@@ -6,9 +6,11 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "exchange/importcaps.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/uimetrics.h"
 #include "services/applocalizations.h"
@@ -52,9 +54,21 @@ pages::ImportDialog* makeImportPage(Stage& stage, bool allowFile, std::string an
           .allowFile = allowFile,
           .onClose = {},
           .onImportFile = [](std::filesystem::path, pages::ImportCompletion) {},
+          .maxTextBytes = allowFile ? std::optional<std::size_t>(exchange::kMaxFullImportPasteBytes)
+                                    : std::optional<std::size_t>(exchange::kMaxTaskImportTextBytes),
       });
   stage.show(page);
   return page;
+}
+
+// A paste over the whole-data import's cap: refused, pointing to From File.
+void overCapPage(Stage& stage) {
+  auto* page = makeImportPage(stage, true, "", "");
+  // Three UTF-8 bytes each: a third of the cap in characters is over it.
+  QGuiApplication::clipboard()->setText(
+      QString(static_cast<qsizetype>(exchange::kMaxFullImportPasteBytes / 3 + 1), QChar(0x5B57)));
+  page->field()->paste();
+  QGuiApplication::clipboard()->clear();
 }
 
 pages::ImportDialog* importPage(Stage& stage, bool allowFile, std::string answer) {
@@ -92,6 +106,7 @@ std::vector<Shot> importShots() {
                    },
                    true});
   shots.push_back({"import-data-busy", [](Stage& s) { importPage(s, true, ""); }, false});
+  shots.push_back({"import-data-over-cap", [](Stage& s) { overCapPage(s); }, true});
   shots.push_back({"import-tasks-held", [](Stage& s) { heldPage(s, false); }, true});
   shots.push_back({"import-tasks-held-narrowest", [](Stage& s) { heldPage(s, true); }, true});
   return shots;
