@@ -8,6 +8,12 @@
 // 32 MB into Import Tasks, 64 MiB of 100-character lines into Import Tasks, a plan of 40 MB into
 // Import Plan), each from Ctrl+V to the import's answer after Ctrl+Return; and My Day choosing a
 // day stored with 670,000 tasks, until it is listed.
+// The cases of the imports at their caps, each into an empty profile until it is stored: 10,000
+// tasks in 64 MiB of JSON pasted into Import Tasks; a full category of the largest plans (100
+// plans at the definition's bound, about 100 MiB) pasted into Import Plan; a whole-data export
+// just under the whole-data paste's cap pasted; whole-data exports of 150,000 rows and of 200 MB
+// picked with From File, with the memory the import added at its peak. The exports are written
+// once through the program's export and kept in $TMPDIR/quillmor-bench/.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,12 +22,17 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,13 +40,20 @@
 #include <vector>
 
 #include "app/main/singleinstance.h"
+#include "app/qt/qtbackgroundwork.h"
 #include "bench/loopgap.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
 #include "engine/dayselection.h"
+#include "exchange/fullexport.h"
+#include "exchange/fullimport.h"
+#include "exchange/importcaps.h"
 #include "exchange/planimport.h"
 #include "exchange/taskimport.h"
 #include "model/datetime.h"
+#include "model/daybounds.h"
+#include "model/planbounds.h"
+#include "model/planmodel.h"
 #include "model/task.h"
 #include "pages/common/daylistmodel.h"
 #include "pages/common/daytasklist.h"
@@ -43,7 +61,9 @@
 #include "pages/day/mydaypage.h"
 #include "tests/pages/common/dayfixture.h"
 #include "tests/pages/common/widgetapplication.h"
+#include "tests/support/fakefilepicker.h"
 #include "tests/support/localpeer.h"
+#include "tests/support/manualscheduler.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -214,11 +234,12 @@ void pasteAndImport(benchmark::State& state, ImportKind kind, const std::string&
   const QString pasted = QString::fromStdString(text);
   for (auto _ : state) {
     qm::test::day::DayPageFixture f;
+    qm::app::QtBackgroundWork background;
+    const qm::exchange::ImportWork work{*f.database, background, nullptr};
     qm::exchange::ImportCallback import =
         kind == ImportKind::tasks
-            ? qm::exchange::taskImportCallback(*f.database, f.texts, f.scheduler, nullptr,
-                                               qm::test::day::monday(), std::nullopt)
-            : qm::exchange::planImportCallback(*f.database, f.scheduler, std::nullopt, f.texts);
+            ? qm::exchange::taskImportCallback(work, f.texts, qm::test::day::monday(), std::nullopt)
+            : qm::exchange::planImportCallback(work, std::nullopt, f.texts);
     std::optional<std::string> closed;
     auto* page = new qm::pages::ImportDialog(
         f.pageContext(), nullptr,
@@ -271,6 +292,259 @@ void Paste64MibOfLinesIntoImportTasks(benchmark::State& state) {
 }
 void PasteAPlanOf40MbIntoImportPlan(benchmark::State& state) {
   pasteAndImport(state, ImportKind::plan, bigPlan(40'000'000));
+}
+
+// ---- Imports at their caps ------------------------------------------------------------------
+
+// The page of an import over the program's callbacks, shown, and what it answered.
+struct ShownImport {
+  qm::test::day::DayPageFixture f;
+  qm::app::QtBackgroundWork background;
+  qm::test::FakeFilePicker files;
+  std::optional<std::string> closed;
+  qm::pages::ImportDialog* page = nullptr;
+
+  // Builds the page once the callbacks are made over `work()`.
+  template <class MakeInput>
+  void show(MakeInput&& makeInput) {
+    qm::pages::ImportDialogInput input = makeInput(work());
+    input.onClose = [this](std::optional<std::string> result) { closed = result.value_or("left"); };
+    page = new qm::pages::ImportDialog(f.pageContext(), &files, std::move(input), &f.host);
+    page->resize(f.host.size());
+    f.host.show();
+    page->show();
+    QApplication::processEvents();
+  }
+  qm::exchange::ImportWork work() { return {*f.database, background, nullptr}; }
+
+  // From `start` to the page's answer; false (the case skipped) when it did not answer with
+  // "success".
+  bool measure(benchmark::State& state, qm::bench::LoopGapCounters& counters,
+               const std::function<void()>& start) {
+    bool asked = false;
+    const qm::bench::LoopGap gap = qm::bench::measureLoopGap(
+        [&] {
+          start();
+          asked = page->isBusy();
+        },
+        [&] {
+          f.scheduler.runPending();
+          return asked && !page->isBusy();
+        },
+        120s);
+    state.SetIterationTime(std::chrono::duration<double>(gap.elapsed).count());
+    if (!gap.ended) {
+      state.SkipWithError("the import did not answer");
+      return false;
+    }
+    if (closed != "success") {
+      state.SkipWithError(("the import was refused: " + page->errorText().value_or("?")).c_str());
+      return false;
+    }
+    counters.add(gap);
+    return true;
+  }
+};
+
+qm::pages::ImportDialogInput importInput(qm::exchange::ImportCallback import) {
+  return qm::pages::ImportDialogInput{.title = "Import",
+                                      .hint = "",
+                                      .confirmLabel = "Import",
+                                      .initialText = "",
+                                      .onImport = std::move(import),
+                                      .onClose = {}};
+}
+
+// The most a task import takes, as JSON: 10,000 tasks, 2,000 on each of five days (the day's
+// bound), their contents as long as makes the list just under the 64 MiB cap.
+std::string tasksAtTheCap() {
+  constexpr std::size_t kDays = qm::model::kMaxTasksPerImport / qm::model::kMaxTasksPerDay;
+  const auto taskOf = [](std::size_t i, std::size_t contentBytes) {
+    qm::model::Task task;
+    task.content = "Task " + std::to_string(i) + " ";
+    task.content += std::string(contentBytes - task.content.size(), 'c');
+    task.date = qm::model::DateTime::local(2026, 12, 15 + static_cast<int>(i % kDays));
+    return task.toJson().dump();
+  };
+  const std::size_t overhead = taskOf(0, 100).size() - 100 + 8;
+  const std::size_t contentBytes =
+      qm::exchange::kMaxTaskImportTextBytes / qm::model::kMaxTasksPerImport - overhead;
+  std::string text = "[";
+  for (std::size_t i = 0; i < qm::model::kMaxTasksPerImport; ++i) {
+    text += (i == 0 ? "" : ",") + taskOf(i, contentBytes);
+  }
+  return text + "]";
+}
+
+// A full category at its largest, as its export writes it: 100 plans, each of 1,000
+// descriptions filled to just under the definition's bound.
+std::string fullCategoryOfLargestPlans() {
+  const auto planOf = [](std::size_t i, std::size_t descriptionBytes) {
+    qm::model::Json list = qm::model::Json::array();
+    for (std::size_t d = 0; d < qm::model::kMaxPlanDescriptions; ++d) {
+      std::string text = "Plan " + std::to_string(i) + " step " + std::to_string(d) + " ";
+      list.push_back(text + std::string(descriptionBytes - text.size(), 's'));
+    }
+    qm::model::PlanModel model = qm::model::PlanModel::create(std::move(list));
+    model.trigger = {qm::model::TriggerModel::dateRP(std::vector<std::string>{"day"})};
+    return model.toJsonString();
+  };
+  const std::size_t overhead = planOf(0, 100).size() - 100 * qm::model::kMaxPlanDescriptions;
+  const std::size_t descriptionBytes =
+      (qm::model::kMaxPlanDefinitionBytes - overhead - 64) / qm::model::kMaxPlanDescriptions;
+  std::string text = "[";
+  for (std::size_t i = 0; i < qm::model::kMaxPlans; ++i) {
+    text += (i == 0 ? "" : ",") + planOf(i, descriptionBytes);
+  }
+  return text + "]";
+}
+
+// The text pasted with Ctrl+V and imported with Ctrl+Return, until the import has stored it.
+void pasteAndStore(
+    benchmark::State& state, const std::string& text,
+    const std::function<qm::pages::ImportDialogInput(qm::exchange::ImportWork)>& makeInput) {
+  qm::bench::LoopGapCounters counters;
+  const QString pasted = QString::fromStdString(text);
+  state.counters["text_mb"] = static_cast<double>(text.size()) / 1e6;
+  for (auto _ : state) {
+    ShownImport shown;
+    shown.show(makeInput);
+    QGuiApplication::clipboard()->setText(pasted);
+    const bool stored = shown.measure(state, counters, [&] {
+      pressKey(shown.page->field(), Qt::Key_V, Qt::ControlModifier);
+      pressKey(shown.page->field(), Qt::Key_Return, Qt::ControlModifier);
+    });
+    QGuiApplication::clipboard()->clear();
+    if (!stored) {
+      return;
+    }
+  }
+  counters.report(state);
+}
+
+void Paste64MibOfTasksIntoImportTasks(benchmark::State& state) {
+  static const std::string text = tasksAtTheCap();
+  pasteAndStore(state, text, [](qm::exchange::ImportWork work) {
+    qm::pages::ImportDialogInput input = importInput(qm::exchange::taskImportCallback(
+        work, qm::services::lookupAppLocalizations("en"), qm::test::day::monday(), std::nullopt));
+    input.maxTextBytes = qm::exchange::kMaxTaskImportTextBytes;
+    return input;
+  });
+}
+
+void PasteAFullCategoryIntoImportPlan(benchmark::State& state) {
+  static const std::string text = fullCategoryOfLargestPlans();
+  pasteAndStore(state, text, [](qm::exchange::ImportWork work) {
+    qm::pages::ImportDialogInput input = importInput(qm::exchange::planImportCallback(
+        work, std::nullopt, qm::services::lookupAppLocalizations("en")));
+    input.maxTextBytes = qm::exchange::kMaxPlanImportTextBytes;
+    return input;
+  });
+}
+
+// A profile of `tasks` tasks, 2,000 a day (the day's bound) with their order rows, written
+// through the program's whole-data export, once: kept in $TMPDIR/quillmor-bench/.
+std::filesystem::path exportOfTasks(std::size_t tasks) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::filesystem::path folder =
+      std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "quillmor-bench";
+  const std::filesystem::path file = folder / ("export-" + std::to_string(tasks) + "-tasks.json");
+  if (std::filesystem::exists(file)) {
+    return file;
+  }
+  std::filesystem::create_directories(folder);
+  qm::test::TempDir scratch;
+  qm::test::ManualScheduler turns;
+  qm::data::AppDatabase source(scratch.file("profile.db"), turns);
+  qm::data::IndependentTasksDao dao(source);
+  std::vector<qm::model::Task> batch;
+  for (std::size_t i = 0; i < tasks; ++i) {
+    qm::model::Task task;
+    task.content = "Task " + std::to_string(i) + " of a long profile " + std::string(40, 't');
+    task.date = qm::model::DateTime::local(2020, 1, 1)
+                    .plusDays(static_cast<int>(i / qm::model::kMaxTasksPerDay));
+    task.seq = static_cast<std::int64_t>(i % qm::model::kMaxTasksPerDay + 1) * 1024;
+    task.tag = {"work", "long"};
+    task.done = i % 3 == 0;
+    task.createdAt = qm::model::DateTime::nowUtc();
+    batch.push_back(std::move(task));
+    if (batch.size() == qm::model::kMaxTasksPerDay) {
+      dao.insertTasks(batch);
+      batch.clear();
+    }
+  }
+  dao.insertTasks(batch);
+  const std::filesystem::path written = file.string() + ".part";
+  std::ofstream(written, std::ios::binary)
+      << qm::exchange::exportText(qm::exchange::exportAllData(source));
+  std::filesystem::rename(written, file);
+  return file;
+}
+
+// The most this process has held resident since the mark, in MB.
+void markPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+double peakMemoryMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::stod(line.substr(6)) / 1024.0;
+    }
+  }
+  return -1;
+}
+
+// The whole-data import page of an empty profile, the export picked with From File, until it
+// is stored.
+void importExportFromFile(benchmark::State& state, std::size_t tasks) {
+  const std::filesystem::path file = exportOfTasks(tasks);
+  state.counters["text_mb"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+  qm::bench::LoopGapCounters counters;
+  double peak = 0;
+  for (auto _ : state) {
+    ShownImport shown;
+    const qm::services::AppLocalizations& texts = qm::services::lookupAppLocalizations("en");
+    shown.show([&](qm::exchange::ImportWork work) {
+      qm::pages::ImportDialogInput input =
+          importInput(qm::exchange::fullImportCallback(work, texts));
+      input.allowFile = true;
+      input.onImportFile = qm::exchange::fullImportFileCallback(work, texts);
+      input.maxTextBytes = std::nullopt;
+      return input;
+    });
+    auto* fromFile = shown.page->findChild<QPushButton*>(QStringLiteral("importFileButton"));
+    shown.files.queue(file);
+    markPeakMemory();
+    const double before = peakMemoryMb();
+    if (!shown.measure(state, counters, [&] { fromFile->click(); })) {
+      return;
+    }
+    peak = std::max(peak, peakMemoryMb() - before);
+  }
+  counters.report(state);
+  state.counters["peak_rss_added_mb"] = peak;
+}
+
+// The largest export a paste into the whole-data import takes: 92,000 tasks, some 104 MB, just
+// under the paste's cap.
+void PasteAnExportAtTheCapIntoImport(benchmark::State& state) {
+  std::ifstream in(exportOfTasks(92'000), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  pasteAndStore(state, text, [](qm::exchange::ImportWork work) {
+    const qm::services::AppLocalizations& texts = qm::services::lookupAppLocalizations("en");
+    qm::pages::ImportDialogInput input = importInput(qm::exchange::fullImportCallback(work, texts));
+    input.maxTextBytes = qm::exchange::kMaxFullImportPasteBytes;
+    return input;
+  });
+}
+
+void ImportAnExportOf150000RowsFromFile(benchmark::State& state) {
+  importExportFromFile(state, 75'000);
+}
+void ImportA200MbExportFromFile(benchmark::State& state) {
+  importExportFromFile(state, 175'000);
 }
 
 constexpr std::size_t kCrowdedDay = 670'000;
@@ -344,6 +618,26 @@ QM_BIG_CASE(PasteALineOf32MbIntoImportTasks);
 QM_BIG_CASE(Paste64MibOfLinesIntoImportTasks);
 QM_BIG_CASE(PasteAPlanOf40MbIntoImportPlan);
 QM_BIG_CASE(ChooseADayOf670000Tasks);
+QM_BIG_CASE(Paste64MibOfTasksIntoImportTasks);
+QM_BIG_CASE(PasteAFullCategoryIntoImportPlan);
+QM_BIG_CASE(PasteAnExportAtTheCapIntoImport);
+QM_BIG_CASE(ImportAnExportOf150000RowsFromFile);
+QM_BIG_CASE(ImportA200MbExportFromFile);
+
+// Kept apart from the other cases' lines, so that each part of the program reads as its own.
+void printImportsAtTheirCaps(const qm::bench::LoopGapReporter& reporter) {
+  reporter.print("Paste64MibOfTasksIntoImportTasks",
+                 "10,000 tasks in 64 MiB of JSON pasted into Import Tasks and stored");
+  reporter.print(
+      "PasteAFullCategoryIntoImportPlan",
+      "a full category of the largest plans (100 MiB) pasted into Import Plan and stored");
+  reporter.print("PasteAnExportAtTheCapIntoImport",
+                 "an export of 104 MB (the paste's cap) pasted into the whole-data Import, stored");
+  reporter.print("ImportAnExportOf150000RowsFromFile",
+                 "an export of 150,000 rows imported From File into an empty profile");
+  reporter.print("ImportA200MbExportFromFile",
+                 "an export of 200 MB imported From File into an empty profile");
+}
 
 }  // namespace
 
@@ -370,6 +664,7 @@ int main(int argc, char** argv) {
   reporter.print("PasteAPlanOf40MbIntoImportPlan",
                  "a plan of 40 MB pasted into Import Plan and imported");
   reporter.print("ChooseADayOf670000Tasks", "My Day choosing a day of 670,000 stored tasks");
+  printImportsAtTheirCaps(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -110,6 +112,29 @@ bool createPrivately(const std::filesystem::path& file, const std::filesystem::p
   }
 }
 
+// A transaction of a connection that stores off the window's thread, on a file of the process.
+struct RunningStore {
+  const Database* connection;
+  std::filesystem::path file;
+  Database::StoreNotice notice;
+};
+
+// The running stores, over every connection of the process: their threads announce them, and
+// the busy handlers of the others read them.
+std::mutex& runningStoresMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::vector<RunningStore>& runningStores() {
+  static std::vector<RunningStore> stores;
+  return stores;
+}
+
+// SQLite's own waits while the busy timeout runs (sqliteDefaultBusyCallback): a little longer
+// each time, then 100 ms at a time.
+constexpr int kBusyDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+constexpr int kBusyTotalsMs[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+
 }  // namespace
 
 // ---- Construction and opening ------------------------------------------------------------
@@ -141,6 +166,7 @@ Database::Database(std::filesystem::path file, DatabaseSchema schema, model::Sch
     : Database([file] { return file; }, std::move(schema), scheduler) {}
 
 Database::~Database() {
+  endAnnouncedStore();
   m_alive.reset();
   m_cache.clear();
   if (m_db) {
@@ -255,6 +281,7 @@ void Database::removeWhatTheOpeningMade() noexcept {
 }
 
 void Database::abandonOpening(bool keepLog) {
+  endAnnouncedStore();
   m_depth = 0;
   m_pending.clear();
   m_cache.clear();
@@ -323,6 +350,13 @@ void Database::initialise() {
   for (const std::string& pragma : m_schema.pragmas) {
     executeUncached(pragma);
   }
+  // The settings' busy timeout, kept by a handler of the connection's own, which also gives way
+  // at once to a store off the window's thread.
+  {
+    Statement timeout(compile("PRAGMA busy_timeout;"));
+    m_busyTimeoutMs = timeout.step() ? static_cast<int>(timeout.row().integer(0)) : 0;
+  }
+  sqlite3_busy_handler(m_db, &Database::onBusy, this);
   const int stored = readUserVersion();
   if (stored > m_schema.version) {
     // The header said otherwise, so the newer version is still in the log: the file is left as
@@ -422,6 +456,7 @@ std::shared_ptr<PreparedStatement> Database::compile(std::string_view sql) {
   m_compiling = nullptr;
   if (rc != SQLITE_OK) {
     noteFailure(sqlite3_extended_errcode(m_db), sqlite3_errmsg(m_db));
+    throwIfGaveWay(sqlite3_extended_errcode(m_db));
     throwError(m_db, std::string(sql));
   }
   if (handle == nullptr) {
@@ -437,6 +472,7 @@ std::shared_ptr<PreparedStatement> Database::compile(std::string_view sql) {
                                                                     const std::string& message) {
     if (const auto database = alive.lock()) {
       (*database)->noteFailure(code, message);
+      (*database)->throwIfGaveWay(code);
     }
   };
   return prepared;
@@ -539,6 +575,7 @@ void Database::reportWrites(const Statement& statement) {
       m_pending.insert(update);
     }
   } else {
+    m_committed.insert(writes.begin(), writes.end());
     dispatch(writes);
   }
 }
@@ -662,6 +699,60 @@ std::optional<std::vector<std::int64_t>> Database::rowsWrittenSince(std::string_
   return std::vector<std::int64_t>(log->recent.end() - fresh, log->recent.end());
 }
 
+// ---- Stores off the window's thread ------------------------------------------------------
+
+int Database::onBusy(void* self, int attempts) {
+  auto* database = static_cast<Database*>(self);
+  try {
+    if (database->m_path) {
+      const std::lock_guard lock(runningStoresMutex());
+      for (const RunningStore& store : runningStores()) {
+        if (store.connection != database && store.file == *database->m_path) {
+          database->m_gaveWay = store.notice;
+          return 0;
+        }
+      }
+    }
+  } catch (...) {
+    // Nothing may leave a callback of SQLite's: the statement fails as busy.
+    return 0;
+  }
+  constexpr int kSteps = static_cast<int>(std::size(kBusyDelaysMs));
+  const int step = std::clamp(attempts, 0, kSteps - 1);
+  int delay = kBusyDelaysMs[step];
+  const long long prior =
+      kBusyTotalsMs[step] + static_cast<long long>(delay) * std::max(0, attempts - step);
+  if (prior + delay > database->m_busyTimeoutMs) {
+    delay = static_cast<int>(database->m_busyTimeoutMs - prior);
+    if (delay <= 0) {
+      return 0;
+    }
+  }
+  sqlite3_sleep(delay);
+  return 1;
+}
+
+void Database::throwIfGaveWay(int code) {
+  std::optional<StoreNotice> notice = std::exchange(m_gaveWay, std::nullopt);
+  if (notice && (code & 0xff) == SQLITE_BUSY) {
+    throw StoreInProgressError(notice->english, notice->chinese);
+  }
+}
+
+void Database::endAnnouncedStore() noexcept {
+  if (!m_storeAnnounced) {
+    return;
+  }
+  m_storeAnnounced = false;
+  const std::lock_guard lock(runningStoresMutex());
+  std::erase_if(runningStores(),
+                [this](const RunningStore& store) { return store.connection == this; });
+}
+
+TableUpdates Database::takeCommittedWrites() {
+  return std::exchange(m_committed, TableUpdates());
+}
+
 // ---- Transactions ------------------------------------------------------------------------
 
 void Database::runControl(const std::string& sql) {
@@ -671,6 +762,7 @@ void Database::runControl(const std::string& sql) {
     sqlite3_free(message);
     const DatabaseException failure = lastFailureOf(m_db, sql);
     noteFailure(failure.code(), text);
+    throwIfGaveWay(failure.code());
     throw sqliteFailure(failure.code(), text, sql, failure.systemError());
   }
 }
@@ -678,7 +770,19 @@ void Database::runControl(const std::string& sql) {
 void Database::beginTransaction() {
   ensureOpen();
   if (m_depth == 0) {
-    runControl("BEGIN IMMEDIATE");
+    if (m_storeNotice && m_path) {
+      // Announced before the lock is asked for: the others consult it only while they wait
+      // for the lock, which this connection then holds or is about to.
+      const std::lock_guard lock(runningStoresMutex());
+      runningStores().push_back({this, *m_path, *m_storeNotice});
+      m_storeAnnounced = true;
+    }
+    try {
+      runControl("BEGIN IMMEDIATE");
+    } catch (...) {
+      endAnnouncedStore();
+      throw;
+    }
   } else {
     if (sqlite3_get_autocommit(m_db)) {
       throw DatabaseException(SQLITE_ABORT, "The transaction was rolled back by an earlier error");
@@ -694,8 +798,10 @@ void Database::commitTransaction() {
   if (m_depth == 1) {
     runControl("COMMIT");
     m_depth = 0;
+    endAnnouncedStore();
     TableUpdates pending = std::move(m_pending);
     m_pending.clear();
+    m_committed.insert(pending.begin(), pending.end());
     dispatch(pending);
   } else {
     if (!joined()) {
@@ -730,6 +836,7 @@ void Database::rollbackTransaction() noexcept {
   }
   --m_depth;
   if (m_depth == 0) {
+    endAnnouncedStore();
     // Watchers hear of a rolled-back transaction too: they re-read and find the old rows.
     TableUpdates pending = std::move(m_pending);
     m_pending.clear();

@@ -253,6 +253,29 @@ class Database {
   bool inTransaction() const { return m_depth > 0; }
   int transactionDepth() const { return m_depth; }
 
+  // ---- Stores off the window's thread ----------------------------------------------------
+
+  // The words a waiting write is given while this connection stores: what the store is and
+  // what to do, in English and Chinese.
+  struct StoreNotice {
+    std::string english;
+    std::string chinese;
+  };
+  // Marks this connection as one that stores on a thread of its own, for as long as it lives.
+  // While one of its transactions runs, a statement of another connection of this process to
+  // the same file that must wait for the write lock fails at once with StoreInProgressError
+  // (the notice's words) instead of waiting out the busy timeout, which would hold the window;
+  // reads go on meanwhile (the log keeps them apart). Before the first statement.
+  void storeInBackground(StoreNotice notice) { m_storeNotice = std::move(notice); }
+  // What this connection wrote and committed since it opened, or since the last call: the
+  // tables of every committed transaction and of every write outside one. Another connection
+  // to the file tells its own watchers of them (notifyUpdates) once the store is over.
+  TableUpdates takeCommittedWrites();
+  // How long a statement waits for a lock that another connection holds, as the connection
+  // settings' PRAGMA busy_timeout set it. The connection's own busy handler keeps it (so that it
+  // can give way to a store), and PRAGMA busy_timeout reads 0 since.
+  int busyTimeoutMs() const { return m_busyTimeoutMs; }
+
   // ---- Change marks ----------------------------------------------------------------------
 
   // Moves on whenever the rows of a table may have changed: a write to it through this
@@ -389,6 +412,9 @@ class Database {
 
   static int authorize(void* self, int action, const char* first, const char* second,
                        const char* database, const char* trigger);
+  // SQLite's busy handler: gives way at once to a store off the window's thread, else waits as
+  // the busy timeout does.
+  static int onBusy(void* self, int attempts);
   static void rowWritten(void* self, int operation, const char* database, const char* table,
                          long long rowid);
 
@@ -424,6 +450,9 @@ class Database {
   // Whether the innermost open transaction joined one begun by transactionAsOne.
   bool joined() const { return m_joinInner && m_depth > 1; }
   void runControl(const std::string& sql);
+  // After a failed statement: a write that gave way to a store throws StoreInProgressError.
+  void throwIfGaveWay(int code);
+  void endAnnouncedStore() noexcept;
   // A failed statement's code: damage of the file fails the connection for good.
   void noteFailure(int code, const std::string& message) noexcept;
   static void reportWatchError(std::exception_ptr error, const ErrorCallback& onError);
@@ -453,6 +482,14 @@ class Database {
   // it without savepoints.
   bool m_joinInner = false;
   TableUpdates m_pending;
+  TableUpdates m_committed;
+  // The busy timeout the connection settings set, which onBusy keeps.
+  int m_busyTimeoutMs = 0;
+  std::optional<StoreNotice> m_storeNotice;
+  // Whether this connection's transaction is announced as a store to the others.
+  bool m_storeAnnounced = false;
+  // The notice of the store the last busy statement gave way to.
+  std::optional<StoreNotice> m_gaveWay;
   // Statements run that write each table, rolled-back ones counted again.
   std::map<std::string, std::uint64_t, std::less<>> m_writeCounts;
   std::vector<RowLog> m_rowLogs;

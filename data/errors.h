@@ -53,6 +53,14 @@ bool isDiskFull(int code, int systemError);
 DatabaseException sqliteFailure(int code, const std::string& sqliteMessage, std::string sql = {},
                                 int systemError = 0);
 
+// A statement that needed the write lock while another connection of the program held it for a
+// store off the window's thread (Database::storeInBackground): it failed at once instead of
+// waiting, with that store's words ("An import is being stored: ...").
+class StoreInProgressError : public model::BilingualError {
+ public:
+  using model::BilingualError::BilingualError;
+};
+
 // The failure the connection reports last, with the errno behind it when there is one.
 DatabaseException lastFailureOf(sqlite3* db, std::string sql = {});
 

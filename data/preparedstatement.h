@@ -39,7 +39,8 @@ class PreparedStatement {
 
   // Set while a Statement holds it, so a nested use of the same text gets a statement of its own.
   bool inUse = false;
-  // Told SQLite's code and words when a step fails, before the failure is thrown.
+  // Told SQLite's code and words when a step fails, before the failure is thrown; it may throw a
+  // failure of its own instead.
   std::function<void(int code, const std::string& message)> onFailure;
 
  private:

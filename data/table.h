@@ -323,9 +323,10 @@ class TableOf : public TableBase {
   }
 
   // INSERT INTO "t" ("a", "b") VALUES (?, ?), with ON CONFLICT (key) DO UPDATE SET for the
-  // columns of `setMask` when it is given. Made once per column set and kept.
+  // columns of `setMask` when it is given. Made once per column set and kept, by each thread for
+  // itself (a connection of another thread stores an import).
   static const std::string& insertSql(std::uint64_t mask, std::optional<std::uint64_t> setMask) {
-    static std::map<std::pair<std::uint64_t, std::int64_t>, std::string> texts;
+    static thread_local std::map<std::pair<std::uint64_t, std::int64_t>, std::string> texts;
     const auto key = std::make_pair(mask, setMask ? static_cast<std::int64_t>(*setMask) : -1);
     auto it = texts.find(key);
     if (it != texts.end()) {
@@ -364,7 +365,7 @@ class TableOf : public TableBase {
   // INSERT OR ROLLBACK INTO with `orRollback`.
   static const std::string& insertRowsSql(std::uint64_t mask, std::size_t rows,
                                           bool orRollback = false) {
-    static std::map<std::tuple<std::uint64_t, std::size_t, bool>, std::string> texts;
+    static thread_local std::map<std::tuple<std::uint64_t, std::size_t, bool>, std::string> texts;
     const auto key = std::make_tuple(mask, rows, orRollback);
     auto it = texts.find(key);
     if (it != texts.end()) {
@@ -386,7 +387,7 @@ class TableOf : public TableBase {
   // UPDATE "t" SET "a" = ?, "b" = ? WHERE condition
   static const std::string& updateSql(std::uint64_t mask, std::string_view condition) {
     // Callers pass fixed conditions, so the texts are few; the bound only guards the memory.
-    static std::map<std::pair<std::uint64_t, std::string>, std::string> texts;
+    static thread_local std::map<std::pair<std::uint64_t, std::string>, std::string> texts;
     auto key = std::make_pair(mask, std::string(condition));
     auto it = texts.find(key);
     if (it != texts.end()) {

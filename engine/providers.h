@@ -30,6 +30,9 @@
 namespace qm::data {
 class AppDatabase;
 }  // namespace qm::data
+namespace qm::model {
+class BackgroundWork;
+}  // namespace qm::model
 
 // The providers of the planning engine: the services the engine is made of, and the state the
 // day, plan and search pages share. Lifetimes: kept unless marked auto-dispose.
@@ -50,6 +53,11 @@ inline const state::Provider<std::shared_ptr<HttpTransport>> httpTransportProvid
       throw model::StateError(
           "httpTransportProvider must be given the network transport at start-up");
     }};
+
+// The work off the window's thread (the imports). It has no value of its own: start-up gives
+// the event loop's, tests a hand-run one.
+inline const state::Provider<model::BackgroundWork*> backgroundWorkProvider{
+    "backgroundWorkProvider", [](state::Ref&) -> model::BackgroundWork* { return nullptr; }};
 
 // The database of databaseProvider, watched; StateError when it is missing.
 data::AppDatabase& watchedDatabase(state::Ref& ref);

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "data/taskprogressdao.h"
 #include "engine/remindersink.h"
 #include "exchange/importedtext.h"
+#include "exchange/importwork.h"
 #include "exchange/textbounds.h"
 #include "model/base64.h"
 #include "model/enums.h"
@@ -360,42 +363,32 @@ std::optional<data::GlobalOrdersCompanion> readOrder(const Json& row) {
   return out;
 }
 
-// Every element of the key's array through `read`, in order; a failure names the element.
-template <class Read>
-auto readKey(const Json& document, const std::string& key, Read read) {
-  using Row = typename std::invoke_result_t<Read&, const Json&>::value_type;
-  std::vector<Row> rows;
-  const auto it = document.find(key);
-  if (it == document.end() || !it->is_array()) {
-    return rows;
+// One element of a key's array through `read`, kept when it gives a row; a failure names the
+// element.
+template <class Read, class Row>
+void readElement(const std::string& key, std::size_t index, const Json& element, Read read,
+                 std::vector<Row>& rows) {
+  const auto where = [&] { return key + "[" + std::to_string(index) + "]: "; };
+  if (!element.is_object()) {
+    throw ImportError(where() + "must be an object, got " + model::jsonKindName(element));
   }
-  rows.reserve(it->size());
-  std::size_t index = 0;
-  for (const Json& element : *it) {
-    const auto where = [&] { return key + "[" + std::to_string(index) + "]: "; };
-    if (!element.is_object()) {
-      throw ImportError(where() + "must be an object, got " + model::jsonKindName(element));
-    }
-    try {
-      for (auto member = element.begin(); member != element.end(); ++member) {
-        if (member.value().is_string()) {
-          checkColumnTexts(member.key(), member.value().get_ref<const std::string&>());
-        }
+  try {
+    for (auto member = element.begin(); member != element.end(); ++member) {
+      if (member.value().is_string()) {
+        checkColumnTexts(member.key(), member.value().get_ref<const std::string&>());
       }
-      if (auto row = read(element)) {
-        rows.push_back(std::move(*row));
-      }
-    } catch (const model::FormatException&) {
-      throw;
-    } catch (OverlongTextError& e) {
-      e.setPlace(where());
-      throw;
-    } catch (const std::exception& e) {
-      throw ImportError(where() + e.what());
     }
-    ++index;
+    if (auto row = read(element)) {
+      rows.push_back(std::move(*row));
+    }
+  } catch (const model::FormatException&) {
+    throw;
+  } catch (OverlongTextError& e) {
+    e.setPlace(where());
+    throw;
+  } catch (const std::exception& e) {
+    throw ImportError(where() + e.what());
   }
-  return rows;
 }
 
 struct ImportBatch {
@@ -408,20 +401,240 @@ struct ImportBatch {
   std::vector<data::GlobalOrdersCompanion> orders;
 };
 
+// The keys the import reads, in the order it reads and writes them.
+constexpr std::string_view kKeys[] = {
+    "eventsInDay",      "planCategories", "taskProgressSituations", "taskProgressLogs", "planInfos",
+    "independentTasks", "globalOrders"};
+constexpr std::size_t kKeyCount = std::size(kKeys);
+
+std::optional<std::size_t> keyIndex(std::string_view key) {
+  for (std::size_t i = 0; i < kKeyCount; ++i) {
+    if (kKeys[i] == key) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+// The element of the key's array through its row reader, into the batch.
+void readKeyElement(ImportBatch& batch, std::size_t key, std::size_t index, const Json& element) {
+  const std::string name(kKeys[key]);
+  switch (key) {
+    case 0:
+      return readElement(name, index, element, readDay, batch.days);
+    case 1:
+      return readElement(name, index, element, readCategory, batch.categories);
+    case 2:
+      return readElement(name, index, element, readAccount, batch.accounts);
+    case 3:
+      return readElement(name, index, element, readLog, batch.logs);
+    case 4:
+      return readElement(name, index, element, readPlan, batch.plans);
+    case 5:
+      return readElement(name, index, element, readTask, batch.tasks);
+    default:
+      return readElement(name, index, element, readOrder, batch.orders);
+  }
+}
+
+void clearKey(ImportBatch& batch, std::size_t key) {
+  switch (key) {
+    case 0:
+      return batch.days.clear();
+    case 1:
+      return batch.categories.clear();
+    case 2:
+      return batch.accounts.clear();
+    case 3:
+      return batch.logs.clear();
+    case 4:
+      return batch.plans.clear();
+    case 5:
+      return batch.tasks.clear();
+    default:
+      return batch.orders.clear();
+  }
+}
+
 ImportBatch readDocument(const Json& document) {
   if (!document.is_object()) {
     throw ImportError("the document must be a JSON object, got " + model::jsonKindName(document));
   }
   ImportBatch batch;
-  batch.days = readKey(document, "eventsInDay", readDay);
-  batch.categories = readKey(document, "planCategories", readCategory);
-  batch.accounts = readKey(document, "taskProgressSituations", readAccount);
-  batch.logs = readKey(document, "taskProgressLogs", readLog);
-  batch.plans = readKey(document, "planInfos", readPlan);
-  batch.tasks = readKey(document, "independentTasks", readTask);
-  batch.orders = readKey(document, "globalOrders", readOrder);
+  for (std::size_t key = 0; key < kKeyCount; ++key) {
+    const auto it = document.find(std::string(kKeys[key]));
+    if (it == document.end() || !it->is_array()) {
+      continue;
+    }
+    std::size_t index = 0;
+    for (const Json& element : *it) {
+      readKeyElement(batch, key, index++, element);
+    }
+  }
   return batch;
 }
+
+// Reads a document's text as readDocument reads the parsed document, with the same outcome and
+// the same first failure, but without the parsed document, which takes several times the text:
+// the parser hands over one row object at a time, read and dropped at once. Only the rows are
+// kept. A key given twice counts once, its last value, as in the parsed document.
+class DocumentReader {
+ public:
+  ImportBatch read(std::string_view text) && {
+    const bool parsed = Json::sax_parse(text.begin(), text.end(), this);
+    if (!parsed) {
+      throw model::FormatException("the text is not JSON");
+    }
+    if (m_notAnObject) {
+      std::rethrow_exception(m_notAnObject);
+    }
+    for (const std::exception_ptr& failure : m_failures) {
+      if (failure) {
+        std::rethrow_exception(failure);
+      }
+    }
+    return std::move(m_batch);
+  }
+
+  // The parser's events.
+  bool null() { return value(Json(nullptr)); }
+  bool boolean(bool flag) { return value(Json(flag)); }
+  bool number_integer(Json::number_integer_t number) { return value(Json(number)); }
+  bool number_unsigned(Json::number_unsigned_t number) { return value(Json(number)); }
+  bool number_float(Json::number_float_t number, const std::string&) { return value(Json(number)); }
+  bool string(std::string& text) { return value(Json(std::move(text))); }
+  bool binary(Json::binary_t& bytes) { return value(Json::binary(std::move(bytes))); }
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(std::string& name) {
+    if (m_depth == 1) {
+      // A key given again replaces what it gave before.
+      m_key = m_topObject ? keyIndex(name) : std::nullopt;
+      if (m_key) {
+        clearKey(m_batch, *m_key);
+        m_failures[*m_key] = nullptr;
+      }
+    } else if (m_building) {
+      m_member = std::move(name);
+    }
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception&) {
+    return false;
+  }
+
+ private:
+  // Levels of the document: 1 the document's object, 2 a key's array, 3 an element of it (a
+  // row), deeper the values inside a row.
+  static constexpr std::size_t kRowLevel = 3;
+
+  bool inRows() const { return m_topObject && m_rows && m_depth >= kRowLevel - 1; }
+
+  // A value that is no container: at its level, where a row is built or an element is found.
+  bool value(Json scalar) {
+    if (m_depth == 0) {
+      notAnObject(scalar);
+    } else if (m_depth == kRowLevel - 1 && inRows()) {
+      takeElement(scalar);
+      ++m_index;
+    } else if (m_building) {
+      place(std::move(scalar));
+    }
+    return true;
+  }
+
+  bool open(Json container) {
+    ++m_depth;
+    if (m_depth == 1) {
+      if (container.is_object()) {
+        m_topObject = true;
+      } else {
+        notAnObject(container);
+      }
+    } else if (m_depth == kRowLevel - 1) {
+      m_rows = m_topObject && m_key && container.is_array();
+      m_index = 0;
+    } else if (m_depth == kRowLevel && inRows()) {
+      if (container.is_object()) {
+        m_row = Json::object();
+        m_open = {&m_row};
+        m_building = true;
+      } else {
+        takeElement(container);
+      }
+    } else if (m_building) {
+      m_open.push_back(place(std::move(container)));
+    }
+    return true;
+  }
+
+  bool close() {
+    if (m_depth == kRowLevel && inRows()) {
+      if (m_building) {
+        m_building = false;
+        m_open.clear();
+        takeElement(m_row);
+      }
+      ++m_index;
+    } else if (m_depth > kRowLevel && m_building) {
+      m_open.pop_back();
+    } else if (m_depth == kRowLevel - 1) {
+      m_rows = false;
+    }
+    --m_depth;
+    return true;
+  }
+
+  // Puts the value where the row being built takes it; gives where it went.
+  Json* place(Json value) {
+    Json& into = *m_open.back();
+    if (into.is_object()) {
+      Json& slot = into[m_member];
+      slot = std::move(value);
+      return &slot;
+    }
+    into.push_back(std::move(value));
+    return &into.back();
+  }
+
+  // The element at m_index of the key's array, unless an element before it failed already: the
+  // first failure of each key is kept.
+  void takeElement(const Json& element) {
+    if (m_failures[*m_key]) {
+      return;
+    }
+    try {
+      readKeyElement(m_batch, *m_key, m_index, element);
+    } catch (...) {
+      m_failures[*m_key] = std::current_exception();
+    }
+  }
+
+  void notAnObject(const Json& document) {
+    m_notAnObject = std::make_exception_ptr(
+        ImportError("the document must be a JSON object, got " + model::jsonKindName(document)));
+  }
+
+  ImportBatch m_batch;
+  std::size_t m_depth = 0;
+  bool m_topObject = false;
+  std::exception_ptr m_notAnObject;
+  // The key whose value is being read, when it is one the import reads.
+  std::optional<std::size_t> m_key;
+  // Whether the key's value is an array, whose elements are rows.
+  bool m_rows = false;
+  std::size_t m_index = 0;
+  // The row being built, and the containers of it that are open, innermost last.
+  bool m_building = false;
+  Json m_row;
+  std::vector<Json*> m_open;
+  std::string m_member;
+  // The first failure of each key.
+  std::exception_ptr m_failures[kKeyCount];
+};
 
 // ---- Writes -------------------------------------------------------------------------------
 
@@ -446,7 +659,8 @@ void upsertOnKey(data::Database& database, const typename Table::Companion& valu
   }
   const std::uint64_t mask = Table::insertMask(values);
   const std::uint64_t setMask = Table::presentMask(values) & ~keyMask & ~Table::rowidBit();
-  static std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> texts;
+  // Per thread, as each connection is.
+  static thread_local std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> texts;
   auto it = texts.find({mask, setMask});
   if (it == texts.end()) {
     std::string sql = Table::insertSql(mask, std::nullopt);
@@ -687,11 +901,9 @@ void scheduleReminders(data::AppDatabase& database, engine::ReminderScheduler& r
   });
 }
 
-}  // namespace
-
-void importAllData(data::AppDatabase& database, const model::Json& document,
-                   engine::ReminderScheduler* reminders) {
-  ImportBatch batch = readDocument(document);
+// Writes the rows read: every multi-row write in one transaction, then the reminders.
+void storeBatch(data::AppDatabase& database, ImportBatch& batch,
+                engine::ReminderScheduler* reminders) {
   std::vector<std::int64_t> replaced = database.transaction([&] {
     const std::int64_t plansBefore = count(database, kLivePlans);
     const std::int64_t accountsBefore = count(database, kLiveAccounts);
@@ -713,6 +925,20 @@ void importAllData(data::AppDatabase& database, const model::Json& document,
   }
 }
 
+}  // namespace
+
+void importAllData(data::AppDatabase& database, const model::Json& document,
+                   engine::ReminderScheduler* reminders) {
+  ImportBatch batch = readDocument(document);
+  storeBatch(database, batch, reminders);
+}
+
+void importAllDataFromText(data::AppDatabase& database, std::string_view text,
+                           engine::ReminderScheduler* reminders) {
+  ImportBatch batch = DocumentReader().read(text);
+  storeBatch(database, batch, reminders);
+}
+
 std::string fullImportFromText(data::AppDatabase& database, const services::AppLocalizations& texts,
                                std::string_view text, engine::ReminderScheduler* reminders) {
   if (text.empty()) {
@@ -722,26 +948,61 @@ std::string fullImportFromText(data::AppDatabase& database, const services::AppL
   const auto failed = [&](std::string_view reason) {
     return texts.pick("导入失败", "Import failed") + ": " + std::string(reason);
   };
-  if (const auto problem = importJsonProblem(text, texts)) {
+  if (const auto problem = jsonTextProblem(text, texts)) {
     return failed(*problem);
   }
-  Json document;
   try {
-    document = Json::parse(text);
-  } catch (const Json::exception&) {
-    return formatError;
-  }
-  try {
-    importAllData(database, document, reminders);
+    importAllDataFromText(database, text, reminders);
     return "success";
   } catch (const model::FormatException&) {
     return formatError;
   } catch (const OverlongTextError& e) {
     return failed(e.message(texts));
+  } catch (const std::bad_alloc&) {
+    return failed(outOfMemoryText(texts));
   } catch (const std::exception&) {
     // A full disk's words exist in both languages.
     return failed(services::errorMessage(std::current_exception(), texts));
   }
+}
+
+std::string fullImportFromFile(data::AppDatabase& database, const services::AppLocalizations& texts,
+                               const std::filesystem::path& file,
+                               engine::ReminderScheduler* reminders) {
+  std::string text;
+  try {
+    if (auto problem = readImportFile(file, texts, text)) {
+      return *problem;
+    }
+  } catch (const std::bad_alloc&) {
+    return outOfMemoryText(texts);
+  }
+  return fullImportFromText(database, texts, text, reminders);
+}
+
+ImportCallback fullImportCallback(const ImportWork& work, const services::AppLocalizations& texts) {
+  return [work, &texts](std::string text, ImportCompletion done) {
+    runImportOffThread(
+        work, texts,
+        [&texts, text = std::move(text)](data::AppDatabase& connection,
+                                         engine::ReminderScheduler& reminders) {
+          return fullImportFromText(connection, texts, text, &reminders);
+        },
+        std::move(done));
+  };
+}
+
+FileImportCallback fullImportFileCallback(const ImportWork& work,
+                                          const services::AppLocalizations& texts) {
+  return [work, &texts](std::filesystem::path file, ImportCompletion done) {
+    runImportOffThread(
+        work, texts,
+        [&texts, file = std::move(file)](data::AppDatabase& connection,
+                                         engine::ReminderScheduler& reminders) {
+          return fullImportFromFile(connection, texts, file, &reminders);
+        },
+        std::move(done));
+  };
 }
 
 }  // namespace qm::exchange

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "exchange/importwork.h"
 #include "model/jsonread.h"
 
 namespace qm::data {
@@ -42,11 +44,34 @@ class ImportError : public std::runtime_error {
 void importAllData(data::AppDatabase& database, const model::Json& document,
                    engine::ReminderScheduler* reminders = nullptr);
 
+// The same from the document's text, which is read without the parsed document: the parser hands
+// over one row object at a time to the row readers, so the import takes the text and its rows in
+// memory, not a document several times the text. The outcome and the first failure are those of
+// importAllData over the parsed text (a key given twice counts once, its last value); text that
+// is not JSON throws model::FormatException.
+void importAllDataFromText(data::AppDatabase& database, std::string_view text,
+                           engine::ReminderScheduler* reminders = nullptr);
+
 // The import page's callback: "" for an empty text, "success" once the document is imported,
 // else "Invalid JSON format" for text that is not JSON (or a format error inside it) and
-// "Import failed: " + the reason for anything else, in the active language.
+// "Import failed: " + the reason for anything else (not UTF-8, nested too deep, out of memory),
+// in the active language. Any size is read that memory holds: the program's bounds do not bound
+// a profile's tasks, so no cap would take every export it writes.
 std::string fullImportFromText(data::AppDatabase& database, const services::AppLocalizations& texts,
                                std::string_view text,
                                engine::ReminderScheduler* reminders = nullptr);
+
+// The same over the text of a file: "Cannot read the file: ..." or "The file is not UTF-8 text"
+// when it cannot be read as text.
+std::string fullImportFromFile(data::AppDatabase& database, const services::AppLocalizations& texts,
+                               const std::filesystem::path& file,
+                               engine::ReminderScheduler* reminders = nullptr);
+
+// The import page's callbacks of a pasted text and of a picked file, each reading and storing
+// off the window's thread (runImportOffThread), the file read there too. The texts must outlive
+// the callbacks.
+ImportCallback fullImportCallback(const ImportWork& work, const services::AppLocalizations& texts);
+FileImportCallback fullImportFileCallback(const ImportWork& work,
+                                          const services::AppLocalizations& texts);
 
 }  // namespace qm::exchange

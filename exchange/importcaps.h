@@ -18,6 +18,12 @@ inline constexpr std::size_t kMaxTaskImportTextBytes = std::size_t{64} * 1024 * 
 inline constexpr std::size_t kMaxPlanImportTextBytes =
     model::kMaxPlans * (model::kMaxPlanDefinitionBytes + 1) + 1;
 
+// Whole-data import, pasted: a paste is copied, measured and handed over on the window's thread
+// (about 0.6 s for 100 MiB here), so it takes at most what the largest other import does. A
+// profile's export has no bound (its tasks have none); it is written to a file when large, and
+// a file is read off the window's thread at any size memory holds.
+inline constexpr std::size_t kMaxFullImportPasteBytes = kMaxPlanImportTextBytes;
+
 // The description list import: every description a plan may hold, one a line.
 inline constexpr std::size_t kMaxDescriptionListTextBytes =
     model::kMaxPlanDefinitionBytes + model::kMaxPlanDescriptions;

@@ -1,7 +1,13 @@
 #include "exchange/importedtext.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <vector>
 
 #include "model/jsondepth.h"
 #include "services/applocalizations.h"
@@ -34,6 +40,16 @@ bool digitsAbove(std::string_view digits, std::string_view bound) {
     return digits.size() > bound.size();
   }
   return digits > bound;
+}
+
+std::optional<std::string> nestingProblem(std::string_view text,
+                                          const services::AppLocalizations& texts) {
+  if (model::jsonNestsDeeperThan(text)) {
+    const std::string depth = std::to_string(model::kMaxJsonDepth);
+    return texts.pick("JSON 嵌套超过 " + depth + " 层",
+                      "The JSON nests deeper than " + depth + " levels");
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -99,10 +115,47 @@ std::optional<std::string> importJsonProblem(std::string_view text,
   if (auto problem = importTextProblem(text, texts)) {
     return problem;
   }
-  if (model::jsonNestsDeeperThan(text)) {
-    const std::string depth = std::to_string(model::kMaxJsonDepth);
-    return texts.pick("JSON 嵌套超过 " + depth + " 层",
-                      "The JSON nests deeper than " + depth + " levels");
+  return nestingProblem(text, texts);
+}
+
+std::optional<std::string> jsonTextProblem(std::string_view text,
+                                           const services::AppLocalizations& texts) {
+  if (!isValidUtf8(text)) {
+    return texts.pick("文本不是有效的 UTF-8", "The text is not valid UTF-8");
+  }
+  return nestingProblem(text, texts);
+}
+
+std::optional<std::string> readImportFile(const std::filesystem::path& file,
+                                          const services::AppLocalizations& texts,
+                                          std::string& text) {
+  const auto cannotRead = [&texts](int error) {
+    return texts.pick("无法读取文件：", "Cannot read the file: ") + std::strerror(error);
+  };
+  std::FILE* stream = std::fopen(file.c_str(), "rb");
+  if (!stream) {
+    return cannotRead(errno);
+  }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(stream, &std::fclose);
+  text.clear();
+  std::error_code sizeError;
+  if (const auto size = std::filesystem::file_size(file, sizeError); !sizeError) {
+    text.reserve(static_cast<std::size_t>(size));
+  }
+  // Read to its end in pieces: the size a file reports may change while it is read.
+  std::vector<char> piece(std::size_t{1} << 20);
+  std::size_t got = 0;
+  while ((got = std::fread(piece.data(), 1, piece.size(), stream)) > 0) {
+    text.append(piece.data(), got);
+  }
+  if (std::ferror(stream)) {
+    const int error = errno;
+    text.clear();
+    return cannotRead(error);
+  }
+  if (!isValidUtf8(text)) {
+    text.clear();
+    return texts.pick("文件不是 UTF-8 文本", "The file is not UTF-8 text");
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,16 @@ std::optional<std::string> importTextProblem(std::string_view text,
 // is read as JSON.
 std::optional<std::string> importJsonProblem(std::string_view text,
                                              const services::AppLocalizations& texts);
+
+// The same as importJsonProblem without the size cap, for an import that reads any size.
+std::optional<std::string> jsonTextProblem(std::string_view text,
+                                           const services::AppLocalizations& texts);
+
+// Reads the whole file into `text`, or gives why it cannot be imported as text: "Cannot read the
+// file: " + the system's reason, or "The file is not UTF-8 text", in the language shown.
+std::optional<std::string> readImportFile(const std::filesystem::path& file,
+                                          const services::AppLocalizations& texts,
+                                          std::string& text);
 
 // How many elements the JSON text's outer array holds, counted no further than `most` + 1, by a
 // scan of the text: a text that would parse into more values than an import takes is refused

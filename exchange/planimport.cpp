@@ -14,7 +14,6 @@
 #include "model/jsondepth.h"
 #include "model/plan.h"
 #include "model/planlistjson.h"
-#include "model/scheduler.h"
 #include "services/errormessage.h"
 
 namespace qm::exchange {
@@ -84,14 +83,16 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
   }
 }
 
-ImportCallback planImportCallback(data::AppDatabase& database, model::Scheduler& scheduler,
-                                  std::optional<model::UuidBytes> category,
+ImportCallback planImportCallback(const ImportWork& work, std::optional<model::UuidBytes> category,
                                   const services::AppLocalizations& l10n) {
-  return [&database, &scheduler, &l10n, category = std::move(category)](const std::string& text,
-                                                                        ImportCompletion done) {
-    scheduler.post([&database, &l10n, category, text, done = std::move(done)] {
-      done(importPlansFromText(database, text, category, l10n), nullptr);
-    });
+  return [work, &l10n, category = std::move(category)](std::string text, ImportCompletion done) {
+    runImportOffThread(
+        work, l10n,
+        [&l10n, category, text = std::move(text)](data::AppDatabase& connection,
+                                                  engine::ReminderScheduler&) {
+          return importPlansFromText(connection, text, category, l10n);
+        },
+        std::move(done));
   };
 }
 

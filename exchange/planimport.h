@@ -3,15 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "exchange/taskimport.h"
+#include "exchange/importwork.h"
 #include "model/uuidbytes.h"
 #include "services/applocalizations.h"
 
 namespace qm::data {
 class AppDatabase;
-}
-namespace qm::model {
-class Scheduler;
 }
 
 namespace qm::exchange {
@@ -29,11 +26,10 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
                                 const std::optional<model::UuidBytes>& category,
                                 const services::AppLocalizations& l10n);
 
-// The import page's callback over importPlansFromText, answering on a later scheduler turn (so
-// the page shows that it is busy first). The database, the scheduler and the localisation must
-// outlive the callback.
-ImportCallback planImportCallback(data::AppDatabase& database, model::Scheduler& scheduler,
-                                  std::optional<model::UuidBytes> category,
+// The import page's callback over importPlansFromText, run off the window's thread
+// (runImportOffThread) and answering on a later turn. The localisation must outlive the
+// callback.
+ImportCallback planImportCallback(const ImportWork& work, std::optional<model::UuidBytes> category,
                                   const services::AppLocalizations& l10n);
 
 // The definitions of the category's plans that are not deleted (sub-plans included), by order

@@ -23,12 +23,12 @@
 #include "engine/tasklistsource.h"
 #include "exchange/importedtext.h"
 #include "exchange/textbounds.h"
+#include "model/backgroundwork.h"
 #include "model/datefunctions.h"
 #include "model/daybounds.h"
 #include "model/decimaltext.h"
 #include "model/jsonread.h"
 #include "model/logger.h"
-#include "model/scheduler.h"
 #include "model/task.h"
 #include "model/textmatch.h"
 #include "model/uuidbytes.h"
@@ -411,26 +411,27 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
   return "Invalid format: expected string, map, or list";
 }
 
-ImportCallback taskImportCallback(data::AppDatabase& database,
-                                  const services::AppLocalizations& texts,
-                                  model::Scheduler& scheduler, engine::ReminderScheduler* reminders,
+ImportCallback taskImportCallback(const ImportWork& work, const services::AppLocalizations& texts,
                                   std::optional<DateTime> date, std::optional<std::string> zone) {
-  return [&database, &texts, &scheduler, reminders, date = std::move(date), zone = std::move(zone)](
-             const std::string& text, ImportCompletion done) {
+  return [work, &texts, date = std::move(date), zone = std::move(zone)](std::string text,
+                                                                        ImportCompletion done) {
     if (text.empty()) {
-      scheduler.post([done = std::move(done)] { done(std::string(), nullptr); });
+      work.background.run(
+          [] {}, [done = std::move(done)](std::exception_ptr) { done(std::string(), nullptr); });
       return;
     }
-    scheduler.post([&database, &texts, reminders, date, zone, text, done = std::move(done)] {
-      std::optional<std::string> message;
-      try {
-        message = importTasksFromText(database, texts, reminders, text, date, zone);
-      } catch (...) {
-        done(std::string(), std::current_exception());
-        return;
-      }
-      done(message.value_or("success"), nullptr);
-    });
+    runImportOffThread(
+        work, texts,
+        [&texts, date, zone, text = std::move(text)](data::AppDatabase& connection,
+                                                     engine::ReminderScheduler& reminders) {
+          // The day's checks and the store in one transaction: no write of the window's comes
+          // between them.
+          return connection.transaction([&] {
+            return importTasksFromText(connection, texts, &reminders, text, date, zone)
+                .value_or("success");
+          });
+        },
+        std::move(done));
   };
 }
 

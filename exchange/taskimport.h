@@ -1,10 +1,9 @@
 #pragma once
 
-#include <exception>
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "exchange/importwork.h"
 #include "model/datetime.h"
 
 namespace qm::data {
@@ -12,9 +11,6 @@ class AppDatabase;
 }
 namespace qm::engine {
 class ReminderScheduler;
-}
-namespace qm::model {
-class Scheduler;
 }
 namespace qm::services {
 class AppLocalizations;
@@ -45,20 +41,12 @@ std::optional<std::string> importTasksFromText(data::AppDatabase& database,
                                                const std::optional<model::DateTime>& date,
                                                const std::optional<std::string>& zone);
 
-// How an import answers the import page: the message ("success" closes the page), or a failure
-// (non-null), which the page shows as its error.
-using ImportCompletion =
-    std::function<void(const std::string& message, std::exception_ptr failure)>;
-using ImportCallback = std::function<void(const std::string& text, ImportCompletion done)>;
-
 // The import page's callback for the day's task import, over the date and zone read when the
-// page opened. The empty text answers the empty text; any other text is imported on a later
-// scheduler turn (so the page shows that it is busy first) and answers "success" or the
-// message; a thrown failure is handed on as the failure. The database, the texts, the
-// scheduler and the reminders must outlive the callback.
-ImportCallback taskImportCallback(data::AppDatabase& database,
-                                  const services::AppLocalizations& texts,
-                                  model::Scheduler& scheduler, engine::ReminderScheduler* reminders,
+// page opened. The empty text answers the empty text on a later turn; any other text is imported
+// off the window's thread (runImportOffThread), its checks and its store in one transaction, and
+// answers "success" or the message; a thrown failure is handed on as the failure. The texts must
+// outlive the callback.
+ImportCallback taskImportCallback(const ImportWork& work, const services::AppLocalizations& texts,
                                   std::optional<model::DateTime> date,
                                   std::optional<std::string> zone);
 

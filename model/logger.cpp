@@ -1,6 +1,7 @@
 #include "model/logger.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,12 @@ namespace {
 LogSink& currentSink() {
   static LogSink sink;
   return sink;
+}
+
+// Work off the window's thread logs too. Recursive: a sink may log.
+std::recursive_mutex& sinkMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
 }
 
 void writeToStderr(LogLevel level, std::string_view message) {
@@ -35,6 +42,7 @@ std::string_view logLevelName(LogLevel level) {
 }
 
 void log(LogLevel level, std::string_view message) {
+  const std::lock_guard lock(sinkMutex());
   const LogSink& sink = currentSink();
   if (sink) {
     sink(level, message);
@@ -44,14 +52,18 @@ void log(LogLevel level, std::string_view message) {
 }
 
 void setLogSink(LogSink sink) {
+  const std::lock_guard lock(sinkMutex());
   currentSink() = std::move(sink);
 }
 
-ScopedLogSink::ScopedLogSink(LogSink sink) : m_previous(std::move(currentSink())) {
+ScopedLogSink::ScopedLogSink(LogSink sink) {
+  const std::lock_guard lock(sinkMutex());
+  m_previous = std::move(currentSink());
   currentSink() = std::move(sink);
 }
 
 ScopedLogSink::~ScopedLogSink() {
+  const std::lock_guard lock(sinkMutex());
   currentSink() = std::move(m_previous);
 }
 

@@ -8,7 +8,8 @@ namespace qm::model {
 enum class LogLevel { debug, info, warning, error };
 
 // The core's one logging hook: a function that takes a level and a message. The application
-// installs its own sink at start; until then messages go to standard error.
+// installs its own sink at start; until then messages go to standard error. Any thread may log:
+// the sink is called by one thread at a time.
 using LogSink = std::function<void(LogLevel level, std::string_view message)>;
 
 void log(LogLevel level, std::string_view message);

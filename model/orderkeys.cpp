@@ -3,7 +3,8 @@
 namespace qm::model {
 
 std::mt19937_64& orderKeyRandom() {
-  static std::mt19937_64 generator = [] {
+  // One per thread: a connection of another thread stores imports.
+  static thread_local std::mt19937_64 generator = [] {
     std::random_device source;
     std::seed_seq seed{source(), source(), source(), source()};
     return std::mt19937_64(seed);

@@ -18,6 +18,7 @@
 #include "app/qt/ondemandcredentialstore.h"
 #include "app/qt/ondemandhttptransport.h"
 #include "app/qt/qsettingspreferencesstore.h"
+#include "app/qt/qtbackgroundwork.h"
 #include "app/qt/qtclipboard.h"
 #include "app/qt/qtfilepicker.h"
 #include "app/qt/qtscheduler.h"
@@ -86,6 +87,7 @@ Platform desktopPlatform() {
   Platform platform;
   auto scheduler = std::make_shared<QtScheduler>();
   platform.scheduler = scheduler;
+  platform.background = std::make_shared<QtBackgroundWork>();
   platform.databaseFile = data::fileInDocuments(&documentsFolder);
   platform.downloadsFolder = &desktopDownloadsFolder;
   const auto networkModule = networkModuleOfProgram();
@@ -133,11 +135,16 @@ CompositionRoot::CompositionRoot(Platform platform) : m_platform(std::move(platf
       !m_platform.transport || !m_platform.clipboard || !m_platform.filePicker) {
     throw std::invalid_argument("The platform lacks a part the program needs");
   }
+  if (!m_platform.background) {
+    m_platform.background = std::make_shared<QtBackgroundWork>();
+  }
   // Opens nothing: the first statement, after the first frame, looks for the file.
   m_database = std::make_unique<data::AppDatabase>(m_platform.databaseFile, *m_platform.scheduler);
 }
 
 CompositionRoot::~CompositionRoot() {
+  // No answer of work still running off the window's thread reaches what goes below.
+  m_platform.background.reset();
   releaseHeldWrites();
   m_notificationsReady.reset();
   // What listens to the container goes before it: the root, then the window and its pages.
@@ -221,6 +228,7 @@ void CompositionRoot::start(WindowStart windowStart) {
           m_platform.systemLocale ? m_platform.systemLocale() : std::string("en")),
       engine::httpTransportProvider.overrideWithValue(m_platform.transport),
       engine::databaseProvider.overrideWithValue(m_database.get()),
+      engine::backgroundWorkProvider.overrideWithValue(m_platform.background.get()),
       exchange::downloadsFolderProvider.overrideWithValue(m_platform.downloadsFolder),
   };
   if (m_notifications) {

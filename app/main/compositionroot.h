@@ -22,6 +22,7 @@ class NotificationBackend;
 class NotificationService;
 }  // namespace qm::engine
 namespace qm::model {
+class BackgroundWork;
 class PreferencesError;
 class Scheduler;
 struct SettingsModel;
@@ -56,6 +57,9 @@ inline constexpr std::string_view kFallbackTimeZone = "Pacific/Honolulu";
 // test's fakes.
 struct Platform {
   std::shared_ptr<model::Scheduler> scheduler;
+  // The work off the window's thread (the imports); none gives the event loop's own
+  // (QtBackgroundWork).
+  std::shared_ptr<model::BackgroundWork> background;
   // The one preferences store of the process, opened on first request.
   StoreAccess preferences;
   // The operating system's IANA zone name, none when it gives none.
@@ -84,7 +88,8 @@ struct Platform {
   std::function<void(pages::RouteTable&)> registerRoutes;
 };
 
-// The desktop's parts, made here and nowhere else: the scheduler over the event loop, the
+// The desktop's parts, made here and nowhere else: the scheduler over the event loop and the
+// work off its thread, the
 // database file ("quillmor.db" in the documents folder), the downloads folder, the desktop's
 // notifications over the session bus (not reached yet), the network transport, the preferences file
 // (opened on first request), the system zone and locale, the clipboard and the file dialogs, and

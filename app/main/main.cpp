@@ -29,6 +29,7 @@
 #include "app/main/singleinstance.h"
 #include "app/main/startupprefetch.h"
 #include "app/main/windowlessrun.h"
+#include "app/qt/qtbackgroundwork.h"
 #include "app/shell/firstframe.h"
 #include "app/shell/mainwindow.h"
 #include "model/logger.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   // While the window and the theme are made.
   qm::app::StartupPrefetch fontListPrefetch(&qm::app::prefetchFontDatabase);
   qm::pages::loadApplicationFonts();
+  int exitCode = 0;
   try {
     qm::app::Platform platform = qm::app::desktopPlatform();
     if (background && !storedDataExists(platform)) {
@@ -145,9 +147,12 @@ int main(int argc, char** argv) {
       closeAfterFirstFrame = std::make_unique<qm::app::FirstFrameWatcher>(
           root.window(), [&root] { root.window().close(); });
     }
-    return QApplication::exec();
+    exitCode = QApplication::exec();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quillmor: %s\n", e.what());
     return 1;
   }
+  // The root is gone and its files are stored: an import still being stored off the window's
+  // thread is not waited for.
+  return qm::app::endWithoutWaiting(exitCode);
 }

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,19 +14,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStringDecoder>
 #include <QStringView>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
 #include "model/logger.h"
 #include "pages/common/firstfield.h"
 #include "pages/common/qtext.h"
+#include "pages/common/snackbarsink.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
@@ -38,15 +39,37 @@
 namespace qm::pages {
 namespace {
 
-// The most any import reads; a bigger file is refused before it is read, a bigger paste before
-// it is inserted.
-constexpr qint64 kMaxImportFileBytes = qint64{64} * 1024 * 1024;
-
 // The most of a message the error line lays out; the whole message stays in errorText.
 constexpr qsizetype kShownErrorChars = 2000;
 
-QString pathText(const std::filesystem::path& path) {
-  return QString::fromStdString(path.string());
+constexpr auto kMaxQint64Bytes = static_cast<std::size_t>(std::numeric_limits<qint64>::max());
+
+// A message cut to what a line lays out at once.
+QString shownMessage(const std::string& message) {
+  QString shown = qs(message);
+  if (shown.size() > kShownErrorChars) {
+    // A word-wrapped label takes seconds to lay out a message of megabytes.
+    qsizetype cut = kShownErrorChars;
+    if (shown.at(cut - 1).isHighSurrogate()) {
+      --cut;
+    }
+    shown = shown.left(cut) + QStringLiteral("…");
+  }
+  return shown;
+}
+
+// The answer of an import whose page was left while it ran, shown where the user is now.
+void showLateAnswer(SnackbarSink& snackbars, const services::AppLocalizations& texts,
+                    const std::string& message, std::exception_ptr failure) {
+  if (failure) {
+    model::logError("An import failed: " + state::exceptionText(failure));
+    snackbars.showSnackbar(failureText(texts, failure), SnackbarKind::error);
+  } else if (message == "success") {
+    snackbars.showSnackbar(texts.pick("导入成功", "Import succeeded"), SnackbarKind::info);
+  } else if (!message.empty()) {
+    snackbars.showSnackbar(toStd(shownMessage(texts.pick("错误", "Error") + ": " + message)),
+                           SnackbarKind::error);
+  }
 }
 
 // The UTF-8 size of the text without encoding it; an unpaired surrogate counts as the three
@@ -70,11 +93,14 @@ qint64 utf8Size(QStringView text) {
   return size;
 }
 
-// Whether a text is over the most any import reads.
-bool overImportCap(QStringView text) {
+// Whether a text is over the most the import reads, none for no cap.
+bool overImportCap(QStringView text, std::optional<std::size_t> cap) {
+  if (!cap) {
+    return false;
+  }
+  const auto most = static_cast<qint64>(std::min<std::size_t>(*cap, kMaxQint64Bytes));
   // Each UTF-16 unit is at least one byte, and at most three (a pair takes four).
-  return text.size() > kMaxImportFileBytes ||
-         (text.size() * 3 > kMaxImportFileBytes && utf8Size(text) > kMaxImportFileBytes);
+  return text.size() > most || (text.size() * 3 > most && utf8Size(text) > most);
 }
 
 // The most the field lays out whole. The field does not wrap, so Qt shapes the whole text when it
@@ -186,13 +212,22 @@ QString previewOf(QStringView text) {
   return preview;
 }
 
-// A size in binary units with one decimal, as the 64 MiB limit is given.
+// A size in binary units with one decimal.
 QString sizeText(qint64 bytes) {
   const double kib = static_cast<double>(bytes) / 1024.0;
   if (kib < 1023.95) {
     return QString::number(kib, 'f', 1) + QStringLiteral(" KiB");
   }
   return QString::number(kib / 1024.0, 'f', 1) + QStringLiteral(" MiB");
+}
+
+// An import's cap: whole mebibytes without a decimal ("64 MiB").
+std::string capText(std::size_t bytes) {
+  constexpr std::size_t kMib = std::size_t{1024} * 1024;
+  if (bytes % kMib == 0) {
+    return std::to_string(bytes / kMib) + " MiB";
+  }
+  return sizeText(static_cast<qint64>(std::min<std::size_t>(bytes, kMaxQint64Bytes))).toStdString();
 }
 
 // The keys that act on a held text.
@@ -250,8 +285,8 @@ class ImportDialog::TextField final : public QPlainTextEdit {
 ImportDialog::ImportDialog(PageContext context, services::FilePicker* files,
                            ImportDialogInput input, QWidget* parent)
     : QWidget(parent), m_context(context), m_files(files), m_input(std::move(input)) {
-  if (m_input.allowFile && !m_files) {
-    throw std::invalid_argument("an import from a file needs a file picker");
+  if (m_input.allowFile && (!m_files || !m_input.onImportFile)) {
+    throw std::invalid_argument("an import from a file needs a file picker and its import");
   }
   const auto& texts = m_context.texts;
   setObjectName(QStringLiteral("importDialog"));
@@ -380,7 +415,14 @@ void ImportDialog::importText() {
   if (m_busy || m_closed) {
     return;
   }
-  run(toStd(m_held ? *m_held : m_field->toPlainText()));
+  run([this,
+       text = toStd(m_held ? *m_held : m_field->toPlainText())](ImportCompletion done) mutable {
+    if (!m_input.onImport) {
+      done("success", nullptr);
+      return;
+    }
+    m_input.onImport(std::move(text), std::move(done));
+  });
 }
 
 void ImportDialog::importFile() {
@@ -409,57 +451,34 @@ void ImportDialog::importFile() {
 }
 
 void ImportDialog::fileChosen(const std::filesystem::path& path) {
-  const auto& texts = m_context.texts;
-  setBusy(true);
-  showError(std::nullopt);
-  QFile file(pathText(path));
-  if (!file.open(QIODevice::ReadOnly)) {
-    setBusy(false);
-    showError(texts.pick("无法读取文件：", "Cannot read the file: ") + toStd(file.errorString()));
-    return;
-  }
-  if (file.size() > kMaxImportFileBytes) {
-    setBusy(false);
-    showError(texts.pick("文件大于 64 MiB", "The file is larger than 64 MiB"));
-    return;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    setBusy(false);
-    showError(texts.pick("无法读取文件：", "Cannot read the file: ") + toStd(file.errorString()));
-    return;
-  }
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString decoded = decoder.decode(bytes);
-  if (decoder.hasError()) {
-    setBusy(false);
-    showError(texts.pick("文件不是 UTF-8 文本", "The file is not UTF-8 text"));
-    return;
-  }
-  // The file's text goes to the import only; the field keeps what the user typed.
-  run(toStd(decoded));
+  // The caller reads the file (off the window's thread, whatever its size); the field keeps what
+  // the user typed.
+  run([this, path](ImportCompletion done) { m_input.onImportFile(path, std::move(done)); });
 }
 
-void ImportDialog::run(const std::string& text) {
+void ImportDialog::run(const std::function<void(ImportCompletion)>& start) {
   setBusy(true);
   showError(std::nullopt);
-  // An import may hold the event loop for a while: the busy row is laid out and drawn before it
-  // starts, not after.
+  // The busy row is laid out and drawn before the import starts: an import that answers at
+  // once still shows it, and the turn that hands over a text of many megabytes finds it on the
+  // screen.
   if (isVisible()) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     repaint();
   }
-  if (!m_input.onImport) {
-    answered("success", nullptr);
-    return;
-  }
   QPointer<ImportDialog> self(this);
+  SnackbarSink* snackbars = &m_context.snackbars;
+  const services::AppLocalizations* texts = &m_context.texts;
+  ImportCompletion done = [self, snackbars, texts](const std::string& message,
+                                                   std::exception_ptr failure) {
+    if (self && !self->m_closed) {
+      self->answered(message, failure);
+    } else {
+      showLateAnswer(*snackbars, *texts, message, failure);
+    }
+  };
   try {
-    m_input.onImport(text, [self](const std::string& message, std::exception_ptr failure) {
-      if (self) {
-        self->answered(message, failure);
-      }
-    });
+    start(std::move(done));
   } catch (...) {
     if (self) {
       answered(std::string(), std::current_exception());
@@ -515,8 +534,13 @@ bool ImportDialog::takePaste(const QMimeData* source) {
     return m_held.has_value();
   }
   QString text = source->text();
-  if (overImportCap(text)) {
-    showError(m_context.texts.pick("文本大于 64 MiB", "The text is larger than 64 MiB"));
+  if (overImportCap(text, m_input.maxTextBytes)) {
+    const std::string cap = capText(*m_input.maxTextBytes);
+    // A file is read off the window's thread, so a page that reads files takes any size there.
+    showError(m_input.allowFile
+                  ? m_context.texts.pick("文本大于 " + cap + "：请用“从文件”导入",
+                                         "The text is larger than " + cap + ": import it From File")
+                  : m_context.texts.pick("文本大于 " + cap, "The text is larger than " + cap));
     return true;
   }
   if (m_held) {
@@ -574,16 +598,7 @@ void ImportDialog::releaseHeld() {
 
 void ImportDialog::showError(std::optional<std::string> text) {
   m_errorText = std::move(text);
-  QString shown = m_errorText ? qs(*m_errorText) : QString();
-  if (shown.size() > kShownErrorChars) {
-    // A word-wrapped label takes seconds to lay out a message of megabytes.
-    qsizetype cut = kShownErrorChars;
-    if (shown.at(cut - 1).isHighSurrogate()) {
-      --cut;
-    }
-    shown = shown.left(cut) + QStringLiteral("…");
-  }
-  m_error->setText(shown);
+  m_error->setText(m_errorText ? shownMessage(*m_errorText) : QString());
   m_error->setVisible(m_errorText.has_value());
 }
 

@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "exchange/importcaps.h"
 #include "pages/common/pagecontext.h"
 #include "pages/common/typography.h"
 
@@ -35,31 +37,38 @@ struct ImportDialogInput {
   std::string confirmLabel;
   std::string initialText;
   // The caller's import of a text; it answers through the completion, now or later.
-  std::function<void(const std::string& text, ImportCompletion done)> onImport;
+  std::function<void(std::string text, ImportCompletion done)> onImport;
   TypeRole textStyle = TypeRole::monospace;
-  // Whether "From File" is offered; the page then needs a file picker.
+  // Whether "From File" is offered; the page then needs a file picker and onImportFile.
   bool allowFile = false;
   // Closes the page: "success" after an import, none when the user leaves. It runs inside the
   // page's own handlers, so the host removes the page with deleteLater, not delete.
   std::function<void(std::optional<std::string>)> onClose;
+  // The caller's import of a file the user picked, which it reads itself (off the window's
+  // thread, for a file of any size).
+  std::function<void(std::filesystem::path file, ImportCompletion done)> onImportFile = {};
+  // The most a paste may hold, in UTF-8 bytes; none: as much as memory holds. A file is not
+  // capped here: the caller reads it.
+  std::optional<std::size_t> maxTextBytes = exchange::kMaxTaskImportTextBytes;
 };
 
 // The full-page text import of every import: a text field to paste or type into, "From File"
 // where allowed, and the confirm button. While an import runs both buttons are disabled, the
 // field is read-only and tinted, and a busy row shows above it; a message the import answers
 // (or its failure) shows under the field and the page stays open with the text for another try.
-// The busy row is drawn before the import runs, since an import may hold the event loop. A
-// paste over 64 MiB is refused before it reaches the field, as a file that large is.
-// A paste (or drop) the field cannot lay out without holding the window (too many characters,
-// or one line too long) is held by the page instead: the field shows its start, read-only, and
-// a note above it says so; Import takes the whole held text, Delete or Backspace clears it and
-// another paste replaces it.
-// Ctrl+Return imports, Ctrl+O reads a file, Escape leaves.
+// The busy row is drawn before the import runs. A paste over the caller's cap is refused before
+// it reaches the field (pointing to From File where the page offers it). Leaving the page while an
+// import runs leaves the import to land or be refused as a whole: its answer then comes as a
+// snackbar ("Import succeeded", or the error). A paste (or drop) the field cannot lay out without
+// holding the window (too many characters, or one line too long) is held by the page instead: the
+// field shows its start, read-only, and a note above it says so; Import takes the whole held text,
+// Delete or Backspace clears it and another paste replaces it. Ctrl+Return imports, Ctrl+O reads a
+// file, Escape leaves.
 class ImportDialog final : public QWidget {
   Q_OBJECT
 
  public:
-  // Throws std::invalid_argument when a file is allowed but no picker is given.
+  // Throws std::invalid_argument when a file is allowed but no picker or file import is given.
   ImportDialog(PageContext context, services::FilePicker* files, ImportDialogInput input,
                QWidget* parent = nullptr);
   ~ImportDialog() override;
@@ -90,8 +99,9 @@ class ImportDialog final : public QWidget {
   void releaseHeld();
   void updateReadOnly();
   void fileChosen(const std::filesystem::path& path);
-  // Hands the text to the caller's import and waits for its answer.
-  void run(const std::string& text);
+  // Marks the page busy and hands the completion to `start`, which starts the caller's import
+  // of the text or the file, and waits for its answer.
+  void run(const std::function<void(ImportCompletion)>& start);
   void answered(const std::string& message, std::exception_ptr failure);
   void setBusy(bool busy);
   void showError(std::optional<std::string> text);

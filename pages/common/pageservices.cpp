@@ -28,11 +28,19 @@ class NoReminders final : public engine::ReminderScheduler {
 PageServices::PageServices(state::ProviderContainer& container)
     : m_database(container.read(engine::databaseProvider)),
       m_zone(container.read(services::settingsProvider).timezone),
-      m_service(container.read(engine::reminderSchedulerProvider)) {
+      m_service(container.read(engine::reminderSchedulerProvider)),
+      m_background(container.read(engine::backgroundWorkProvider)) {
   if (m_database == nullptr) {
     throw model::StateError("The pages need the database");
   }
   m_reminders = m_service ? m_service : std::make_shared<NoReminders>();
+}
+
+exchange::ImportWork PageServices::imports() const {
+  if (m_background == nullptr) {
+    throw model::StateError("The imports need the work off the window's thread");
+  }
+  return {*m_database, *m_background, m_service.get()};
 }
 
 void runPageAction(const PageContext& context, std::string_view what,

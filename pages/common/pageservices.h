@@ -13,9 +13,13 @@
 #include "engine/progressaccounts.h"
 #include "engine/remindersink.h"
 #include "engine/taskoperations.h"
+#include "exchange/importwork.h"
 
 namespace qm::data {
 class AppDatabase;
+}
+namespace qm::model {
+class BackgroundWork;
 }
 namespace qm::state {
 class ProviderContainer;
@@ -49,12 +53,16 @@ class PageServices {
   engine::PlanOperations plans() const { return {*m_database, *m_reminders}; }
   engine::CategoryOperations categories() const { return engine::CategoryOperations(*m_database); }
   engine::PreviewOperations previews() const { return engine::PreviewOperations(*m_database); }
+  // Where the imports run: off the window's thread, then back on it with the reminders of the
+  // run. Throws model::StateError when the container was given no work off the thread.
+  exchange::ImportWork imports() const;
 
  private:
   data::AppDatabase* m_database;
   std::optional<std::string> m_zone;
   std::shared_ptr<engine::ReminderScheduler> m_service;
   std::shared_ptr<engine::ReminderScheduler> m_reminders;
+  model::BackgroundWork* m_background;
 };
 
 // Runs an action the user started on a page. A failure is logged and shown as a snackbar

@@ -336,10 +336,8 @@ void MyDayPage::showTaskImport() {
   // The target day and zone as they are now, even while the tasks without a date are shown.
   const model::DateTime date = m_context.container.read(engine::selectedDateProvider);
   const std::optional<std::string> zone = this->zone();
-  PageServices services(m_context.container);
   exchange::ImportCallback import = exchange::taskImportCallback(
-      services.database(), m_context.page.texts, m_context.page.scheduler,
-      services.reminderService(), date, zone);
+      PageServices(m_context.container).imports(), m_context.page.texts, date, zone);
   Router* router = &m_context.router;
   router->pushPage([import](RouteContext& page, const RouteMatch&) -> QWidget* {
     const services::AppLocalizations& texts = page.page.texts;
@@ -354,7 +352,8 @@ void MyDayPage::showTaskImport() {
                           .onImport = import,
                           .textStyle = TypeRole::monospace,
                           .allowFile = false,
-                          .onClose = [pages](std::optional<std::string>) { pages->pop(); }});
+                          .onClose = [pages](std::optional<std::string>) { pages->pop(); },
+                          .maxTextBytes = exchange::kMaxTaskImportTextBytes});
   });
 }
 

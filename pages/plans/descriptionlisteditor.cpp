@@ -272,6 +272,7 @@ void DescriptionListEditor::editLines() {
       .textStyle = TypeRole::body,
       .allowFile = false,
       .onClose = {},
+      .maxTextBytes = exchange::kMaxDescriptionListTextBytes,
   };
   m_context.router.pushPage(
       [input = std::move(input)](RouteContext& page, const RouteMatch&) -> QWidget* {

@@ -296,8 +296,8 @@ void PlansPage::openImport() {
   m_context.router.pushPage([category](RouteContext& page, const RouteMatch&) -> QWidget* {
     const services::AppLocalizations& texts = page.page.texts;
     Router* pages = &page.router;
-    exchange::ImportCallback import = exchange::planImportCallback(
-        PageServices(page.container).database(), page.page.scheduler, category, texts);
+    exchange::ImportCallback import =
+        exchange::planImportCallback(PageServices(page.container).imports(), category, texts);
     return new ImportDialog(
         page.page, nullptr,
         ImportDialogInput{.title = texts.pick("导入计划", "Import Plan"),
@@ -307,7 +307,8 @@ void PlansPage::openImport() {
                           .onImport = import,
                           .textStyle = TypeRole::monospace,
                           .allowFile = false,
-                          .onClose = [pages](std::optional<std::string>) { pages->pop(); }});
+                          .onClose = [pages](std::optional<std::string>) { pages->pop(); },
+                          .maxTextBytes = exchange::kMaxPlanImportTextBytes});
   });
 }
 

@@ -12,9 +12,11 @@
 #include "exchange/exportfolder.h"
 #include "exchange/fullexport.h"
 #include "exchange/fullimport.h"
+#include "exchange/importcaps.h"
 #include "model/scheduler.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/integerfield.h"
+#include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/router.h"
@@ -161,48 +163,39 @@ void ExportSettingsSection::fullExport() {
 }
 
 void ExportSettingsSection::openFullImport() {
-  data::AppDatabase& database = databaseOf(m_input.context.container);
-  engine::ReminderScheduler* reminders =
-      m_input.context.container.read(engine::reminderSchedulerProvider).get();
-  m_input.context.router.pushPage(
-      [&database, reminders](RouteContext& page, const RouteMatch&) -> QWidget* {
-        const services::AppLocalizations& texts = page.page.texts;
-        Router* pages = &page.router;
-        SnackbarSink* snackbars = &page.page.snackbars;
-        // The page closes on success; without a word the user cannot tell it from a dismissal.
-        std::string succeeded = texts.pick("导入成功", "Import succeeded");
-        return new ImportDialog(
-            page.page, &page.files,
-            ImportDialogInput{
-                .title = texts.pick("导入", "Import"),
-                .hint = texts.pick("在此粘贴计划 JSON", "Paste plan JSON here"),
-                .confirmLabel = texts.pick("导入", "Import"),
-                .initialText = "",
-                .onImport =
-                    [&database, &texts, reminders](const std::string& text, ImportCompletion done) {
-                      std::string message;
-                      try {
-                        message = exchange::fullImportFromText(database, texts, text, reminders);
-                      } catch (...) {
-                        done({}, std::current_exception());
-                        return;
-                      }
-                      done(message, nullptr);
-                    },
-                .textStyle = TypeRole::monospace,
-                .allowFile = true,
-                .onClose =
-                    [pages, snackbars, succeeded](const std::optional<std::string>& result) {
-                      // Popping ends the page and this function's captures with it.
-                      SnackbarSink* sink = snackbars;
-                      const std::string said = succeeded;
-                      const bool worked = result == "success";
-                      pages->pop();
-                      if (worked) {
-                        sink->showSnackbar(said);
-                      }
-                    }});
-      });
+  const exchange::ImportWork work = PageServices(m_input.context.container).imports();
+  m_input.context.router.pushPage([work](RouteContext& page, const RouteMatch&) -> QWidget* {
+    const services::AppLocalizations& texts = page.page.texts;
+    Router* pages = &page.router;
+    SnackbarSink* snackbars = &page.page.snackbars;
+    // The page closes on success; without a word the user cannot tell it from a dismissal.
+    std::string succeeded = texts.pick("导入成功", "Import succeeded");
+    return new ImportDialog(
+        page.page, &page.files,
+        ImportDialogInput{
+            .title = texts.pick("导入", "Import"),
+            .hint = texts.pick("在此粘贴计划 JSON", "Paste plan JSON here"),
+            .confirmLabel = texts.pick("导入", "Import"),
+            .initialText = "",
+            .onImport = exchange::fullImportCallback(work, texts),
+            .textStyle = TypeRole::monospace,
+            .allowFile = true,
+            .onClose =
+                [pages, snackbars, succeeded](const std::optional<std::string>& result) {
+                  // Popping ends the page and this function's captures with it.
+                  SnackbarSink* sink = snackbars;
+                  const std::string said = succeeded;
+                  const bool worked = result == "success";
+                  pages->pop();
+                  if (worked) {
+                    sink->showSnackbar(said);
+                  }
+                },
+            .onImportFile = exchange::fullImportFileCallback(work, texts),
+            // A whole profile has no bound on its tasks: its file is read at any size, off the
+            // window's thread; a paste is taken on it, so it has a cap.
+            .maxTextBytes = exchange::kMaxFullImportPasteBytes});
+  });
 }
 
 }  // namespace qm::pages

@@ -216,7 +216,7 @@ TEST_F(FreshFileTest, HasVersion72AndTheFiveSettings) {
   EXPECT_EQ(db.queryScalar<std::int64_t>("PRAGMA user_version"), 72);
   EXPECT_EQ(db.queryScalar<std::string>("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(db.queryScalar<std::int64_t>("PRAGMA synchronous"), 1);  // NORMAL
-  EXPECT_EQ(db.queryScalar<std::int64_t>("PRAGMA busy_timeout"), 5000);
+  EXPECT_EQ(db.busyTimeoutMs(), 5000);
   EXPECT_EQ(db.queryScalar<std::int64_t>("PRAGMA temp_store"), 2);  // MEMORY
   EXPECT_EQ(db.queryScalar<std::int64_t>("PRAGMA cache_size"), -2000);
   EXPECT_EQ(db.queryScalar<std::int64_t>("PRAGMA foreign_keys"), 0);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/errors.h"
@@ -673,6 +676,102 @@ TEST_F(DatabaseTest, AStreamSubscriptionIsAWatch) {
   EXPECT_THAT(values, ElementsAre(0, 1));
   subscription.cancel();
   EXPECT_EQ(db.watcherCount(), 0u);
+}
+
+// ---- Stores off the window's thread --------------------------------------------------------
+
+DatabaseSchema waitingSchema() {
+  DatabaseSchema schema = smallSchema();
+  // As the program's own connections wait for a lock.
+  schema.pragmas.push_back("PRAGMA busy_timeout = 5000");
+  return schema;
+}
+
+// The window's connection and a store's connection to the same file, the tables made.
+struct TwoConnections {
+  test::TempDir dir;
+  test::ManualScheduler scheduler;
+  Database window{dir.file("test.db"), waitingSchema(), scheduler};
+  Database store{dir.file("test.db"), waitingSchema(), scheduler};
+
+  TwoConnections() {
+    window.open();
+    store.storeInBackground({"A store is running", "正在存储"});
+  }
+  std::int64_t rows(Database& db) {
+    return db.queryScalar<std::int64_t>("SELECT count(*) FROM a").value_or(-1);
+  }
+};
+
+using std::chrono::steady_clock;
+
+TEST(DatabaseStores, AWriteGivesWayAtOnceToARunningStoreAndReadsGoOn) {
+  TwoConnections c;
+  c.window.execute("INSERT INTO a (name) VALUES ('before')");
+  const struct {
+    const char* what;
+    std::function<void()> write;
+  } writes[] = {
+      {"a write on its own", [&] { c.window.execute("INSERT INTO a (name) VALUES ('mine')"); }},
+      {"a transaction", [&] { c.window.transaction([&] { c.window.execute("DELETE FROM a"); }); }},
+  };
+  c.store.transaction([&] {
+    c.store.execute("INSERT INTO a (name) VALUES ('stored')");
+    for (const auto& w : writes) {
+      SCOPED_TRACE(w.what);
+      const auto began = steady_clock::now();
+      try {
+        w.write();
+        ADD_FAILURE() << "the write did not give way";
+      } catch (const StoreInProgressError& e) {
+        EXPECT_STREQ(e.what(), "A store is running");
+        EXPECT_EQ(e.chinese(), "正在存储");
+      }
+      // Far within the busy timeout of 5 s.
+      EXPECT_LT(steady_clock::now() - began, std::chrono::milliseconds(1000));
+      // The window reads what was committed before the store.
+      EXPECT_EQ(c.rows(c.window), 1);
+    }
+  });
+  EXPECT_EQ(c.rows(c.window), 2);
+  // Once the store is over, the window writes again.
+  c.window.execute("INSERT INTO a (name) VALUES ('mine')");
+  EXPECT_EQ(c.rows(c.window), 3);
+}
+
+TEST(DatabaseStores, AWriteWaitsForALockNoStoreHoldsAsTheBusyTimeoutSays) {
+  TwoConnections c;
+  Database other{c.dir.file("test.db"), waitingSchema(), c.scheduler};
+  other.open();
+  std::promise<void> holding;
+  std::thread writer([&] {
+    other.transaction([&] {
+      other.execute("INSERT INTO a (name) VALUES ('other')");
+      holding.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    });
+  });
+  holding.get_future().wait();
+  const auto began = steady_clock::now();
+  c.window.execute("INSERT INTO a (name) VALUES ('mine')");
+  const auto waited = steady_clock::now() - began;
+  writer.join();
+  EXPECT_GE(waited, std::chrono::milliseconds(100));
+  EXPECT_EQ(c.rows(c.window), 2);
+}
+
+TEST(DatabaseStores, AStoreTellsTheTablesItCommittedOnce) {
+  TwoConnections c;
+  c.store.execute("INSERT INTO a (name) VALUES ('alone')");
+  c.store.transaction([&] { c.store.execute("INSERT INTO b (a_id) VALUES (1)"); });
+  EXPECT_THROW(c.store.transaction([&] {
+    c.store.execute("INSERT INTO c (v) VALUES (x'00')");
+    throw std::runtime_error("undone");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(c.store.takeCommittedWrites(),
+            (TableUpdates{{"a", UpdateKind::insert}, {"b", UpdateKind::insert}}));
+  EXPECT_TRUE(c.store.takeCommittedWrites().empty());
 }
 
 TEST(DatabaseLifetime, SubscriptionsAndScheduledRunsOutliveTheDatabaseHarmlessly) {

@@ -12,6 +12,7 @@
 #include "exchange/fullexport.h"
 #include "exchange/importedtext.h"
 #include "model/datefunctions.h"
+#include "model/errors.h"
 #include "model/planmodel.h"
 #include "services/applocalizations.h"
 #include "tests/support/clocktexts.h"
@@ -511,10 +512,74 @@ TEST(FullImport, AnOverlongTextIsNamedInTheActiveLanguage) {
             "导入失败: independentTasks[1]: “content”超过 100,000 个字符");
 }
 
-TEST(FullImport, TextOverTheSizeCapIsRefusedUnread) {
+TEST(FullImport, AnyTextMemoryHoldsIsRead) {
+  // Over the 64 MiB the import once read: a profile's export has no bound.
   test::TaskDatabase fixture;
-  std::string text = "{" + std::string(kMaxImportTextBytes, ' ') + "}";
-  EXPECT_EQ(importText(fixture.db, text), "Import failed: The text is larger than 64 MiB");
+  const std::string text = "{" + std::string(std::size_t{64} * 1024 * 1024, ' ') + "}";
+  EXPECT_EQ(importText(fixture.db, text), "success");
+}
+
+// What the import of the parsed document makes of a text: its message and the data after it.
+std::string domOutcome(data::AppDatabase& db, const std::string& text) {
+  Json document;
+  try {
+    document = Json::parse(text);
+  } catch (const Json::exception&) {
+    return "Invalid JSON format";
+  }
+  try {
+    importAllData(db, document);
+    return "success";
+  } catch (const model::FormatException&) {
+    return "Invalid JSON format";
+  } catch (const std::exception& e) {
+    return std::string("Import failed: ") + e.what();
+  }
+}
+
+TEST(FullImport, TheTextIsReadAsTheParsedDocumentWouldBe) {
+  // Every row names its id: a row without one gets a new random one.
+  const std::string a = withUuid(category("A"), fixedUuid(1)).dump();
+  const std::string b = withUuid(category("B"), fixedUuid(2)).dump();
+  const std::string log = Json{
+      {"uuid", fixedUuid(3).toJson()},
+      {"progress_id", fixedUuid(7).toJson()},
+      {"delta4duration", 5},
+      {"reason",
+       "manualAdjust"}}.dump();
+  const std::string accountRow = withUuid(account("kept"), fixedUuid(7)).dump();
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a key given twice counts its last value",
+       R"({"planCategories": [)" + a + R"(], "planCategories": [)" + b + "]}"},
+      {"a key given again as no list reads nothing of it",
+       R"({"planCategories": [)" + a + R"(], "planCategories": null})"},
+      {"a key failing, then given again whole",
+       R"({"planCategories": [{"name": 5}], "planInfos": [], "planCategories": [)" + b + "]}"},
+      {"keys out of the export's order: a log before its account",
+       R"({"taskProgressLogs": [)" + log + R"(], "taskProgressSituations": [)" + accountRow + "]}"},
+      {"the first failure by the import's order, not the text's",
+       R"({"planInfos": [{"seq": "x"}], "planCategories": [{"name": 5}]})"},
+      {"a list inside the list", R"({"planCategories": [[)" + a + "]]}"},
+      {"a row holding objects and lists, and a member given twice",
+       R"({"planCategories": [{"uuid": "AQAAAAAAAAAAAAAAAAAABA==", "name": "first", "extra": {"a": [1, {"b": [2, 3]}], "c": {}},
+            "desc": "", "seq": 2, "closed": false, "name": "second", "more": [[], [{}]]}]})"},
+      {"keys it does not read, holding rows of their own",
+       R"({"devices": [{"name": 5}], "x": {"planCategories": [1]}, "planCategories": [)" + a +
+           "]}"},
+      {"a bad row, then text that is no JSON", R"({"planCategories": [{"name": 5}], )"},
+      {"scalars at the top of the list", R"({"planCategories": ["x", null, true, 2.5]})"},
+      {"a scalar document", "42"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TaskDatabase read;
+    test::TaskDatabase parsed;
+    EXPECT_EQ(importText(read.db, c.text), domOutcome(parsed.db, c.text));
+    EXPECT_EQ(exportOf(read.db), exportOf(parsed.db));
+  }
 }
 
 }  // namespace

@@ -160,13 +160,13 @@ TEST_F(PlanImportTest, ThePlanLimitTakesOneMoreButRefusesTwoWhole) {
 
 TEST_F(PlanImportTest, TheCallbackAnswersOnALaterTurn) {
   std::vector<std::string> answers;
-  const ImportCallback callback = planImportCallback(db, scheduler, std::nullopt, en());
+  const ImportCallback callback = planImportCallback(importWork(), std::nullopt, en());
   callback(definition("later"), [&](const std::string& message, std::exception_ptr failure) {
     EXPECT_FALSE(failure);
     answers.push_back(message);
   });
   EXPECT_TRUE(answers.empty());
-  scheduler.runPending();
+  settle();
   EXPECT_EQ(answers, (std::vector<std::string>{"success"}));
   EXPECT_EQ(stored(), (std::vector<std::string>{"later"}));
 }

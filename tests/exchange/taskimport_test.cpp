@@ -442,7 +442,7 @@ TEST_F(TaskImportTest, TheUndatedListStillImportsIntoTheSelectedDay) {
 
 TEST_F(TaskImportTest, ThePagesCallbackAnswersOnALaterTurn) {
   const ImportCallback callback =
-      taskImportCallback(db, english(), scheduler, &reminders, selected, zone);
+      taskImportCallback(importWork(&reminders), english(), selected, zone);
   struct Case {
     const char* what;
     std::string text;
@@ -471,7 +471,7 @@ TEST_F(TaskImportTest, ThePagesCallbackAnswersOnALaterTurn) {
 TEST_F(TaskImportTest, ADatabaseFailureReachesThePageAsAFailure) {
   db.executeUncached("DROP TABLE global_orders");
   std::exception_ptr failure;
-  taskImportCallback(db, english(), scheduler, &reminders, selected, zone)(
+  taskImportCallback(importWork(&reminders), english(), selected, zone)(
       "Lost", [&](const std::string&, std::exception_ptr error) { failure = error; });
   settle();
   EXPECT_TRUE(failure);

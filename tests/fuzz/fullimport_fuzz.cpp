@@ -1,7 +1,10 @@
-// A whole-data document as the import page reads it, into a database that already holds rows of
-// every kind (so that rows are overwritten and merged as well as added). An import lands whole
-// or changes nothing; what lands exports, and the export imports into an empty database.
+// A whole-data document as the import page reads it (from its text, a row at a time), into a
+// database that already holds rows of every kind (so that rows are overwritten and merged as
+// well as added), beside the same document parsed whole and imported into another such
+// database: both land, or both are refused with the same words. An import lands whole or changes
+// nothing; what lands exports, and the export imports into an empty database.
 #include <exception>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -18,18 +21,36 @@ namespace {
 
 using qm::model::Json;
 
-// The import's own refusals: a document that is not what an export writes.
-bool importRefused(qm::fuzz::FuzzDatabase& fixture, const Json& document) {
+// "" when the import landed, else which of its own refusals it gave and its words: a document
+// that is not what an export writes.
+std::string outcomeOf(const std::function<void()>& import) {
   try {
-    qm::exchange::importAllData(fixture.db, document, &fixture.reminders);
-    return false;
-  } catch (const qm::model::FormatException&) {
-  } catch (const qm::exchange::ImportError&) {
-  } catch (const qm::model::TypeError&) {
+    import();
+    return "";
+  } catch (const qm::model::FormatException& e) {
+    return std::string("format: ") + e.what();
+  } catch (const qm::exchange::ImportError& e) {
+    return std::string("import: ") + e.what();
+  } catch (const qm::model::TypeError& e) {
+    return std::string("type: ") + e.what();
   } catch (const std::exception& e) {
     qm::fuzz::fault("the whole-data import failed", e.what());
   }
-  return true;
+}
+
+// The rows of each exported table, which two imports of one document agree on (rows without an
+// id of their own get new random ones, so the exports themselves differ).
+std::string rowCounts(qm::data::AppDatabase& db) {
+  std::string counts;
+  for (const qm::exchange::ExportKey& key : qm::exchange::exportKeys()) {
+    // The table names are the export's own constants; names cannot be bound.
+    counts += std::string(key.key) + " " +
+              std::to_string(db.queryScalar<std::int64_t>("SELECT count(*) FROM \"" +
+                                                          std::string(key.table) + "\"")
+                                 .value_or(-1)) +
+              "\n";
+  }
+  return counts;
 }
 
 }  // namespace
@@ -37,6 +58,7 @@ bool importRefused(qm::fuzz::FuzzDatabase& fixture, const Json& document) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = qm::fuzz::textOf(data, size);
   static qm::fuzz::FuzzDatabase fixture;
+  static qm::fuzz::FuzzDatabase parsed;
   fixture.clear();
   qm::test::fillEveryTable(fixture.db);
   const std::string before = qm::test::exportOf(fixture.db);
@@ -44,11 +66,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (qm::exchange::importJsonProblem(text, qm::services::lookupAppLocalizations("en"))) {
     return 0;
   }
+  const std::string read =
+      outcomeOf([&] { qm::exchange::importAllDataFromText(fixture.db, text, &fixture.reminders); });
   const Json document = Json::parse(text, nullptr, false);
-  if (document.is_discarded()) {
-    return 0;
+  if (document.is_discarded() && !read.starts_with("format: ")) {
+    qm::fuzz::fault("text that is not JSON was not refused as such", read);
   }
-  if (importRefused(fixture, document)) {
+  if (!document.is_discarded()) {
+    parsed.clear();
+    qm::test::fillEveryTable(parsed.db);
+    const std::string whole =
+        outcomeOf([&] { qm::exchange::importAllData(parsed.db, document, &parsed.reminders); });
+    if (read != whole) {
+      qm::fuzz::fault("the text was read otherwise than its parsed document",
+                      "read: " + read + "; parsed: " + whole);
+    }
+    if (read.empty() && rowCounts(fixture.db) != rowCounts(parsed.db)) {
+      qm::fuzz::fault("the text stored other rows than its parsed document",
+                      rowCounts(fixture.db) + "/\n" + rowCounts(parsed.db));
+    }
+  }
+  if (!read.empty()) {
     if (qm::test::exportOf(fixture.db) != before) {
       qm::fuzz::fault("a refused whole-data import changed the data");
     }

@@ -8,6 +8,9 @@
 
 namespace qm::tools {
 
+std::atomic<long long> TrialDatabase::s_rowChanges{0};
+std::atomic<long long> TrialDatabase::s_killAt{0};
+
 TrialDatabase::TrialDatabase(const std::filesystem::path& file, model::Scheduler& scheduler)
     : data::AppDatabase(file, scheduler) {}
 
@@ -25,7 +28,7 @@ void TrialDatabase::onRowChange(void* self, int, const char*, const char*, long 
     database->m_wrote = true;
     database->m_log->write("W");
   }
-  if (++database->m_rowChanges == database->m_killAt) {
+  if (++s_rowChanges == s_killAt) {
     ::kill(::getpid(), SIGKILL);
   }
 }

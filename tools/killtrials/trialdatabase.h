@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 
 #include "data/appdatabase.h"
@@ -18,8 +19,9 @@ class TrialDatabase final : public data::AppDatabase {
   // Opens the file and hooks the connection to the log.
   void watchWrites(EventLog& log);
   // Kills the process with SIGKILL as the n-th row change of the run is made (0: never), deep
-  // inside whatever transaction is writing then.
-  void killAtRowChange(long long n) { m_killAt = n; }
+  // inside whatever transaction is writing then. The row changes are counted over every
+  // connection of the process, the import's own included.
+  static void killAtRowChange(long long n) { s_killAt = n; }
 
  private:
   static void onRowChange(void* self, int, const char*, const char*, long long);
@@ -28,8 +30,8 @@ class TrialDatabase final : public data::AppDatabase {
 
   EventLog* m_log = nullptr;
   bool m_wrote = false;
-  long long m_rowChanges = 0;
-  long long m_killAt = 0;
+  static std::atomic<long long> s_rowChanges;
+  static std::atomic<long long> s_killAt;
 };
 
 }  // namespace qm::tools

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/independenttasksdao.h"
@@ -23,6 +24,7 @@
 #include "model/planmodel.h"
 #include "model/settingsmodel.h"
 #include "model/timezones.h"
+#include "services/applocalizations.h"
 #include "tests/support/manualscheduler.h"
 #include "tools/killtrials/eventlog.h"
 #include "tools/killtrials/trialdatabase.h"
@@ -62,7 +64,7 @@ class NoReminders final : public engine::ReminderScheduler {
 class TrialWork {
  public:
   TrialWork(const std::filesystem::path& file, const std::filesystem::path& logFile)
-      : m_log(logFile), m_database(file, m_scheduler) {
+      : m_file(file), m_log(logFile), m_database(file, m_scheduler) {
     m_settings.timezone = trial::kZone;
     m_settings.serverUrl = "builtin:";
     model::setLocalZone(model::tryFindZone(trial::kZone));
@@ -70,7 +72,7 @@ class TrialWork {
 
   void run(double limitSeconds, long long killAtRowChange) {
     m_database.watchWrites(m_log);
-    m_database.killAtRowChange(killAtRowChange);
+    TrialDatabase::killAtRowChange(killAtRowChange);
     setUpPlans();
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
@@ -142,8 +144,35 @@ class TrialWork {
             "SELECT content FROM independent_tasks WHERE uuid = ?", trial::rowUuid('t', 0))) {
       k = trial::importNumberOf(*content) + 1;
     }
-    const Json document = importDocument(k);
-    step("import " + std::to_string(k), [&] { exchange::importAllData(m_database, document); });
+    const std::string text = importDocument(k).dump();
+    step("import " + std::to_string(k), [&] { importOffThisThread(text); });
+  }
+
+  // As the import page has it done: read and stored on a thread of its own, over a connection
+  // of its own to the file, announced to the other connections of the process, while this
+  // thread's connection stays open.
+  void importOffThisThread(const std::string& text) {
+    std::string answer;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+      try {
+        test::ManualScheduler turns;
+        TrialDatabase connection(m_file, turns);
+        connection.storeInBackground({"An import is being stored", "正在存入导入的数据"});
+        connection.watchWrites(m_log);
+        answer =
+            exchange::fullImportFromText(connection, services::lookupAppLocalizations("en"), text);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    worker.join();
+    if (failure) {
+      std::rethrow_exception(failure);
+    }
+    if (answer != "success") {
+      throw std::runtime_error("the import answered: " + answer);
+    }
   }
 
   Json importDocument(std::int64_t k) const {
@@ -220,6 +249,7 @@ class TrialWork {
     return *value;
   }
 
+  std::filesystem::path m_file;
   SettableClock m_clock;
   model::ScopedClock m_clockScope{m_clock};
   EventLog m_log;

@@ -35,6 +35,7 @@
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/fakefilepicker.h"
+#include "tests/support/manualbackgroundwork.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/memorypreferences.h"
@@ -98,7 +99,9 @@ struct DayPageFixture {
                                   std::shared_ptr<engine::HttpTransport>(network)),
                               engine::reminderSchedulerProvider.overrideWithValue(
                                   std::shared_ptr<engine::ReminderScheduler>(reminders)),
-                              engine::databaseProvider.overrideWithValue(database.get())}) {
+                              engine::databaseProvider.overrideWithValue(database.get()),
+                              engine::backgroundWorkProvider.overrideWithValue(
+                                  static_cast<model::BackgroundWork*>(&background))}) {
     host.resize(1150, 750);
   }
 
@@ -106,10 +109,12 @@ struct DayPageFixture {
     return pages::PageContext{texts, dialogs, clipboard, snackbars, scheduler};
   }
 
-  // Runs the posted work and the toolkit's events until both are quiet.
+  // Runs the posted work, the work off the window's thread and the toolkit's events until all
+  // are quiet.
   void settle() {
     for (int i = 0; i < 20; ++i) {
       QApplication::processEvents();
+      background.runAll();
       if (scheduler.runPending() == 0) {
         QApplication::processEvents();
         if (scheduler.pendingCount() == 0 || scheduler.runPending() == 0) {
@@ -167,6 +172,7 @@ struct DayPageFixture {
   ScopedManualClock clock{model::DateTime::utc(2026, 12, 14, 12)};
   model::ScopedLocalZone local{"UTC"};
   ManualScheduler scheduler;
+  ManualBackgroundWork background{scheduler};
   TempDir folder;
   std::shared_ptr<MemoryPreferences> store = std::make_shared<MemoryPreferences>();
   std::unique_ptr<data::AppDatabase> database =

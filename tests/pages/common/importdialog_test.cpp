@@ -7,13 +7,11 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "exchange/importcaps.h"
+#include "pages/common/snackbarsink.h"
 #include "tests/pages/common/pagefixture.h"
 #include "tests/support/fakefilepicker.h"
 
@@ -53,6 +53,11 @@ class ImportDialogTest : public ::testing::Test {
         .textStyle = TypeRole::monospace,
         .allowFile = allowFile,
         .onClose = [this](std::optional<std::string> result) { closed.push_back(result); },
+        .onImportFile =
+            [this](std::filesystem::path file, ImportCompletion done) {
+              picked.push_back(std::move(file));
+              pending.push_back(std::move(done));
+            },
     };
   }
   void make(bool allowFile = true) {
@@ -85,13 +90,6 @@ class ImportDialogTest : public ::testing::Test {
     pending.erase(pending.begin());
     done(std::string(), std::make_exception_ptr(std::runtime_error(what)));
   }
-  std::filesystem::path writeFile(const char* name, const QByteArray& bytes) {
-    const QString path = folder.filePath(QString::fromUtf8(name));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return std::filesystem::path(path.toStdString());
-  }
   QPushButton* button(const char* name) const { return child<QPushButton>(page.get(), name); }
   QPlainTextEdit* field() const { return child<QPlainTextEdit>(page.get(), "importTextField"); }
   QLabel* errorLine() const { return child<QLabel>(page.get(), "importErrorText"); }
@@ -116,9 +114,9 @@ class ImportDialogTest : public ::testing::Test {
 
   test::PageFixture fixture;
   test::FakeFilePicker files;
-  QTemporaryDir folder;
   std::unique_ptr<ImportDialog> page;
   std::vector<std::string> imported;
+  std::vector<std::filesystem::path> picked;
   std::vector<ImportCompletion> pending;
   std::vector<std::optional<std::string>> closed;
 };
@@ -204,45 +202,29 @@ TEST_F(ImportDialogTest, AnImportThatThrowsIsShownLikeAFailure) {
   EXPECT_EQ(throwing.errorText(), std::optional<std::string>("Error: not ready"));
 }
 
-TEST_F(ImportDialogTest, TheFilePathReadsTheChosenFileAndLeavesTheFieldAlone) {
+TEST_F(ImportDialogTest, TheFilePathHandsThePickedFileToTheCallerAndLeavesTheFieldAlone) {
   make();
-  files.queue(writeFile("tasks.json", "[{\"content\": \"茶\"}]"));
+  const std::filesystem::path file = "/backups/quillmor_export.json";
+  files.queue(file);
   button("importFileButton")->click();
 
   ASSERT_EQ(files.asked.size(), 1U);
   EXPECT_FALSE(files.asked[0].save);
   ASSERT_EQ(files.asked[0].request.filters.size(), 1U);
   EXPECT_EQ(files.asked[0].request.filters[0].patterns, (std::vector<std::string>{"*.json"}));
-  EXPECT_EQ(imported, (std::vector<std::string>{"[{\"content\": \"茶\"}]"}));
+  // The caller reads it, off the window's thread: the page reads nothing of it.
+  EXPECT_EQ(picked, (std::vector<std::filesystem::path>{file}));
+  EXPECT_TRUE(imported.empty());
   expectBusy(true);
   answer("success");
   EXPECT_EQ(closed, (std::vector<std::optional<std::string>>{"success"}));
   EXPECT_EQ(field()->toPlainText(), QStringLiteral("first line"));
 }
 
-TEST_F(ImportDialogTest, AFileThatCannotBeReadShowsWhyAndCallsNoImport) {
-  struct Case {
-    const char* what;
-    std::filesystem::path path;
-    std::string errorStart;
-  };
-  const Case cases[] = {
-      {"a missing file",
-       std::filesystem::path(folder.filePath(QStringLiteral("gone.json")).toStdString()),
-       "Cannot read the file: "},
-      {"bytes that are not UTF-8", writeFile("latin1.json", QByteArray("caf\xe9")),
-       "The file is not UTF-8 text"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    make();
-    files.queue(c.path);
-    page->importFile();
-    EXPECT_TRUE(imported.empty());
-    expectBusy(false);
-    ASSERT_TRUE(page->errorText());
-    EXPECT_EQ(page->errorText()->rfind(c.errorStart, 0), 0U) << *page->errorText();
-  }
+TEST_F(ImportDialogTest, AFileAllowedWithoutItsImportIsRefusedWhenThePageIsMade) {
+  ImportDialogInput in = input();
+  in.onImportFile = {};
+  EXPECT_THROW(ImportDialog(fixture.context(), &files, std::move(in)), std::invalid_argument);
 }
 
 TEST_F(ImportDialogTest, CancellingThePickerKeepsThePageAsItWas) {
@@ -262,12 +244,55 @@ TEST_F(ImportDialogTest, CancellingThePickerKeepsThePageAsItWas) {
   EXPECT_EQ(imported.size(), 1U);
 }
 
-TEST_F(ImportDialogTest, AnAnswerAfterThePageIsGoneIsIgnored) {
+TEST_F(ImportDialogTest, AnAnswerAfterThePageIsGoneReachesASnackbarNotThePage) {
   make();
   page->importText();
   page.reset();
   answer("success");
   EXPECT_TRUE(closed.empty());
+  EXPECT_EQ(fixture.snackbars.shown, (std::vector<std::string>{"Import succeeded"}));
+}
+
+TEST_F(ImportDialogTest, LeavingWhileAnImportRunsLeavesItsAnswerToASnackbar) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> answer;  // none: the import fails
+    std::optional<std::string> snackbar;
+    pages::SnackbarKind kind;
+  };
+  const Case cases[] = {
+      {"an import that lands says so", "success", "Import succeeded", pages::SnackbarKind::info},
+      {"a refused import shows its message as an error", "Task 1: Not a valid object",
+       "Error: Task 1: Not a valid object", pages::SnackbarKind::error},
+      {"a failed import shows the failure", std::nullopt, "Error: database is locked",
+       pages::SnackbarKind::error},
+      {"the empty answer says nothing", "", std::nullopt, pages::SnackbarKind::info},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    showPage();
+    closed.clear();
+    fixture.snackbars.shown.clear();
+    fixture.snackbars.kinds.clear();
+    importKeyed();
+    expectBusy(true);
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_EQ(closed, (std::vector<std::optional<std::string>>{std::nullopt}));
+    if (c.answer) {
+      answer(*c.answer);
+    } else {
+      fail("database is locked");
+    }
+    // The page was left: it neither closes again nor shows the answer itself.
+    EXPECT_EQ(closed.size(), 1U);
+    EXPECT_EQ(page->errorText(), std::nullopt);
+    if (c.snackbar) {
+      EXPECT_EQ(fixture.snackbars.shown, (std::vector<std::string>{*c.snackbar}));
+      EXPECT_EQ(fixture.snackbars.kinds, (std::vector<pages::SnackbarKind>{c.kind}));
+    } else {
+      EXPECT_TRUE(fixture.snackbars.shown.empty());
+    }
+  }
 }
 
 TEST_F(ImportDialogTest, TheKeyboardImportsAndLeaves) {
@@ -294,34 +319,53 @@ TEST_F(ImportDialogTest, TheKeyboardImportsAndLeaves) {
   EXPECT_EQ(closed, (std::vector<std::optional<std::string>>{std::nullopt}));
 }
 
-TEST_F(ImportDialogTest, APasteOver64MiBIsRefusedBeforeItIsInserted) {
-  constexpr qsizetype kCap = qsizetype{64} * 1024 * 1024;
+TEST_F(ImportDialogTest, APasteOverTheCallersCapIsRefusedBeforeItIsInserted) {
+  constexpr qsizetype kMib = qsizetype{1024} * 1024;
+  constexpr qsizetype kCap = 64 * kMib;
   struct Case {
     const char* what;
+    std::optional<std::size_t> cap;
     QString pasted;
-    bool refused;
+    // The error line; none when the paste is taken.
+    std::optional<std::string> refusal;
+    bool allowFile = false;
   };
   const Case cases[] = {
-      {"one byte over in ASCII", QString(kCap + 1, QLatin1Char('a')), true},
+      {"one byte over the task import's 64 MiB in ASCII", exchange::kMaxTaskImportTextBytes,
+       QString(kCap + 1, QLatin1Char('a')), "The text is larger than 64 MiB"},
       // Fewer UTF-16 units than the cap, but three UTF-8 bytes each.
-      {"Chinese characters over in UTF-8", QString(kCap / 3 + 1, QChar(0x5B57)), true},
-      {"a paste of ordinary size", QStringLiteral(" and more"), false},
+      {"Chinese characters over in UTF-8", exchange::kMaxTaskImportTextBytes,
+       QString(kCap / 3 + 1, QChar(0x5B57)), "The text is larger than 64 MiB"},
+      {"a paste of ordinary size", exchange::kMaxTaskImportTextBytes, QStringLiteral(" and more"),
+       std::nullopt},
+      {"the caller's own cap", std::size_t{1} << 20, QString(kMib + 1, QLatin1Char('b')),
+       "The text is larger than 1 MiB"},
+      {"a cap that is no whole number of MiB", std::size_t{1536} * 1024 + 1,
+       QString(kMib * 3 / 2 + 2, QLatin1Char('c')), "The text is larger than 1.5 MiB"},
+      {"a page that reads files points to From File", std::size_t{1} << 20,
+       QString(kMib + 1, QLatin1Char('e')), "The text is larger than 1 MiB: import it From File",
+       true},
+      {"no cap takes what memory holds", std::nullopt, QString(kCap + 1, QLatin1Char('d')),
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    make();
+    ImportDialogInput in = input(c.allowFile);
+    in.maxTextBytes = c.cap;
+    page = std::make_unique<ImportDialog>(fixture.context(), &files, std::move(in));
     QGuiApplication::clipboard()->setText(c.pasted);
     field()->moveCursor(QTextCursor::End);
     field()->paste();
     QGuiApplication::clipboard()->clear();
     EXPECT_TRUE(imported.empty());
-    expectBusy(false);
-    if (c.refused) {
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_EQ(page->errorText(), c.refusal);
+    if (c.refusal) {
       EXPECT_EQ(field()->toPlainText(), QStringLiteral("first line"));
-      EXPECT_EQ(page->errorText(), std::optional<std::string>("The text is larger than 64 MiB"));
+    } else if (c.pasted.size() < 100) {
+      EXPECT_EQ(field()->toPlainText(), QStringLiteral("first line") + c.pasted);
     } else {
-      EXPECT_EQ(field()->toPlainText(), QStringLiteral("first line and more"));
-      EXPECT_EQ(page->errorText(), std::nullopt);
+      EXPECT_TRUE(page->isHolding());
     }
   }
   test::PageFixture chinese("zh");
@@ -329,7 +373,7 @@ TEST_F(ImportDialogTest, APasteOver64MiBIsRefusedBeforeItIsInserted) {
   QGuiApplication::clipboard()->setText(QString(kCap + 1, QLatin1Char('a')));
   child<QPlainTextEdit>(&zh, "importTextField")->paste();
   QGuiApplication::clipboard()->clear();
-  EXPECT_EQ(zh.errorText(), std::optional<std::string>("文本大于 64 MiB"));
+  EXPECT_EQ(zh.errorText(), std::optional<std::string>("文本大于 64 MiB：请用“从文件”导入"));
 }
 
 TEST_F(ImportDialogTest, AVeryLongMessageIsCutInTheErrorLineOnly) {
@@ -342,8 +386,8 @@ TEST_F(ImportDialogTest, AVeryLongMessageIsCutInTheErrorLineOnly) {
 }
 
 TEST_F(ImportDialogTest, TheBusyRowIsDrawnBeforeTheImportRuns) {
-  // An import that holds the event loop (the whole-data import does) must find the busy row on
-  // the screen already.
+  // The turn that hands a text of many megabytes to the import must find the busy row on the
+  // screen already.
   struct PaintCounter final : QObject {
     int paints = 0;
     bool eventFilter(QObject*, QEvent* event) override {
@@ -515,7 +559,8 @@ TEST_F(ImportDialogTest, APasteWhileHoldingReplacesTheHeldText) {
 
   // A paste over 64 MiB is refused and the held text stays.
   pasteKeyed(QString(qsizetype{64} * 1024 * 1024 / 3 + 1, QChar(0x5B57)));
-  EXPECT_EQ(page->errorText(), std::optional<std::string>("The text is larger than 64 MiB"));
+  EXPECT_EQ(page->errorText(),
+            std::optional<std::string>("The text is larger than 64 MiB: import it From File"));
   expectHolding(true);
   EXPECT_EQ(field()->document()->firstBlock().text(), QString(99, QLatin1Char('b')));
 

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -208,12 +210,20 @@ TEST_F(MyDayPageTest, ImportTasksOpensTheImportPageForTheShownDay) {
       },
       &f.host);
   makePage();
+  f.host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.host));
   page->chooseMenuEntry("import");
   ASSERT_EQ(f.router.entries().size(), 2U);
   auto* import = qobject_cast<ImportDialog*>(stack.currentPage());
   ASSERT_NE(import, nullptr);
-  import->field()->setPlainText(QStringLiteral("first\nsecond"));
-  import->importText();
+  QGuiApplication::clipboard()->setText(QStringLiteral("first\nsecond"));
+  QTest::keyClick(import->field(), Qt::Key_V, Qt::ControlModifier);
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(import->field(), Qt::Key_Return, Qt::ControlModifier);
+  // Read and stored off the window's thread: the page waits, busy, and nothing is stored yet.
+  EXPECT_TRUE(import->isBusy());
+  EXPECT_EQ(f.background.waitingCount(), 1U);
+  EXPECT_EQ(f.database->queryScalar<std::int64_t>("SELECT count(*) FROM independent_tasks"), 0);
   f.settle();
   EXPECT_EQ(f.router.entries().size(), 1U) << "the page closed on success";
   std::vector<std::string> titles;

@@ -35,6 +35,7 @@
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/fakeclipboard.h"
 #include "tests/support/fakefilepicker.h"
+#include "tests/support/manualbackgroundwork.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/memorypreferences.h"
 #include "tests/support/tempdir.h"
@@ -115,7 +116,9 @@ struct SettingsFixture {
                                   std::shared_ptr<services::PreferencesStore>(store)),
                               engine::httpTransportProvider.overrideWithValue(
                                   std::shared_ptr<engine::HttpTransport>(transport)),
-                              engine::databaseProvider.overrideWithValue(database.get())}) {
+                              engine::databaseProvider.overrideWithValue(database.get()),
+                              engine::backgroundWorkProvider.overrideWithValue(
+                                  static_cast<model::BackgroundWork*>(&background))}) {
     host.resize(1150, 750);
     router.push("/settings");
   }
@@ -136,9 +139,12 @@ struct SettingsFixture {
     return *page;
   }
 
+  // Runs the posted work, the work off the window's thread and the toolkit's events until all
+  // are quiet.
   void settle() {
     for (int i = 0; i < 20; ++i) {
       QApplication::processEvents();
+      background.runAll();
       if (scheduler.runPending() == 0) {
         QApplication::processEvents();
         if (scheduler.pendingCount() == 0 || scheduler.runPending() == 0) {
@@ -152,6 +158,7 @@ struct SettingsFixture {
   bool settleUntil(const std::function<bool()>& done, int limitMs = 5000) {
     return QTest::qWaitFor(
         [&] {
+          background.runAll();
           scheduler.runPending();
           return done();
         },
@@ -175,6 +182,7 @@ struct SettingsFixture {
   // First: every widget needs it.
   QApplication& application = widgetApplication();
   ManualScheduler scheduler;
+  ManualBackgroundWork background{scheduler};
   TempDir folder;
   std::filesystem::path cache = folder.path() / "cache";
   std::shared_ptr<MemoryPreferences> store = std::make_shared<MemoryPreferences>();

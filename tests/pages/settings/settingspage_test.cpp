@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -446,6 +448,37 @@ TEST_F(SettingsPageTest, AWholeDataImportThatWorksSaysSo) {
   ASSERT_FALSE(f.snackbars.shown.empty());
   EXPECT_EQ(f.snackbars.shown.back(), "Import succeeded")
       << testing::PrintToString(f.snackbars.shown);
+}
+
+TEST_F(SettingsPageTest, AWholeDataImportFromAFileIsReadAndStoredOffTheWindowsThread) {
+  const std::filesystem::path file = f.folder.file("backup.json");
+  std::ofstream(file) << R"({"planCategories":[{"name":"From the file","desc":"","seq":1,)"
+                      << R"("closed":false}]})";
+  const std::size_t entries = f.router.entries().size();
+  QTest::mouseClick(page.exportSettings()->importButton(), Qt::LeftButton);
+  ASSERT_EQ(f.router.entries().size(), entries + 1);
+  std::unique_ptr<QWidget> shown(f.router.entries().back().page(f.context, RouteMatch{}));
+  auto* dialog = qobject_cast<ImportDialog*>(shown.get());
+  ASSERT_NE(dialog, nullptr);
+  dialog->resize(800, 600);
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  const auto categories = [&] {
+    return f.database->queryScalar<std::int64_t>(
+        "SELECT count(*) FROM plan_categories WHERE name = 'From the file'");
+  };
+
+  f.files.queue(file);
+  QTest::keyClick(dialog->field(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(dialog->isBusy());
+  EXPECT_EQ(f.background.waitingCount(), 1U) << "the file is read off the window's thread";
+  EXPECT_EQ(categories(), 0);
+  f.settle();
+  EXPECT_EQ(f.router.entries().size(), entries) << "the import page closed";
+  EXPECT_EQ(f.snackbars.shown.back(), "Import succeeded")
+      << testing::PrintToString(f.snackbars.shown);
+  EXPECT_EQ(categories(), 1);
 }
 
 }  // namespace

@@ -15,12 +15,14 @@
 #include "data/potentialtasksdao.h"
 #include "engine/daygeneration.h"
 #include "engine/httptransport.h"
+#include "exchange/importwork.h"
 #include "model/datefunctions.h"
 #include "model/future.h"
 #include "model/settingsmodel.h"
 #include "model/stream.h"
 #include "model/taskwrapper.h"
 #include "state/asyncvalue.h"
+#include "tests/support/manualbackgroundwork.h"
 #include "tests/support/manualclock.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/tempdir.h"
@@ -52,6 +54,7 @@ class DayListFixture : public testing::Test {
   ScopedManualClock clock{model::DateTime::zoned("Asia/Shanghai", 2026, 12, 14, 9)};
   model::ScopedLocalZone local{"Asia/Shanghai"};
   ManualScheduler scheduler;
+  ManualBackgroundWork background{scheduler};
   data::AppDatabase db{dir.file("quillmor.db"), scheduler};
   std::shared_ptr<RefusingNetwork> network = std::make_shared<RefusingNetwork>(scheduler);
   std::shared_ptr<engine::DayGenerator> generator =
@@ -142,10 +145,14 @@ class DayListFixture : public testing::Test {
     return recorder;
   }
 
-  // Runs whatever is due now, the work it posts included.
+  // Runs whatever is due now, the work it posts and the work off the window's thread included.
   void settle() {
-    for (int i = 0; i < 100 && scheduler.runPending() > 0; ++i) {
+    for (int i = 0; i < 100 && (background.runAll() + scheduler.runPending()) > 0; ++i) {
     }
+  }
+  // Where the imports run, as the pages hand them out.
+  exchange::ImportWork importWork(engine::ReminderScheduler* reminders = nullptr) {
+    return {db, background, reminders};
   }
 
   static std::vector<std::string> contents(const std::vector<model::TaskWrapper>& items) {

@@ -1,0 +1,12 @@
+#include "data/storeconnection.h"
+
+#include <utility>
+
+namespace qm::data {
+
+StoreConnection::StoreConnection(std::filesystem::path file, Database::StoreNotice notice)
+    : m_database(std::move(file), m_turns) {
+  m_database.storeInBackground(std::move(notice));
+}
+
+}  // namespace qm::data
