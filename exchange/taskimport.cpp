@@ -424,12 +424,11 @@ ImportCallback taskImportCallback(const ImportWork& work, const services::AppLoc
         work, texts,
         [&texts, date, zone, text = std::move(text)](data::AppDatabase& connection,
                                                      engine::ReminderScheduler& reminders) {
-          // The day's checks and the store in one transaction: no write of the window's comes
-          // between them.
-          return connection.transaction([&] {
-            return importTasksFromText(connection, texts, &reminders, text, date, zone)
-                .value_or("success");
-          });
+          // The text is read and checked before the store's transaction takes the write lock,
+          // so the window's own writes give way only while the tasks are stored; the lists'
+          // checks run inside that transaction.
+          return importTasksFromText(connection, texts, &reminders, text, date, zone)
+              .value_or("success");
         },
         std::move(done));
   };
