@@ -811,6 +811,27 @@ void Database::commitTransaction() {
   }
 }
 
+void Database::beginReadTransaction() {
+  ensureOpen();
+  runControl("BEGIN DEFERRED");
+  ++m_depth;
+}
+
+void Database::endReadTransaction() noexcept {
+  // Nothing was written, so ending it either way keeps every row as it was.
+  try {
+    if (m_db != nullptr && !sqlite3_get_autocommit(m_db)) {
+      runControl("COMMIT");
+    }
+  } catch (const std::exception& error) {
+    model::logWarning(std::string("Ending a read transaction failed: ") + error.what());
+    if (m_db != nullptr && !sqlite3_get_autocommit(m_db)) {
+      sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  }
+  m_depth = 0;
+}
+
 void Database::rollbackTransaction() noexcept {
   const bool active = m_db != nullptr && !sqlite3_get_autocommit(m_db);
   // Rows read since a write of this transaction are no longer stored once it is undone.

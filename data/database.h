@@ -250,6 +250,22 @@ class Database {
     });
   }
 
+  // Runs `body`, which only reads, over one state of the file: a read transaction that takes no
+  // write lock, so the writes of other connections go on meanwhile and the reads see none of
+  // them (a long export off the window's thread). Inside a transaction it reads in that one.
+  template <class Body>
+  auto readTransaction(Body&& body) -> std::invoke_result_t<Body&> {
+    if (m_depth > 0) {
+      return body();
+    }
+    beginReadTransaction();
+    struct End {
+      Database& database;
+      ~End() { database.endReadTransaction(); }
+    } end{*this};
+    return body();
+  }
+
   bool inTransaction() const { return m_depth > 0; }
   int transactionDepth() const { return m_depth; }
 
@@ -447,6 +463,8 @@ class Database {
   void beginTransaction();
   void commitTransaction();
   void rollbackTransaction() noexcept;
+  void beginReadTransaction();
+  void endReadTransaction() noexcept;
   // Whether the innermost open transaction joined one begun by transactionAsOne.
   bool joined() const { return m_joinInner && m_depth > 1; }
   void runControl(const std::string& sql);

@@ -9,4 +9,7 @@ StoreConnection::StoreConnection(std::filesystem::path file, Database::StoreNoti
   m_database.storeInBackground(std::move(notice));
 }
 
+StoreConnection::StoreConnection(std::filesystem::path file)
+    : m_database(std::move(file), m_turns) {}
+
 }  // namespace qm::data

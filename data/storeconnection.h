@@ -7,13 +7,15 @@
 
 namespace qm::data {
 
-// A connection of its own to the program's database file, for a store off the window's thread:
-// made, used and dropped on that thread. It watches nothing, so it has nothing to schedule, and
-// its transactions are announced to the other connections of the process (storeInBackground),
-// so that the window's connection does not wait for them.
+// A connection of its own to the program's database file, for work off the window's thread:
+// made, used and dropped on that thread. It watches nothing, so it has nothing to schedule. A
+// store's connection announces its transactions to the other connections of the process
+// (storeInBackground), so that the window's connection does not wait for them; one made without
+// a notice only reads (Database::readTransaction), and takes no write lock to announce.
 class StoreConnection {
  public:
   StoreConnection(std::filesystem::path file, Database::StoreNotice notice);
+  explicit StoreConnection(std::filesystem::path file);
   StoreConnection(const StoreConnection&) = delete;
   StoreConnection& operator=(const StoreConnection&) = delete;
 

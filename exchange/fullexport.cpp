@@ -7,13 +7,17 @@
 #include <charconv>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <system_error>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "data/appdatabase.h"
+#include "data/storeconnection.h"
+#include "model/backgroundwork.h"
 #include "model/enums.h"
 #include "model/jsontext.h"
 #include "model/logger.h"
@@ -131,7 +135,7 @@ const std::vector<ExportKey>& exportKeys() {
 
 ExportDocument exportAllData(data::AppDatabase& database) {
   const std::vector<ExportKey>& keys = exportKeys();
-  return database.transaction([&] {
+  return database.readTransaction([&] {
     ExportDocument document;
     document.reserve(keys.size());
     document.push_back(readSection(database, database.eventsInDay(), keys[0].key));
@@ -288,21 +292,32 @@ ExportSave writeExportFile(const std::filesystem::path& folder, const std::strin
   return result;
 }
 
+SaveExportFile saveExportFileAs(std::optional<std::filesystem::path> folder, std::string name) {
+  return [folder = std::move(folder), name = std::move(name)](std::string_view text) {
+    if (!folder || folder->empty()) {
+      model::logWarning("The desktop names no downloads folder for the export");
+      return ExportSave{};
+    }
+    try {
+      return writeExportFile(*folder, name, text);
+    } catch (const std::exception& e) {
+      model::logWarning(std::string("Cannot save the export file: ") + e.what());
+      return ExportSave{std::nullopt, *folder, std::make_error_code(std::errc::io_error)};
+    }
+  };
+}
+
 SaveExportFile saveExportFileIn(DownloadsFolder downloads) {
   return [downloads = std::move(downloads)](std::string_view text) {
     std::optional<std::filesystem::path> folder;
     try {
       folder = downloads ? downloads() : std::nullopt;
-      if (!folder || folder->empty()) {
-        model::logWarning("The desktop names no downloads folder for the export");
-        return ExportSave{};
-      }
-      return writeExportFile(*folder, exportFileName(model::DateTime::nowLocal()), text);
     } catch (const std::exception& e) {
       model::logWarning(std::string("Cannot save the export file: ") + e.what());
-      return ExportSave{std::nullopt, folder.value_or(std::filesystem::path()),
+      return ExportSave{std::nullopt, std::filesystem::path(),
                         std::make_error_code(std::errc::io_error)};
     }
+    return saveExportFileAs(std::move(folder), exportFileName(model::DateTime::nowLocal()))(text);
   };
 }
 
@@ -357,9 +372,9 @@ std::optional<std::string> leftOutLine(const services::AppLocalizations& texts,
       listed + " could not be read and " + (total == 1 ? "was" : "were") + " left out");
 }
 
-std::vector<std::string> runFullExport(data::AppDatabase& database, services::Clipboard& clipboard,
-                                       const services::AppLocalizations& texts,
-                                       const SaveExportFile& save) {
+PreparedExport prepareFullExport(data::AppDatabase& database,
+                                 const services::AppLocalizations& texts,
+                                 const SaveExportFile& save) {
   try {
     std::string text;
     // The rows stay stored and are shown nowhere else: the one place to learn of them.
@@ -369,25 +384,69 @@ std::vector<std::string> runFullExport(data::AppDatabase& database, services::Cl
       text = exportText(document);
       leftOut = leftOutLine(texts, document);
     }
-    std::vector<std::string> lines;
+    PreparedExport prepared;
     if (exportGoesToFile(text)) {
       const ExportSave saved = save(text);
       if (!saved) {
-        return {errorLine(texts, exportSaveFailureText(texts, saved))};
+        return {{errorLine(texts, exportSaveFailureText(texts, saved))}, std::nullopt};
       }
-      lines = {texts.pick("导出已保存到文件", "Export saved to file"),
-               texts.pick("文件：", "File: ") + *saved.path};
+      prepared.lines = {texts.pick("导出已保存到文件", "Export saved to file"),
+                        texts.pick("文件：", "File: ") + *saved.path};
     } else {
-      clipboard.setText(text);
-      lines = {texts.pick("已复制到剪贴板", "Copied to clipboard")};
+      prepared.lines = {texts.pick("已复制到剪贴板", "Copied to clipboard")};
+      prepared.clipboardText = std::move(text);
     }
     if (leftOut) {
-      lines.push_back(std::move(*leftOut));
+      prepared.lines.push_back(std::move(*leftOut));
     }
-    return lines;
+    return prepared;
   } catch (const std::exception&) {
-    return {errorLine(texts, services::errorMessage(std::current_exception(), texts))};
+    return {{errorLine(texts, services::errorMessage(std::current_exception(), texts))},
+            std::nullopt};
   }
+}
+
+std::vector<std::string> finishFullExport(PreparedExport prepared, services::Clipboard& clipboard,
+                                          const services::AppLocalizations& texts) {
+  if (prepared.clipboardText) {
+    try {
+      clipboard.setText(*prepared.clipboardText);
+    } catch (const std::exception&) {
+      return {errorLine(texts, services::errorMessage(std::current_exception(), texts))};
+    }
+  }
+  return std::move(prepared.lines);
+}
+
+std::vector<std::string> runFullExport(data::AppDatabase& database, services::Clipboard& clipboard,
+                                       const services::AppLocalizations& texts,
+                                       const SaveExportFile& save) {
+  return finishFullExport(prepareFullExport(database, texts, save), clipboard, texts);
+}
+
+void runFullExportOffThread(data::AppDatabase& database, model::BackgroundWork& background,
+                            services::Clipboard& clipboard, const services::AppLocalizations& texts,
+                            SaveExportFile save,
+                            std::function<void(std::vector<std::string> lines)> done) {
+  database.open();
+  const std::optional<std::filesystem::path>& located = database.path();
+  if (!located || located->empty() || *located == ":memory:") {
+    throw std::logic_error("An export off the window's thread needs a database file");
+  }
+  auto prepared = std::make_shared<PreparedExport>();
+  background.run(
+      [prepared, file = *located, &texts, save = std::move(save)] {
+        // A connection of its own that only reads: the window's writes go on meanwhile.
+        data::StoreConnection connection(file);
+        *prepared = prepareFullExport(connection.database(), texts, save);
+      },
+      [prepared, &clipboard, &texts, done = std::move(done)](std::exception_ptr failure) {
+        if (failure) {
+          done({errorLine(texts, services::errorMessage(failure, texts))});
+          return;
+        }
+        done(finishFullExport(std::move(*prepared), clipboard, texts));
+      });
 }
 
 }  // namespace qm::exchange

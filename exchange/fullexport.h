@@ -15,6 +15,9 @@
 namespace qm::data {
 class AppDatabase;
 }
+namespace qm::model {
+class BackgroundWork;
+}
 
 namespace qm::services {
 class AppLocalizations;
@@ -88,6 +91,9 @@ ExportSave writeExportFile(const std::filesystem::path& folder, const std::strin
 using SaveExportFile = std::function<ExportSave(std::string_view text)>;
 // writeExportFile into the downloads folder (asked at each save) under exportFileName(now).
 SaveExportFile saveExportFileIn(DownloadsFolder downloads);
+// writeExportFile into `folder` under `name`, both found beforehand: a save off the window's
+// thread asks the desktop nothing.
+SaveExportFile saveExportFileAs(std::optional<std::filesystem::path> folder, std::string name);
 
 // The snackbar's reason for a failed save in the active language: which folder and why.
 std::string exportSaveFailureText(const services::AppLocalizations& texts,
@@ -98,6 +104,21 @@ std::string exportSaveFailureText(const services::AppLocalizations& texts,
 std::optional<std::string> leftOutLine(const services::AppLocalizations& texts,
                                        const ExportDocument& document);
 
+// What an export read and saved, before the clipboard (which belongs to the window's thread)
+// takes a smaller text: the snackbar's lines, and the text for the clipboard when it goes there.
+struct PreparedExport {
+  std::vector<std::string> lines;
+  std::optional<std::string> clipboardText;
+};
+// Reads, writes the text, and saves a large one to a file; never throws: a failure is one line
+// "Error: ..." and a failed save never falls back to the clipboard.
+PreparedExport prepareFullExport(data::AppDatabase& database,
+                                 const services::AppLocalizations& texts,
+                                 const SaveExportFile& save);
+// Puts a smaller text on the clipboard; gives the snackbar's lines (a failure: "Error: ...").
+std::vector<std::string> finishFullExport(PreparedExport prepared, services::Clipboard& clipboard,
+                                          const services::AppLocalizations& texts);
+
 // The "Full Export" action after the busy mark: exports, then saves a large text to a file or
 // puts a smaller one on the clipboard. Gives the snackbar's lines in the active language, the
 // rows left out last; a failure is one line "Error: ..." and a failed save never falls back to
@@ -105,5 +126,17 @@ std::optional<std::string> leftOutLine(const services::AppLocalizations& texts,
 std::vector<std::string> runFullExport(data::AppDatabase& database, services::Clipboard& clipboard,
                                        const services::AppLocalizations& texts,
                                        const SaveExportFile& save);
+
+// The same off the window's thread, as the settings page runs it: a profile of years exports
+// for seconds. The work reads over a connection of its own in one read transaction (the
+// window's writes go on meanwhile, unseen by it) and saves a large text with `save` there; then,
+// on the window's thread, a smaller text goes to the clipboard and `done` gets the lines. `save`
+// runs off the window's thread, so it must not ask the desktop anything (name its folder and
+// file first). The database, the clipboard and the texts outlive the work. Throws
+// std::logic_error for a database without a file of its own.
+void runFullExportOffThread(data::AppDatabase& database, model::BackgroundWork& background,
+                            services::Clipboard& clipboard, const services::AppLocalizations& texts,
+                            SaveExportFile save,
+                            std::function<void(std::vector<std::string> lines)> done);
 
 }  // namespace qm::exchange

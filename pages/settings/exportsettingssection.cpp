@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <stdexcept>
 #include <utility>
 
 #include "engine/providers.h"
@@ -13,7 +12,7 @@
 #include "exchange/fullexport.h"
 #include "exchange/fullimport.h"
 #include "exchange/importcaps.h"
-#include "model/scheduler.h"
+#include "model/datetime.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/integerfield.h"
 #include "pages/common/pageservices.h"
@@ -36,14 +35,6 @@ constexpr char16_t kExportGlyph = 0xe2c4;
 constexpr char16_t kImportGlyph = 0xe2c6;
 // While the export runs its icon gives way to an hourglass.
 constexpr char16_t kBusyGlyph = 0xe88b;
-
-data::AppDatabase& databaseOf(state::ProviderContainer& container) {
-  data::AppDatabase* database = container.read(engine::databaseProvider);
-  if (!database) {
-    throw std::logic_error("The export needs the database");
-  }
-  return *database;
-}
 
 }  // namespace
 
@@ -130,36 +121,41 @@ void ExportSettingsSection::fullExport() {
     return;
   }
   setBusy(true);
-  // On the next turn, so that the busy button is drawn before the reads begin.
   QPointer<ExportSettingsSection> self(this);
   RouteContext* context = &m_input.context;
-  m_input.context.page.scheduler.post([self, context] {
-    if (!self) {
-      return;
+  const PageContext page = context->page;
+  const auto answer = [self, page](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+      text += (text.empty() ? "" : "\n") + line;
     }
-    const PageContext page = context->page;
-    runGuarded(
-        "The full export",
-        [&] {
-          const std::vector<std::string> lines = exchange::runFullExport(
-              databaseOf(context->container), page.clipboard, page.texts,
-              exchange::saveExportFileIn(
-                  context->container.read(exchange::downloadsFolderProvider)));
-          std::string text;
-          for (const std::string& line : lines) {
-            text += (text.empty() ? "" : "\n") + line;
-          }
-          const bool failed =
-              !lines.empty() && lines.front().starts_with(page.texts.pick("错误", "Error"));
-          page.snackbars.showSnackbar(text, failed ? SnackbarKind::error : SnackbarKind::info);
-        },
-        [page](std::exception_ptr error) {
-          page.snackbars.showSnackbar(failureText(page.texts, error), SnackbarKind::error);
-        });
+    const bool failed =
+        !lines.empty() && lines.front().starts_with(page.texts.pick("错误", "Error"));
+    page.snackbars.showSnackbar(text, failed ? SnackbarKind::error : SnackbarKind::info);
     if (self) {
       self->setBusy(false);
     }
-  });
+  };
+  runGuarded(
+      "The full export",
+      [&] {
+        // The folder and the name are the desktop's answers, asked here: the export reads and
+        // writes off the window's thread, since a profile of years takes seconds.
+        const exchange::DownloadsFolder downloads =
+            context->container.read(exchange::downloadsFolderProvider);
+        const exchange::ImportWork work = PageServices(context->container).imports();
+        exchange::runFullExportOffThread(
+            work.database, work.background, page.clipboard, page.texts,
+            exchange::saveExportFileAs(downloads ? downloads() : std::nullopt,
+                                       exchange::exportFileName(model::DateTime::nowLocal())),
+            answer);
+      },
+      [page, self](std::exception_ptr error) {
+        page.snackbars.showSnackbar(failureText(page.texts, error), SnackbarKind::error);
+        if (self) {
+          self->setBusy(false);
+        }
+      });
 }
 
 void ExportSettingsSection::openFullImport() {

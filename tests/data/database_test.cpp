@@ -760,6 +760,25 @@ TEST(DatabaseStores, AWriteWaitsForALockNoStoreHoldsAsTheBusyTimeoutSays) {
   EXPECT_EQ(c.rows(c.window), 2);
 }
 
+TEST(DatabaseStores, AReadTransactionTakesNoWriteLockAndSeesOneStateOfTheFile) {
+  TwoConnections c;
+  Database reader{c.dir.file("test.db"), waitingSchema(), c.scheduler};
+  c.window.execute("INSERT INTO a (name) VALUES ('before')");
+  const std::int64_t seen = reader.readTransaction([&] {
+    const std::int64_t first = c.rows(reader);
+    // The window writes at once while the read runs: no lock to wait for.
+    const auto began = steady_clock::now();
+    c.window.execute("INSERT INTO a (name) VALUES ('meanwhile')");
+    EXPECT_LT(steady_clock::now() - began, std::chrono::milliseconds(1000));
+    // The read goes on over the state it began with.
+    EXPECT_EQ(c.rows(reader), first);
+    return first;
+  });
+  EXPECT_EQ(seen, 1);
+  EXPECT_FALSE(reader.inTransaction());
+  EXPECT_EQ(c.rows(reader), 2);
+}
+
 TEST(DatabaseStores, AStoreTellsTheTablesItCommittedOnce) {
   TwoConnections c;
   c.store.execute("INSERT INTO a (name) VALUES ('alone')");

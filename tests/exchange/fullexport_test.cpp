@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "tests/support/data/taskdatabase.h"
 #include "tests/support/exchange/exchangefixture.h"
 #include "tests/support/fakeclipboard.h"
+#include "tests/support/manualbackgroundwork.h"
 #include "tests/support/tempdir.h"
 
 namespace qm::exchange {
@@ -207,6 +209,59 @@ TEST(FullExport, ExactlyTheThresholdGoesToAFile) {
   EXPECT_EQ(runFullExport(fixture.db, clipboard, test::chineseTexts(), save),
             (std::vector<std::string>{"导出已保存到文件", "文件：/home/u/Downloads/x.json"}));
   EXPECT_EQ(saved, exportOf(fixture.db));
+  EXPECT_TRUE(clipboard.written.empty());
+}
+
+// The settings page's export runs off the window's thread: the text is read over a connection
+// of its own, a large one saved there, and only a smaller one's clipboard waits for the window.
+TEST(FullExportOffThread, ASmallTextReachesTheClipboardOnlyOnTheWindowsTurn) {
+  test::TaskDatabase fixture;
+  fillToUnits(fixture.db, kExportFileThreshold - 1);
+  test::ManualBackgroundWork background{fixture.scheduler};
+  test::FakeClipboard clipboard;
+  std::optional<std::vector<std::string>> lines;
+  runFullExportOffThread(
+      fixture.db, background, clipboard, test::englishTexts(),
+      [](std::string_view) { return ExportSave{}; },
+      [&](std::vector<std::string> answer) { lines = std::move(answer); });
+  ASSERT_EQ(background.runAll(), 1u);
+  EXPECT_TRUE(clipboard.written.empty());
+  EXPECT_FALSE(lines);
+  fixture.scheduler.runPending();
+  EXPECT_EQ(lines, std::vector<std::string>{"Copied to clipboard"});
+  ASSERT_EQ(clipboard.written.size(), 1u);
+  EXPECT_EQ(clipboard.written[0], exportOf(fixture.db));
+}
+
+TEST(FullExportOffThread, ALargeTextIsSavedOffTheWindowsThreadWhileTheWindowWrites) {
+  test::TaskDatabase fixture;
+  fillToUnits(fixture.db, kExportFileThreshold);
+  const std::string before = exportOf(fixture.db);
+  test::ManualBackgroundWork background{fixture.scheduler};
+  test::FakeClipboard clipboard;
+  std::string saved;
+  std::optional<std::vector<std::string>> lines;
+  std::promise<void> reading;
+  std::promise<void> written;
+  runFullExportOffThread(
+      fixture.db, background, clipboard, test::chineseTexts(),
+      [&](std::string_view text) {
+        // The rows are read; the window writes before the save, and the export keeps its state.
+        reading.set_value();
+        written.get_future().wait();
+        saved = text;
+        return ExportSave{"/home/u/Downloads/x.json", "/home/u/Downloads", {}};
+      },
+      [&](std::vector<std::string> answer) { lines = std::move(answer); });
+  ASSERT_TRUE(background.start());
+  reading.get_future().wait();
+  fixture.db.execute("DELETE FROM independent_tasks");
+  written.set_value();
+  background.join();
+  fixture.scheduler.runPending();
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"导出已保存到文件", "文件：/home/u/Downloads/x.json"}));
+  EXPECT_EQ(saved, before);
   EXPECT_TRUE(clipboard.written.empty());
 }
 
