@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/planinfosdao.h"
+#include "exchange/importcaps.h"
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "services/applocalizations.h"
@@ -92,10 +93,10 @@ TEST_F(PlanImportTest, TheAnswersOfTextThatIsNoPlanList) {
        "JSON 格式错误"},
       {"bytes that are no UTF-8", "[\xff]", "Import failed: The text is not valid UTF-8",
        "导入失败: 文本不是有效的 UTF-8"},
-      // A list of millions of descriptions would take seconds to parse and check.
-      {"more than 8 MiB", "[" + definition(std::string(8 * 1024 * 1024, 'a')) + "]",
-       "Import failed: The text is larger than 8 MiB, the most a plan import reads",
-       "导入失败: 文本大于 8 MiB，计划导入最多读取 8 MiB"},
+      // Beyond the largest export of a category; refused before it is read.
+      {"more than the largest export", std::string(kMaxPlanImportTextBytes + 1, ' '),
+       "Import failed: The text is larger than 104,857,701 bytes, the most a plan import reads",
+       "导入失败: 文本大于 104,857,701 字节，计划导入最多读取 104,857,701 字节"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(import(c.text), c.en) << c.name;
