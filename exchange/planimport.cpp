@@ -42,9 +42,9 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
   if (text.size() > kMaxPlanImportTextBytes) {
     // The largest export of a category, so that every export imports again.
     const std::string most = model::formatGroupedCount(kMaxPlanImportTextBytes);
-    return failed + l10n.pick("文本大于 " + most + " 字节，计划导入最多读取 " + most + " 字节",
-                              "The text is larger than " + most +
-                                  " bytes, the most a plan import reads");
+    return failed +
+           l10n.pick("文本大于 " + most + " 字节，计划导入最多读取 " + most + " 字节",
+                     "The text is larger than " + most + " bytes, the most a plan import reads");
   }
   if (const std::optional<std::string> problem = utf8Problem(text, l10n)) {
     return failed + *problem;

@@ -18,8 +18,7 @@ PlanBoundMessage tooManyDescriptionsMessage(std::size_t count) {
   const std::string held = formatGroupedCount(count);
   const std::string most = formatGroupedCount(kMaxPlanDescriptions);
   return {
-      .english = "desc holds " + held + " descriptions, more than the " + most +
-                 " a plan may hold",
+      .english = "desc holds " + held + " descriptions, more than the " + most + " a plan may hold",
       .chinese = "描述有 " + held + " 条，超过一个计划最多可有的 " + most + " 条",
   };
 }
@@ -28,8 +27,8 @@ PlanBoundMessage definitionTooLargeMessage(std::size_t bytes) {
   const std::string taken = formatGroupedCount(bytes);
   const std::string most = formatGroupedCount(kMaxPlanDefinitionBytes);
   return {
-      .english = "the definition takes " + taken + " bytes, more than the " + most +
-                 " a plan may take",
+      .english =
+          "the definition takes " + taken + " bytes, more than the " + most + " a plan may take",
       .chinese = "计划定义占 " + taken + " 字节，超过一个计划最多可占的 " + most + " 字节",
   };
 }
