@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <optional>
 
 #include "pages/common/qtext.h"
 
@@ -17,8 +18,26 @@ const QString& ellipsis() {
   return text;
 }
 
+// How many characters a question shows of the item it names.
+constexpr qsizetype kNamingChars = 200;
+
 bool isContinuationByte(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
+// The bytes of the text's first `maxChars` characters; none when the text has no more.
+std::optional<std::size_t> bytesOfStart(std::string_view utf8, qsizetype maxChars) {
+  std::size_t end = 0;
+  for (qsizetype chars = 0; end < utf8.size(); ++chars) {
+    if (chars == maxChars) {
+      return end;
+    }
+    ++end;
+    while (end < utf8.size() && isContinuationByte(utf8[end])) {
+      ++end;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -29,17 +48,13 @@ qsizetype shownTextLength(int width, int maxLines) {
 }
 
 QString shownTextStart(std::string_view utf8, qsizetype maxChars) {
-  std::size_t end = 0;
-  for (qsizetype chars = 0; end < utf8.size(); ++chars) {
-    if (chars == maxChars) {
-      return qs(utf8.substr(0, end)) + ellipsis();
-    }
-    ++end;
-    while (end < utf8.size() && isContinuationByte(utf8[end])) {
-      ++end;
-    }
-  }
-  return qs(utf8);
+  const std::optional<std::size_t> cut = bytesOfStart(utf8, maxChars);
+  return cut ? qs(utf8.substr(0, *cut)) + ellipsis() : qs(utf8);
+}
+
+std::string namingText(std::string_view utf8) {
+  const std::optional<std::size_t> cut = bytesOfStart(utf8, kNamingChars);
+  return cut ? std::string(utf8.substr(0, *cut)) + "…" : std::string(utf8);
 }
 
 QStringList wrappedLines(const QString& whole, const QFont& font, int width, int maxLines) {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <string_view>
 
 namespace qm::pages {
@@ -16,6 +17,11 @@ qsizetype shownTextLength(int width, int maxLines);
 // The start of a UTF-8 text, at most `maxChars` characters of it, converted; a text cut short
 // ends in "…". Only that start is converted.
 QString shownTextStart(std::string_view utf8, qsizetype maxChars);
+
+// The start of a UTF-8 text by which a question names an item ("Delete Plan" and the plan's
+// description): a few lines of a dialog, cut with "…" where the text is longer. A dialog that
+// lays out a description of 100,000 characters is tens of thousands of pixels high.
+std::string namingText(std::string_view utf8);
 
 // The lines of a text as drawn in the width: wrapped at word boundaries (anywhere for Chinese),
 // at most maxLines of them, the last allowed one holding the rest of the text cut with "…". Only

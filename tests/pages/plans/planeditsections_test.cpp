@@ -295,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StoredBeyondCase{"en", "Total 20000 items",
                          "desc holds 20,000 descriptions, more than the 1,000 a plan may hold"},
-        StoredBeyondCase{"zh", "共 20000 项", "描述有 20,000 条，超过一个计划最多可有的 1,000 条"}));
+        StoredBeyondCase{"zh", "共 20000 项",
+                         "描述有 20,000 条，超过一个计划最多可有的 1,000 条"}));
 
 TEST_F(DescriptionEditorTest, ImportMultipleTakesLinesUpToWhatAPlanMayHoldInBytes) {
   // The rule measures the whole definition, the plan's comment of 100,000 characters too.

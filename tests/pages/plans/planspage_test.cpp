@@ -399,9 +399,8 @@ TEST_F(PlansPageTest, ARowOfTextsAtTheLengthBoundIsAsHighAsAnyTwoLineRow) {
             PlanRowDelegate::rowHeight(tree->model()->rowAt(1), width) +
                 QFontMetrics(typeFont(TypeRole::caption)).lineSpacing())
       << "the first row's tags take a second line";
-  const PlanRowGeometry shown =
-      PlanRowDelegate::geometry(tree->view()->visualRect(tree->model()->index(0)),
-                                tree->model()->rowAt(0), false);
+  const PlanRowGeometry shown = PlanRowDelegate::geometry(
+      tree->view()->visualRect(tree->model()->index(0)), tree->model()->rowAt(0), false);
   EXPECT_EQ(shown.title.height(), 2 * QFontMetrics(typeFont(TypeRole::body)).lineSpacing());
 }
 
