@@ -37,6 +37,7 @@
 #include "bench/loopgap.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
+#include "data/planinfosdao.h"
 #include "engine/dayselection.h"
 #include "exchange/planimport.h"
 #include "exchange/taskimport.h"
@@ -46,6 +47,7 @@
 #include "pages/common/daylistmodel.h"
 #include "pages/common/daytasklist.h"
 #include "pages/common/importdialog.h"
+#include "pages/common/routepaths.h"
 #include "pages/day/mydaypage.h"
 #include "pages/plans/categoryplansview.h"
 #include "pages/plans/descriptionlisteditor.h"
@@ -55,7 +57,6 @@
 #include "pages/plans/plantree.h"
 #include "tests/pages/common/dayfixture.h"
 #include "tests/pages/common/widgetapplication.h"
-#include "tests/pages/plans/planeditfixture.h"
 #include "tests/support/largeplans.h"
 #include "tests/support/localpeer.h"
 #include "tests/support/tempdir.h"
@@ -374,6 +375,26 @@ const std::string& fullCategoryExport() {
   return text;
 }
 
+// The plan stored, and its editor over the page fixture as its route opens it; none is made yet.
+struct PlanEditorStage {
+  explicit PlanEditorStage(const qm::model::PlanModel& definition)
+      : uuid(qm::data::PlanInfosDao(*f.database).insertPlan(qm::model::Plan::create(definition))) {
+    f.router.go("/plans");
+    f.router.push(qm::pages::routes::planEditLocation(uuid));
+    f.context.isRoot = false;
+  }
+  std::unique_ptr<qm::pages::PlanEditPage> open() {
+    auto page = std::make_unique<qm::pages::PlanEditPage>(
+        f.context, *qm::data::PlanInfosDao(*f.database).getPlanByUuid(uuid));
+    page->resize(1150, 750);
+    page->show();
+    return page;
+  }
+
+  qm::test::day::DayPageFixture f;
+  qm::model::UuidBytes uuid;
+};
+
 // Import Multiple over a plan of two descriptions, holding the text of 1,000 descriptions at the
 // definition bound (pasted before the case), from Ctrl+Return until the editor lists the 1,000
 // and is drawn.
@@ -386,13 +407,13 @@ void ConfirmImportMultipleAtTheBounds(benchmark::State& state) {
   const QString pasted = QString::fromStdString(lines);
   qm::bench::LoopGapCounters counters;
   for (auto _ : state) {
-    qm::test::plans::PlanEditFixture f;
-    const qm::model::UuidBytes uuid = f.plans().insertPlan(qm::model::Plan::create(
-        qm::test::dailyPlanOf(qm::model::Json::array({"first", "second"}))));
-    std::unique_ptr<qm::pages::PlanEditPage> editor = f.open(uuid);
+    PlanEditorStage stage(qm::test::dailyPlanOf(qm::model::Json::array({"first", "second"})));
+    qm::test::day::DayPageFixture& f = stage.f;
+    std::unique_ptr<qm::pages::PlanEditPage> editor = stage.open();
+    f.settle();
     editor->descriptionEditor()->editButton()->click();
     std::unique_ptr<QWidget> shown(
-        f.day.router.entries().back().page(f.day.context, qm::pages::RouteMatch{}));
+        f.router.entries().back().page(f.context, qm::pages::RouteMatch{}));
     auto* import = qobject_cast<qm::pages::ImportDialog*>(shown.get());
     if (import == nullptr) {
       state.SkipWithError("Edit opened no import page");
@@ -403,11 +424,11 @@ void ConfirmImportMultipleAtTheBounds(benchmark::State& state) {
     import->field()->selectAll();
     QGuiApplication::clipboard()->setText(pasted);
     pressKey(import->field(), Qt::Key_V, Qt::ControlModifier);
-    f.day.settle();
+    f.settle();
     const qm::bench::LoopGap gap = qm::bench::measureLoopGap(
         [&] { pressKey(import->field(), Qt::Key_Return, Qt::ControlModifier); },
         [&] {
-          f.day.scheduler.runPending();
+          f.scheduler.runPending();
           if (!import->isClosed() ||
               editor->descriptionEditor()->shownLines().size() != qm::model::kMaxPlanDescriptions) {
             return false;
@@ -473,29 +494,22 @@ void PlansPageAfterImportingAFullCategoryOfTheLargestPlans(benchmark::State& sta
 void openStoredPlan(benchmark::State& state, const qm::model::PlanModel& definition) {
   qm::bench::LoopGapCounters counters;
   for (auto _ : state) {
-    qm::test::plans::PlanEditFixture f;
-    const qm::model::UuidBytes uuid = f.plans().insertPlan(qm::model::Plan::create(definition));
-    f.day.router.go("/plans");
-    f.day.router.push(qm::pages::routes::planEditLocation(uuid));
-    f.day.context.isRoot = false;
+    PlanEditorStage stage(definition);
     std::unique_ptr<qm::pages::PlanEditPage> page;
     int turns = 0;
-    const qm::bench::LoopGap gap = qm::bench::measureLoopGap(
-        [&] {
-          page = std::make_unique<qm::pages::PlanEditPage>(f.day.context, f.stored(uuid));
-          page->resize(1150, 750);
-          page->show();
-        },
-        [&] {
-          f.day.scheduler.runPending();
-          // A few turns for what the page posts as it is shown, then a full draw.
-          if (++turns < 3) {
-            return false;
-          }
-          page->grab();
-          return true;
-        },
-        60s);
+    const qm::bench::LoopGap gap = qm::bench::measureLoopGap([&] { page = stage.open(); },
+                                                             [&] {
+                                                               stage.f.scheduler.runPending();
+                                                               // A few turns for what the page
+                                                               // posts as it is shown, then a full
+                                                               // draw.
+                                                               if (++turns < 3) {
+                                                                 return false;
+                                                               }
+                                                               page->grab();
+                                                               return true;
+                                                             },
+                                                             60s);
     state.SetIterationTime(std::chrono::duration<double>(gap.elapsed).count());
     if (!gap.ended) {
       state.SkipWithError("the editor was not shown");
