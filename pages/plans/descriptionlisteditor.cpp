@@ -146,8 +146,10 @@ class DescriptionLineDelegate final : public QStyledItemDelegate {
              const QModelIndex& index) const override {
     const QRect text = option.rect.adjusted(ui::kGap12, 0, -ui::kGap12, 0);
     const QFont font = typeFont(TypeRole::body);
-    const QString line = QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight,
-                                                       std::max(0, text.width()));
+    // Eliding measures the whole text it is given: only what the row can show.
+    const QString line = QFontMetrics(font).elidedText(
+        index.data().toString().left(shownTextLength(text.width(), 1)), Qt::ElideRight,
+        std::max(0, text.width()));
     painter->save();
     painter->setFont(font);
     painter->setPen(option.palette.color(QPalette::Text));
@@ -308,11 +310,15 @@ int DescriptionListEditor::boxLimit() const {
 }
 
 void DescriptionListEditor::fitBox(bool animate) {
-  const int frame = 2 * m_box->frameWidth();
-  // Uniform rows: the content's height is known without laying a line out.
-  const qint64 content = qint64{m_lines->rowCount()} * lineHeight() + 2 * ui::kGap8 + qint64{frame};
-  const int target =
-      static_cast<int>(std::min<qint64>(boxLimit(), std::max<qint64>(ui::kFieldHeight, content)));
+  // Uniform rows: the content's height is known without laying a line out. A box at its limit
+  // shows whole lines, so that no line is cut in the room above the frame.
+  const int around = 2 * m_box->frameWidth() + 2 * ui::kGap8;
+  const int row = lineHeight();
+  const qint64 content = qint64{m_lines->rowCount()} * row + around;
+  const int limit = boxLimit();
+  const int target = content <= limit
+                         ? std::max(ui::kFieldHeight, static_cast<int>(content))
+                         : std::max(ui::kFieldHeight, around + (limit - around) / row * row);
   m_boxAnimation->stop();
   if (!animate || !isVisible() || m_box->height() == target) {
     m_box->setFixedHeight(target);

@@ -262,7 +262,10 @@ TEST_P(DescriptionsStoredBeyondTheBoundTest, OpenListAndExportButAreNotSavedSo) 
   EXPECT_LE(box->height(), ui::kCollapsedLinesHeight);
   editor->expandButton()->click();
   QTest::qWait(ui::kExpandAnimationMs + 100);
-  EXPECT_EQ(box->height(), page->window()->height() / 2);
+  EXPECT_LE(box->height(), page->window()->height() / 2);
+  EXPECT_GT(box->height(),
+            page->window()->height() / 2 - box->visualRect(box->model()->index(0, 0)).height())
+      << "as many whole lines as fit";
 
   // The lines open in Edit, held whole; confirming them unchanged is refused with the counts.
   editor->editButton()->click();
