@@ -257,6 +257,8 @@ TEST_F(PlanImportTest, AFullCategoryOfTheLargestPlansImportsAgainAsCopies) {
   const PlanModel kinds[] = {
       test::planOfManyDescriptions(model::kMaxPlanDescriptions, model::kMaxPlanDefinitionBytes),
       test::planOfLongChineseText(model::kMaxPlanDefinitionBytes)};
+  // Numbered below without a change of size: the import refuses any plan past the bound.
+  ASSERT_TRUE(kinds[0].validate().empty() && kinds[1].validate().empty());
   for (std::size_t i = 0; i < model::kMaxPlans; ++i) {
     // Each its own, the size kept: its number over the end of the first description's padding,
     // or over the comment's first character.
@@ -270,7 +272,6 @@ TEST_F(PlanImportTest, AFullCategoryOfTheLargestPlansImportsAgainAsCopies) {
     } else {
       definition.comment.replace(0, number.size() + 1, number + "a");
     }
-    ASSERT_TRUE(definition.validate().empty());
     plans().insertPlan(Plan::create(definition, UuidBytes::zero(), static_cast<std::int64_t>(i)));
   }
   std::optional<std::string> text = exportPlansOfCategory(db, std::nullopt);
