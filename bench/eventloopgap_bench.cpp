@@ -14,6 +14,10 @@
 // just under the whole-data paste's cap pasted; whole-data exports of 150,000 rows and of 200 MB
 // picked with From File, with the memory the import added at its peak. The exports are written
 // once through the program's export and kept in $TMPDIR/quillmor-bench/.
+// The cases of plans at their bounds: Import Multiple confirming 1,000 descriptions that fill a
+// plan's definition, the plans page after Import Plan stored a category of a hundred plans of
+// 1 MiB, and the plan editor opening the largest plans there may be and one a whole-data import
+// left with 89,190 descriptions; each until the page is drawn.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -44,6 +48,7 @@
 #include "bench/loopgap.h"
 #include "data/appdatabase.h"
 #include "data/independenttasksdao.h"
+#include "data/planinfosdao.h"
 #include "engine/dayselection.h"
 #include "exchange/fullexport.h"
 #include "exchange/fullimport.h"
@@ -58,10 +63,18 @@
 #include "pages/common/daylistmodel.h"
 #include "pages/common/daytasklist.h"
 #include "pages/common/importdialog.h"
+#include "pages/common/routepaths.h"
 #include "pages/day/mydaypage.h"
+#include "pages/plans/categoryplansview.h"
+#include "pages/plans/descriptionlisteditor.h"
+#include "pages/plans/planeditpage.h"
+#include "pages/plans/planlistmodel.h"
+#include "pages/plans/planspage.h"
+#include "pages/plans/plantree.h"
 #include "tests/pages/common/dayfixture.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/fakefilepicker.h"
+#include "tests/support/largeplans.h"
 #include "tests/support/localpeer.h"
 #include "tests/support/manualscheduler.h"
 #include "tests/support/tempdir.h"
@@ -605,6 +618,194 @@ void ChooseADayOf670000Tasks(benchmark::State& state) {
   counters.report(state);
 }
 
+// ---- Plans at their bounds -------------------------------------------------------------------
+
+// 1,000 descriptions filling a plan's definition to the byte: the most Import Multiple takes.
+qm::model::PlanModel descriptionsAtTheBounds() {
+  return qm::test::planOfManyDescriptions(qm::model::kMaxPlanDescriptions,
+                                          qm::model::kMaxPlanDefinitionBytes);
+}
+
+// What a whole-data import may leave: 89,190 descriptions, 8.4 MB.
+qm::model::PlanModel descriptionsOfAnOldImport() {
+  return qm::test::planOfManyDescriptions(89'190, 8'400'000);
+}
+
+// The export of a category of as many plans as there may be, each as large as a plan may be,
+// half by many descriptions, half by long Chinese texts.
+const std::string& fullCategoryExport() {
+  static const std::string text = [] {
+    const qm::model::PlanModel kinds[] = {
+        descriptionsAtTheBounds(),
+        qm::test::planOfLongChineseText(qm::model::kMaxPlanDefinitionBytes)};
+    std::string out = "[";
+    for (std::size_t i = 0; i < qm::model::kMaxPlans; ++i) {
+      out += (i == 0 ? "" : ",") + kinds[i % 2].toJsonString();
+    }
+    return out + "]";
+  }();
+  return text;
+}
+
+// The plan stored, and its editor over the page fixture as its route opens it; none is made yet.
+struct PlanEditorStage {
+  explicit PlanEditorStage(const qm::model::PlanModel& definition)
+      : uuid(qm::data::PlanInfosDao(*f.database).insertPlan(qm::model::Plan::create(definition))) {
+    f.router.go("/plans");
+    f.router.push(qm::pages::routes::planEditLocation(uuid));
+    f.context.isRoot = false;
+  }
+  std::unique_ptr<qm::pages::PlanEditPage> open() {
+    auto page = std::make_unique<qm::pages::PlanEditPage>(
+        f.context, *qm::data::PlanInfosDao(*f.database).getPlanByUuid(uuid));
+    page->resize(1150, 750);
+    page->show();
+    return page;
+  }
+
+  qm::test::day::DayPageFixture f;
+  qm::model::UuidBytes uuid;
+};
+
+// Import Multiple over a plan of two descriptions, holding the text of 1,000 descriptions at the
+// definition bound (pasted before the case), from Ctrl+Return until the editor lists the 1,000
+// and is drawn.
+void ConfirmImportMultipleAtTheBounds(benchmark::State& state) {
+  std::string lines;
+  const qm::model::PlanModel plan = descriptionsAtTheBounds();
+  for (const qm::model::Json& item : plan.desc.json()) {
+    lines += item.get<std::string>() + "\n";
+  }
+  const QString pasted = QString::fromStdString(lines);
+  qm::bench::LoopGapCounters counters;
+  for (auto _ : state) {
+    PlanEditorStage stage(qm::test::dailyPlanOf(qm::model::Json::array({"first", "second"})));
+    qm::test::day::DayPageFixture& f = stage.f;
+    std::unique_ptr<qm::pages::PlanEditPage> editor = stage.open();
+    f.settle();
+    editor->descriptionEditor()->editButton()->click();
+    std::unique_ptr<QWidget> shown(
+        f.router.entries().back().page(f.context, qm::pages::RouteMatch{}));
+    auto* import = qobject_cast<qm::pages::ImportDialog*>(shown.get());
+    if (import == nullptr) {
+      state.SkipWithError("Edit opened no import page");
+      return;
+    }
+    import->resize(1150, 750);
+    import->show();
+    import->field()->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    pressKey(import->field(), Qt::Key_V, Qt::ControlModifier);
+    f.settle();
+    const qm::bench::LoopGap gap = qm::bench::measureLoopGap(
+        [&] { pressKey(import->field(), Qt::Key_Return, Qt::ControlModifier); },
+        [&] {
+          f.scheduler.runPending();
+          if (!import->isClosed() ||
+              editor->descriptionEditor()->shownLines().size() != qm::model::kMaxPlanDescriptions) {
+            return false;
+          }
+          editor->grab();
+          return true;
+        },
+        60s);
+    state.SetIterationTime(std::chrono::duration<double>(gap.elapsed).count());
+    QGuiApplication::clipboard()->clear();
+    if (!gap.ended) {
+      state.SkipWithError("Import Multiple did not take the lines");
+      return;
+    }
+    counters.add(gap);
+  }
+  counters.report(state);
+}
+
+// The plans page shown while Import Plan stores a full category of the largest plans (the import
+// itself before the case), until it lists the hundred plans and is drawn.
+void PlansPageAfterImportingAFullCategoryOfTheLargestPlans(benchmark::State& state) {
+  const std::string& text = fullCategoryExport();
+  qm::bench::LoopGapCounters counters;
+  for (auto _ : state) {
+    qm::test::day::DayPageFixture f;
+    auto page = std::make_unique<qm::pages::PlansPage>(f.context, &f.host);
+    page->resize(f.host.size());
+    f.host.show();
+    page->show();
+    f.settle();
+    if (qm::exchange::importPlansFromText(*f.database, text, std::nullopt, f.texts) != "success") {
+      state.SkipWithError("the import was refused");
+      return;
+    }
+    const auto listed = [&] {
+      auto* view = qobject_cast<qm::pages::CategoryPlansView*>(page->shownList());
+      return view != nullptr &&
+             view->tree()->model()->rowCount() == static_cast<int>(qm::model::kMaxPlans);
+    };
+    const qm::bench::LoopGap gap = qm::bench::measureLoopGap([] {},
+                                                             [&] {
+                                                               f.scheduler.runPending();
+                                                               if (!listed()) {
+                                                                 return false;
+                                                               }
+                                                               page->grab();
+                                                               return true;
+                                                             },
+                                                             60s);
+    state.SetIterationTime(std::chrono::duration<double>(gap.elapsed).count());
+    if (!gap.ended) {
+      state.SkipWithError("the plans were not listed");
+      return;
+    }
+    counters.add(gap);
+  }
+  counters.report(state);
+}
+
+// The plan editor opened on the stored plan (read from the database as the route reads it) until
+// it is drawn.
+void openStoredPlan(benchmark::State& state, const qm::model::PlanModel& definition) {
+  qm::bench::LoopGapCounters counters;
+  for (auto _ : state) {
+    PlanEditorStage stage(definition);
+    std::unique_ptr<qm::pages::PlanEditPage> page;
+    int turns = 0;
+    const qm::bench::LoopGap gap = qm::bench::measureLoopGap([&] { page = stage.open(); },
+                                                             [&] {
+                                                               stage.f.scheduler.runPending();
+                                                               // A few turns for what the page
+                                                               // posts as it is shown, then a full
+                                                               // draw.
+                                                               if (++turns < 3) {
+                                                                 return false;
+                                                               }
+                                                               page->grab();
+                                                               return true;
+                                                             },
+                                                             60s);
+    state.SetIterationTime(std::chrono::duration<double>(gap.elapsed).count());
+    if (!gap.ended) {
+      state.SkipWithError("the editor was not shown");
+      return;
+    }
+    counters.add(gap);
+  }
+  counters.report(state);
+}
+
+void OpenAPlanOf1000DescriptionsAtTheBound(benchmark::State& state) {
+  static const qm::model::PlanModel plan = descriptionsAtTheBounds();
+  openStoredPlan(state, plan);
+}
+void OpenAPlanOfLongChineseTextsAtTheBound(benchmark::State& state) {
+  static const qm::model::PlanModel plan =
+      qm::test::planOfLongChineseText(qm::model::kMaxPlanDefinitionBytes);
+  openStoredPlan(state, plan);
+}
+void OpenAPlanStoredWith89190Descriptions(benchmark::State& state) {
+  static const qm::model::PlanModel plan = descriptionsOfAnOldImport();
+  openStoredPlan(state, plan);
+}
+
 #define QM_LOOP_GAP_CASE(name) \
   BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)
 QM_LOOP_GAP_CASE(HandOverAlone);
@@ -639,6 +840,25 @@ void printImportsAtTheirCaps(const qm::bench::LoopGapReporter& reporter) {
                  "an export of 200 MB imported From File into an empty profile");
 }
 
+QM_BIG_CASE(ConfirmImportMultipleAtTheBounds);
+QM_BIG_CASE(PlansPageAfterImportingAFullCategoryOfTheLargestPlans);
+QM_BIG_CASE(OpenAPlanOf1000DescriptionsAtTheBound);
+QM_BIG_CASE(OpenAPlanOfLongChineseTextsAtTheBound);
+QM_BIG_CASE(OpenAPlanStoredWith89190Descriptions);
+
+void printPlanCases(const qm::bench::LoopGapReporter& reporter) {
+  reporter.print("ConfirmImportMultipleAtTheBounds",
+                 "Import Multiple confirming 1,000 descriptions at the definition bound");
+  reporter.print("PlansPageAfterImportingAFullCategoryOfTheLargestPlans",
+                 "the plans page after Import Plan stored 100 plans of 1 MiB");
+  reporter.print("OpenAPlanOf1000DescriptionsAtTheBound",
+                 "the plan editor opening 1,000 descriptions in 1 MiB");
+  reporter.print("OpenAPlanOfLongChineseTextsAtTheBound",
+                 "the plan editor opening a 100,000-character Chinese description in 1 MiB");
+  reporter.print("OpenAPlanStoredWith89190Descriptions",
+                 "the plan editor opening a plan stored with 89,190 descriptions (8.4 MB)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -665,6 +885,7 @@ int main(int argc, char** argv) {
                  "a plan of 40 MB pasted into Import Plan and imported");
   reporter.print("ChooseADayOf670000Tasks", "My Day choosing a day of 670,000 stored tasks");
   printImportsAtTheirCaps(reporter);
+  printPlanCases(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/plan.h"
+#include "model/planbounds.h"
 #include "model/stream.h"
 #include "model/uuidbytes.h"
 
@@ -18,7 +19,7 @@ class AppDatabase;
 // never both pass it. Holds only the database.
 class PlanInfosDao {
  public:
-  static constexpr std::int64_t planLimit = 100;
+  static constexpr auto planLimit = static_cast<std::int64_t>(model::kMaxPlans);
 
   explicit PlanInfosDao(AppDatabase& database) : m_db(database) {}
 

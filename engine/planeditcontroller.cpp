@@ -138,6 +138,10 @@ void PlanEditController::toggleDescMode() {
 }
 
 void PlanEditController::setDescFromLines(std::string_view text) {
+  setValue(withDescFromLines(text));
+}
+
+model::PlanModel PlanEditController::withDescFromLines(std::string_view text) const {
   model::Json lines = model::Json::array();
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -150,7 +154,7 @@ void PlanEditController::setDescFromLines(std::string_view text) {
   }
   model::PlanModel next = value();
   next.desc = std::move(lines);
-  setValue(std::move(next));
+  return next;
 }
 
 void PlanEditController::setSubPlans(std::vector<model::UuidBytes> subPlans) {

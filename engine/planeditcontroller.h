@@ -58,6 +58,8 @@ class PlanEditController final : public DraftController<model::PlanModel, Entity
   void toggleDescMode();
   // The list of the text's lines, each trimmed, empty ones dropped; the index stays.
   void setDescFromLines(std::string_view text);
+  // The draft setDescFromLines would make, for checking it first.
+  model::PlanModel withDescFromLines(std::string_view text) const;
 
   // The plans below the received one at any depth, so that validation refuses one of them (or
   // the plan itself) as its parent: such a link would make the plans a ring.

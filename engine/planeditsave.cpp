@@ -9,6 +9,7 @@
 #include "data/planinfosdao.h"
 #include "engine/orderkeys.h"
 #include "engine/planeditcontroller.h"
+#include "model/planholding.h"
 
 namespace qm::engine {
 
@@ -42,6 +43,7 @@ model::UuidBytes copyPlanFromEditor(data::AppDatabase& database, const PlanEditC
       copy.value(), model::UuidBytes::zero(), seqPlus(copy.plan().seq, 2), copy.parentId(),
       copy.progressId(), model::DateTime(),
       category ? std::optional<model::UuidBytes>(category->uuid) : std::nullopt);
+  model::requireWithinPlanBounds(plan.model);
   return data::PlanInfosDao(database).insertPlan(plan);
 }
 

@@ -27,8 +27,9 @@ void savePlanEntry(const data::PlanInfosDao& plans, const model::Plan& stored,
 void savePlanFromEditor(data::AppDatabase& database, const PlanEditController& controller);
 
 // Copy of the editor: a new plan of the copy controller's draft, its plan's seq + 2, the
-// selected category and the copy's links. Returns the new uuid; throws
-// PlanLimitExceededException, writing nothing, at the plan limit.
+// selected category and the copy's links. Returns the new uuid; throws, writing nothing,
+// BilingualError when the copy holds more than a plan may (its "Clone - " can take a plan at the
+// bound past it) and PlanLimitExceededException at the plan limit.
 model::UuidBytes copyPlanFromEditor(data::AppDatabase& database, const PlanEditController& copy);
 
 // The stored definition's compact JSON text; throws std::runtime_error("Plan not found") when

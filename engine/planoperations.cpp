@@ -14,6 +14,7 @@
 #include "engine/taskdetails.h"
 #include "model/datefunctions.h"
 #include "model/errors.h"
+#include "model/planholding.h"
 #include "model/stylemodel.h"
 #include "services/textlimits.h"
 
@@ -116,7 +117,10 @@ model::UuidBytes copyPlan(data::AppDatabase& database, const model::UuidBytes& u
   if (!source) {
     throw model::MessageException("Plan not found");
   }
-  return plans.insertPlan(clonePlan(*source));
+  const model::Plan clone = clonePlan(*source);
+  // "Clone - " may take a plan at the bound past it.
+  model::requireWithinPlanBounds(clone.model);
+  return plans.insertPlan(clone);
 }
 
 void movePlanItem(data::AppDatabase& database, const std::vector<model::Plan>& plans,

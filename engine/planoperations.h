@@ -64,7 +64,8 @@ bool categoryChanged(const PlanEditorState& state);
 // ---- The plans page's writes ------------------------------------------------------------------
 
 // Stores the clone of the stored plan (Plan::clone, under a new uuid). Throws MessageException
-// "Plan not found" when there is none, PlanLimitExceededException at the limit of 100.
+// "Plan not found" when there is none, BilingualError when the clone holds more than a plan may
+// (model::planBoundProblems), PlanLimitExceededException at the limit of 100.
 model::UuidBytes copyPlan(data::AppDatabase& database, const model::UuidBytes& uuid);
 
 // Gives plans[oldIndex], dropped at newIndex of the list as shown (the moved plan still in it,

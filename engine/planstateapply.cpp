@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "model/logger.h"
+#include "model/planholding.h"
 #include "model/planstatus.h"
 
 namespace qm::engine {
@@ -79,6 +81,12 @@ model::Plan applyPlanStateToPlan(const model::PlanState& state, const model::Pla
   }
   model::Plan patched = plan;
   patched.model = model::PlanModel::fromJson(definition);
+  if (const auto problems = model::planBoundProblems(patched.model); !problems.empty()) {
+    // A server's patch may not make a plan hold more than the editor lets anyone store.
+    model::logWarning("A plan's patch from the inference service was not applied: " +
+                      problems.front().english);
+    return plan;
+  }
   return patched;
 }
 

@@ -10,8 +10,10 @@ namespace qm::engine {
 // The plan with the state's changes: deleted when the service asks for it (its diff then
 // ignored), else its definition patched by the diff as a merge patch. In a "trigger" list
 // patch, "_" keeps the stored trigger at that position, an object without "pattern" takes the
-// stored one's, and a dynamic check keeps its stored question. Throws the definition readers'
-// errors when the patched definition cannot be read.
+// stored one's, and a dynamic check keeps its stored question. A patch that would leave the plan
+// holding more than a plan may (model::planBoundProblems) is not applied: the plan stays as it
+// was, with a warning in the log. Throws the definition readers' errors when the patched
+// definition cannot be read.
 model::Plan applyPlanStateToPlan(const model::PlanState& state, const model::Plan& plan);
 
 // The plans with their description moved on where they fired (shouldOutput, delayOutput): a

@@ -9,6 +9,7 @@
 #include "model/clock.h"
 #include "model/datefunctions.h"
 #include "model/partialdatetime.h"
+#include "model/planholding.h"
 #include "model/planmodel.h"
 #include "services/applocalizations.h"
 
@@ -157,7 +158,10 @@ model::Plan planFromTask(const model::Task& task) {
 }
 
 model::UuidBytes createPlanFromTask(data::AppDatabase& database, const model::Task& task) {
-  return data::PlanInfosDao(database).insertPlan(planFromTask(task));
+  const model::Plan plan = planFromTask(task);
+  // A task's tags are not bounded as a plan's definition is.
+  model::requireWithinPlanBounds(plan.model);
+  return data::PlanInfosDao(database).insertPlan(plan);
 }
 
 }  // namespace qm::engine

@@ -65,7 +65,8 @@ std::string standardDateTimeText(const model::DateTime& value);
 // progress link or zone.
 model::Plan planFromTask(const model::Task& task);
 // Stores planFromTask of the task and returns the new plan's uuid; the task is not linked to it.
-// Throws model::PlanLimitExceededException, writing nothing, at the plan limit.
+// Throws, writing nothing, model::BilingualError when the plan would hold more than a plan may
+// (many long tags) and model::PlanLimitExceededException at the plan limit.
 model::UuidBytes createPlanFromTask(data::AppDatabase& database, const model::Task& task);
 
 }  // namespace qm::engine

@@ -99,15 +99,20 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::optional<std::string> utf8Problem(std::string_view text,
+                                       const services::AppLocalizations& texts) {
+  if (!isValidUtf8(text)) {
+    return texts.pick("文本不是有效的 UTF-8", "The text is not valid UTF-8");
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> importTextProblem(std::string_view text,
                                              const services::AppLocalizations& texts) {
   if (text.size() > kMaxImportTextBytes) {
     return texts.pick("文本超过 64 MiB", "The text is larger than 64 MiB");
   }
-  if (!isValidUtf8(text)) {
-    return texts.pick("文本不是有效的 UTF-8", "The text is not valid UTF-8");
-  }
-  return std::nullopt;
+  return utf8Problem(text, texts);
 }
 
 std::optional<std::string> importJsonProblem(std::string_view text,

@@ -23,6 +23,10 @@ inline constexpr std::size_t kMaxImportTextBytes = std::size_t{64} * 1024 * 1024
 // code points beyond U+10FFFF).
 bool isValidUtf8(std::string_view text);
 
+// Why the text must not be imported at all, in the language shown, or none: not UTF-8.
+std::optional<std::string> utf8Problem(std::string_view text,
+                                       const services::AppLocalizations& texts);
+
 // Why the text must not be imported at all, in the language shown, or none: larger than
 // kMaxImportTextBytes or not UTF-8.
 std::optional<std::string> importTextProblem(std::string_view text,

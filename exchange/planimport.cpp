@@ -8,8 +8,10 @@
 
 #include "data/appdatabase.h"
 #include "data/planinfosdao.h"
+#include "exchange/importcaps.h"
 #include "exchange/importedtext.h"
 #include "exchange/textbounds.h"
+#include "model/decimaltext.h"
 #include "model/errors.h"
 #include "model/jsondepth.h"
 #include "model/plan.h"
@@ -18,11 +20,6 @@
 
 namespace qm::exchange {
 namespace {
-
-// The most a plan import reads: a hundred plans (the plan limit) of generous size fit many times
-// over, and a text of this size parses and checks in about half a second; a text of tens of
-// megabytes (a list of millions of descriptions) would hold the window for seconds.
-constexpr std::size_t kMaxPlanImportTextBytes = std::size_t{8} * 1024 * 1024;
 
 std::string joined(const std::vector<std::string>& messages) {
   std::string out;
@@ -42,10 +39,13 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
   }
   const std::string failed = l10n.pick("导入失败", "Import failed") + ": ";
   if (text.size() > kMaxPlanImportTextBytes) {
-    return failed + l10n.pick("文本大于 8 MiB，计划导入最多读取 8 MiB",
-                              "The text is larger than 8 MiB, the most a plan import reads");
+    // The largest export of a category, so that every export imports again.
+    const std::string most = model::formatGroupedCount(kMaxPlanImportTextBytes);
+    return failed +
+           l10n.pick("文本大于 " + most + " 字节，计划导入最多读取 " + most + " 字节",
+                     "The text is larger than " + most + " bytes, the most a plan import reads");
   }
-  if (const std::optional<std::string> problem = importTextProblem(text, l10n)) {
+  if (const std::optional<std::string> problem = utf8Problem(text, l10n)) {
     return failed + *problem;
   }
   try {

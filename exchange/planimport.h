@@ -21,7 +21,7 @@ namespace qm::exchange {
 // that is not JSON or JSON that is no object or list of objects; otherwise "Import failed" /
 // "导入失败" + ": " + the failure's text: `Exception: Invalid plan "<text>": <messages>` for the
 // first invalid plan, the plan limit's text, a type error's text, or why the text was refused
-// (larger than 8 MiB, not UTF-8).
+// (larger than kMaxPlanImportTextBytes, not UTF-8).
 std::string importPlansFromText(data::AppDatabase& database, const std::string& text,
                                 const std::optional<model::UuidBytes>& category,
                                 const services::AppLocalizations& l10n);

@@ -60,7 +60,9 @@ struct PlanModel {
   // else the item at index (1-based, wrapping), else the first item.
   std::string behavior() const;
 
-  // What is wrong with the definition, in check order; empty when valid. Never throws.
+  // What is wrong with the definition, in check order; empty when valid. Never throws. The last
+  // checks are what the plan holds (planBoundProblems): every door that makes or changes a plan
+  // validates, so none stores more.
   std::vector<std::string> validate() const;
 
   friend bool operator==(const PlanModel&, const PlanModel&) = default;

@@ -6,6 +6,7 @@
 #include "model/attime.h"
 #include "model/clocktime.h"
 #include "model/datefunctions.h"
+#include "model/planholding.h"
 #include "model/planmodel.h"
 
 namespace qm::model {
@@ -317,6 +318,9 @@ std::vector<std::string> PlanModel::validate() const {
     for (const std::string& message : validateTrigger(trigger[i])) {
       messages.push_back("trigger[" + std::to_string(i + 1) + "]: " + message);
     }
+  }
+  for (const PlanBoundMessage& problem : planBoundProblems(*this)) {
+    messages.push_back(problem.english);
   }
   return messages;
 }

@@ -345,8 +345,14 @@ ImportDialog::ImportDialog(PageContext context, services::FilePicker* files,
   m_field->setObjectName(QStringLiteral("importTextField"));
   setTypeRole(m_field, m_input.textStyle);
   m_field->setPlaceholderText(qs(m_input.hint));
-  m_field->setPlainText(qs(m_input.initialText));
   m_field->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A text the caller starts with (the lines of a plan a whole-data import left, say) may be as
+  // large as any paste: held the same way when the field cannot lay it out.
+  if (QString initial = qs(m_input.initialText); fitsShown(initial, PasteRoom{})) {
+    m_field->setPlainText(initial);
+  } else {
+    hold(asFieldText(std::move(initial)), false);
+  }
   // Tab leaves the field, so the keyboard reaches the buttons; pasted text keeps its tabs.
   m_field->setTabChangesFocus(true);
   content->addWidget(m_field, 1);
@@ -573,14 +579,16 @@ bool ImportDialog::takePaste(const QMimeData* source) {
   return true;
 }
 
-void ImportDialog::hold(QString text) {
+void ImportDialog::hold(QString text, bool pasted) {
   const auto& texts = m_context.texts;
   const QString size = sizeText(utf8Size(text));
   m_held = std::move(text);
   m_field->setPlainText(previewOf(*m_held));
   updateReadOnly();
   m_heldNote->setText(
-      qs(texts.pick("粘贴的文本（", "The pasted text (")) + size +
+      qs(pasted ? texts.pick("粘贴的文本（", "The pasted text (")
+                : texts.pick("文本（", "The text (")) +
+      size +
       qs(texts.pick("）太大，无法全部显示：这里只显示开头，导入时使用全文。按 Delete "
                     "清除，或重新粘贴替换。",
                     ") is too large to show: its start is shown, and Import takes all of it. "

@@ -62,8 +62,8 @@ struct ImportDialogInput {
 // snackbar ("Import succeeded", or the error). A paste (or drop) the field cannot lay out without
 // holding the window (too many characters, or one line too long) is held by the page instead: the
 // field shows its start, read-only, and a note above it says so; Import takes the whole held text,
-// Delete or Backspace clears it and another paste replaces it. Ctrl+Return imports, Ctrl+O reads a
-// file, Escape leaves.
+// Delete or Backspace clears it and another paste replaces it. The text the page starts with is
+// held the same way when it is as large. Ctrl+Return imports, Ctrl+O reads a file, Escape leaves.
 class ImportDialog final : public QWidget {
   Q_OBJECT
 
@@ -95,7 +95,8 @@ class ImportDialog final : public QWidget {
 
   // A paste or drop into the field; false when the field inserts it as any text edit does.
   bool takePaste(const QMimeData* source);
-  void hold(QString text);
+  // `pasted` is false for the text the page starts with.
+  void hold(QString text, bool pasted = true);
   void releaseHeld();
   void updateReadOnly();
   void fileChosen(const std::filesystem::path& path);

@@ -3,13 +3,72 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
+#include <optional>
+
+#include "pages/common/qtext.h"
 
 namespace qm::pages {
+namespace {
 
-QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines) {
+constexpr int kNarrowestAdvance = 2;
+
+const QString& ellipsis() {
+  static const QString text = QStringLiteral("…");
+  return text;
+}
+
+// How many characters a question shows of the item it names.
+constexpr qsizetype kNamingChars = 200;
+
+bool isContinuationByte(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
+// The bytes of the text's first `maxChars` characters; none when the text has no more.
+std::optional<std::size_t> bytesOfStart(std::string_view utf8, qsizetype maxChars) {
+  std::size_t end = 0;
+  for (qsizetype chars = 0; end < utf8.size(); ++chars) {
+    if (chars == maxChars) {
+      return end;
+    }
+    ++end;
+    while (end < utf8.size() && isContinuationByte(utf8[end])) {
+      ++end;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+qsizetype shownTextLength(int width, int maxLines) {
+  return static_cast<qsizetype>(std::max(1, maxLines)) *
+         (std::max(0, width) / kNarrowestAdvance + 1);
+}
+
+QString shownTextStart(std::string_view utf8, qsizetype maxChars) {
+  const std::optional<std::size_t> cut = bytesOfStart(utf8, maxChars);
+  return cut ? qs(utf8.substr(0, *cut)) + ellipsis() : qs(utf8);
+}
+
+std::string namingText(std::string_view utf8) {
+  const std::optional<std::size_t> cut = bytesOfStart(utf8, kNamingChars);
+  return cut ? std::string(utf8.substr(0, *cut)) + "…" : std::string(utf8);
+}
+
+QStringList wrappedLines(const QString& whole, const QFont& font, int width, int maxLines) {
   QStringList out;
-  if (text.isEmpty() || width <= 0) {
+  if (whole.isEmpty() || width <= 0) {
     return out;
+  }
+  QString text = whole;
+  if (const qsizetype most = shownTextLength(width, maxLines); text.size() > most) {
+    qsizetype cut = most - 1;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) {
+      --cut;
+    }
+    text = text.left(cut) + ellipsis();
   }
   const QFontMetrics metrics(font);
   QTextLayout layout(text, font);

@@ -1,29 +1,37 @@
 #include "pages/plans/descriptionlisteditor.h"
 
+#include <QAbstractListModel>
 #include <QEasingCurve>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "engine/plandraftedits.h"
 #include "engine/planeditcontroller.h"
+#include "exchange/importcaps.h"
 #include "model/decimaltext.h"
+#include "model/planholding.h"
 #include "model/textmatch.h"
 #include "pages/common/contentfield.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/qtext.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/router.h"
+#include "pages/common/textlines.h"
+#include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/plans/controlrow.h"
@@ -43,35 +51,120 @@ std::string countText(const services::AppLocalizations& texts, std::size_t count
                     "Total " + (count == 1 ? std::string("1 item") : number + " items"));
 }
 
-// Why the lines cannot be taken: the first one too long to be a description, by its number.
-// The most descriptions one import of lines gives: each is a wrapped label of the editor's box,
-// and many thousands of them would take seconds to lay out.
-constexpr std::size_t kMaxImportedDescriptions = 1'000;
-
-// Why the lines cannot be taken: one too long to be a description, or more of them than the
-// box lays out at once.
+// Why the lines cannot be taken, or none: a line too long to be a description, or a text whose
+// lines would make the plan hold more than a plan may (the rule plan validation keeps), or more
+// text than the import of a plan's lines reads.
 std::optional<std::string> refusedLines(const services::AppLocalizations& texts,
+                                        const engine::PlanEditController& controller,
                                         std::string_view text) {
   std::size_t start = 0;
   std::size_t descriptions = 0;
+  std::optional<std::size_t> overlong;
   for (std::size_t line = 1; start <= text.size(); ++line) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
     const std::string_view piece = model::trimWhiteSpace(text.substr(start, end - start));
-    if (services::isOverlongText(piece)) {
-      const std::string n = std::to_string(line);
-      return texts.pick("第 " + n + " 行：", "Line " + n + ": ") +
-             services::overlongTextMessage(texts, texts.pick("描述", "Description"));
+    if (!overlong && services::isOverlongText(piece)) {
+      overlong = line;
     }
-    if (!piece.empty() && ++descriptions > kMaxImportedDescriptions) {
-      const std::string most = model::formatGroupedCount(kMaxImportedDescriptions);
-      return texts.pick(
-          "描述超过 " + most + " 条：一次最多导入 " + most + " 条",
-          "The text holds more than " + most + " descriptions: one import takes at most " + most);
-    }
+    descriptions += piece.empty() ? 0 : 1;
     start = end + 1;
   }
-  return std::nullopt;
+  if (overlong) {
+    const std::string n = std::to_string(*overlong);
+    return texts.pick("第 " + n + " 行：", "Line " + n + ": ") +
+           services::overlongTextMessage(texts, texts.pick("描述", "Description"));
+  }
+  std::vector<model::PlanBoundMessage> problems;
+  if (descriptions > model::kMaxPlanDescriptions) {
+    problems.push_back(model::tooManyDescriptionsMessage(descriptions));
+  } else if (text.size() > exchange::kMaxDescriptionListTextBytes) {
+    const std::string most = model::formatGroupedCount(exchange::kMaxDescriptionListTextBytes);
+    return texts.pick(
+        "文本大于 " + most + " 字节，批量导入最多读取 " + most + " 字节",
+        "The text is larger than " + most + " bytes, the most an import of descriptions reads");
+  } else {
+    problems = model::planBoundProblems(controller.withDescFromLines(model::trimWhiteSpace(text)));
+  }
+  if (problems.empty()) {
+    return std::nullopt;
+  }
+  std::string message;
+  for (const model::PlanBoundMessage& problem : problems) {
+    message += (message.empty() ? "" : texts.pick("；", "; ")) +
+               texts.pick(problem.chinese, problem.english);
+  }
+  return message;
 }
+
+// How many characters of a line the box converts for a row: more than any window is wide.
+constexpr qsizetype kShownLineChars = 4'096;
+
+int lineHeight() {
+  return QFontMetrics(typeFont(TypeRole::body)).lineSpacing() + ui::kGap4;
+}
+
+}  // namespace
+
+// The box's lines, one row each. The rows convert only the start of a line that one row shows.
+class DescriptionLinesModel final : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  const std::vector<std::string>& lines() const { return m_lines; }
+  void setLines(std::vector<std::string> lines) {
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount() ||
+        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+      return {};
+    }
+    return shownTextStart(m_lines[static_cast<std::size_t>(index.row())], kShownLineChars);
+  }
+
+ private:
+  std::vector<std::string> m_lines;
+};
+
+namespace {
+
+// One line a row, in the body type, cut with "…" at the row's end.
+class DescriptionLineDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), lineHeight()};
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QRect text = option.rect.adjusted(ui::kGap12, 0, -ui::kGap12, 0);
+    const QFont font = typeFont(TypeRole::body);
+    // Eliding measures the whole text it is given: only what the row can show.
+    const QString line = QFontMetrics(font).elidedText(
+        index.data().toString().left(shownTextLength(text.width(), 1)), Qt::ElideRight,
+        std::max(0, text.width()));
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, line);
+    painter->restore();
+  }
+};
+
+// The box the lines scroll in, with room above the first line and below the last.
+class LinesBox final : public QListView {
+ public:
+  explicit LinesBox(QWidget* parent) : QListView(parent) {
+    setViewportMargins(0, ui::kGap8, 0, ui::kGap8);
+  }
+};
 
 }  // namespace
 
@@ -115,17 +208,21 @@ DescriptionListEditor::DescriptionListEditor(RouteContext& context,
   auto* listColumn = new QVBoxLayout(m_list);
   listColumn->setContentsMargins(0, 0, 0, 0);
   listColumn->setSpacing(ui::kGap4);
-  m_box = makeControlsScrollArea("descriptionLinesBox", m_list);
+  m_box = new LinesBox(m_list);
+  m_box->setObjectName(QStringLiteral("descriptionLinesBox"));
+  m_box->viewport()->setObjectName(QStringLiteral("descriptionLines"));
   m_box->setAttribute(Qt::WA_StyledBackground);
   setStyleRole(m_box, "outlinedBox");
+  // As the box of labels was: the keyboard reaches every line through Edit.
+  m_box->setFocusPolicy(Qt::NoFocus);
+  m_box->setSelectionMode(QAbstractItemView::NoSelection);
+  m_box->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_boxLines = new QWidget();
-  m_boxLines->setObjectName(QStringLiteral("descriptionLines"));
-  m_boxColumn = new QVBoxLayout(m_boxLines);
-  m_boxColumn->setContentsMargins(ui::kGap12, ui::kGap8, ui::kGap12, ui::kGap8);
-  m_boxColumn->setSpacing(ui::kGap4);
-  m_boxColumn->addStretch(1);
-  m_box->setWidget(m_boxLines);
+  m_box->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  m_box->setUniformItemSizes(true);
+  m_lines = new DescriptionLinesModel(m_box);
+  m_box->setModel(m_lines);
+  m_box->setItemDelegate(new DescriptionLineDelegate(m_box));
   listColumn->addWidget(m_box);
   auto* expandRow = new QHBoxLayout();
   expandRow->addStretch(1);
@@ -156,7 +253,7 @@ DescriptionListEditor::DescriptionListEditor(RouteContext& context,
 }
 
 std::vector<std::string> DescriptionListEditor::shownLines() const {
-  return m_lines;
+  return m_lines->lines();
 }
 
 void DescriptionListEditor::refresh() {
@@ -171,33 +268,22 @@ void DescriptionListEditor::refresh() {
     m_text->editor()->setReadOnly(!m_controller.isSingleDesc());
     return;
   }
-  const std::vector<std::string> lines = m_controller.descLines();
-  m_count->setText(qs(countText(m_context.page.texts, lines.size())));
-  if (!m_linesBuilt || lines != m_lines) {
-    rebuildLines(lines);
+  // Every change of the draft comes here; the lines are made again only when the description
+  // changed (a copy of the draft shares its description, so that test is quick).
+  if (!m_linesBuilt || !(m_controller.value().desc == m_shownDesc)) {
+    rebuildLines();
   }
   m_current->setValue(m_controller.value().index);
 }
 
-void DescriptionListEditor::rebuildLines(const std::vector<std::string>& lines) {
-  m_lines = lines;
+void DescriptionListEditor::rebuildLines() {
+  m_shownDesc = m_controller.value().desc;
   m_linesBuilt = true;
-  while (m_boxColumn->count() > 1) {
-    QLayoutItem* item = m_boxColumn->takeAt(0);
-    if (QWidget* line = item->widget()) {
-      line->hide();
-      line->deleteLater();
-    }
-    delete item;
-  }
-  int position = 0;
-  for (const std::string& text : lines) {
-    QLabel* line = makeLabel(qs(text), TypeRole::body, "descriptionLine", m_boxLines);
-    line->setWordWrap(true);
-    m_boxColumn->insertWidget(position++, line);
-  }
+  m_lines->setLines(m_controller.descLines());
+  const std::size_t count = m_lines->lines().size();
+  m_count->setText(qs(countText(m_context.page.texts, count)));
   const services::AppLocalizations& texts = m_context.page.texts;
-  m_expand->setVisible(lines.size() > kLinesShownClosed);
+  m_expand->setVisible(count > kLinesShownClosed);
   m_expand->setText(m_expanded ? qs(texts.pick("收起", "Collapse"))
                                : qs(texts.pick("展开", "Expand")));
   fitBox(false);
@@ -224,12 +310,15 @@ int DescriptionListEditor::boxLimit() const {
 }
 
 void DescriptionListEditor::fitBox(bool animate) {
-  const int frame = 2 * m_box->frameWidth();
-  const int width = std::max(1, m_box->viewport()->width());
-  QLayout* layout = m_boxLines->layout();
-  const int content =
-      layout->hasHeightForWidth() ? layout->heightForWidth(width) : layout->sizeHint().height();
-  const int target = std::min(boxLimit(), std::max(ui::kFieldHeight, content + frame));
+  // Uniform rows: the content's height is known without laying a line out. A box at its limit
+  // shows whole lines, so that no line is cut in the room above the frame.
+  const int around = 2 * m_box->frameWidth() + 2 * ui::kGap8;
+  const int row = lineHeight();
+  const qint64 content = qint64{m_lines->rowCount()} * row + around;
+  const int limit = boxLimit();
+  const int target = content <= limit
+                         ? std::max(ui::kFieldHeight, static_cast<int>(content))
+                         : std::max(ui::kFieldHeight, around + (limit - around) / row * row);
   m_boxAnimation->stop();
   if (!animate || !isVisible() || m_box->height() == target) {
     m_box->setFixedHeight(target);
@@ -260,11 +349,11 @@ void DescriptionListEditor::editLines() {
       .initialText = m_controller.descText(),
       .onImport =
           [self, &texts](const std::string& text, ImportCompletion done) {
-            if (auto refused = refusedLines(texts, text)) {
-              done(*refused, nullptr);
-              return;
-            }
             if (self) {
+              if (auto refused = refusedLines(texts, self->m_controller, text)) {
+                done(*refused, nullptr);
+                return;
+              }
               self->m_controller.setDescFromLines(model::trimWhiteSpace(text));
             }
             done("success", nullptr);

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "model/jsonvalue.h"
 #include "model/subscription.h"
 
 class QLabel;
+class QListView;
 class QPushButton;
-class QScrollArea;
 class QVariantAnimation;
-class QVBoxLayout;
 
 namespace qm::pages {
 struct RouteContext;
@@ -23,11 +23,15 @@ namespace qm::pages {
 
 class ContentField;
 class ControlRow;
+class DescriptionLinesModel;
 
 // The first section of the plan editor: the plan's description as one text field, or, for a
 // list of alternative texts, the lines in a box that opens up, their count, the current index
 // with its steps, and "Edit", which opens the lines as one text, one per line. The form follows
 // the draft; the page's menu switches it.
+// The box shows each description on one line, cut with "…" where it is longer (Edit shows it
+// whole), and lays out only the lines in sight: a plan a whole-data import stored with tens of
+// thousands of descriptions opens as quickly as one of five.
 class DescriptionListEditor final : public QWidget {
   Q_OBJECT
 
@@ -39,7 +43,7 @@ class DescriptionListEditor final : public QWidget {
   QLabel* countLabel() const { return m_count; }
   QPushButton* editButton() const { return m_edit; }
   ContentField* textField() const { return m_text; }
-  QScrollArea* linesBox() const { return m_box; }
+  QListView* linesBox() const { return m_box; }
   std::vector<std::string> shownLines() const;
   QPushButton* expandButton() const { return m_expand; }
   ControlRow* currentRow() const { return m_current; }
@@ -57,7 +61,7 @@ class DescriptionListEditor final : public QWidget {
 
  private:
   void refresh();
-  void rebuildLines(const std::vector<std::string>& lines);
+  void rebuildLines();
   // The box as high as its lines within the limit; animated when it opens or closes.
   void fitBox(bool animate);
 
@@ -65,15 +69,15 @@ class DescriptionListEditor final : public QWidget {
   engine::PlanEditController& m_controller;
   bool m_listMode = false;
   bool m_expanded = false;
-  std::vector<std::string> m_lines;
+  // The description the lines were made of, to tell when the draft's changes.
+  model::JsonValue m_shownDesc;
   bool m_linesBuilt = false;
   QLabel* m_count;
   QPushButton* m_edit;
   ContentField* m_text;
   QWidget* m_list;
-  QScrollArea* m_box;
-  QWidget* m_boxLines;
-  QVBoxLayout* m_boxColumn;
+  QListView* m_box;
+  DescriptionLinesModel* m_lines;
   QPushButton* m_expand;
   ControlRow* m_current;
   QVariantAnimation* m_boxAnimation;

@@ -34,6 +34,7 @@
 #include "pages/common/starttimefield.h"
 #include "pages/common/stylesection.h"
 #include "pages/common/tageditor.h"
+#include "pages/common/textlines.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
@@ -117,7 +118,7 @@ PlanEditPage::PlanEditPage(RouteContext& context, model::Plan plan, QWidget* par
     return done();
   };
   input.deleteTitle = texts.pick("删除计划", "Delete Plan");
-  input.deleteMessage = controller->value().behavior();
+  input.deleteMessage = namingText(controller->value().behavior());
   input.onCopy = copyAs<engine::PlanEditController>(
       [services, done](std::unique_ptr<engine::PlanEditController> copy) {
         services.plans().copyFromEditor(*copy);
@@ -342,7 +343,7 @@ void PlanEditPage::refresh() {
                                         });
 
   if (m_editor) {
-    m_editor->setDeleteMessage(draft.behavior());
+    m_editor->setDeleteMessage(namingText(draft.behavior()));
     m_editor->setMenuEntryText(std::string(kToggleDescMode),
                                toggleLabel(texts, controller->isDescList()));
   }

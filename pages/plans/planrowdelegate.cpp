@@ -21,15 +21,18 @@ namespace qm::pages {
 namespace {
 
 constexpr int kMaxLines = 2;
-// The second line's text after its icon: the time taken, the status and the tags.
-QString subtitleText(const engine::PlanRowState& state) {
+
+// The second line's text after its icon: the time taken, the status and the tags, each only as
+// far as the lines can show (a plan's tags may run to a megabyte).
+QString subtitleText(const engine::PlanRowState& state, int width) {
+  const qsizetype shown = shownTextLength(width, kMaxLines);
   QStringList runs;
   if (state.durationText) {
     runs << qs(*state.durationText);
   }
-  runs << qs(state.status);
+  runs << shownTextStart(state.status, shown);
   if (state.tagsText) {
-    runs << qs(*state.tagsText);
+    runs << shownTextStart(*state.tagsText, shown);
   }
   return runs.join(QStringLiteral("   "));
 }
@@ -66,9 +69,12 @@ TextBlock layoutText(const engine::PlanRowState& state, int width) {
   TextBlock block;
   const QFont titleFont = typeFont(TypeRole::body);
   const QFont subtitleFont = typeFont(TypeRole::caption);
-  block.title = wrappedLines(qs(state.title), titleFont, width, kMaxLines);
+  // The plan's text may be a description of 100,000 characters: only its start is laid out.
+  block.title = wrappedLines(shownTextStart(state.title, shownTextLength(width, kMaxLines)),
+                             titleFont, width, kMaxLines);
+  const int subtitleWidth = width - subtitleIndent(state);
   block.subtitle =
-      wrappedLines(subtitleText(state), subtitleFont, width - subtitleIndent(state), kMaxLines);
+      wrappedLines(subtitleText(state, subtitleWidth), subtitleFont, subtitleWidth, kMaxLines);
   const int titleLines = std::max<int>(1, static_cast<int>(block.title.size()));
   const int subtitleLines = std::max<int>(1, static_cast<int>(block.subtitle.size()));
   block.height = titleLines * QFontMetrics(titleFont).lineSpacing() + ui::kGap4 +

@@ -15,6 +15,7 @@
 #include "pages/common/pageservices.h"
 #include "pages/common/popupmenu.h"
 #include "pages/common/qtext.h"
+#include "pages/common/textlines.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/plans/planlistmodel.h"
@@ -183,13 +184,14 @@ void PlanTree::pressDelete(int row, engine::RowAction action) {
   // One key press is an easy accident: purging asks as the editor's "Del Forever" does.
   const model::UuidBytes uuid = plan->uuid;
   QPointer<PlanTree> self(this);
-  confirmDeleteForever(m_context.dialogs, m_context.texts, plan->behavior(), [self, uuid] {
-    // The rows may have changed while the question was open.
-    const int now = self ? self->m_model->rowOfPlan(uuid) : -1;
-    if (now >= 0) {
-      self->runAction(now, engine::RowAction::purge);
-    }
-  });
+  confirmDeleteForever(m_context.dialogs, m_context.texts, namingText(plan->behavior()),
+                       [self, uuid] {
+                         // The rows may have changed while the question was open.
+                         const int now = self ? self->m_model->rowOfPlan(uuid) : -1;
+                         if (now >= 0) {
+                           self->runAction(now, engine::RowAction::purge);
+                         }
+                       });
 }
 
 void PlanTree::reorder(int oldIndex, int newIndex) {

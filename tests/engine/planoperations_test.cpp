@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,10 +10,15 @@
 #include <vector>
 
 #include "data/planinfosdao.h"
+#include "engine/planeditcontroller.h"
+#include "model/bilingualerror.h"
 #include "model/datetime.h"
 #include "model/errors.h"
+#include "model/planbounds.h"
+#include "services/textlimits.h"
 #include "tests/support/data/taskdatabase.h"
 #include "tests/support/engine/taskfixtures.h"
+#include "tests/support/largeplans.h"
 
 namespace qm::engine {
 namespace {
@@ -464,6 +470,99 @@ TEST(PlanOperations, TheEditorSeesEveryPlanBelowItsOwn) {
             (std::vector<UuidBytes>{family.child, family.grandChild}));
   EXPECT_TRUE(family.ops.subPlanTree(family.grandChild).empty());
 }
+
+// ---- What a plan may hold, at every door that makes one ----------------------------------------
+
+struct BoundDoorCase {
+  const char* name;
+  // The plan stored first, the door's write of a new plan from it; the message it is refused
+  // with, or none when the new plan is stored.
+  std::function<PlanModel()> source;
+  std::function<UuidBytes(PlanOperations&, const Plan&)> door;
+  std::optional<std::string> refusal;
+};
+
+UuidBytes rowCopy(PlanOperations& ops, const Plan& source) {
+  return ops.copy(source.uuid);
+}
+
+UuidBytes editorCopy(PlanOperations& ops, const Plan& source) {
+  const PlanEditController editor(source, std::nullopt);
+  return ops.copyFromEditor(*editor.forCopy());
+}
+
+// A task holding the plan's description and tags, made into a plan.
+UuidBytes planFromItsTask(PlanOperations& ops, const Plan& source) {
+  model::Task task = test::TaskDatabase::task(source.behavior(), std::nullopt);
+  task.tag = source.model.tag;
+  return ops.createFromTask(task);
+}
+
+PlanModel atTheBound() {
+  return test::planOfManyDescriptions(1'000, model::kMaxPlanDefinitionBytes);
+}
+
+// Exactly at the bound, its first description a text at the length bound: "Clone - " takes
+// the place of its end instead of adding to it.
+PlanModel atBothBounds() {
+  PlanModel plan = test::planOfManyDescriptions(2, model::kMaxPlanDefinitionBytes);
+  Json desc = plan.desc.json();
+  const std::size_t first = desc[0].get<std::string>().size();
+  desc[0] = std::string(services::kMaxTextChars, 'f');
+  desc[1] = desc[1].get<std::string>() + std::string(first - services::kMaxTextChars, 's');
+  plan.desc = std::move(desc);
+  return plan;
+}
+
+PlanModel withLongTags() {
+  PlanModel plan = PlanModel::create(Json("Stretch"));
+  plan.tag.assign(4, test::chineseTextOfBytes(300'000));
+  return plan;
+}
+
+class PlanBoundDoorTest : public ::testing::TestWithParam<BoundDoorCase> {};
+
+TEST_P(PlanBoundDoorTest, ANewPlanBeyondTheBoundsIsRefusedWithTheCountsAndNothingIsStored) {
+  test::TaskDatabase fixture;
+  test::FakeReminders reminders;
+  PlanOperations ops(fixture.db, reminders);
+  const data::PlanInfosDao dao(fixture.db);
+  const UuidBytes uuid = dao.insertPlan(Plan::create(GetParam().source(), {}, 10));
+  const Plan source = *dao.getPlanByUuid(uuid);
+  if (!GetParam().refusal) {
+    const UuidBytes made = GetParam().door(ops, source);
+    EXPECT_LE(dao.getPlanByUuid(made)->model.toJsonString().size(), model::kMaxPlanDefinitionBytes);
+    return;
+  }
+  const std::int64_t before = fixture.totalChanges();
+  try {
+    GetParam().door(ops, source);
+    FAIL() << "the plan was stored";
+  } catch (const model::BilingualError& e) {
+    EXPECT_EQ(e.what(), *GetParam().refusal);
+    EXPECT_FALSE(e.chinese().empty());
+  }
+  EXPECT_EQ(fixture.totalChanges(), before);
+}
+
+const std::string kCloneOverTheBound =
+    "the definition takes 1,048,584 bytes, more than the 1,048,576 a plan may take";
+
+INSTANTIATE_TEST_SUITE_P(
+    Doors, PlanBoundDoorTest,
+    ::testing::Values(
+        BoundDoorCase{"ARowsCopyOfAPlanAtTheBound", atTheBound, rowCopy, kCloneOverTheBound},
+        BoundDoorCase{"TheEditorsCopyOfAPlanAtTheBound", atTheBound, editorCopy,
+                      kCloneOverTheBound},
+        BoundDoorCase{"ACopyWhosePrefixTakesTheEndOfATextAtItsBound", atBothBounds, rowCopy,
+                      std::nullopt},
+        BoundDoorCase{"APlanFromATaskWithManyLongTags", withLongTags, planFromItsTask,
+                      "the definition takes 1,200,316 bytes, more than the 1,048,576 a plan may "
+                      "take"},
+        BoundDoorCase{"APlanFromATaskWithinTheBounds",
+                      [] { return PlanModel::create(Json("Stretch"), {"home"}); }, planFromItsTask,
+                      std::nullopt}),
+    [](const ::testing::TestParamInfo<BoundDoorCase>& c) { return c.param.name; });
 
 }  // namespace
 }  // namespace qm::engine

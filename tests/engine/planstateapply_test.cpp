@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/errors.h"
+#include "model/planbounds.h"
 
 namespace qm::engine {
 namespace {
@@ -65,6 +66,25 @@ TEST(ApplyPlanState, TriggerListPatchesKeepStoredTriggersAndQuestions) {
   EXPECT_EQ(check->ask.about, "github_release");
   EXPECT_EQ(check->ask.that, JsonValue(Json{{"repo", "a/b"}}));
   EXPECT_EQ(check->ask.lastValue, "v2");
+}
+
+TEST(ApplyPlanState, APatchThatWouldTakeThePlanPastTheBoundsIsNotApplied) {
+  const Plan plan = planWith(kDefinition);
+  PlanState grows = withDiff(R"({"off":true})");
+  Json comment = Json::object();
+  comment["comment"] = std::string(kMaxPlanDefinitionBytes, 'c');
+  grows.diff = JsonValue(comment);
+  EXPECT_EQ(applyPlanStateToPlan(grows, plan), plan);
+
+  Json many = Json::object();
+  many["desc"] = std::vector<std::string>(kMaxPlanDescriptions + 1, "walk");
+  grows.diff = JsonValue(many);
+  EXPECT_EQ(applyPlanStateToPlan(grows, plan), plan);
+
+  many["desc"] = std::vector<std::string>(kMaxPlanDescriptions, "walk");
+  grows.diff = JsonValue(many);
+  EXPECT_EQ(applyPlanStateToPlan(grows, plan).model.desc.json().size(), kMaxPlanDescriptions)
+      << "up to the bound the patch is applied";
 }
 
 TEST(ApplyPlanState, AnUnreadablePatchFails) {

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "data/planinfosdao.h"
+#include "exchange/importcaps.h"
 #include "model/plan.h"
+#include "model/planbounds.h"
 #include "model/planmodel.h"
 #include "services/applocalizations.h"
 #include "tests/support/clocktexts.h"
 #include "tests/support/engine/daylistfixture.h"
+#include "tests/support/largeplans.h"
 
 namespace qm::exchange {
 namespace {
@@ -92,10 +95,10 @@ TEST_F(PlanImportTest, TheAnswersOfTextThatIsNoPlanList) {
        "JSON 格式错误"},
       {"bytes that are no UTF-8", "[\xff]", "Import failed: The text is not valid UTF-8",
        "导入失败: 文本不是有效的 UTF-8"},
-      // A list of millions of descriptions would take seconds to parse and check.
-      {"more than 8 MiB", "[" + definition(std::string(8 * 1024 * 1024, 'a')) + "]",
-       "Import failed: The text is larger than 8 MiB, the most a plan import reads",
-       "导入失败: 文本大于 8 MiB，计划导入最多读取 8 MiB"},
+      // Beyond the largest export of a category; refused before it is read.
+      {"more than the largest export", std::string(kMaxPlanImportTextBytes + 1, ' '),
+       "Import failed: The text is larger than 104,857,701 bytes, the most a plan import reads",
+       "导入失败: 文本大于 104,857,701 字节，计划导入最多读取 104,857,701 字节"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(import(c.text), c.en) << c.name;
@@ -234,6 +237,63 @@ TEST_F(PlanImportTest, APlanWithATextLongerThan100000CharactersIsRefusedWhole) {
       << "a text alone is no plan list, whatever its length";
   EXPECT_TRUE(stored().empty());
   EXPECT_EQ(import(definition(std::string(100'000, 'd'))), "success");
+}
+
+TEST_F(PlanImportTest, APlanHoldingMoreThanAPlanMayIsRefusedNamingTheCounts) {
+  const PlanModel many = test::dailyPlanOf(Json(std::vector<std::string>(1'001, "walk")));
+  EXPECT_EQ(import("[" + definition("first") + "," + many.toJsonString() + "]"),
+            "Import failed: Exception: Invalid plan \"walk\": desc holds 1,001 descriptions, more "
+            "than the 1,000 a plan may hold");
+  const PlanModel large = test::planOfLongChineseText(model::kMaxPlanDefinitionBytes + 1);
+  EXPECT_EQ(import(large.toJsonString()).substr(0, 40),
+            "Import failed: Exception: Invalid plan \"");
+  EXPECT_TRUE(stored().empty());
+}
+
+// The largest export there is: a category of as many plans as there may be, each of them as
+// large as a plan may be, half by many descriptions, half by long Chinese texts. It imports into
+// an empty profile again, row for row. (About 100 MB each way: one case.)
+TEST_F(PlanImportTest, AFullCategoryOfTheLargestPlansImportsAgainAsCopies) {
+  const PlanModel kinds[] = {
+      test::planOfManyDescriptions(model::kMaxPlanDescriptions, model::kMaxPlanDefinitionBytes),
+      test::planOfLongChineseText(model::kMaxPlanDefinitionBytes)};
+  // Numbered below without a change of size: the import refuses any plan past the bound.
+  ASSERT_TRUE(kinds[0].validate().empty() && kinds[1].validate().empty());
+  for (std::size_t i = 0; i < model::kMaxPlans; ++i) {
+    // Each its own, the size kept: its number over the end of the first description's padding,
+    // or over the comment's first character.
+    PlanModel definition = kinds[i % 2];
+    const std::string number = std::to_string(100 + i).substr(1);
+    if (i % 2 == 0) {
+      Json desc = definition.desc.json();
+      std::string first = desc[0].get<std::string>();
+      desc[0] = first.replace(first.size() - number.size(), number.size(), number);
+      definition.desc = std::move(desc);
+    } else {
+      definition.comment.replace(0, number.size() + 1, number + "a");
+    }
+    plans().insertPlan(Plan::create(definition, UuidBytes::zero(), static_cast<std::int64_t>(i)));
+  }
+  std::optional<std::string> text = exportPlansOfCategory(db, std::nullopt);
+  EXPECT_EQ(text->size(), kMaxPlanImportTextBytes) << "the cap is exactly the largest export";
+
+  data::AppDatabase empty(dir.file("empty.db"), scheduler);
+  EXPECT_EQ(importPlansFromText(empty, *text, std::nullopt, en()), "success");
+  text.reset();
+  // Row by row, each definition read alone: the rows hold 100 MB.
+  const auto rows = [](data::AppDatabase& database) {
+    return database.queryAs("SELECT rowid FROM plan_infos ORDER BY seq",
+                            [](const data::RowView& row) { return row.integer(0); });
+  };
+  const auto definition = [](data::AppDatabase& database, std::int64_t row) {
+    return database.queryScalar<std::string>("SELECT json FROM plan_infos WHERE rowid = ?", row);
+  };
+  const std::vector<std::int64_t> sources = rows(db);
+  const std::vector<std::int64_t> copies = rows(empty);
+  ASSERT_EQ(copies.size(), sources.size());
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    EXPECT_TRUE(definition(empty, copies[i]) == definition(db, sources[i])) << "row " << i;
+  }
 }
 
 }  // namespace

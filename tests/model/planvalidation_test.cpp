@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "model/errors.h"
+#include "model/planholding.h"
 #include "model/planlistjson.h"
 #include "model/planmodel.h"
 #include "tests/support/clocktexts.h"
 #include "tests/support/deepjson.h"
+#include "tests/support/largeplans.h"
 #include "tests/support/manualclock.h"
 
 namespace qm::model {
@@ -215,6 +221,81 @@ TEST(PlanValidation, TriggerMessagesComeLastWithTheirPosition) {
   EXPECT_EQ(model.validate(), (Messages{"sleep must be a positive number",
                                         "trigger[2]: \"if\" must not be an empty string",
                                         "trigger[2]: \"after\" must be a valid time/day value"}));
+}
+
+// ---- What a plan may hold -----------------------------------------------------------------------
+
+struct HoldingCase {
+  const char* name;
+  std::function<PlanModel()> plan;
+  Messages english;
+  Messages chinese;
+};
+
+class PlanHoldingTest : public ::testing::TestWithParam<HoldingCase> {};
+
+TEST_P(PlanHoldingTest, ValidationSaysTheCountsBeyondTheBounds) {
+  const PlanModel plan = GetParam().plan();
+  const Messages all = plan.validate();
+  const Messages last(
+      all.end() - static_cast<std::ptrdiff_t>(std::min(all.size(), GetParam().english.size())),
+      all.end());
+  EXPECT_EQ(last, GetParam().english) << "the bounds' messages close the list";
+  Messages chinese;
+  for (const PlanBoundMessage& problem : planBoundProblems(plan)) {
+    chinese.push_back(problem.chinese);
+  }
+  EXPECT_EQ(chinese, GetParam().chinese);
+}
+
+PlanModel listOf(std::size_t count) {
+  return test::dailyPlanOf(Json(std::vector<std::string>(count, "walk")));
+}
+
+const std::string kTooMany = "desc holds 1,001 descriptions, more than the 1,000 a plan may hold";
+const std::string kTooManyZh = "描述有 1,001 条，超过一个计划最多可有的 1,000 条";
+const std::string kTooLarge =
+    "the definition takes 1,048,577 bytes, more than the 1,048,576 a plan may take";
+const std::string kTooLargeZh = "计划定义占 1,048,577 字节，超过一个计划最多可占的 1,048,576 字节";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, PlanHoldingTest,
+    ::testing::Values(
+        HoldingCase{"AsManyDescriptionsAsAPlanMayHold", [] { return listOf(1'000); }, {}, {}},
+        HoldingCase{"OneDescriptionMore", [] { return listOf(1'001); }, {kTooMany}, {kTooManyZh}},
+        HoldingCase{"ManyDescriptionsFillingTheDefinitionToTheByte",
+                    [] { return test::planOfManyDescriptions(1'000, kMaxPlanDefinitionBytes); },
+                    {},
+                    {}},
+        HoldingCase{"ManyDescriptionsOneByteOver",
+                    [] { return test::planOfManyDescriptions(1'000, kMaxPlanDefinitionBytes + 1); },
+                    {kTooLarge},
+                    {kTooLargeZh}},
+        HoldingCase{"ALongChineseTextFillingTheDefinitionToTheByte",
+                    [] { return test::planOfLongChineseText(kMaxPlanDefinitionBytes); },
+                    {},
+                    {}},
+        HoldingCase{"ALongChineseTextOneByteOver",
+                    [] { return test::planOfLongChineseText(kMaxPlanDefinitionBytes + 1); },
+                    {kTooLarge},
+                    {kTooLargeZh}},
+        HoldingCase{
+            "BothAfterTheTriggersMessages",
+            [] {
+              PlanModel plan = test::planOfManyDescriptions(1'001, kMaxPlanDefinitionBytes + 1);
+              plan.trigger.push_back(TriggerModel::dependP("", std::nullopt));
+              return plan;
+            },
+            {"trigger[2]: \"if\" must not be an empty string", kTooMany,
+             "the definition takes 1,048,634 bytes, more than the 1,048,576 a plan may "
+             "take"},
+            {kTooManyZh, "计划定义占 1,048,634 字节，超过一个计划最多可占的 1,048,576 字节"}}),
+    [](const ::testing::TestParamInfo<HoldingCase>& c) { return c.param.name; });
+
+TEST(PlanValidation, APlanOfOneTextCountsAsOneDescription) {
+  EXPECT_EQ(descriptionCount(PlanModel::create(Json("walk"))), 1U);
+  EXPECT_EQ(descriptionCount(listOf(0)), 0U);
+  EXPECT_EQ(descriptionCount(PlanModel::create(Json::object())), 1U);
 }
 
 TEST(ParsePlansJson, ObjectsArraysAndTheFormatError) {

@@ -1,6 +1,7 @@
 #include "tools/shots/planeditshots.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include "pages/common/routepaths.h"
 #include "pages/common/router.h"
 #include "pages/common/stylesection.h"
+#include "pages/plans/descriptionlisteditor.h"
 #include "pages/plans/plancontrolssection.h"
 #include "pages/plans/planeditpage.h"
 #include "tools/shots/shellshots.h"
@@ -33,6 +35,8 @@ struct ShotPlans {
   model::Plan weekly;
   model::Plan lunar;
   model::Plan sub;
+  // A list of twelve descriptions, one of them 100,000 characters long.
+  model::Plan lines;
 };
 
 ShotPlans shotPlans(ShotDatabase& shots) {
@@ -69,6 +73,26 @@ ShotPlans shotPlans(ShotDatabase& shots) {
   out.sub = make(R"({"desc":"Tidy the desk 整理桌面","trigger":[],"tag":["review"],"off":false,
       "style":{"time_taken":600},"comment":""})",
                  work, out.weekly.uuid, 22528);
+  model::Json lines = model::Json::array();
+  const char* kLines[] = {"Read a chapter 读一章",      "Write three pages 写三页",
+                          "Practise scales 练音阶",     "Walk 5 km 步行五公里",
+                          "Call a friend 给朋友打电话", "Learn ten words 背十个单词"};
+  for (int round = 0; round < 2; ++round) {
+    for (const char* line : kLines) {
+      lines.push_back(std::string(line) + (round == 0 ? "" : " · 2"));
+    }
+  }
+  std::string longLine;
+  while (longLine.size() < 100'000) {
+    longLine +=
+        "Sort the photos of the trip by day and write a caption for each 把旅行照片按天整理 ";
+  }
+  lines[2] = longLine.substr(0, 100'000);
+  model::PlanModel listed = model::PlanModel::create(std::move(lines));
+  listed.index = 3;
+  listed.trigger = {model::TriggerModel::dateRP(std::vector<std::string>{"day"})};
+  out.lines = model::Plan::create(listed, model::UuidBytes::random(), 23552, std::nullopt,
+                                  std::nullopt, model::DateTime::nowUtc(), home);
   return out;
 }
 
@@ -110,6 +134,21 @@ std::vector<Shot> planEditShots() {
                      }
                    },
                    false});
+  shots.push_back(
+      {"plan-edit-lines", [](Stage& stage) { openEditor(stage, &ShotPlans::lines); }, true});
+  shots.push_back({"plan-edit-lines-expanded",
+                   [](Stage& stage) {
+                     if (auto* page = openEditor(stage, &ShotPlans::lines)) {
+                       page->descriptionEditor()->setExpanded(true);
+                       // The box opens over 200 ms.
+                       QElapsedTimer opening;
+                       opening.start();
+                       while (opening.elapsed() < 400) {
+                         QApplication::processEvents(QEventLoop::AllEvents, 20);
+                       }
+                     }
+                   },
+                   true});
   shots.push_back({"plan-edit-controls",
                    [](Stage& stage) {
                      if (auto* page = openEditor(stage, &ShotPlans::weekly)) {

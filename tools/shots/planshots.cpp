@@ -118,6 +118,27 @@ void seedPlans(ShotDatabase& shots) {
       6100);
   add({"Stretch 拉伸", categoryAt(2), {T::dateRP(V{"day"})}, {"gym"}, 10min, std::nullopt, false},
       7000);
+  // Descriptions and tags at the length bound: the rows show two lines of each and "…".
+  std::string english;
+  std::string chinese;
+  while (english.size() < 100'000) {
+    english += "Read one more chapter of the long novel before bed, then write a line about it. ";
+  }
+  while (chinese.size() < 300'000 - 60) {
+    chinese += "睡前再读一章长篇小说，然后写一句读后感。";
+  }
+  english.resize(100'000);
+  const std::string longTag = chinese.substr(0, 3 * 2'000);
+  add({english.c_str(),
+       categoryAt(2),
+       {T::dateRP(V{"day"})},
+       {"reading", longTag},
+       45min,
+       std::nullopt,
+       false},
+      7100);
+  add({chinese.c_str(), categoryAt(2), {T::dateRP(V{"Sat"})}, {}, std::nullopt, 0xFF2E7D32U, false},
+      7200);
 }
 
 ShellStage plansShell(Stage& stage, std::optional<std::size_t> category) {
@@ -160,6 +181,8 @@ std::vector<Shot> planShots() {
                    [](Stage& stage) { scrollToEnd(plansShell(stage, std::nullopt)); }, false});
   shots.push_back(
       {"plans-category-end", [](Stage& stage) { scrollToEnd(plansShell(stage, 0)); }, false});
+  // Plans whose description and tags are 100,000 characters long, in two lines each.
+  shots.push_back({"plans-category-long", [](Stage& stage) { plansShell(stage, 2); }, true});
   // A closed plan at half strength and a light colour with dark text.
   shots.push_back({"plans-category-colours", [](Stage& stage) { plansShell(stage, 1); }, true});
   shots.push_back({"plans-category-editor",

@@ -340,6 +340,23 @@ TEST_F(PlanEditPageTest, TheDescriptionSwitchesToOneTextAndBackAndSavesWithoutTh
   EXPECT_EQ(f.stored(uuid).model.index, std::nullopt);
 }
 
+// A question names the plan by the start of its text: a dialog of a description of 100,000
+// characters would be tens of thousands of pixels high.
+TEST_F(PlanEditPageTest, TheDeleteQuestionNamesALongPlanByItsStart) {
+  const std::string chinese = "读";
+  std::string longest;
+  for (int i = 0; i < 100'000; ++i) {
+    longest += chinese;
+  }
+  const model::UuidBytes uuid = f.addPlan({{"desc", longest}});
+  auto page = f.open(uuid);
+  f.day.dialogs.queue(Scripted::button("false"));
+  page->editor()->remove();
+  f.day.settle();
+  EXPECT_EQ(f.day.dialogs.last().message, longest.substr(0, 200 * chinese.size()) + "…");
+  EXPECT_FALSE(f.stored(uuid).deleted);
+}
+
 TEST_F(PlanEditPageTest, DeleteRestoreAndPurgeActOnTheStoredPlan) {
   const model::UuidBytes uuid = f.addPlan(Json::object());
   const model::UuidBytes child = f.addPlan({{"desc", "child"}}, std::nullopt, uuid);

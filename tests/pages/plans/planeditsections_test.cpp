@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -195,7 +197,7 @@ TEST_F(DescriptionEditorTest, EditOpensTheLinesAsOneTextAndConfirmReplacesThemKe
   EXPECT_FALSE(refused->isClosed());
   EXPECT_EQ(page->descriptionEditor()->shownLines(), (std::vector<std::string>{"a", "b", "c"}));
 
-  // So are more descriptions than the box lays out at once; empty lines do not count.
+  // So are more descriptions than a plan may hold; empty lines do not count.
   QString many;
   for (int i = 0; i < 1'000; ++i) {
     many += QStringLiteral("line\n\n");
@@ -214,7 +216,7 @@ TEST_F(DescriptionEditorTest, EditOpensTheLinesAsOneTextAndConfirmReplacesThemKe
   f.day.settle();
   EXPECT_EQ(crowded->errorText(),
             std::optional<std::string>(
-                "The text holds more than 1,000 descriptions: one import takes at most 1,000"));
+                "desc holds 1,001 descriptions, more than the 1,000 a plan may hold"));
   EXPECT_EQ(page->descriptionEditor()->shownLines().size(), 1'000U);
   f.day.router.pop();
 
@@ -229,6 +231,106 @@ TEST_F(DescriptionEditorTest, EditOpensTheLinesAsOneTextAndConfirmReplacesThemKe
   EXPECT_TRUE(page->descriptionEditor()->isListMode());
   EXPECT_EQ(page->descriptionEditor()->countLabel()->text(), QStringLiteral("Total 0 items"));
   EXPECT_TRUE(page->descriptionEditor()->shownLines().empty());
+}
+
+// A plan a whole-data import stored with far more descriptions than a plan may hold opens with
+// every line in the box, one row each however long; only a write that keeps it so is refused.
+struct StoredBeyondCase {
+  std::string locale;
+  std::string count;
+  std::string refusal;
+  friend void PrintTo(const StoredBeyondCase& c, std::ostream* out) { *out << c.locale; }
+};
+
+class DescriptionsStoredBeyondTheBoundTest : public ::testing::TestWithParam<StoredBeyondCase> {};
+
+TEST_P(DescriptionsStoredBeyondTheBoundTest, OpenListAndExportButAreNotSavedSo) {
+  PlanEditFixture f(GetParam().locale);
+  Json many = lines(20'000);
+  many[1] = std::string(100'000, 'w');
+  const model::UuidBytes uuid = f.addPlan({{"desc", many}});
+  auto page = f.open(uuid);
+  DescriptionListEditor* editor = page->descriptionEditor();
+  ASSERT_TRUE(editor->isListMode());
+  EXPECT_EQ(editor->countLabel()->text().toStdString(), GetParam().count);
+  QListView* box = editor->linesBox();
+  ASSERT_EQ(box->model()->rowCount(), 20'000);
+  EXPECT_EQ(box->model()->index(19'999, 0).data().toString(), QStringLiteral("line 20000"));
+  // One line a row: the line of 100,000 characters is as high as any other.
+  EXPECT_EQ(box->visualRect(box->model()->index(1, 0)).height(),
+            box->visualRect(box->model()->index(0, 0)).height());
+  EXPECT_LE(box->height(), ui::kCollapsedLinesHeight);
+  editor->expandButton()->click();
+  QTest::qWait(ui::kExpandAnimationMs + 100);
+  EXPECT_LE(box->height(), page->window()->height() / 2);
+  EXPECT_GT(box->height(),
+            page->window()->height() / 2 - box->visualRect(box->model()->index(0, 0)).height())
+      << "as many whole lines as fit";
+
+  // The lines open in Edit, held whole; confirming them unchanged is refused with the counts.
+  editor->editButton()->click();
+  std::unique_ptr<QWidget> shown(
+      f.day.router.entries().back().page(f.day.context, pages::RouteMatch{}));
+  auto* import = qobject_cast<ImportDialog*>(shown.get());
+  ASSERT_NE(import, nullptr);
+  EXPECT_TRUE(import->isHolding());
+  import->importText();
+  f.day.settle();
+  EXPECT_FALSE(import->isClosed());
+  EXPECT_EQ(import->errorText(), std::optional<std::string>(GetParam().refusal));
+  f.day.router.pop();
+
+  // The stored definition exports as it is; a save that keeps the descriptions is refused.
+  page->chooseMenuEntry("export");
+  EXPECT_EQ(f.day.clipboard.text(), f.stored(uuid).model.toJsonString());
+  QTest::keyClicks(page->findChild<QLineEdit*>(QStringLiteral("planComment")), QStringLiteral("x"));
+  const model::Plan before = f.stored(uuid);
+  page->editor()->save();
+  f.day.settle();
+  EXPECT_FALSE(page->editor()->isClosed());
+  EXPECT_EQ(page->editor()->errorText(),
+            "desc holds 20,000 descriptions, more than the 1,000 a plan may hold");
+  EXPECT_EQ(f.stored(uuid), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, DescriptionsStoredBeyondTheBoundTest,
+    ::testing::Values(
+        StoredBeyondCase{"en", "Total 20000 items",
+                         "desc holds 20,000 descriptions, more than the 1,000 a plan may hold"},
+        StoredBeyondCase{"zh", "共 20000 项",
+                         "描述有 20,000 条，超过一个计划最多可有的 1,000 条"}));
+
+TEST_F(DescriptionEditorTest, ImportMultipleTakesLinesUpToWhatAPlanMayHoldInBytes) {
+  // The rule measures the whole definition, the plan's comment of 100,000 characters too.
+  const model::UuidBytes uuid =
+      f.addPlan({{"desc", {"a", "b"}}, {"comment", std::string(100'000, 'c')}});
+  auto page = f.open(uuid);
+  const auto confirm = [&](std::size_t count) -> std::optional<std::string> {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+      text += std::string(100'000, static_cast<char>('a' + i)) + "\n";
+    }
+    page->descriptionEditor()->editLines();
+    std::unique_ptr<QWidget> shown(
+        f.day.router.entries().back().page(f.day.context, pages::RouteMatch{}));
+    auto* import = qobject_cast<ImportDialog*>(shown.get());
+    import->field()->setPlainText(QString::fromStdString(text));
+    import->importText();
+    f.day.settle();
+    if (import->isClosed()) {
+      return std::nullopt;
+    }
+    f.day.router.pop();
+    return import->errorText();
+  };
+  EXPECT_EQ(confirm(20), std::optional<std::string>("The text is larger than 1,049,576 bytes, "
+                                                    "the most an import of descriptions reads"));
+  EXPECT_EQ(confirm(10), std::optional<std::string>("the definition takes 1,100,327 bytes, more "
+                                                    "than the 1,048,576 a plan may take"));
+  EXPECT_EQ(page->descriptionEditor()->shownLines(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(confirm(9), std::nullopt);
+  EXPECT_EQ(page->descriptionEditor()->shownLines().size(), 9U);
 }
 
 // ---- The plan controls -------------------------------------------------------------------

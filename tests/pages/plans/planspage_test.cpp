@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,7 @@
 #include "pages/common/newitempage.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/routetable.h"
+#include "pages/common/typography.h"
 #include "pages/plans/categorydialog.h"
 #include "pages/plans/categoryeditor.h"
 #include "pages/plans/categoryplanlist.h"
@@ -46,6 +48,7 @@
 #include "pages/plans/planeditpage.h"
 #include "pages/plans/planlistmodel.h"
 #include "pages/plans/planlistview.h"
+#include "pages/plans/planrowdelegate.h"
 #include "pages/plans/plantree.h"
 #include "tests/pages/common/dayfixture.h"
 
@@ -374,6 +377,31 @@ TEST_F(PlansPageTest, ARowShowsItsStatusAndTagsAndOpensThePlanEditor) {
   tree->view()->setCurrentIndex(row);
   QTest::keyClick(tree->view(), Qt::Key_Return);
   EXPECT_EQ(f.router.location(), pages::routes::planEditLocation(uuid));
+}
+
+// A description and tags of 100,000 characters each take the two lines a row gives each, as a
+// description of three lines does.
+TEST_F(PlansPageTest, ARowOfTextsAtTheLengthBoundIsAsHighAsAnyTwoLineRow) {
+  const std::string sentence = "Read one more chapter of the long novel before bed. ";
+  std::string longest;
+  while (longest.size() < 100'000) {
+    longest += sentence;
+  }
+  longest.resize(100'000);
+  data::PlanInfosDao(*f.database)
+      .insertPlan(Plan::create(PlanModel::create(Json(longest), {longest}), {}, 10));
+  addPlan(sentence + sentence + sentence + sentence + sentence, 20);
+  makePage();
+  PlanTree* tree = shownTree();
+  ASSERT_EQ(tree->model()->rowCount(), 2);
+  const int width = tree->view()->viewport()->width();
+  EXPECT_EQ(PlanRowDelegate::rowHeight(tree->model()->rowAt(0), width),
+            PlanRowDelegate::rowHeight(tree->model()->rowAt(1), width) +
+                QFontMetrics(typeFont(TypeRole::caption)).lineSpacing())
+      << "the first row's tags take a second line";
+  const PlanRowGeometry shown = PlanRowDelegate::geometry(
+      tree->view()->visualRect(tree->model()->index(0)), tree->model()->rowAt(0), false);
+  EXPECT_EQ(shown.title.height(), 2 * QFontMetrics(typeFont(TypeRole::body)).lineSpacing());
 }
 
 struct ChinesePlansPageTest : PlansPageTest {
