@@ -49,16 +49,23 @@ std::string importPlansFromText(data::AppDatabase& database, const std::string& 
     return failed + *problem;
   }
   try {
-    // Read once more for its texts: a definition with one overlong text is refused whole,
-    // before any plan is made of it. Text that is no JSON, nests too deep or is no plan list
-    // fails in parsePlansJson below.
-    if (!model::jsonNestsDeeperThan(text)) {
-      if (const model::Json parsed = model::Json::parse(text, nullptr, false);
-          parsed.is_object() || parsed.is_array()) {
+    // Read once (a full category is a hundred megabytes): text that is no JSON, nests too deep
+    // or is no plan list is refused, and so is, whole, a definition with one overlong text,
+    // before any plan is made of it.
+    std::vector<model::Plan> plans;
+    {
+      if (model::jsonNestsDeeperThan(text)) {
+        throw model::FormatException("Invalid JSON: it nests too deep");
+      }
+      const model::Json parsed = model::Json::parse(text, nullptr, false);
+      if (parsed.is_discarded()) {
+        throw model::FormatException("Invalid JSON");
+      }
+      if (parsed.is_object() || parsed.is_array()) {
         checkJsonTexts(parsed, "");
       }
+      plans = model::plansOfJson(parsed, category);
     }
-    const std::vector<model::Plan> plans = model::parsePlansJson(text, category);
     for (const model::Plan& plan : plans) {
       const std::vector<std::string> messages = plan.model.validate();
       if (!messages.empty()) {

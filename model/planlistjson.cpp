@@ -19,6 +19,10 @@ std::vector<Plan> parsePlansJson(std::string_view text, const std::optional<Uuid
     // Syntax errors and numbers beyond a double alike.
     throw FormatException(std::string("Invalid JSON: ") + e.what());
   }
+  return plansOfJson(json, category);
+}
+
+std::vector<Plan> plansOfJson(const Json& json, const std::optional<UuidBytes>& category) {
   const DateTime createdAt = DateTime::nowLocal();
   if (json.is_object()) {
     return {Plan::create(PlanModel::fromJson(json), UuidBytes::zero(), 0, std::nullopt,

@@ -15,5 +15,8 @@ namespace qm::model {
 // nests deeper than kMaxJsonDepth, and
 // the reading errors of PlanModel::fromJson.
 std::vector<Plan> parsePlansJson(std::string_view text, const std::optional<UuidBytes>& category);
+// parsePlansJson over a text already parsed (no deeper than kMaxJsonDepth): a large import reads
+// its text once.
+std::vector<Plan> plansOfJson(const Json& json, const std::optional<UuidBytes>& category);
 
 }  // namespace qm::model
