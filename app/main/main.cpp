@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillmor: %s\n", e.what());
     return 1;
   }
-  // The root is gone and its files are stored: an import still being stored off the window's
-  // thread is not waited for.
+  // The root is gone and its files are stored: an import or an export still running off the
+  // window's thread is not waited for.
   return qm::app::endWithoutWaiting(exitCode);
 }

@@ -88,7 +88,8 @@ int endWithoutWaiting(int code) {
   if (QtBackgroundWork::running() == 0) {
     return code;
   }
-  model::logInfo("Ending while an import is stored: it is left undone");
+  model::logInfo(
+      "Ending while an import or an export runs off the window's thread: it is left undone");
   std::fflush(nullptr);
   std::_Exit(code);
 }
