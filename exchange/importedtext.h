@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/importcaps.h"
+
 namespace qm::services {
 class AppLocalizations;
 }  // namespace qm::services
@@ -15,9 +17,9 @@ namespace qm::exchange {
 // Text handed to an import comes from the user's clipboard or from any file, so it is checked
 // before it is parsed or stored.
 
-// The most an import reads: far above any real export, and small enough that the parsed value
-// (several times the text) fits in memory.
-inline constexpr std::size_t kMaxImportTextBytes = std::size_t{64} * 1024 * 1024;
+// The most the task import reads (its cap, in exchange/importcaps.h), which the checks below
+// keep; the other imports measure their text against their own caps.
+inline constexpr std::size_t kMaxImportTextBytes = kMaxTaskImportTextBytes;
 
 // Whether every byte sequence is a well-formed UTF-8 character (no overlong forms, surrogates or
 // code points beyond U+10FFFF).
