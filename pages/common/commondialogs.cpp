@@ -44,14 +44,18 @@ void showConfirmDialog(DialogPresenter& presenter, const services::AppLocalizati
 }
 
 void confirmDeleteForever(DialogPresenter& presenter, const services::AppLocalizations& texts,
-                          const std::string& itemText, std::function<void()> purge) {
+                          const std::string& itemText, std::function<void()> purge,
+                          std::function<void()> declined) {
   const std::string label = texts.pick("永久删除", "Del Forever");
-  showConfirmDialog(presenter, texts, label, itemText, label,
-                    [purge = std::move(purge)](std::optional<bool> answer) {
-                      if (answer == true) {
-                        purge();
-                      }
-                    });
+  showConfirmDialog(
+      presenter, texts, label, itemText, label,
+      [purge = std::move(purge), declined = std::move(declined)](std::optional<bool> answer) {
+        if (answer == true) {
+          purge();
+        } else if (declined) {
+          declined();
+        }
+      });
 }
 
 void showChoiceDialog(DialogPresenter& presenter, const services::AppLocalizations& texts,

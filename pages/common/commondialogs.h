@@ -23,10 +23,12 @@ void showConfirmDialog(DialogPresenter& presenter, const services::AppLocalizati
                        const std::string& confirmLabel,
                        std::function<void(std::optional<bool>)> answer);
 
-// The question before an item goes for good: "Del Forever" as title and confirm button, the
-// item's text as message; `purge` runs only on that button.
+// The one question before an item goes for good, whichever door the purge comes through (a
+// row's menu or button, the Delete key, an editor): "Del Forever" as title and confirm button,
+// the item's text as message. `purge` runs only on that button; `declined` on Cancel or Escape.
 void confirmDeleteForever(DialogPresenter& presenter, const services::AppLocalizations& texts,
-                          const std::string& itemText, std::function<void()> purge);
+                          const std::string& itemText, std::function<void()> purge,
+                          std::function<void()> declined = {});
 
 struct ChoiceOption {
   std::string label;

@@ -399,6 +399,28 @@ void DayTaskList::runAction(int row, engine::RowAction action) {
   if (!item || m_input.selectionMode) {
     return;
   }
+  if (action != engine::RowAction::purge) {
+    act(row, action);
+    return;
+  }
+  // Whichever door it comes through (the row's menu, its button, the Delete key), a purge asks
+  // first: the menu opens on it in the trash, so two key presses would otherwise take it.
+  const model::UuidBytes uuid = item->uuid();
+  QPointer<DayTaskList> self(this);
+  confirmDeleteForever(m_context.dialogs, m_context.texts, item->content(), [self, uuid] {
+    // The rows may have changed while the question was open.
+    const int now = self ? self->m_model->rowOfItem(uuid) : -1;
+    if (now >= 0) {
+      self->act(now, engine::RowAction::purge);
+    }
+  });
+}
+
+void DayTaskList::act(int row, engine::RowAction action) {
+  const model::TaskWrapper* item = itemAt(row);
+  if (!item) {
+    return;
+  }
   const model::TaskType type = item->entityType();
   const model::UuidBytes uuid = item->uuid();
   m_acted = Acted{uuid, neighbourOf(row, 1), neighbourOf(row, -1)};
@@ -422,8 +444,7 @@ void DayTaskList::runAction(int row, engine::RowAction action) {
 }
 
 void DayTaskList::pressDelete(int row) {
-  const model::TaskWrapper* item = itemAt(row);
-  if (!item) {
+  if (!itemAt(row)) {
     return;
   }
   const DayListModel::Row& shown = m_model->rowAt(row);
@@ -431,21 +452,7 @@ void DayTaskList::pressDelete(int row) {
     return;
   }
   // The first swipe action is the row's delete: Delete, or Del Forever in the trash.
-  const engine::RowAction action = shown.state.swipe.front().action;
-  if (action != engine::RowAction::purge) {
-    runAction(row, action);
-    return;
-  }
-  // One key press is an easy accident: purging asks as the task page's "Del Forever" does.
-  const model::UuidBytes uuid = item->uuid();
-  QPointer<DayTaskList> self(this);
-  confirmDeleteForever(m_context.dialogs, m_context.texts, item->content(), [self, uuid] {
-    // The rows may have changed while the question was open.
-    const int now = self ? self->m_model->rowOfItem(uuid) : -1;
-    if (now >= 0) {
-      self->runAction(now, engine::RowAction::purge);
-    }
-  });
+  runAction(row, shown.state.swipe.front().action);
 }
 
 void DayTaskList::open(int row) {

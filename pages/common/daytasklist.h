@@ -83,8 +83,9 @@ class DayTaskList final : public QWidget {
 
   // What the rows offer, by layout row; each does nothing for a row that is not a task row.
   void toggle(int row);
+  // A row's action from its menu or its buttons; a purge asks first.
   void runAction(int row, engine::RowAction action);
-  // The Delete key on a row: its first swipe action, asking first when that purges.
+  // The Delete key on a row: its first swipe action, as runAction runs it.
   void pressDelete(int row);
   void open(int row);
   // The item of the row acted on last (toggled, opened, moved, its menu opened); none at first.
@@ -118,6 +119,8 @@ class DayTaskList final : public QWidget {
   void followNotifications();
   void scheduleFirstViewScroll();
   const model::TaskWrapper* itemAt(int row) const;
+  // Runs the action on the row's item, without a question.
+  void act(int row, engine::RowAction action);
   // The task of the nearest task row after (step 1) or before (step -1) the row.
   std::optional<model::UuidBytes> neighbourOf(int row, int step) const;
   // A row an action took away hands the current row to its neighbour.

@@ -556,11 +556,26 @@ void EntityEditor::deleteForever() {
     return;
   }
   m_busy = true;
-  const auto& texts = m_context.texts;
-  const std::string label = texts.pick("永久删除", "Del Forever");
-  confirmThen(label, m_input.deleteMessage, label, [this] {
-    await("Deleting for good", m_input.onDeleteForever, [this] { closeWith(std::nullopt); });
-  });
+  // The same question as a purge from a list row's menu, its button or the Delete key.
+  QPointer<EntityEditor> self(this);
+  confirmDeleteForever(
+      m_context.dialogs, m_context.texts, m_input.deleteMessage,
+      [self] {
+        if (!self) {
+          return;
+        }
+        if (self->m_closed) {
+          self->m_busy = false;
+          return;
+        }
+        self->await("Deleting for good", self->m_input.onDeleteForever,
+                    [editor = self.data()] { editor->closeWith(std::nullopt); });
+      },
+      [self] {
+        if (self) {
+          self->m_busy = false;
+        }
+      });
 }
 
 }  // namespace qm::pages

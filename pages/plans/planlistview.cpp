@@ -125,7 +125,7 @@ void PlanListView::keyPressEvent(QKeyEvent* event) {
       if (modifiers == Qt::NoModifier && m_actions.run &&
           !plans->rowAt(row).state.actions.empty()) {
         const engine::RowAction first = plans->rowAt(row).state.actions.front().action;
-        take([&] { (m_actions.pressDelete ? m_actions.pressDelete : m_actions.run)(row, first); });
+        take([&] { m_actions.run(row, first); });
         return;
       }
       break;

@@ -14,9 +14,9 @@ class PlanListModel;
 // row's check box or action runs it, a click elsewhere on the card opens the plan; pressing a
 // card and moving it drags it while the list may be reordered, with a line where it will land.
 // Keyboard: Enter opens, Space ticks the check box in selection mode, Delete runs the row's
-// first action (Delete, or Del Forever in the trash, which the tree asks about first), Ctrl+Up
-// and Ctrl+Down move the plan, the menu key (or Shift+F10) opens the row's actions. The list that
-// receives the focus has a current row, and the page around it scrolls that row into view.
+// first action (Delete, or Del Forever in the trash), Ctrl+Up and Ctrl+Down move the plan, the
+// menu key (or Shift+F10) opens the row's actions. The list that receives the focus has a
+// current row, and the page around it scrolls that row into view.
 class PlanListView final : public ReorderListView {
   Q_OBJECT
 
@@ -24,9 +24,8 @@ class PlanListView final : public ReorderListView {
   struct Actions {
     std::function<void(int row)> open;
     std::function<void(int row)> toggle;
+    // A row's action, from a click on its button or the Delete key (the first action).
     std::function<void(int row, engine::RowAction action)> run;
-    // The Delete key's action; without it the key runs the action as a click does.
-    std::function<void(int row, engine::RowAction action)> pressDelete;
     // The toolkit's convention: newIndex counts in the list as it was before the move.
     std::function<void(int oldIndex, int newIndex)> reorder;
     std::function<void(int row, const QPoint& globalPosition)> contextMenu;

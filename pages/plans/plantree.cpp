@@ -43,7 +43,6 @@ PlanTree::PlanTree(PageContext context, state::ProviderContainer& container, Inp
       {.open = [this](int row) { open(row); },
        .toggle = [this](int row) { toggle(row); },
        .run = [this](int row, engine::RowAction action) { runAction(row, action); },
-       .pressDelete = [this](int row, engine::RowAction action) { pressDelete(row, action); },
        .reorder = [this](int oldIndex, int newIndex) { reorder(oldIndex, newIndex); },
        .contextMenu = [this](int row, const QPoint& where) { showContextMenu(row, where); }});
   m_model = new PlanListModel(context.texts, m_input.selectionMode, m_view);
@@ -170,28 +169,26 @@ void PlanTree::runAction(int row, engine::RowAction action) {
     return;
   }
   const model::UuidBytes uuid = plan->uuid;
-  // A failure (the limit for Restore, a plan gone meanwhile for Copy) is said; the list stays.
-  runPageAction(m_context, "A plan row's action",
-                [&] { PageServices(m_container).plans().runRowAction(action, uuid); });
-}
-
-void PlanTree::pressDelete(int row, engine::RowAction action) {
-  const model::Plan* plan = planAt(row);
-  if (!plan || action != engine::RowAction::purge) {
-    runAction(row, action);
+  if (action != engine::RowAction::purge) {
+    act(uuid, action);
     return;
   }
-  // One key press is an easy accident: purging asks as the editor's "Del Forever" does.
-  const model::UuidBytes uuid = plan->uuid;
+  // Whichever door it comes through (the row's menu, its button, the Delete key), a purge asks
+  // as the editor's "Del Forever" does: the menu opens on it in the trash.
   QPointer<PlanTree> self(this);
   confirmDeleteForever(m_context.dialogs, m_context.texts, namingText(plan->behavior()),
                        [self, uuid] {
                          // The rows may have changed while the question was open.
-                         const int now = self ? self->m_model->rowOfPlan(uuid) : -1;
-                         if (now >= 0) {
-                           self->runAction(now, engine::RowAction::purge);
+                         if (self && self->m_model->rowOfPlan(uuid) >= 0) {
+                           self->act(uuid, engine::RowAction::purge);
                          }
                        });
+}
+
+void PlanTree::act(const model::UuidBytes& uuid, engine::RowAction action) {
+  // A failure (the limit for Restore, a plan gone meanwhile for Copy) is said; the list stays.
+  runPageAction(m_context, "A plan row's action",
+                [&] { PageServices(m_container).plans().runRowAction(action, uuid); });
 }
 
 void PlanTree::reorder(int oldIndex, int newIndex) {

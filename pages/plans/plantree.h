@@ -58,14 +58,15 @@ class PlanTree final : public QWidget {
   // What the rows offer, by row.
   void open(int row);
   void toggle(int row);
+  // A row's action from its menu, its buttons or the Delete key; a purge asks first.
   void runAction(int row, engine::RowAction action);
-  // The Delete key: the row's first action, after a question when it purges.
-  void pressDelete(int row, engine::RowAction action);
   void reorder(int oldIndex, int newIndex);
   void showContextMenu(int row, const QPoint& globalPosition);
 
  private:
   const model::Plan* planAt(int row) const;
+  // Runs the action on the plan, without a question.
+  void act(const model::UuidBytes& uuid, engine::RowAction action);
 
   PageContext m_context;
   state::ProviderContainer& m_container;

@@ -20,6 +20,7 @@
 #include "data/potentialtasksdao.h"
 #include "engine/dayselection.h"
 #include "engine/providers.h"
+#include "engine/rowactions.h"
 #include "model/color.h"
 #include "model/datefunctions.h"
 #include "model/daybounds.h"
@@ -335,6 +336,38 @@ std::vector<Shot> dayShots() {
                              });
                    },
                    false});
+  // A task in the trash, its purge chosen from the row's menu: the question before it goes. The
+  // task is taken out again after the shot.
+  shots.push_back(
+      {"day-trash-purge-question",
+       [](Stage& stage) {
+         data::AppDatabase& database = stage.database.database();
+         model::Task trashed;
+         trashed.content = "Old errand 旧差事";
+         trashed.date = today();
+         trashed.seq = 1;
+         trashed.deleted = true;
+         trashed.createdAt = model::DateTime::nowUtc();
+         const model::UuidBytes uuid = data::IndependentTasksDao(database).insertTask(trashed);
+         stage.keep.push_back(std::shared_ptr<void>(nullptr, [&database, uuid](void*) {
+           database.transaction([&] {
+             data::GlobalOrdersDao(database).deleteOrders(model::TaskType::task, {uuid});
+             database.execute("DELETE FROM independent_tasks WHERE uuid = ?", uuid);
+           });
+         }));
+         pages::MyDayPage* page = dayPage(stage, std::string(pages::routes::kHome),
+                                          [](state::ProviderContainer& container) {
+                                            model::SearchModel query;
+                                            query.includeDeleted = true;
+                                            container.notifier(engine::filterProvider).set(query);
+                                          });
+         const int row = page ? page->list()->model()->rowOfItem(uuid) : -1;
+         if (row >= 0) {
+           focusRow(page, row);
+           page->list()->runAction(row, engine::RowAction::purge);
+         }
+       },
+       true});
   shots.push_back({"day-selector",
                    [](Stage& stage) {
                      if (pages::MyDayPage* page =

@@ -26,8 +26,9 @@ DayStage showDayPage(Stage& stage, const std::string& location,
                      const std::function<void(state::ProviderContainer&)>& prepare = {});
 
 // My Day: today with done, timed, coloured, banner and nested tasks; a future day with the
-// previews of plans; an empty day; the tasks without a date; a filtered day; the day selector;
-// the multi-select page with nothing and with some rows selected.
+// previews of plans; an empty day; the tasks without a date; a filtered day; the question before
+// a task in the trash goes for good; the day selector; the multi-select page with nothing and
+// with some rows selected.
 std::vector<Shot> dayShots();
 
 }  // namespace qm::shots

@@ -455,8 +455,10 @@ TEST_F(PlansPageTest, TheRowActionsChangeTheRows) {
   EXPECT_FALSE(tree->model()->rowAt(1).state.struckThrough);
   tree->runAction(1, engine::RowAction::remove);
   f.settle();
+  f.dialogs.queue(Scripted::button("true"));
   tree->runAction(1, engine::RowAction::purge);
   f.settle();
+  EXPECT_EQ(f.dialogs.last().title, "Del Forever");
   EXPECT_EQ(titles(tree), (Names{"walk", "read"}));
   EXPECT_TRUE(f.snackbars.shown.empty()) << "the actions that work say nothing";
 
