@@ -67,6 +67,20 @@ QPixmap compose(QWidget& window, QDialog* dialog) {
   return picture;
 }
 
+// The dialog open over the window: the stage's own, or one a page inside the window opened
+// through the presenter of the program's window (a question asked from a list row).
+QDialog* openDialog(QWidget& window, pages::QtDialogPresenter& dialogs) {
+  if (QDialog* own = dialogs.currentDialog()) {
+    return own;
+  }
+  for (QDialog* dialog : window.findChildren<QDialog*>()) {
+    if (dialog->isVisible()) {
+      return dialog;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string drawBackgroundPicture(const std::filesystem::path& folder) {
@@ -140,14 +154,14 @@ std::vector<std::filesystem::path> takeShots(const std::vector<Shot>& shots,
         window.show();
         shot.stage(stage);
         settle();
-        const QPixmap picture = compose(window, dialogs.currentDialog());
+        const QPixmap picture = compose(window, openDialog(window, dialogs));
         const std::filesystem::path file =
             folder / (shot.name + "-" + locale + (dark ? "-dark" : "") + ".png");
         if (!picture.save(QString::fromStdString(file.string()), "PNG")) {
           throw std::runtime_error("cannot write " + file.string());
         }
         written.push_back(file);
-        if (QDialog* open = dialogs.currentDialog()) {
+        if (QDialog* open = openDialog(window, dialogs)) {
           open->reject();
         }
         settle();
