@@ -22,13 +22,13 @@
 #include "engine/providers.h"
 #include "model/datefunctions.h"
 #include "model/daybounds.h"
-#include "pages/common/daylistmodel.h"
-#include "pages/common/daytasklist.h"
 #include "pages/common/icons.h"
 #include "pages/common/routetable.h"
-#include "pages/common/taskrowdelegate.h"
 #include "pages/day/mydaypage.h"
 #include "pages/day/taskselectkind.h"
+#include "pages/tasks/daylistmodel.h"
+#include "pages/tasks/daytasklist.h"
+#include "pages/tasks/taskrowdelegate.h"
 #include "tests/pages/common/dayfixture.h"
 
 namespace qm::pages {
