@@ -94,6 +94,7 @@ struct RelationshipCase {
   bool withParent;
   bool chooser;
   std::string summary;
+  friend void PrintTo(const RelationshipCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RelationshipVisibility : public ::testing::TestWithParam<RelationshipCase> {};
@@ -200,6 +201,7 @@ struct StyleCase {
   bool withParent;
   bool reminder;
   bool banner;
+  friend void PrintTo(const StyleCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StyleVisibility : public ::testing::TestWithParam<StyleCase> {};
@@ -330,6 +332,7 @@ struct StyleFieldCase {
   std::optional<StyleModel> before;
   std::function<std::optional<StyleModel>(const std::optional<StyleModel>&)> set;
   std::optional<StyleModel> after;
+  friend void PrintTo(const StyleFieldCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StyleFieldSetters : public ::testing::TestWithParam<StyleFieldCase> {};

@@ -173,6 +173,7 @@ struct BarLineCase {
   Icon icon;
   std::string title;
   std::string hint;
+  friend void PrintTo(const BarLineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AddTaskBarLine : public ::testing::TestWithParam<BarLineCase> {};
@@ -258,6 +259,7 @@ struct AddCase {
   std::string storedDay;
   std::optional<std::string> storedStart;
   std::string storedContent;
+  friend void PrintTo(const AddCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class NewTaskAdd : public ::testing::TestWithParam<AddCase> {};

@@ -462,6 +462,9 @@ struct CountCase {
   const char* noDateConfirm;
   const char* deleteMessage;
   const char* deleteConfirm;
+  friend void PrintTo(const CountCase& c, std::ostream* out) {
+    *out << c.count << " in " << c.locale;
+  }
 };
 
 class MultiSelectCounts : public MultiSelectTest, public testing::WithParamInterface<CountCase> {

@@ -107,6 +107,7 @@ struct Change {
   int removed;
   int moved;
   int changed;
+  friend void PrintTo(const Change& c, std::ostream* out) { *out << c.name; }
 };
 
 class DayListModelChange : public DayListModelTest, public testing::WithParamInterface<Change> {};

@@ -238,6 +238,7 @@ struct MenuKey {
   const char* name;
   Qt::Key key;
   Qt::KeyboardModifiers modifiers;
+  friend void PrintTo(const MenuKey& c, std::ostream* out) { *out << c.name; }
 };
 
 class DayListMenuKey : public DayListKeysTest, public testing::WithParamInterface<MenuKey> {};
