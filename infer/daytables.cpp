@@ -76,4 +76,11 @@ model::Json DayTables::tablesOf(std::int64_t day, DayCalendar& calendar) const {
   return tables;
 }
 
+model::Json DayTables::sunTablesOf(std::int64_t day) const {
+  model::Json tables = model::Json::object();
+  putSun(tables, "", sunOn(day));
+  putSun(tables, "tomorrow_", sunOn(day + 1));
+  return tables;
+}
+
 }  // namespace qm::infer

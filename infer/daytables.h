@@ -21,6 +21,9 @@ class DayTables {
             std::int64_t dayCount);
 
   model::Json tablesOf(std::int64_t day, DayCalendar& calendar) const;
+  // The sun times of the day and of the next ("tomorrow_") only: what a start time is read with
+  // where no calendar texts are wanted (the time-word dialog's preview).
+  model::Json sunTablesOf(std::int64_t day) const;
 
  private:
   const SunTimes& sunOn(std::int64_t day) const;

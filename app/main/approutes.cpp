@@ -15,7 +15,6 @@
 #include "pages/common/routecontext.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/routetable.h"
-#include "pages/common/taskitemdetail.h"
 #include "pages/common/uiguard.h"
 #include "pages/day/mydaypage.h"
 #include "pages/day/taskselectkind.h"
@@ -26,6 +25,7 @@
 #include "pages/progress/progresslogspage.h"
 #include "pages/search/searchpage.h"
 #include "pages/settings/settingspage.h"
+#include "pages/tasks/taskitemdetail.h"
 #include "state/providercontainer.h"
 
 namespace qm::app {

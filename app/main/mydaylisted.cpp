@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "pages/common/daytasklist.h"
+#include "pages/tasks/daytasklist.h"
 
 namespace qm::app {
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "engine/providers.h"
-#include "pages/common/daytasklist.h"
 #include "pages/common/multiselectbar.h"
 #include "pages/common/pageservices.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/router.h"
+#include "pages/tasks/daytasklist.h"
 #include "state/asyncvalue.h"
 #include "state/providercontainer.h"
 

@@ -10,13 +10,13 @@
 #include "engine/taskdetails.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/listrow.h"
-#include "pages/common/openrelatedsearch.h"
 #include "pages/common/qtext.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "pages/progress/progressicons.h"
+#include "pages/tasks/openrelatedsearch.h"
 #include "services/applocalizations.h"
 
 namespace qm::pages {

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "pages/common/daytasklist.h"
 #include "pages/common/focusorder.h"
 #include "pages/common/pageheader.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/uiguard.h"
 #include "pages/search/advancedsearchresults.h"
 #include "pages/search/collapsingheaderdelegate.h"
+#include "pages/tasks/daytasklist.h"
 #include "services/applocalizations.h"
 
 namespace qm::pages {

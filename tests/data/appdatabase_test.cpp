@@ -302,6 +302,7 @@ struct VersionCase {
   const char* name;
   int stored;
   bool creates;
+  friend void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // A file of a newer version is refused unchanged (tests/data/databasefile_test.cpp).

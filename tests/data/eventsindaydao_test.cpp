@@ -33,6 +33,7 @@ struct StartCase {
   std::optional<const char*> zone;
   const char* nowUtc;
   const char* expected;
+  friend void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LastGeneratedDayStartTest : public EventsInDayDaoTest,

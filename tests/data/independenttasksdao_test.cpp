@@ -353,6 +353,7 @@ struct MoveCase {
   const char* localTime;
   // False when the row already had no date and nothing is written.
   bool written = true;
+  friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 };
 
 using test::march14;

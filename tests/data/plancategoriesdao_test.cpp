@@ -94,6 +94,7 @@ struct ConflictCase {
   const char* name;
   model::SyncStatus stored;
   model::SyncStatus expected;
+  friend void PrintTo(const ConflictCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CategoryUpdateTest : public PlanCategoriesDaoTest,

@@ -68,6 +68,7 @@ struct LimitCase {
   int deleted;
   int inserting;  // 0: insertPlan of one plan; otherwise insertPlans of that many
   bool refused;
+  friend void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PlanLimitTest : public PlanInfosDaoTest, public ::testing::WithParamInterface<LimitCase> {};
@@ -208,6 +209,7 @@ struct ChangeCase {
   const char* name;
   // `other` is a second stored plan, for links.
   void (*change)(Plan&, const UuidBytes& other);
+  friend void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class UpdateChangesTest : public PlanInfosDaoTest,

@@ -14,6 +14,7 @@ struct IntegerCase {
   const char* name;
   SqlValue stored;
   std::optional<std::int64_t> expected;  // none: the read fails
+  friend void PrintTo(const IntegerCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ReadIntegerTest : public ::testing::TestWithParam<IntegerCase> {};

@@ -29,6 +29,7 @@ struct ScheduleCase {
   std::int64_t startAtUtc;
   const char* localDate;
   const char* localTime;
+  friend void PrintTo(const ScheduleCase& c, std::ostream* out) { *out << c.name; }
 };
 
 using test::march14;

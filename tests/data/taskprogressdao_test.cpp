@@ -73,6 +73,7 @@ struct AccountLimitCase {
   int deleted;
   bool restoring;  // restore a deleted account instead of inserting one
   bool refused;
+  friend void PrintTo(const AccountLimitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AccountLimitTest : public TaskProgressDaoTest,
@@ -318,6 +319,7 @@ struct LogsSinceCase {
   std::vector<std::int64_t> created;  // creation times in ms
   std::int64_t bound;
   std::vector<std::int64_t> expected;
+  friend void PrintTo(const LogsSinceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LogsSinceTest : public TaskProgressDaoTest,

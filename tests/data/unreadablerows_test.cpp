@@ -48,6 +48,7 @@ struct DamageCase {
   // Writes the damaged rows by raw SQL.
   std::function<void(UnreadableRowsTest&)> damage;
   std::vector<Reader> readers;
+  friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 };
 
 using test::contents;

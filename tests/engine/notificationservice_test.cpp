@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iomanip>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -106,6 +107,13 @@ class NotificationServiceTest : public testing::Test {
 struct IdCase {
   std::array<std::uint8_t, 4> lastBytes;
   std::int32_t id;
+  friend void PrintTo(const IdCase& c, std::ostream* out) {
+    *out << "last bytes " << std::hex << std::uppercase << std::setfill('0');
+    for (const auto byte : c.lastBytes) {
+      *out << std::setw(2) << int{byte};
+    }
+    *out << std::dec << " to " << c.id;
+  }
 };
 
 class NotificationIdTest : public testing::TestWithParam<IdCase> {};
@@ -130,6 +138,7 @@ struct GateCase {
   const char* name;
   void (*change)(Task&);
   bool reminded;
+  friend void PrintTo(const GateCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ReminderGateTest : public NotificationServiceTest,

@@ -35,6 +35,7 @@ struct ChangeCase {
   std::string name;
   std::function<void(PlanEditController&)> edit;
   bool changed;
+  friend void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PlanHasChanges : public ::testing::TestWithParam<ChangeCase> {};

@@ -480,6 +480,7 @@ struct BoundDoorCase {
   std::function<PlanModel()> source;
   std::function<UuidBytes(PlanOperations&, const Plan&)> door;
   std::optional<std::string> refusal;
+  friend void PrintTo(const BoundDoorCase& c, std::ostream* out) { *out << c.name; }
 };
 
 UuidBytes rowCopy(PlanOperations& ops, const Plan& source) {

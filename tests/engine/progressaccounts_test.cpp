@@ -37,6 +37,7 @@ struct BalanceCase {
   bool flag;
   std::string value;
   std::string unsignedValue;
+  friend void PrintTo(const BalanceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 ProgressDebtModel with(ProgressDebtModel base, void (*set)(ProgressDebtModel&)) {

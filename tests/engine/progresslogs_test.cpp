@@ -40,6 +40,7 @@ struct DeltaCase {
   ProgressDebtMode mode;
   std::optional<std::string> unit;
   std::string expected;
+  friend void PrintTo(const DeltaCase& c, std::ostream* out) { *out << c.name; }
 };
 
 TaskPgrLogModel deltas(model::Duration duration, std::int64_t times,

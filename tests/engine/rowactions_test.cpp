@@ -12,6 +12,7 @@ struct EntryCase {
   RowAction action;
   const char* locale;
   RowActionEntry expected;
+  friend void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RowActionEntryTest : public testing::TestWithParam<EntryCase> {};

@@ -46,6 +46,7 @@ struct DiffCase {
   std::string before;
   std::string after;
   std::vector<RowOperation> operations;
+  friend void PrintTo(const DiffCase& c, std::ostream* out) { *out << c.name; }
 };
 
 struct Lists {

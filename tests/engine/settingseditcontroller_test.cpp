@@ -34,6 +34,7 @@ struct DraftCase {
   std::string name;
   std::function<void(SettingsEditController&)> edit;
   bool changed;
+  friend void PrintTo(const DraftCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SettingsHasChanges : public SettingsEditControllerTest,
@@ -140,6 +141,7 @@ struct ValidateCase {
   std::string name;
   std::function<void(SettingsEditController&)> edit;
   std::vector<std::string> messages;
+  friend void PrintTo(const ValidateCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SettingsValidate : public SettingsEditControllerTest,
@@ -290,6 +292,7 @@ struct FieldErrorCase {
   std::function<std::optional<std::string>(std::string_view)> check;
   std::string text;
   std::optional<std::string> error;
+  friend void PrintTo(const FieldErrorCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SettingsFieldErrors : public ::testing::TestWithParam<FieldErrorCase> {};

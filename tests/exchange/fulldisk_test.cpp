@@ -137,6 +137,7 @@ struct FullDiskFixture : test::TaskDatabase {
 struct Writer {
   const char* name;
   std::function<std::string(FullDiskFixture&, const services::AppLocalizations&)> write;
+  friend void PrintTo(const Writer& c, std::ostream* out) { *out << c.name; }
 };
 
 std::string failureOf(const services::AppLocalizations& texts, const std::function<void()>& write) {

@@ -288,6 +288,7 @@ struct FailureCase {
   std::error_code error;
   const char* english;
   const char* chinese;
+  friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ExportSaveFailureText : public ::testing::TestWithParam<FailureCase> {};
@@ -383,6 +384,7 @@ struct LeftOutCase {
   std::vector<void (*)(data::AppDatabase&)> store;
   const char* english;
   const char* chinese;
+  friend void PrintTo(const LeftOutCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LeftOutRows : public ::testing::TestWithParam<LeftOutCase> {};

@@ -107,6 +107,9 @@ struct Door {
 struct DoorOnList {
   Door door;
   bool dated;
+  friend void PrintTo(const DoorOnList& c, std::ostream* out) {
+    *out << c.door.name << (c.dated ? " on a day" : " without a date");
+  }
 };
 
 const std::optional<DateTime> kToday = DateTime::local(2026, 12, 14);

@@ -21,6 +21,7 @@ TEST(DateKey, IsUnpaddedYearAndTwoDigitMonthAndDay) {
 struct PartialDateCase {
   const char* text;
   std::optional<std::array<int, 6>> expected;  // year, month, day, hour, minute, second
+  friend void PrintTo(const PartialDateCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 };
 
 class ParsePartialDate : public testing::TestWithParam<PartialDateCase> {};

@@ -14,6 +14,7 @@ namespace {
 struct TextCase {
   const char* name;
   Json value;
+  friend void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CompactTextTest : public ::testing::TestWithParam<TextCase> {};

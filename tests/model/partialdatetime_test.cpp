@@ -107,6 +107,9 @@ struct DayBoundsCase {
   const char* date;
   std::int64_t endMinusStart;
   std::int64_t dayLength;
+  friend void PrintTo(const DayBoundsCase& c, std::ostream* out) {
+    *out << c.date << " in " << c.zone;
+  }
 };
 
 class DayBounds : public testing::TestWithParam<DayBoundsCase> {};

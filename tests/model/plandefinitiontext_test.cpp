@@ -16,6 +16,7 @@ struct MoveCase {
   const char* before;
   const char* desc;  // the description after, as JSON
   std::optional<std::int64_t> index;
+  friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MovedOnTextTest : public testing::TestWithParam<MoveCase> {};

@@ -230,6 +230,7 @@ struct HoldingCase {
   std::function<PlanModel()> plan;
   Messages english;
   Messages chinese;
+  friend void PrintTo(const HoldingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PlanHoldingTest : public ::testing::TestWithParam<HoldingCase> {};

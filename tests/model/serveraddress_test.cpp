@@ -13,6 +13,7 @@ struct AddressCase {
   bool accepted;
   std::string host;
   bool unencryptedRemote;
+  friend void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ServerAddress : public ::testing::TestWithParam<AddressCase> {};

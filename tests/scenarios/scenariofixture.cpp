@@ -21,9 +21,9 @@
 #include "engine/httptransport.h"
 #include "engine/notificationbackend.h"
 #include "model/task.h"
-#include "pages/common/daylistmodel.h"
 #include "pages/common/overlays.h"
 #include "pages/common/qtdialogpresenter.h"
+#include "pages/tasks/daylistmodel.h"
 #include "tests/pages/common/widgetapplication.h"
 
 namespace qm::test::scenarios {

@@ -280,6 +280,7 @@ struct LandingCase {
   // Where the keyboard is once the page shows: its list, its first field, or the header's first
   // button when the page has nothing else to start on.
   const char* focused;
+  friend void PrintTo(const LandingCase& c, std::ostream* out) { *out << c.entry; }
 };
 
 class LandingTest : public Keyboard, public testing::WithParamInterface<LandingCase> {};

@@ -12,6 +12,7 @@ struct ScanCase {
   std::string name;
   std::string source;
   std::size_t contextless;
+  friend void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ConnectScan : public ::testing::TestWithParam<ScanCase> {};

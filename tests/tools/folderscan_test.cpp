@@ -14,6 +14,7 @@ struct RuleCase {
   std::string file;
   std::string include;  // the directive line as written
   std::optional<FolderRule> broken;
+  friend void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FolderRules : public ::testing::TestWithParam<RuleCase> {};
@@ -70,7 +71,25 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"RootIncludesData", "app/main/a.cpp", "#include \"data/appdatabase.h\"", kFine},
         RuleCase{"PageIncludesQt", "pages/day/a.cpp", "#include <QWidget>", kFine},
         RuleCase{"PageIncludesEngine", "pages/day/a.cpp", "#include \"engine/providers.h\"", kFine},
-        // The page folders stand side by side on pages/common: what two of them use is there.
+        // The inference service is the engine's: the pages and the app ask the engine.
+        RuleCase{"CommonIncludesInfer", "pages/common/a.cpp", "#include \"infer/suntimes.h\"",
+                 FolderRule::QtSideIncludesInfer},
+        RuleCase{"TasksIncludesInfer", "pages/tasks/a.h", "#include \"infer/civildate.h\"",
+                 FolderRule::QtSideIncludesInfer},
+        RuleCase{"PageIncludesInfer", "pages/plans/a.cpp", "#include \"infer/inferservice.h\"",
+                 FolderRule::QtSideIncludesInfer},
+        RuleCase{"AdapterIncludesInfer", "app/qt/a.cpp", "#include \"infer/protocol.h\"",
+                 FolderRule::QtSideIncludesInfer},
+        RuleCase{"ShellIncludesInfer", "app/shell/a.cpp", "#include \"infer/suntimes.h\"",
+                 FolderRule::QtSideIncludesInfer},
+        RuleCase{"RootIncludesInfer", "app/main/a.cpp", "#include \"infer/inferservice.h\"",
+                 FolderRule::QtSideIncludesInfer},
+        RuleCase{"EngineIncludesInfer", "engine/a.cpp", "#include \"infer/inferservice.h\"", kFine},
+        RuleCase{"PageTestIncludesInfer", "tests/pages/plans/a_test.cpp",
+                 "#include \"infer/inferservice.h\"", kFine},
+        RuleCase{"ToolIncludesInfer", "bench/a.cpp", "#include \"infer/protocol.h\"", kFine},
+        // The page folders stand side by side on pages/tasks, which stands on pages/common: the
+        // task feature two of them use is in pages/tasks, the rest in pages/common.
         RuleCase{"PageIncludesPageOfItsFloor", "pages/plans/a.cpp",
                  "#include \"pages/search/searchpage.h\"", FolderRule::SideBySide},
         RuleCase{"SearchIncludesDay", "pages/search/a.cpp", "#include \"pages/day/daytasklist.h\"",
@@ -79,8 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "#include \"pages/settings/settingspage.h\"", FolderRule::SideBySide},
         RuleCase{"PageIncludesItsOwnFolder", "pages/search/a.cpp",
                  "#include \"pages/search/searchpage.h\"", kFine},
-        RuleCase{"PageIncludesCommon", "pages/plans/a.cpp",
-                 "#include \"pages/common/daytasklist.h\"", kFine},
+        RuleCase{"PageIncludesCommon", "pages/plans/a.cpp", "#include \"pages/common/router.h\"",
+                 kFine},
+        RuleCase{"PageIncludesTasks", "pages/search/a.cpp",
+                 "#include \"pages/tasks/daytasklist.h\"", kFine},
+        RuleCase{"TasksIncludesCommon", "pages/tasks/a.cpp", "#include \"pages/common/theme.h\"",
+                 kFine},
+        RuleCase{"TasksIncludesItsOwnFolder", "pages/tasks/a.h",
+                 "#include \"pages/tasks/daylistmodel.h\"", kFine},
+        RuleCase{"CommonIncludesTasks", "pages/common/a.cpp",
+                 "#include \"pages/tasks/daytasklist.h\"", FolderRule::HigherFloor},
+        RuleCase{"TasksIncludesPage", "pages/tasks/a.cpp", "#include \"pages/day/mydaypage.h\"",
+                 FolderRule::HigherFloor},
         RuleCase{"CommonIncludesPage", "pages/common/a.cpp", "#include \"pages/day/mydaypage.h\"",
                  FolderRule::HigherFloor},
         RuleCase{"PageIncludesShell", "pages/day/a.cpp", "#include \"app/shell/pagestack.h\"",
@@ -144,6 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"PageTestMountsInTheWindow", "tests/pages/plans/a_test.cpp",
                  "#include \"app/main/approutes.h\"", kFine},
         RuleCase{"PageCommonTestIncludesPage", "tests/pages/common/a_test.cpp",
+                 "#include \"pages/day/mydaypage.h\"", FolderRule::HigherFloor},
+        RuleCase{"PageCommonTestIncludesTasks", "tests/pages/common/a_test.cpp",
+                 "#include \"pages/tasks/daytasklist.h\"", FolderRule::HigherFloor},
+        RuleCase{"TasksTestPageFixture", "tests/pages/tasks/a_test.cpp",
+                 "#include \"tests/pages/common/dayfixture.h\"", kFine},
+        RuleCase{"TasksTestIncludesPage", "tests/pages/tasks/a_test.cpp",
                  "#include \"pages/day/mydaypage.h\"", FolderRule::HigherFloor},
         RuleCase{"AdapterTestIncludesShell", "tests/app/qt/a_test.cpp",
                  "#include \"app/shell/mainwindow.h\"", FolderRule::HigherFloor},

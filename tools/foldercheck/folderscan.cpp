@@ -20,19 +20,20 @@ bool isIdentifierChar(char c) {
 
 // The floors bottom up, ten apart so that test support fits between two of them. A folder
 // includes folders of lower floors and its own, none of another folder of its floor: a page
-// folder includes pages/common, beneath every page, and its own folder only.
+// folder includes pages/common and pages/tasks, beneath every page, and its own folder only.
 struct Floor {
   std::string_view folder;
   int level;
 };
 
 constexpr std::array kFloors{
-    Floor{"model", 0},           Floor{"data", 10},           Floor{"state", 10},
-    Floor{"infer", 10},          Floor{"services", 20},       Floor{"engine", 30},
-    Floor{"exchange", 40},       Floor{"pages/common", 50},   Floor{"pages/day", 60},
-    Floor{"pages/plans", 60},    Floor{"pages/progress", 60}, Floor{"pages/search", 60},
-    Floor{"pages/settings", 60}, Floor{"app/qt", 70},         Floor{"app/shell", 80},
-    Floor{"app/main", 90},       Floor{"tools", 100},         Floor{"bench", 100},
+    Floor{"model", 0},         Floor{"data", 10},           Floor{"state", 10},
+    Floor{"infer", 10},        Floor{"services", 20},       Floor{"engine", 30},
+    Floor{"exchange", 40},     Floor{"pages/common", 50},   Floor{"pages/tasks", 55},
+    Floor{"pages/day", 60},    Floor{"pages/plans", 60},    Floor{"pages/progress", 60},
+    Floor{"pages/search", 60}, Floor{"pages/settings", 60}, Floor{"app/qt", 70},
+    Floor{"app/shell", 80},    Floor{"app/main", 90},       Floor{"tools", 100},
+    Floor{"bench", 100},
 };
 constexpr int kSideBySideFloor = 10;  // data, state, infer
 constexpr int kPageFloor = 60;        // day, plans, progress, search, settings
@@ -288,6 +289,11 @@ std::optional<FolderRule> brokenRule(std::string_view file, const IncludeDirecti
       !from->test) {
     return FolderRule::PageIncludesData;
   }
+  // The composition root starts the built-in service through the engine's client too.
+  if (toFolder == "infer" && (startsWith(fromFolder, "pages/") || startsWith(fromFolder, "app/")) &&
+      !from->test) {
+    return FolderRule::QtSideIncludesInfer;
+  }
   if (*toFloor > from->floor) {
     return FolderRule::HigherFloor;
   }
@@ -321,6 +327,8 @@ std::string_view ruleText(FolderRule rule) {
       return "the core includes nothing from app/, pages/ or tools/";
     case FolderRule::PageIncludesData:
       return "pages/ and app/shell include no data/ header: they go through the engine";
+    case FolderRule::QtSideIncludesInfer:
+      return "pages/ and app/ include no infer/ header: they ask the engine";
     case FolderRule::SourceIncludesTests:
       return "only tests, tools and benchmarks include test code";
     case FolderRule::TestIncludesFixture:
@@ -330,7 +338,7 @@ std::string_view ruleText(FolderRule rule) {
       return "a folder includes nothing from a higher floor";
     case FolderRule::SideBySide:
       return "folders of one floor include none of each other (a page folder includes "
-             "pages/common and its own folder only)";
+             "pages/common, pages/tasks and its own folder only)";
   }
   return "unknown rule";
 }

@@ -20,6 +20,7 @@ enum class FolderRule {
   CoreIncludesQt,       // the core links no Qt
   CoreIncludesQtSide,   // the core includes nothing from app/, pages/ or tools/
   PageIncludesData,     // pages/ and app/shell reach the database through the engine only
+  QtSideIncludesInfer,  // pages/ and app/ reach the inference service through the engine only
   SourceIncludesTests,  // only tests, tools and benchmarks include test code
   TestIncludesFixture,  // a test folder includes its own fixtures and the shared ones only
   HigherFloor,          // a folder includes its own floor and the floors below

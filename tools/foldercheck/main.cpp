@@ -1,6 +1,7 @@
 // quillmor-folder-check ROOT: lists every include of the C++ files under the source root that
 // breaks a folder rule (the core free of Qt and of what stands on it, the pages free of the
-// data layer, every folder on its floor), and fails when there is one.
+// data layer, the pages and the app free of the inference service, every folder on its floor),
+// and fails when there is one.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

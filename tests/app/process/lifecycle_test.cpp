@@ -300,6 +300,7 @@ struct WindowlessCase {
   const char* name;
   QStringList arguments;
   bool closeAfterFirstFrame;
+  friend void PrintTo(const WindowlessCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WindowlessTest : public LifecycleTest, public testing::WithParamInterface<WindowlessCase> {};

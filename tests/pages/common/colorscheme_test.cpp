@@ -52,6 +52,9 @@ TEST(ColorMath, ATonePastTheGamutKeepsItsLightnessAndHueAndLosesChroma) {
 struct SchemeCase {
   Argb seed;
   bool dark;
+  friend void PrintTo(const SchemeCase& c, std::ostream* out) {
+    *out << hexOf(c.seed) << (c.dark ? " dark" : " light");
+  }
 };
 
 class PresetSchemes : public ::testing::TestWithParam<SchemeCase> {};

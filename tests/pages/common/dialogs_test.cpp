@@ -60,6 +60,7 @@ struct ConfirmCase {
   // What the user does with the open dialog.
   std::function<void(QDialog*)> act;
   std::optional<bool> answer;
+  friend void PrintTo(const ConfirmCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ConfirmDialogAnswers : public QtDialogsTest,
@@ -115,6 +116,7 @@ struct DestroyingQuestion {
   std::function<void(QtDialogPresenter&, const services::AppLocalizations&,
                      std::function<void(bool dropped)>)>
       ask;
+  friend void PrintTo(const DestroyingQuestion& c, std::ostream* out) { *out << c.name; }
 };
 
 class DestroyingQuestionKeys : public QtDialogsTest,
@@ -189,6 +191,7 @@ struct SwatchKeysCase {
   std::vector<Qt::Key> keys;
   // The palette's index of the colour chosen; none when the picker chose nothing.
   std::optional<std::size_t> chosen;
+  friend void PrintTo(const SwatchKeysCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ColorPickerKeys : public QtDialogsTest,

@@ -235,6 +235,7 @@ struct LeaveCase {
   std::vector<std::string> calls;
   std::vector<std::optional<bool>> closed;
   std::optional<std::string> errorText;
+  friend void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LeavingAChangedEditor : public EntityEditorTest,
@@ -404,6 +405,7 @@ struct TrashCase {
   std::string title;
   std::string confirmLabel;
   std::string call;
+  friend void PrintTo(const TrashCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ADeletedEntity : public EntityEditorTest, public ::testing::WithParamInterface<TrashCase> {};

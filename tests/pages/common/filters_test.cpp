@@ -373,6 +373,7 @@ struct SheetKeysCase {
   std::string stop;
   std::vector<Qt::Key> keys;
   SearchModel stored;
+  friend void PrintTo(const SheetKeysCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FilterSheetKeySequences : public FilterSheetKeys,
@@ -426,6 +427,7 @@ struct BannerCase {
   SearchModel query;
   std::vector<std::string> english;
   std::vector<std::string> chinese;
+  friend void PrintTo(const BannerCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class BannerChips : public ::testing::TestWithParam<BannerCase> {};

@@ -56,6 +56,7 @@ struct JumpCase {
   std::string name;
   int given;
   int shown;
+  friend void PrintTo(const JumpCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WheelPickerJumps : public WheelPickerTest, public ::testing::WithParamInterface<JumpCase> {};
@@ -187,6 +188,7 @@ struct AddCase {
   std::string name;
   Scripted answer;
   std::vector<std::string> added;
+  friend void PrintTo(const AddCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TagEditorAdds : public TagEditorTest, public ::testing::WithParamInterface<AddCase> {};

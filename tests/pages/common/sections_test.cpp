@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -24,7 +22,6 @@
 #include "pages/common/boundedtextedit.h"
 #include "pages/common/choicefield.h"
 #include "pages/common/contentfield.h"
-#include "pages/common/convertnotice.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/listrow.h"
 #include "pages/common/relationshipsection.h"
@@ -97,6 +94,7 @@ struct RelationshipCase {
   bool withParent;
   bool chooser;
   std::string summary;
+  friend void PrintTo(const RelationshipCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RelationshipVisibility : public ::testing::TestWithParam<RelationshipCase> {};
@@ -203,6 +201,7 @@ struct StyleCase {
   bool withParent;
   bool reminder;
   bool banner;
+  friend void PrintTo(const StyleCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StyleVisibility : public ::testing::TestWithParam<StyleCase> {};
@@ -333,6 +332,7 @@ struct StyleFieldCase {
   std::optional<StyleModel> before;
   std::function<std::optional<StyleModel>(const std::optional<StyleModel>&)> set;
   std::optional<StyleModel> after;
+  friend void PrintTo(const StyleFieldCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StyleFieldSetters : public ::testing::TestWithParam<StyleFieldCase> {};
@@ -514,20 +514,6 @@ INSTANTIATE_TEST_SUITE_P(
                                        return field;
                                      }}),
     [](const ::testing::TestParamInfo<MultiLineField>& field) { return field.param.name; });
-
-TEST(ConvertNotice, OffersTheLinkOnlyWithAConversion) {
-  test::PageFixture fixture("zh");
-  int converted = 0;
-  ConvertNotice with(fixture.texts, [&] { ++converted; });
-  ConvertNotice without(fixture.texts, {});
-  ASSERT_NE(with.convertLink(), nullptr);
-  EXPECT_EQ(with.convertLink()->text(), QStringLiteral("转换为实任务"));
-  with.convertLink()->click();
-  EXPECT_EQ(converted, 1);
-  EXPECT_EQ(without.convertLink(), nullptr);
-  EXPECT_EQ(child<QLabel>(&without, "convertNoticeText")->text(),
-            QStringLiteral("虚任务的可以修改的项较少，转换为实任务后可以修改所有项"));
-}
 
 }  // namespace
 }  // namespace qm::pages

@@ -62,6 +62,7 @@ struct DurationKeysCase {
   std::string name;
   std::vector<Qt::Key> keys;
   std::vector<model::Duration> picked;
+  friend void PrintTo(const DurationKeysCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DurationSheetKeySequences : public DurationSheetKeys,

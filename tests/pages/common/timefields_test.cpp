@@ -70,6 +70,7 @@ struct MoveCase {
   std::optional<DateTime> current;
   std::optional<std::string> zone;
   std::string moved;
+  friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MovedToDay : public ::testing::TestWithParam<MoveCase> {
@@ -340,6 +341,7 @@ struct PreviewCase {
   TimeWordPreview::Kind kind;
   // "HH:MM" on the day of now (or the next day with a leading "+"), for a time.
   std::string at;
+  friend void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TimeWordPreviews : public ::testing::TestWithParam<PreviewCase> {
@@ -443,6 +445,7 @@ struct SplitCase {
   std::string name;
   model::Duration duration;
   DurationParts parts;
+  friend void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SplitDuration : public ::testing::TestWithParam<SplitCase> {};

@@ -32,13 +32,13 @@
 #include "pages/common/choicefield.h"
 #include "pages/common/datefield.h"
 #include "pages/common/durationpicker.h"
-#include "pages/common/newitempage.h"
 #include "pages/common/overlays.h"
 #include "pages/common/reminderswitch.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/router.h"
 #include "pages/common/starttimefield.h"
 #include "pages/common/wheelpicker.h"
+#include "pages/tasks/newitempage.h"
 #include "services/settingsproviders.h"
 #include "services/settingsrepository.h"
 #include "state/providercontainer.h"
@@ -173,6 +173,7 @@ struct BarLineCase {
   Icon icon;
   std::string title;
   std::string hint;
+  friend void PrintTo(const BarLineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AddTaskBarLine : public ::testing::TestWithParam<BarLineCase> {};
@@ -258,6 +259,7 @@ struct AddCase {
   std::string storedDay;
   std::optional<std::string> storedStart;
   std::string storedContent;
+  friend void PrintTo(const AddCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class NewTaskAdd : public ::testing::TestWithParam<AddCase> {};

@@ -24,6 +24,7 @@ struct SelectorKeysCase {
   std::string focus;
   // The day shown after the keys.
   std::string day;
+  friend void PrintTo(const SelectorKeysCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DaySelectorKeys : public ::testing::TestWithParam<SelectorKeysCase> {

@@ -22,13 +22,13 @@
 #include "engine/providers.h"
 #include "model/datefunctions.h"
 #include "model/daybounds.h"
-#include "pages/common/daylistmodel.h"
-#include "pages/common/daytasklist.h"
 #include "pages/common/icons.h"
 #include "pages/common/routetable.h"
-#include "pages/common/taskrowdelegate.h"
 #include "pages/day/mydaypage.h"
 #include "pages/day/taskselectkind.h"
+#include "pages/tasks/daylistmodel.h"
+#include "pages/tasks/daytasklist.h"
+#include "pages/tasks/taskrowdelegate.h"
 #include "tests/pages/common/dayfixture.h"
 
 namespace qm::pages {
@@ -462,6 +462,9 @@ struct CountCase {
   const char* noDateConfirm;
   const char* deleteMessage;
   const char* deleteConfirm;
+  friend void PrintTo(const CountCase& c, std::ostream* out) {
+    *out << c.count << " in " << c.locale;
+  }
 };
 
 class MultiSelectCounts : public MultiSelectTest, public testing::WithParamInterface<CountCase> {

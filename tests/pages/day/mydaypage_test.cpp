@@ -29,16 +29,16 @@
 #include "model/ptask.h"
 #include "model/searchmodel.h"
 #include "model/settingsmodel.h"
-#include "pages/common/daylistmodel.h"
-#include "pages/common/daytasklist.h"
 #include "pages/common/filtersheet.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/listheader.h"
 #include "pages/common/listrow.h"
-#include "pages/common/newitempage.h"
 #include "pages/common/routetable.h"
 #include "pages/day/addtaskbar.h"
 #include "pages/day/dayselector.h"
+#include "pages/tasks/daylistmodel.h"
+#include "pages/tasks/daytasklist.h"
+#include "pages/tasks/newitempage.h"
 #include "services/settingsnotifier.h"
 #include "tests/pages/common/dayfixture.h"
 
@@ -89,6 +89,9 @@ struct Header {
   bool unspecified;
   const char* title;
   const char* subtitle;
+  friend void PrintTo(const Header& c, std::ostream* out) {
+    *out << (c.unspecified ? "unscheduled" : "a day") << " in " << c.locale;
+  }
 };
 
 class MyDayHeader : public testing::TestWithParam<Header> {};
@@ -253,6 +256,9 @@ struct Step {
   const char* answer;
   const char* question;
   const char* shownAfter;
+  friend void PrintTo(const Step& c, std::ostream* out) {
+    *out << (c.key == Qt::Key_PageUp ? "up" : "down") << ", answered " << c.answer;
+  }
 };
 
 class MyDayStep : public MyDayPageTest, public testing::WithParamInterface<Step> {};
@@ -423,6 +429,7 @@ struct FullListAdd {
   // and adds on Ctrl+Enter.
   Qt::KeyboardModifiers adds;
   std::string refusal;
+  friend void PrintTo(const FullListAdd& c, std::ostream* out) { *out << c.name; }
 };
 
 class AddOnAFullList : public MyDayPageTest, public testing::WithParamInterface<FullListAdd> {};
@@ -505,6 +512,7 @@ struct StoredBeyondTheBound {
   std::string list;
   std::string tasks;
   std::string bound;
+  friend void PrintTo(const StoredBeyondTheBound& c, std::ostream* out) { *out << c.name; }
 };
 
 class ListStoredBeyondTheBound : public MyDayPageTest,
@@ -592,6 +600,7 @@ struct Tips {
   const char* locale;
   const char* addBar;
   const char* nextDay;
+  friend void PrintTo(const Tips& c, std::ostream* out) { *out << c.locale; }
 };
 
 class MyDayTips : public testing::TestWithParam<Tips> {};

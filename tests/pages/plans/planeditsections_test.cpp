@@ -340,6 +340,9 @@ struct RowCase {
   std::optional<std::string> subtitle;
   bool reset;
   bool decrease;
+  friend void PrintTo(const RowCase& c, std::ostream* out) {
+    *out << (c.value ? std::to_string(*c.value) : std::string("no value"));
+  }
 };
 
 class ControlRowButtonsTest : public ::testing::TestWithParam<RowCase> {};

@@ -36,7 +36,6 @@
 #include "pages/common/importdialog.h"
 #include "pages/common/listheader.h"
 #include "pages/common/multiselectbar.h"
-#include "pages/common/newitempage.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/routetable.h"
 #include "pages/common/typography.h"
@@ -50,6 +49,7 @@
 #include "pages/plans/planlistview.h"
 #include "pages/plans/planrowdelegate.h"
 #include "pages/plans/plantree.h"
+#include "pages/tasks/newitempage.h"
 #include "tests/pages/common/dayfixture.h"
 
 namespace qm::pages {

@@ -25,6 +25,7 @@ struct AdjustKeysCase {
   std::string firstFocus;
   std::vector<Qt::Key> keys;
   std::vector<std::string> picked;
+  friend void PrintTo(const AdjustKeysCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AdjustSheetKeys : public ::testing::TestWithParam<AdjustKeysCase> {

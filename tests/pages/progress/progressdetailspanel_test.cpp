@@ -17,14 +17,14 @@
 #include "model/progressdebtmodel.h"
 #include "model/searchmodel.h"
 #include "model/task.h"
-#include "pages/common/daylistmodel.h"
-#include "pages/common/daytasklist.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/listrow.h"
 #include "pages/common/routepaths.h"
 #include "pages/progress/progressaccounteditor.h"
 #include "pages/search/advancedsearchresults.h"
 #include "pages/search/searchpage.h"
+#include "pages/tasks/daylistmodel.h"
+#include "pages/tasks/daytasklist.h"
 #include "tests/pages/common/dayfixture.h"
 
 namespace qm::test {

@@ -28,14 +28,14 @@
 #include "model/searchmodel.h"
 #include "model/stylemodel.h"
 #include "model/task.h"
-#include "pages/common/daylistmodel.h"
-#include "pages/common/daytasklist.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/filterbar.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/routetable.h"
 #include "pages/search/advancedsearchresults.h"
 #include "pages/search/collapsingheaderdelegate.h"
+#include "pages/tasks/daylistmodel.h"
+#include "pages/tasks/daytasklist.h"
 #include "tests/pages/common/dayfixture.h"
 
 namespace qm::test {

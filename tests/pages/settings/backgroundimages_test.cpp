@@ -70,6 +70,7 @@ struct DownloadCase {
   std::string path;
   QByteArray body;
   std::string extension;
+  friend void PrintTo(const DownloadCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class BackgroundDownloads : public BackgroundTest,
@@ -110,6 +111,7 @@ struct FailureCase {
   int status;
   QByteArray body;
   std::string message;
+  friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class BackgroundDownloadFailures : public BackgroundTest,

@@ -113,6 +113,7 @@ struct MessageCase {
   std::string name;
   std::function<void(SettingsPage&)> edit;
   std::string message;
+  friend void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SettingsPageMessages : public SettingsPageTest,
@@ -243,6 +244,7 @@ struct BackCase {
   bool closes;
   std::optional<double> stored;
   bool messageShown;
+  friend void PrintTo(const BackCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SettingsPageBack : public SettingsPageTest, public ::testing::WithParamInterface<BackCase> {};

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -106,6 +107,7 @@ struct DamagedFile {
   data::DatabaseFileProblem problem;
   // Turns the folder's "quillmor.db" into the damaged file.
   std::function<void(const std::filesystem::path& file)> make;
+  friend void PrintTo(const DamagedFile& c, std::ostream* out) { *out << c.name; }
 };
 
 inline std::vector<DamagedFile> damagedFiles() {

@@ -1,4 +1,4 @@
-#include "pages/common/taskitemdetail.h"
+#include "pages/tasks/taskitemdetail.h"
 
 #include <optional>
 #include <utility>
@@ -7,10 +7,10 @@
 #include "model/ptask.h"
 #include "model/task.h"
 #include "pages/common/pageservices.h"
-#include "pages/common/ptaskdetailpage.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/router.h"
-#include "pages/common/taskdetailpage.h"
+#include "pages/tasks/ptaskdetailpage.h"
+#include "pages/tasks/taskdetailpage.h"
 
 namespace qm::pages {
 

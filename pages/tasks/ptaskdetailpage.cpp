@@ -1,4 +1,4 @@
-#include "pages/common/ptaskdetailpage.h"
+#include "pages/tasks/ptaskdetailpage.h"
 
 #include <QVBoxLayout>
 #include <optional>
@@ -9,7 +9,6 @@
 #include "model/future.h"
 #include "model/settingsmodel.h"
 #include "pages/common/contentfield.h"
-#include "pages/common/convertnotice.h"
 #include "pages/common/datefield.h"
 #include "pages/common/detailform.h"
 #include "pages/common/durationpicker.h"
@@ -17,9 +16,10 @@
 #include "pages/common/pageservices.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/starttimefield.h"
-#include "pages/common/subtasklist.h"
-#include "pages/common/taskdetailspanel.h"
-#include "pages/common/taskitemdetail.h"
+#include "pages/tasks/convertnotice.h"
+#include "pages/tasks/subtasklist.h"
+#include "pages/tasks/taskdetailspanel.h"
+#include "pages/tasks/taskitemdetail.h"
 #include "services/applocalizations.h"
 #include "services/settingsproviders.h"
 #include "state/providercontainer.h"

@@ -1,4 +1,4 @@
-#include "pages/common/taskdetailspanel.h"
+#include "pages/tasks/taskdetailspanel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "pages/common/newitempage.h"
+#include "pages/tasks/newitempage.h"
 
 #include <QKeySequence>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "pages/common/taskrowdelegate.h"
+#include "pages/tasks/taskrowdelegate.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "pages/common/openrelatedsearch.h"
+#include "pages/tasks/openrelatedsearch.h"
 
 #include <string>
 #include <utility>

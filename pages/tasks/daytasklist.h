@@ -14,10 +14,10 @@
 #include "model/subscription.h"
 #include "model/taskwrapper.h"
 #include "model/uuidbytes.h"
-#include "pages/common/daylistview.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/listheader.h"
 #include "pages/common/pagecontext.h"
+#include "pages/tasks/daylistview.h"
 
 class QLabel;
 class QStackedLayout;

@@ -1,4 +1,4 @@
-#include "pages/common/taskdetailpage.h"
+#include "pages/tasks/taskdetailpage.h"
 
 #include <gtest/gtest.h>
 
@@ -27,23 +27,23 @@
 #include "model/stylemodel.h"
 #include "model/taskwrapper.h"
 #include "pages/common/contentfield.h"
-#include "pages/common/convertnotice.h"
 #include "pages/common/datefield.h"
-#include "pages/common/daylistmodel.h"
-#include "pages/common/daytasklist.h"
 #include "pages/common/durationpicker.h"
 #include "pages/common/entityeditor.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/listrow.h"
 #include "pages/common/pageservices.h"
-#include "pages/common/ptaskdetailpage.h"
 #include "pages/common/reminderswitch.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/starttimefield.h"
-#include "pages/common/subtasklist.h"
-#include "pages/common/taskdetailspanel.h"
-#include "pages/common/taskitemdetail.h"
 #include "pages/common/wheelpicker.h"
+#include "pages/tasks/convertnotice.h"
+#include "pages/tasks/daylistmodel.h"
+#include "pages/tasks/daytasklist.h"
+#include "pages/tasks/ptaskdetailpage.h"
+#include "pages/tasks/subtasklist.h"
+#include "pages/tasks/taskdetailspanel.h"
+#include "pages/tasks/taskitemdetail.h"
 #include "tests/pages/common/dayfixture.h"
 
 namespace qm::pages {

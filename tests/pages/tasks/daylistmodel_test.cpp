@@ -1,4 +1,4 @@
-#include "pages/common/daylistmodel.h"
+#include "pages/tasks/daylistmodel.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "model/task.h"
 #include "model/taskwrapper.h"
 #include "pages/common/cardcolors.h"
-#include "pages/common/taskrowdelegate.h"
 #include "pages/common/theme.h"
+#include "pages/tasks/taskrowdelegate.h"
 #include "services/applocalizations.h"
 #include "tests/pages/common/widgetapplication.h"
 #include "tests/support/uuids.h"
@@ -107,6 +107,7 @@ struct Change {
   int removed;
   int moved;
   int changed;
+  friend void PrintTo(const Change& c, std::ostream* out) { *out << c.name; }
 };
 
 class DayListModelChange : public DayListModelTest, public testing::WithParamInterface<Change> {};

@@ -1,4 +1,4 @@
-#include "pages/common/daytasklist.h"
+#include "pages/tasks/daytasklist.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,10 @@
 #include "engine/providers.h"
 #include "engine/tasklistsource.h"
 #include "model/searchmodel.h"
-#include "pages/common/daylistmodel.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/listheader.h"
-#include "pages/common/taskrowdelegate.h"
+#include "pages/tasks/daylistmodel.h"
+#include "pages/tasks/taskrowdelegate.h"
 #include "tests/pages/common/dayfixture.h"
 #include "tests/pages/common/overimage.h"
 
@@ -238,6 +238,7 @@ struct MenuKey {
   const char* name;
   Qt::Key key;
   Qt::KeyboardModifiers modifiers;
+  friend void PrintTo(const MenuKey& c, std::ostream* out) { *out << c.name; }
 };
 
 class DayListMenuKey : public DayListKeysTest, public testing::WithParamInterface<MenuKey> {};

@@ -1,4 +1,4 @@
-#include "pages/common/taskdetailpage.h"
+#include "pages/tasks/taskdetailpage.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -27,10 +27,10 @@
 #include "pages/common/routecontext.h"
 #include "pages/common/starttimefield.h"
 #include "pages/common/stylesection.h"
-#include "pages/common/taskdetailspanel.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "pages/tasks/taskdetailspanel.h"
 #include "services/applocalizations.h"
 #include "services/settingsproviders.h"
 #include "state/providercontainer.h"

@@ -1,4 +1,4 @@
-#include "pages/common/daylistview.h"
+#include "pages/tasks/daylistview.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -16,11 +16,11 @@
 
 #include "engine/daytaskrows.h"
 #include "model/uuidbytes.h"
-#include "pages/common/daylistmodel.h"
-#include "pages/common/daytasklist.h"
 #include "pages/common/rowdrag.h"
-#include "pages/common/taskrowdelegate.h"
 #include "pages/common/uimetrics.h"
+#include "pages/tasks/daylistmodel.h"
+#include "pages/tasks/daytasklist.h"
+#include "pages/tasks/taskrowdelegate.h"
 
 namespace qm::pages {
 namespace {

@@ -1,14 +1,14 @@
-#include "pages/common/subtasklist.h"
+#include "pages/tasks/subtasklist.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 #include <utility>
 
-#include "pages/common/daytasklist.h"
 #include "pages/common/qtext.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "pages/tasks/daytasklist.h"
 #include "services/applocalizations.h"
 
 namespace qm::pages {

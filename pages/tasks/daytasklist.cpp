@@ -1,4 +1,4 @@
-#include "pages/common/daytasklist.h"
+#include "pages/tasks/daytasklist.h"
 
 #include <QItemSelectionModel>
 #include <QKeySequence>
@@ -23,7 +23,6 @@
 #include "model/settingsmodel.h"
 #include "pages/common/busyindicator.h"
 #include "pages/common/commondialogs.h"
-#include "pages/common/daylistmodel.h"
 #include "pages/common/filterbanner.h"
 #include "pages/common/focusorder.h"
 #include "pages/common/listheader.h"
@@ -31,11 +30,12 @@
 #include "pages/common/popupmenu.h"
 #include "pages/common/qtext.h"
 #include "pages/common/shortcuttip.h"
-#include "pages/common/taskrowdelegate.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
+#include "pages/tasks/daylistmodel.h"
+#include "pages/tasks/taskrowdelegate.h"
 #include "services/applocalizations.h"
 #include "services/settingsproviders.h"
 #include "state/asyncvalue.h"

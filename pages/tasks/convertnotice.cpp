@@ -1,4 +1,4 @@
-#include "pages/common/convertnotice.h"
+#include "pages/tasks/convertnotice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "pages/common/daylistmodel.h"
 #include "pages/common/rowactionbutton.h"
+#include "pages/tasks/daylistmodel.h"
 
 namespace qm::pages {
 

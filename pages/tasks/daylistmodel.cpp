@@ -1,4 +1,4 @@
-#include "pages/common/daylistmodel.h"
+#include "pages/tasks/daylistmodel.h"
 
 #include <QByteArray>
 #include <QStringList>
