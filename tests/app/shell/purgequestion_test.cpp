@@ -22,15 +22,15 @@
 #include "model/plan.h"
 #include "model/planmodel.h"
 #include "model/searchmodel.h"
-#include "pages/common/daylistmodel.h"
-#include "pages/common/daylistview.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/routetable.h"
 #include "pages/common/scripteddialogpresenter.h"
-#include "pages/common/taskrowdelegate.h"
 #include "pages/plans/planlistmodel.h"
 #include "pages/plans/planlistview.h"
 #include "pages/plans/planrowdelegate.h"
+#include "pages/tasks/daylistmodel.h"
+#include "pages/tasks/daylistview.h"
+#include "pages/tasks/taskrowdelegate.h"
 #include "tests/pages/common/dayfixture.h"
 
 namespace qm::test {
