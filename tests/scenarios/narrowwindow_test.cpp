@@ -182,7 +182,8 @@ class NarrowWindow : public ScenarioFixture, public testing::WithParamInterface<
   }
 
  protected:
-  // A daily plan that makes today's one task, the language of the case, and the window's width.
+  // A daily plan that makes today's one task and a plan that is off, the language of the case,
+  // and the window's width.
   void start(int width) {
     writeDataFile(profile, [](data::AppDatabase& file) {
       model::Plan plan =
@@ -191,6 +192,14 @@ class NarrowWindow : public ScenarioFixture, public testing::WithParamInterface<
               R"("tag":["home"],"off":false,"comment":""})")));
       plan.seq = 1000;
       data::PlanInfosDao(file).insertPlan(plan);
+      // Off, so that the day keeps its one task; its triggers open the editors with every wheel.
+      model::Plan wheels =
+          model::Plan::create(model::PlanModel::fromJson(nlohmann::ordered_json::parse(
+              R"({"desc":"Walk after rain","trigger":[{"pattern":"DependP","if":"rain",)"
+              R"("after":"3day"},{"pattern":"AdvancedRP","every":"Mar","last":"1Fri"}],)"
+              R"("tag":[],"off":true,"comment":""})")));
+      wheels.seq = 2000;
+      data::PlanInfosDao(file).insertPlan(wheels);
     });
     profile.preferences->setString("settings_locale", GetParam().locale);
     profile.preferences->setDouble("window_width", width);
@@ -256,6 +265,17 @@ const WidthCase kPages[] = {
     {"MultiSelect",
      [](NarrowWindow& f) { f.chooseFromMenu("myDayMenuButton", "myDayMenu-multi-select"); }},
     {"TheTaskPage", [](NarrowWindow& f) { EXPECT_TRUE(f.keyOnRow("dayTaskListView", "Stretch")); }},
+    {"TheNavigationMenu", [](NarrowWindow& f) { f.press(Qt::Key_M, Qt::ControlModifier); }},
+    {"TheDurationPicker",
+     [](NarrowWindow& f) {
+       ASSERT_TRUE(f.keyOnRow("dayTaskListView", "Stretch"));
+       f.tap("durationField");
+     }},
+    {"TheDatePicker",
+     [](NarrowWindow& f) {
+       ASSERT_TRUE(f.keyOnRow("dayTaskListView", "Stretch"));
+       f.tap("dateField");
+     }},
     {"TheDeleteQuestion",
      [](NarrowWindow& f) {
        ASSERT_TRUE(f.keyOnRow("dayTaskListView", "Stretch"));
@@ -326,6 +346,18 @@ const WidthCase kPages[] = {
        ASSERT_TRUE(f.keyOnRow("planListView", "Stretch"));
        f.tap("planAddTrigger");
        f.chooseListRow(4);
+     }},
+    {"AWhatIfTriggerWithEveryWheel",
+     [](NarrowWindow& f) {
+       f.goTo("menuEntry-plans");
+       ASSERT_TRUE(f.keyOnRow("planListView", "Walk after rain"));
+       f.tap("triggerCard0");
+     }},
+    {"AMonthlyTriggerWithEveryWheel",
+     [](NarrowWindow& f) {
+       f.goTo("menuEntry-plans");
+       ASSERT_TRUE(f.keyOnRow("planListView", "Walk after rain"));
+       f.tap("triggerCard1");
      }},
     {"Search", [](NarrowWindow& f) { f.goTo("menuEntry-search"); }},
     {"Settings", [](NarrowWindow& f) { f.goTo("menuEntry-settings"); }},
