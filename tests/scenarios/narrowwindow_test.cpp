@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -151,7 +152,7 @@ class NarrowWindow;
 
 struct WidthCase {
   std::string name;
-  // Brings up the page, sheet or dialog from My Day, as a keyboard user does.
+  // Brings up the page, sheet or dialog from My Day, as a user does.
   std::function<void(NarrowWindow&)> open;
   friend void PrintTo(const WidthCase& value, std::ostream* out) { *out << value.name; }
 };

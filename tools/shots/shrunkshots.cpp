@@ -10,8 +10,9 @@
 namespace qm::shots {
 namespace {
 
-// One of each page and of each kind of dialog the window holds.
-constexpr std::array<std::string_view, 31> kShrunk{
+// One of each page and of each kind of dialog the window holds (the pickers of the sections
+// stand over a page of the shots' own, made for the default width).
+constexpr std::array<std::string_view, 30> kShrunk{
     "day-today",
     "day-empty",
     "empty-my-task",
@@ -39,7 +40,6 @@ constexpr std::array<std::string_view, 31> kShrunk{
     "settings-export",
     "settings-about",
     "settings-timezone-picker",
-    "dialog-clock-picker",
     "shell-menu",
     "shell-licenses",
     "shell-license-detail",
