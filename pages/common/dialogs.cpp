@@ -136,14 +136,17 @@ void pressOnEnter(QWidget* panel, QAbstractButton* confirm) {
 }
 
 ResultDialog::ResultDialog(const std::string& objectName, const std::string& title, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), m_wantedMinWidth(ui::kDialogMinWidth) {
   setObjectName(qs(objectName));
   setWindowTitle(qs(title));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
-  setMinimumWidth(ui::kDialogMinWidth);
-  setMaximumWidth(ui::kDialogMaxWidth);
   setSizeGripEnabled(false);
+  m_watched = outerWindow();
+  if (m_watched) {
+    m_watched->installEventFilter(this);
+  }
+  boundWidth();
 
   auto* layout = new QVBoxLayout(this);
   // Side margins belong to the parts, so that a list can run to the dialog's edges.
@@ -167,19 +170,95 @@ ResultDialog::ResultDialog(const std::string& objectName, const std::string& tit
 }
 
 void ResultDialog::showEvent(QShowEvent* event) {
-  if (!event->spontaneous() && layout() != nullptr) {
-    // A wrapped text knows its height only once it has its width, which it gets while the dialog
-    // is shown; the size settles before the dialog centres itself, or it would grow downward.
-    constexpr int kRounds = 4;
-    for (int round = 0; round < kRounds; ++round) {
-      const QSize before = size();
-      layout()->activate();
-      if (size() == before) {
-        break;
-      }
-    }
+  if (!event->spontaneous()) {
+    boundWidth();
+    settleSize();
   }
   QDialog::showEvent(event);
+  if (!event->spontaneous()) {
+    centre();
+    // The platform may place a new window of its own once it shows it; the dialog's place is
+    // the window's middle all the same.
+    QMetaObject::invokeMethod(this, &ResultDialog::centre, Qt::QueuedConnection);
+  }
+}
+
+void ResultDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  // Content that grows or shrinks once shown (a wrapped line, a picker's list) keeps the dialog
+  // on its window's middle.
+  if (isVisible()) {
+    centre();
+  }
+}
+
+bool ResultDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_watched && isVisible() &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    refit();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void ResultDialog::setWantedMinimumWidth(int width) {
+  m_wantedMinWidth = std::clamp(width, ui::kDialogMinWidth, ui::kDialogMaxWidth);
+  boundWidth();
+}
+
+QWidget* ResultDialog::outerWindow() const {
+  QWidget* outer = parentWidget() ? parentWidget()->window() : nullptr;
+  while (outer && outer->parentWidget()) {
+    outer = outer->parentWidget()->window();
+  }
+  return outer;
+}
+
+void ResultDialog::boundWidth() {
+  int widest = ui::kDialogMaxWidth;
+  if (m_watched) {
+    // A page margin either side, as the pages keep from the window's edges.
+    widest = std::min(widest, std::max(0, m_watched->width() - 2 * ui::kPageMargin));
+  }
+  setMinimumWidth(std::min(m_wantedMinWidth, widest));
+  setMaximumWidth(widest);
+}
+
+void ResultDialog::settleSize() {
+  if (layout() == nullptr) {
+    return;
+  }
+  // A wrapped text knows its height only once it has its width, which it gets while the dialog
+  // is shown; the size settles before the dialog is placed, or it would grow downward.
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    const QSize before = size();
+    layout()->activate();
+    if (size() == before) {
+      break;
+    }
+  }
+}
+
+void ResultDialog::centre() {
+  if (!m_watched) {
+    return;
+  }
+  // By the middles of the two inner areas: the frames the platform adds may not be known yet.
+  const QPoint shift = m_watched->geometry().center() - geometry().center();
+  if (!shift.isNull()) {
+    move(pos() + shift);
+  }
+}
+
+void ResultDialog::refit() {
+  boundWidth();
+  const int width = std::clamp(sizeHint().width(), minimumWidth(), maximumWidth());
+  if (width != this->width()) {
+    const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+    resize(width, std::max(height, minimumSizeHint().height()));
+    settleSize();
+  }
+  centre();
 }
 
 void ResultDialog::addButton(const DialogButton& button, bool isDefault, bool accepts) {
@@ -314,7 +393,7 @@ ListDialog::ListDialog(const ListDialogRequest& request, QWidget* parent)
     widest += ui::kRowIconSize + ui::kGap16;
   }
   const int rowWidth = widest + 2 * ui::kDialogPadding + 2 * m_list->frameWidth() + ui::kGap8;
-  setMinimumWidth(std::clamp(rowWidth, ui::kDialogMinWidth, ui::kDialogMaxWidth));
+  setWantedMinimumWidth(rowWidth);
   // The list runs to the dialog's edges, like the rows of a page.
   body()->setContentsMargins(0, 0, 0, 0);
   body()->addWidget(m_list);

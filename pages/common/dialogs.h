@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,8 @@ void pressOnEnter(QWidget* panel, QAbstractButton* confirm);
 
 // The frame of every dialog of the program: a title, a body and a row of buttons on the right.
 // It remembers the value of the button that closed it; Escape and the window's close leave none.
+// It stays as wide as its window allows and centred on it, also when the window is resized or
+// moved while it is open.
 class ResultDialog : public QDialog {
   Q_OBJECT
 
@@ -31,12 +34,30 @@ class ResultDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   QVBoxLayout* body() const { return m_body; }
   void addButton(const DialogButton& button, bool isDefault, bool accepts = true);
   void finishWith(std::string value);
+  // The least width the content asks for in a window wide enough; a narrower window gets a
+  // narrower dialog.
+  void setWantedMinimumWidth(int width);
 
  private:
+  // The program's window the dialog stands over, through the dialogs it stands on.
+  QWidget* outerWindow() const;
+  // The bounds of the width from the window's width now.
+  void boundWidth();
+  // The height that goes with the width, settled before the dialog is placed.
+  void settleSize();
+  void centre();
+  // After the window changed its size or place: as wide as its content wants within the new
+  // bounds, and centred again.
+  void refit();
+
   std::optional<std::string> m_result;
+  int m_wantedMinWidth;
+  QPointer<QWidget> m_watched;
   QVBoxLayout* m_body;
   QWidget* m_buttonRow;
 };

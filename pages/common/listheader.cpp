@@ -187,7 +187,9 @@ void ListHeader::refresh() {
 }
 
 void ListHeader::tellHeight() {
-  const int height = sizeHint().height();
+  // At the width it has: its wrapped lines take more of them in a narrow list.
+  const int height =
+      hasHeightForWidth() && width() > 0 ? heightForWidth(width()) : sizeHint().height();
   if (std::exchange(m_wantedHeight, height) != height) {
     updateGeometry();
     emit heightChanged();

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 namespace qm::pages {
 
@@ -30,6 +31,15 @@ void ReorderListView::focusInEvent(QFocusEvent* event) {
     return;
   }
   QListView::focusInEvent(event);
+}
+
+void ReorderListView::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  // A list flowing down lays its rows out again only when its height changes; rows as wide as
+  // the list, and as high as their wrapped lines make them at that width, follow its width too.
+  if (event->size().width() != event->oldSize().width() && model() != nullptr) {
+    scheduleDelayedItemsLayout();
+  }
 }
 
 void ReorderListView::mousePressEvent(QMouseEvent* event) {

@@ -40,6 +40,7 @@ class ReorderListView : public QListView {
   virtual void rowClicked(const QModelIndex& index, const QPoint& point) = 0;
 
   void focusInEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -76,7 +76,9 @@ int widthFor(const QStringList& labels) {
   for (const QString& label : labels) {
     widest = std::max(widest, metrics.horizontalAdvance(label));
   }
-  return std::max(ui::kPeriodWheelWidth, widest + 3 * ui::kGap8);
+  // A gap either side of the text: with the two wheels after it the row still fits the trigger
+  // dialog in the narrowest window.
+  return std::max(ui::kPeriodWheelWidth, widest + 2 * ui::kGap8);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -28,7 +29,6 @@ TriggerEditorBase::TriggerEditorBase(PageContext context, model::DateLocaleNames
       m_column(new QVBoxLayout(this)),
       m_description(makeLabel({}, TypeRole::body, "triggerDescription", this)) {
   setObjectName(qs(objectName));
-  setMinimumWidth(ui::kTriggerEditorMinWidth);
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(0);
   m_description->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -37,6 +37,12 @@ TriggerEditorBase::TriggerEditorBase(PageContext context, model::DateLocaleNames
   m_column->addWidget(m_description);
   m_column->addSpacing(ui::kTriggerBlockGap);
   describe();
+}
+
+QSize TriggerEditorBase::sizeHint() const {
+  QSize hinted = QWidget::sizeHint();
+  hinted.setWidth(std::max(hinted.width(), ui::kTriggerEditorWidth));
+  return hinted;
 }
 
 void TriggerEditorBase::describe() {

@@ -31,6 +31,10 @@ class TriggerEditorBase : public QWidget {
   Q_OBJECT
 
  public:
+  // As wide as a description and the chips take on one line; a narrow window gets less, down
+  // to what the controls need.
+  QSize sizeHint() const override;
+
   engine::TriggerEditController& controller() const { return *m_controller; }
   QLabel* descriptionLabel() const { return m_description; }
   // The interval row's wheel and word; none in the what-if editor.

@@ -16,7 +16,8 @@ inline constexpr int kIntervalWheelWidth = 120;
 inline constexpr int kPeriodWheelWidth = 80;
 // The dialog's content never grows wider than this share of the screen.
 inline constexpr int kTriggerContentMaxWidthPercent = 80;
-// The editors are at least this wide, so that a description and the chips fit on one line.
-inline constexpr int kTriggerEditorMinWidth = 400;
+// The editors ask to be this wide, so that a description and the chips fit on one line; in a
+// narrow window they take less, the description wrapping.
+inline constexpr int kTriggerEditorWidth = 400;
 
 }  // namespace qm::pages::ui

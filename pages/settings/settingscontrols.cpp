@@ -42,12 +42,12 @@ class SegmentButton final : public QAbstractButton {
     setAccessibleName(text);
   }
 
-  QSize sizeHint() const override {
-    const int advance =
-        static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
-    return {advance + ui::kRowIconSize + ui::kGap4 + 2 * ui::kGap16, ui::kControlHeight};
+  QSize sizeHint() const override { return {textRoom() + 2 * ui::kGap16, ui::kControlHeight}; }
+  // In a narrow window the padding gives way first; the text elides only when even that is
+  // not enough.
+  QSize minimumSizeHint() const override {
+    return {textRoom() + 2 * ui::kGap4, ui::kControlHeight};
   }
-  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -99,7 +99,7 @@ class SegmentButton final : public QAbstractButton {
     painter.setPen(content);
     const QFontMetrics metrics(font());
     const int mark = isChecked() ? ui::kRowIconSize + ui::kGap4 : 0;
-    const int room = std::max(0, width() - 2 * ui::kGap8 - mark);
+    const int room = std::max(0, width() - 2 * ui::kGap4 - mark);
     const QString shown = metrics.elidedText(text(), Qt::ElideRight, room);
     const int textWidth = metrics.horizontalAdvance(shown);
     const int left = (width() - textWidth - mark) / 2;
@@ -123,6 +123,13 @@ class SegmentButton final : public QAbstractButton {
   }
 
  private:
+  // The text with the check mark before it, which the chosen segment shows.
+  int textRoom() const {
+    const int advance =
+        static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+    return advance + ui::kRowIconSize + ui::kGap4;
+  }
+
   bool m_first;
   bool m_last;
 };

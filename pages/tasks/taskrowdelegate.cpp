@@ -78,7 +78,9 @@ TaskRowHit TaskRowDelegate::hitTest(const QRect& rect, const DayListModel::Row& 
 QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
   const auto kind = static_cast<engine::DayListRowKind>(index.data(DayListModel::KindRole).toInt());
-  const int width = option.rect.width();
+  // No width of its own: the list makes every row as wide as its viewport. A row that asked for
+  // the width it was laid out at would keep the rows that wide when the window narrows.
+  constexpr int width = 0;
   switch (kind) {
     case engine::DayListRowKind::task:
       return {width, ui::kDayRowHeight + ui::kDayRowGap};
@@ -91,7 +93,10 @@ QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option,
   // The rows of widgets are as high as their widget wants.
   if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
     if (const QWidget* widget = view->indexWidget(index)) {
-      return {width, widget->sizeHint().height()};
+      // A wrapped line of the widget takes more lines in a narrower list.
+      const int inner = view->viewport()->width();
+      return {width, widget->hasHeightForWidth() && inner > 0 ? widget->heightForWidth(inner)
+                                                              : widget->sizeHint().height()};
     }
   }
   return {width, ui::kListRowHeight};

@@ -28,6 +28,7 @@
 #include "tools/shots/shellshots.h"
 #include "tools/shots/shotdatabase.h"
 #include "tools/shots/shotrunner.h"
+#include "tools/shots/shrunkshots.h"
 #include "tools/shots/stateshots.h"
 #include "tools/shots/taskdetailshots.h"
 #include "tools/shots/triggershots.h"
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
       shots.push_back(std::move(shot));
     }
     for (qm::shots::Shot& shot : qm::shots::stateShots()) {
+      shots.push_back(std::move(shot));
+    }
+
+    for (qm::shots::Shot& shot : qm::shots::shrunkShots(shots)) {
       shots.push_back(std::move(shot));
     }
 
