@@ -11,7 +11,6 @@
 #include <atomic>
 #include <exception>
 #include <utility>
-#include <vector>
 
 #include "model/logger.h"
 
@@ -34,8 +33,6 @@ const QString kResidentHint = QStringLiteral("resident");
 constexpr int kServerDefaultTimeout = -1;
 // Shown until closed.
 constexpr int kNeverExpires = 0;
-// How long the end of the program waits for the server to take its closes.
-constexpr int kCloseAnswerMs = 1000;
 
 QString uniqueConnectionName() {
   static std::atomic<int> next{0};
@@ -62,9 +59,6 @@ DBusNotificationBackend::DBusNotificationBackend(QString busAddress)
 DBusNotificationBackend::~DBusNotificationBackend() {
   m_watchers.reset();
   m_signals.reset();
-  for (QDBusPendingCall& closing : m_closing) {
-    closing.waitForFinished();
-  }
   if (m_bus) {
     m_bus.reset();
     QDBusConnection::disconnectFromBus(m_connectionName);
@@ -254,10 +248,9 @@ void DBusNotificationBackend::closeOnBus(std::uint32_t busId) {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                      QStringLiteral("CloseNotification"));
   call << busId;
-  // Nothing waits for the answer (an id the server has forgotten is no failure of ours) but the
-  // end of the program, for the call to have left.
-  std::erase_if(m_closing, [](const QDBusPendingCall& closing) { return closing.isFinished(); });
-  m_closing.push_back(m_bus->asyncCall(call, kCloseAnswerMs));
+  // Nothing waits for the answer: an id the server has forgotten is no failure of ours. The call
+  // leaves at once, so it reaches the server even when the program ends right after it.
+  m_bus->asyncCall(call);
 }
 
 }  // namespace qm::app

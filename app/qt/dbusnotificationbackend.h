@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -92,9 +91,6 @@ class DBusNotificationBackend final : public engine::NotificationBackend {
   // show or a close of the same id makes an earlier waiting one go unsent.
   std::map<std::int64_t, std::uint64_t> m_noticeWaiting;
   std::uint64_t m_noticeShows = 0;
-  // CloseNotification calls not answered yet: the destructor lets them reach the server, so a
-  // notice that never expires does not outlive the program that withdrew it.
-  std::vector<QDBusPendingCall> m_closing;
 };
 
 }  // namespace qm::app

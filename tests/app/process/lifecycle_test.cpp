@@ -319,6 +319,11 @@ struct WindowlessCase {
   bool closeAfterFirstFrame;
 };
 
+void PrintTo(const WindowlessCase& c, std::ostream* out) {
+  *out << c.name << ": quillmor " << c.arguments.join(QLatin1Char(' ')).toStdString()
+       << (c.closeAfterFirstFrame ? ", the window closed after its first frame" : "");
+}
+
 class WindowlessTest : public LifecycleTest, public testing::WithParamInterface<WindowlessCase> {};
 
 TEST_P(WindowlessTest, APendingReminderKeepsTheProgramUntilItReachesTheServerThenItEnds) {
@@ -629,7 +634,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 {},
                                 {}}),
-    [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OptionsCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
 
 }  // namespace
 }  // namespace qm::app

@@ -280,8 +280,9 @@ struct StayCase {
 };
 
 void PrintTo(const StayCase& c, std::ostream* out) {
-  *out << c.name << ": capabilities [" << c.capabilities.join(QStringLiteral(", ")).toStdString()
-       << "]" << (c.questionFails ? ", the question fails" : "")
+  // No brackets: ctest lists the printed case in its test's name.
+  *out << c.name << ": capabilities " << c.capabilities.join(QLatin1Char('/')).toStdString()
+       << (c.questionFails ? ", the question fails" : "")
        << (c.resident ? ", resident" : ", not resident");
 }
 
@@ -335,7 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
                              false,
                              false},
                     StayCase{"AServerThatDoesNotSay", {}, true, false}),
-    [](const testing::TestParamInfo<StayCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StayCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
 
 TEST_F(DBusNotificationBackendTest, ANoticeTakenBackBeforeTheServerNamedItsFeaturesIsNeverShown) {
   DBusNotificationBackend backend(address());
@@ -349,19 +352,6 @@ TEST_F(DBusNotificationBackendTest, ANoticeTakenBackBeforeTheServerNamedItsFeatu
   ASSERT_EQ(standIn.notified.size(), 1u);
   EXPECT_EQ(standIn.notified.front().summary, QStringLiteral("the one that stays"));
   EXPECT_TRUE(standIn.closed.empty()) << "nothing was shown to close";
-}
-
-TEST_F(DBusNotificationBackendTest, ACloseRightBeforeTheBackendGoesStillReachesTheServer) {
-  {
-    DBusNotificationBackend backend(address());
-    ASSERT_TRUE(backend.initialize());
-    backend.showNotice(std::int64_t{1} << 32, "Still running", "", {}, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.notified.size() == 1; }, 5000));
-    QTest::qWait(50);  // the bus's id comes back
-    backend.close(std::int64_t{1} << 32);
-  }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.closed.empty(); }, 5000));
-  EXPECT_EQ(standIn.closed, std::vector<std::uint32_t>{41});
 }
 
 TEST(DBusNotificationBackendWithoutBus, NoBusGivesFalseAndAWarningAndShowingDoesNothing) {

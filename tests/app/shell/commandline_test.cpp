@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::refuse,
                   false,
                   "Unexpected argument 'notes.txt'."}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ParseCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
 
 TEST(CommandLineTexts, TheHelpListsTheProgramsOptionsAndNotTheToolkits) {
   const CommandLine commandLine(commandLineOf({"--help"}));
