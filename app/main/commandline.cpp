@@ -2,6 +2,9 @@
 
 #include <QCommandLineOption>
 
+#include "model/version.h"
+#include "pages/common/qtext.h"
+
 namespace qm::app {
 namespace {
 
@@ -76,7 +79,7 @@ QString CommandLine::helpText() const {
 }
 
 QString CommandLine::versionText() {
-  return QStringLiteral("Quillmor %1\n").arg(QStringLiteral(QUILLMOR_VERSION));
+  return QStringLiteral("Quillmor %1\n").arg(pages::qs(model::projectVersion()));
 }
 
 }  // namespace qm::app
