@@ -34,7 +34,8 @@ class NotificationBackend {
   virtual void askShowsActions(std::function<void(bool)> answer) { answer(false); }
   // Shows a notification that is no reminder (it does not insist on being seen), in place of one
   // with the same id, with these buttons; `chosen` gets the key of a pressed one, on the
-  // scheduler's thread. A desktop without buttons shows it as show does.
+  // scheduler's thread. It tells of a state that lasts: it stays until closed, where the desktop
+  // can keep it. A desktop without buttons shows it as show does.
   virtual void showNotice(std::int64_t id, const std::string& title, const std::string& body,
                           const std::vector<NotificationAction>& actions,
                           std::function<void(const std::string& key)> chosen) {

@@ -8,6 +8,7 @@
 #include "engine/providers.h"
 #include "engine/serveraddress.h"
 #include "model/logger.h"
+#include "model/version.h"
 #include "services/loggerprovider.h"
 #include "services/settingsproviders.h"
 
@@ -99,7 +100,7 @@ model::Future<std::string> ensureClientRegistered(data::AppDatabase& database,
       *syncUri, accountServerUrl, std::nullopt,
       TokenPair{tokens.accessToken().value_or(""), tokens.refreshToken().value_or("")},
       std::move(transport), scheduler);
-  const RegisterRequest request{.appVersion = std::string(kRegisterAppVersion)};
+  const RegisterRequest request{.appVersion = std::string(model::projectVersion())};
   data::AppDatabase* db = &database;
   return client->registerClient(request).then([client, db](const RegisterResponse& response) {
     data::DevicesDao(*db).saveSelfClientId(response.clientId);

@@ -25,9 +25,6 @@ class DevicesDao;
 // server and the chain that keeps the client for the run. No rows are exchanged yet.
 namespace qm::engine {
 
-// The version the device registers with.
-inline constexpr std::string_view kRegisterAppVersion = "0.6.9";
-
 // The sync and account server configuration from the devices rows ("syncServer" and
 // "accountServer"); a missing row or value gives the empty text.
 class ServerConfigRepository {

@@ -1,6 +1,8 @@
 // quillmor: the desktop program. The composition root makes everything; this file only starts
 // Qt and the root, in the order of the start-up sequence.
 //
+// `quillmor --help` and `--version` print and end; an option the program does not know ends the
+// start with its name on standard error.
 // `quillmor --background` starts without a window, keeps the stored reminders and ends when none
 // is left; a start while the program runs hands over to it (which shows its window) and ends.
 //
@@ -11,7 +13,9 @@
 // QUILLMOR_CLOSE_AFTER_FIRST_FRAME=1 closes the window then, as the user's close would: the
 // process tests run it so on the offscreen platform, where nobody can close a window.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -19,11 +23,11 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "app/main/applicationicon.h"
+#include "app/main/commandline.h"
 #include "app/main/compositionroot.h"
 #include "app/main/mydaylisted.h"
 #include "app/main/singleinstance.h"
@@ -44,13 +48,13 @@ constexpr std::size_t kStartupHeapBytes = std::size_t{12} << 20;
 // How long a start waits for a running program that is still starting to take its request.
 constexpr std::chrono::milliseconds kHandOverPatience{10000};
 
-bool startsInBackground(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--background") {
-      return true;
-    }
+QStringList argumentsOf(int argc, char** argv) {
+  QStringList arguments;
+  arguments.reserve(argc);
+  for (int i = 0; i < argc; ++i) {
+    arguments << QString::fromLocal8Bit(argv[i]);
   }
-  return false;
+  return arguments;
 }
 
 bool storedDataExists(const qm::app::Platform& platform) {
@@ -67,8 +71,27 @@ bool storedDataExists(const qm::app::Platform& platform) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before anything else: a start that hands over needs nothing of the toolkit.
-  const bool background = startsInBackground(argc, argv);
+  // Before anything else: the help, the version and a refused option need no display, touch no
+  // file of the profile, and never reach a running program.
+  const qm::app::CommandLine commandLine(argumentsOf(argc, argv));
+  switch (commandLine.action()) {
+    case qm::app::CommandLine::Action::run:
+      break;
+    case qm::app::CommandLine::Action::showHelp: {
+      // Only for the program's name in the usage line, as the parser takes it from there.
+      const QCoreApplication named(argc, argv);
+      std::fputs(commandLine.helpText().toLocal8Bit().constData(), stdout);
+      return 0;
+    }
+    case qm::app::CommandLine::Action::showVersion:
+      std::fputs(qm::app::CommandLine::versionText().toLocal8Bit().constData(), stdout);
+      return 0;
+    case qm::app::CommandLine::Action::refuse:
+      std::fputs(commandLine.error().toLocal8Bit().constData(), stderr);
+      return qm::app::CommandLine::kRefusedExitCode;
+  }
+  // A start that hands over needs nothing of the toolkit.
+  const bool background = commandLine.background();
   qm::app::SingleInstance instance(qm::app::SingleInstance::runtimeFolder());
   switch (instance.claim(kHandOverPatience)) {
     case qm::app::SingleInstance::Claim::first:

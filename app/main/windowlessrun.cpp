@@ -46,10 +46,7 @@ WindowlessRun::WindowlessRun(CompositionRoot& root, bool startsHidden)
             }
           });
         },
-        [this] {
-          pages::runGuarded("Taking back the keep-running notification",
-                            [this] { m_notice->withdraw(); });
-        });
+        [this] { withdrawNotice(); });
   }
   m_window.installEventFilter(this);
   if (startsHidden) {
@@ -70,7 +67,16 @@ void WindowlessRun::showWindow() {
 void WindowlessRun::quit() {
   model::logInfo("Quit: the program ends with its pending reminders (" +
                  std::to_string(pendingReminders()) + ")");
+  // The notification never expires, and its Quit would outlive the program.
+  withdrawNotice();
   QApplication::quit();
+}
+
+void WindowlessRun::withdrawNotice() {
+  if (m_notice) {
+    pages::runGuarded("Taking back the keep-running notification",
+                      [this] { m_notice->withdraw(); });
+  }
 }
 
 std::size_t WindowlessRun::pendingReminders() const {

@@ -52,6 +52,8 @@ class WindowlessRun final : public QObject {
   void windowGone();
   void windowBack(bool wasAway);
   void showTray();
+  // Takes the keep-running notification away, where there is one.
+  void withdrawNotice();
   void nameTrayActions();
   // The reminders still to ring: none without the desktop's notifications.
   std::size_t pendingReminders() const;

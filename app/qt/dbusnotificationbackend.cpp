@@ -25,8 +25,14 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 constexpr unsigned char kNormalUrgency = 1;
 constexpr unsigned char kCriticalUrgency = 2;
 const QString kActionsCapability = QStringLiteral("actions");
+// A server naming this keeps a notification with the "resident" hint after its button was
+// pressed, until the sender closes it; others ignore the hint.
+const QString kPersistenceCapability = QStringLiteral("persistence");
+const QString kResidentHint = QStringLiteral("resident");
 // The server's own default display time; critical notifications do not expire on their own.
 constexpr int kServerDefaultTimeout = -1;
+// Shown until closed.
+constexpr int kNeverExpires = 0;
 
 QString uniqueConnectionName() {
   static std::atomic<int> next{0};
@@ -89,26 +95,43 @@ bool DBusNotificationBackend::initialize() {
 
 void DBusNotificationBackend::show(std::int64_t id, const std::string& title,
                                    const std::string& body) {
-  notify(id, title, body, kCriticalUrgency, {}, {});
+  notify(id, title, body, kCriticalUrgency, Stay::serverDefault, {}, {});
 }
 
 void DBusNotificationBackend::showNotice(std::int64_t id, const std::string& title,
                                          const std::string& body,
                                          const std::vector<engine::NotificationAction>& actions,
                                          std::function<void(const std::string& key)> chosen) {
-  notify(id, title, body, kNormalUrgency, actions, std::move(chosen));
+  // Whether it may be resident is known only from the server's answer.
+  const std::uint64_t show = ++m_noticeShows;
+  m_noticeWaiting[id] = show;
+  whenCapabilitiesKnown([this, id, show, title, body, actions,
+                         chosen = std::move(chosen)](const QStringList& /*capabilities*/) {
+    const auto waiting = m_noticeWaiting.find(id);
+    if (waiting == m_noticeWaiting.end() || waiting->second != show) {
+      return;
+    }
+    m_noticeWaiting.erase(waiting);
+    notify(id, title, body, kNormalUrgency, Stay::untilClosed, actions, chosen);
+  });
 }
 
 void DBusNotificationBackend::askShowsActions(std::function<void(bool)> answer) {
-  if (m_showsActions) {
-    answer(*m_showsActions);
+  whenCapabilitiesKnown([answer = std::move(answer)](const QStringList& capabilities) {
+    answer(capabilities.contains(kActionsCapability));
+  });
+}
+
+void DBusNotificationBackend::whenCapabilitiesKnown(std::function<void(const QStringList&)> known) {
+  if (m_capabilities) {
+    known(*m_capabilities);
     return;
   }
   if (!m_bus || !m_bus->isConnected()) {
-    answer(false);
+    known(QStringList());
     return;
   }
-  m_awaitingCapabilities.push_back(std::move(answer));
+  m_awaitingCapabilities.push_back(std::move(known));
   if (m_awaitingCapabilities.size() > 1) {
     return;
   }
@@ -123,10 +146,9 @@ void DBusNotificationBackend::askShowsActions(std::function<void(bool)> answer) 
                        model::logWarning("The notification server does not name its features: " +
                                          reply.error().message().toStdString());
                      }
-                     m_showsActions =
-                         !reply.isError() && reply.value().contains(kActionsCapability);
+                     m_capabilities = reply.isError() ? QStringList() : reply.value();
                      for (auto& waiting : std::exchange(m_awaitingCapabilities, {})) {
-                       waiting(*m_showsActions);
+                       waiting(*m_capabilities);
                      }
                    });
 }
@@ -148,7 +170,7 @@ void DBusNotificationBackend::actionInvoked(std::uint32_t busId, const QString& 
 }
 
 void DBusNotificationBackend::notify(std::int64_t id, const std::string& title,
-                                     const std::string& body, unsigned char urgency,
+                                     const std::string& body, unsigned char urgency, Stay stay,
                                      const std::vector<engine::NotificationAction>& actions,
                                      Chosen chosen) {
   if (!m_bus || !m_bus->isConnected()) {
@@ -166,13 +188,18 @@ void DBusNotificationBackend::notify(std::int64_t id, const std::string& title,
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(urgency));
   // The desktop finds the program's name and icon through its entry.
   hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(QUILLMOR_DESKTOP_ID));
+  if (stay == Stay::untilClosed && m_capabilities &&
+      m_capabilities->contains(kPersistenceCapability)) {
+    hints.insert(kResidentHint, true);
+  }
   // Key, label, key, label, as the protocol lists them.
   QStringList buttons;
   for (const engine::NotificationAction& action : actions) {
     buttons << QString::fromStdString(action.key) << QString::fromStdString(action.label);
   }
   call << QStringLiteral("Quillmor") << replaces << QString() << QString::fromStdString(title)
-       << QString::fromStdString(body) << buttons << hints << kServerDefaultTimeout;
+       << QString::fromStdString(body) << buttons << hints
+       << (stay == Stay::untilClosed ? kNeverExpires : kServerDefaultTimeout);
   m_awaitingId.insert(id);
   m_closeWhenKnown.erase(id);
   auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), m_watchers.get());
@@ -199,6 +226,7 @@ void DBusNotificationBackend::notify(std::int64_t id, const std::string& title,
 }
 
 void DBusNotificationBackend::close(std::int64_t id) {
+  m_noticeWaiting.erase(id);
   if (m_awaitingId.count(id) > 0) {
     m_closeWhenKnown.insert(id);
     return;
@@ -220,7 +248,8 @@ void DBusNotificationBackend::closeOnBus(std::uint32_t busId) {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                      QStringLiteral("CloseNotification"));
   call << busId;
-  // Nothing waits for the answer: an id the server has forgotten is no failure of ours.
+  // Nothing waits for the answer: an id the server has forgotten is no failure of ours. The call
+  // leaves at once, so it reaches the server even when the program ends right after it.
   m_bus->asyncCall(call);
 }
 

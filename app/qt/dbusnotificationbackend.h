@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,7 +36,11 @@ class DBusNotificationSignals final : public QObject {
 // one away. The bus gives every notification an id of its own, so the reminder ids are mapped
 // to the bus's as its answers come in. Replies are awaited without blocking the event loop.
 // Notices (showNotice) have normal urgency and buttons, offered only where GetCapabilities
-// names "actions"; the server's ActionInvoked signal reaches the notice's `chosen`.
+// names "actions"; the server's ActionInvoked signal reaches the notice's `chosen`. A notice
+// tells of a state that lasts, so it asks the server to keep it until it is closed: it never
+// expires, and where the server names "persistence" it is also resident, staying after a button
+// was pressed. A reminder keeps the server's own display time: being critical, it stays until
+// seen. The server is asked what it supports once.
 class DBusNotificationBackend final : public engine::NotificationBackend {
  public:
   // Over the bus at that address; the session bus (DBUS_SESSION_BUS_ADDRESS) when it is empty.
@@ -55,11 +60,16 @@ class DBusNotificationBackend final : public engine::NotificationBackend {
 
  private:
   using Chosen = std::function<void(const std::string& key)>;
+  // How long the notification stays: a reminder's kind, or a notice's.
+  enum class Stay { serverDefault, untilClosed };
   void notify(std::int64_t id, const std::string& title, const std::string& body,
-              unsigned char urgency, const std::vector<engine::NotificationAction>& actions,
-              Chosen chosen);
+              unsigned char urgency, Stay stay,
+              const std::vector<engine::NotificationAction>& actions, Chosen chosen);
   void closeOnBus(std::uint32_t busId);
   void actionInvoked(std::uint32_t busId, const QString& key);
+  // Calls `known` with the server's capabilities, now or once its answer is in (none when the
+  // bus is gone or the question failed).
+  void whenCapabilitiesKnown(std::function<void(const QStringList&)> known);
 
   QString m_address;
   QString m_connectionName;
@@ -74,9 +84,13 @@ class DBusNotificationBackend final : public engine::NotificationBackend {
   // What a pressed button of each shown notice calls, by the bus's id.
   std::map<std::uint32_t, Chosen> m_chosen;
   std::unique_ptr<DBusNotificationSignals> m_signals;
-  // The server's answer about buttons once known, and who waits for it meanwhile.
-  std::optional<bool> m_showsActions;
-  std::vector<std::function<void(bool)>> m_awaitingCapabilities;
+  // The server's capabilities once known, and who waits for them meanwhile.
+  std::optional<QStringList> m_capabilities;
+  std::vector<std::function<void(const QStringList&)>> m_awaitingCapabilities;
+  // The notices waiting for the capabilities, by id, with the count of the latest show: a later
+  // show or a close of the same id makes an earlier waiting one go unsent.
+  std::map<std::int64_t, std::uint64_t> m_noticeWaiting;
+  std::uint64_t m_noticeShows = 0;
 };
 
 }  // namespace qm::app

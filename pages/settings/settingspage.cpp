@@ -19,6 +19,7 @@
 #include "engine/providers.h"
 #include "engine/settingseditcontroller.h"
 #include "model/settingsmodel.h"
+#include "model/version.h"
 #include "pages/common/commondialogs.h"
 #include "pages/common/qtext.h"
 #include "pages/common/routecontext.h"
@@ -115,8 +116,8 @@ SettingsPage::SettingsPage(RouteContext& context, SettingsPageInput input, QWidg
        std::initializer_list<QWidget*>{m_languageRegion, m_appearance, m_export, m_about}) {
     stack->addWidget(section);
   }
-  m_version =
-      makeLabel(QString::fromLatin1(kAppVersion), TypeRole::caption, "settingsVersion", sections);
+  m_version = makeLabel(QStringLiteral("v") + qs(model::projectVersion()), TypeRole::caption,
+                        "settingsVersion", sections);
   m_version->setAlignment(Qt::AlignCenter);
   setStyleRole(m_version, "muted");
   // On a plate of its own, as wide as its text: the page may show a background image.

@@ -32,9 +32,6 @@ class ExportSettingsSection;
 class LanguageRegionSection;
 struct SettingsPagePlace;
 
-// The version shown under the settings.
-inline constexpr const char* kAppVersion = "v0.6.9";
-
 struct SettingsPageInput {
   // Where background images are written: the application's cache folder.
   std::filesystem::path cacheFolder;

@@ -14,11 +14,15 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
+#include <QVariant>
+#include <QVariantMap>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,8 @@ class StandInNotifications final : public QDBusVirtualObject {
     QString body;
     QStringList actions;
     int urgency = -1;
+    QVariantMap hints;
+    int expireTimeout = 0;
   };
 
   QString introspect(const QString&) const override { return QString(); }
@@ -63,9 +69,9 @@ class StandInNotifications final : public QDBusVirtualObject {
     const QList<QVariant> args = message.arguments();
     if (message.member() == QStringLiteral("Notify") && args.size() == 8) {
       const QVariantMap hints = qdbus_cast<QVariantMap>(args.at(6));
-      shown.push_back(Shown{++m_lastId, args.at(3).toString(), args.at(4).toString(),
-                            args.at(5).toStringList(),
-                            hints.value(QStringLiteral("urgency"), -1).toInt()});
+      shown.push_back(
+          Shown{++m_lastId, args.at(3).toString(), args.at(4).toString(), args.at(5).toStringList(),
+                hints.value(QStringLiteral("urgency"), -1).toInt(), hints, args.at(7).toInt()});
       caller = message.service();
       connection.send(message.createReply(QVariant::fromValue(m_lastId)));
       return true;
@@ -173,6 +179,29 @@ const QString kEnds = QStringLiteral("No reminder is left to ring: the program e
 const QString kAskedForWindow = QStringLiteral("A later start asked for the window");
 const QString kMaintenance = QStringLiteral("Start-up maintenance:");
 
+// The folders of a private home: its runtime, configuration, data and cache folders.
+const char* const kHomeFolders[] = {"run", ".config", ".local", ".local/share", ".cache"};
+
+// An environment of the home alone, with no display and no session bus: these the caller adds.
+// The home's folders are made, the runtime folder private as the desktop makes it.
+QProcessEnvironment privateHome(const QString& home) {
+  for (const char* folder : kHomeFolders) {
+    EXPECT_TRUE(QDir(home).mkpath(QString::fromLatin1(folder)));
+  }
+  EXPECT_TRUE(QFile::setPermissions(home + QStringLiteral("/run"),
+                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("HOME"), home);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+  environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+  return environment;
+}
+
 // A private home with its own runtime, configuration and documents folders, and a private
 // session bus with the stand-in notification server on it.
 class LifecycleTest : public testing::Test {
@@ -180,27 +209,15 @@ class LifecycleTest : public testing::Test {
   void SetUp() override {
     application();
     const QString home = QString::fromStdString(m_home.path().string());
-    for (const char* folder : {"run", ".config", ".local/share", ".cache", "Documents"}) {
-      ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(folder)));
-    }
-    ASSERT_TRUE(QFile::setPermissions(home + QStringLiteral("/run"),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_environment = privateHome(home);
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Documents")));
     QFile userDirs(home + QStringLiteral("/.config/user-dirs.dirs"));
     ASSERT_TRUE(userDirs.open(QFile::WriteOnly));
     userDirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
     userDirs.close();
     m_documents = m_home.path() / "Documents";
     m_runtime = home + QStringLiteral("/run");
-
-    m_environment.insert(QStringLiteral("HOME"), home);
-    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
-    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    m_environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    m_environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
 
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     ASSERT_FALSE(daemon.isEmpty()) << "dbus-daemon is installed by ./dev deps";
@@ -303,6 +320,11 @@ struct WindowlessCase {
   friend void PrintTo(const WindowlessCase& c, std::ostream* out) { *out << c.name; }
 };
 
+void PrintTo(const WindowlessCase& c, std::ostream* out) {
+  *out << c.name << ": quillmor " << c.arguments.join(QLatin1Char(' ')).toStdString()
+       << (c.closeAfterFirstFrame ? ", the window closed after its first frame" : "");
+}
+
 class WindowlessTest : public LifecycleTest, public testing::WithParamInterface<WindowlessCase> {};
 
 TEST_P(WindowlessTest, APendingReminderKeepsTheProgramUntilItReachesTheServerThenItEnds) {
@@ -395,6 +417,7 @@ TEST_F(LifecycleTest, AStartWhileTheWindowIsClosedBringsItBackAndTheReminderRing
 }
 
 TEST_F(LifecycleTest, ClosedWithRemindersAheadItTellsTheirCountAndItsQuitButtonEndsTheProgram) {
+  standIn.capabilities << QStringLiteral("persistence");
   storeReminderIn("Stretch 拉伸", 60);
   storeReminderIn("Call back 回电话", 90);
   const auto run = start({}, true);
@@ -404,6 +427,9 @@ TEST_F(LifecycleTest, ClosedWithRemindersAheadItTellsTheirCountAndItsQuitButtonE
   EXPECT_EQ(notice.summary, QStringLiteral("Quillmor keeps running to ring 2 reminders"));
   EXPECT_EQ(notice.actions, (QStringList{QStringLiteral("quit"), QStringLiteral("Quit")}));
   EXPECT_EQ(notice.urgency, 1) << "it need not stay until seen";
+  EXPECT_EQ(notice.expireTimeout, 0) << "it stays with its Quit until taken back";
+  EXPECT_EQ(notice.hints.value(QStringLiteral("resident")), QVariant(true))
+      << "the server keeps notifications: it stays after its button is pressed, too";
   QTest::qWait(500);
   EXPECT_TRUE(run->running()) << "it keeps running until Quit";
 
@@ -417,6 +443,8 @@ TEST_F(LifecycleTest, ClosedWithRemindersAheadItTellsTheirCountAndItsQuitButtonE
       << run->errors().toStdString();
   EXPECT_TRUE(standIn.reminders().isEmpty());
   EXPECT_FALSE(lockLeft());
+  EXPECT_EQ(standIn.closed, std::vector<std::uint32_t>{notice.id})
+      << "a resident notice is taken back by the program that ends";
 }
 
 TEST_F(LifecycleTest, WithoutButtonsTheNoticeSendsTheUserToTheNextStartWhoseWindowOffersQuit) {
@@ -430,6 +458,9 @@ TEST_F(LifecycleTest, WithoutButtonsTheNoticeSendsTheUserToTheNextStartWhoseWind
   EXPECT_TRUE(notice.actions.isEmpty()) << "the server draws none";
   EXPECT_EQ(notice.body,
             QStringLiteral("Start Quillmor again to open its window, where you can quit it."));
+  EXPECT_EQ(notice.expireTimeout, 0) << "it stays until taken back";
+  EXPECT_FALSE(notice.hints.contains(QStringLiteral("resident")))
+      << "only for a server that names persistence";
 
   const auto later = start();
   ASSERT_TRUE(later->ends(5000));
@@ -496,6 +527,117 @@ TEST_F(LifecycleTest, ToldToExitOnceMyDayIsListedItPrintsTheTaskRowsAndEnds) {
   EXPECT_EQ(run->exitCode(), 0) << run->errors().toStdString();
   EXPECT_EQ(run->output(), QStringLiteral("my day listed 2\n"));
 }
+
+// The options, over a home of nothing but empty folders, with no session bus and, unless the
+// case gives a platform, no display of any kind.
+struct OptionsCase {
+  const char* name;
+  QStringList arguments;
+  // QT_QPA_PLATFORM; empty leaves it unset.
+  const char* platform;
+  int exitCode;
+  // What standard output and standard error hold, in part; empty: nothing at all.
+  QStringList output;
+  QStringList errors;
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* out) {
+  *out << c.name << ": quillmor " << c.arguments.join(QLatin1Char(' ')).toStdString()
+       << (*c.platform != 0 ? ", QT_QPA_PLATFORM=" : ", no display") << c.platform;
+}
+
+class OptionsTest : public testing::TestWithParam<OptionsCase> {
+ protected:
+  void SetUp() override { application(); }
+
+  // Everything in the home but its empty folders.
+  std::vector<std::string> leftInHome() const {
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_home.path())) {
+      const std::string relative = entry.path().lexically_relative(m_home.path()).string();
+      if (std::find(std::begin(kHomeFolders), std::end(kHomeFolders), relative) ==
+          std::end(kHomeFolders)) {
+        left.push_back(relative);
+      }
+    }
+    return left;
+  }
+
+  test::TempDir m_home;
+};
+
+TEST_P(OptionsTest, TheProgramAnswersItsOptionsWithoutTouchingTheProfile) {
+  const OptionsCase& c = GetParam();
+  QProcessEnvironment environment = privateHome(QString::fromStdString(m_home.path().string()));
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=/nonexistent/quillmor-options-bus"));
+  if (*c.platform != 0) {
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+  }
+  ProgramRun run(environment, c.arguments);
+  ASSERT_TRUE(run.ends(8000)) << run.errors().toStdString();
+  EXPECT_TRUE(run.exitedNormally()) << run.errors().toStdString();
+  EXPECT_EQ(run.exitCode(), c.exitCode) << run.errors().toStdString();
+  const auto holds = [](const QString& text, const QStringList& parts) {
+    if (parts.isEmpty()) {
+      return text.isEmpty();
+    }
+    return std::all_of(parts.begin(), parts.end(),
+                       [&text](const QString& part) { return text.contains(part); });
+  };
+  EXPECT_TRUE(holds(run.output(), c.output)) << run.output().toStdString();
+  EXPECT_TRUE(holds(run.errors(), c.errors)) << run.errors().toStdString();
+  EXPECT_EQ(leftInHome(), std::vector<std::string>{}) << "no preferences, database or lock";
+}
+
+const QString kUsage = QStringLiteral("Usage: ");
+const QString kBackgroundOption = QStringLiteral("--background");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsTest,
+    testing::Values(OptionsCase{"HelpWithNoDisplay",
+                                {QStringLiteral("--help")},
+                                "",
+                                0,
+                                {kUsage, kBackgroundOption, QStringLiteral("--version")},
+                                {}},
+                    OptionsCase{"ShortHelpOnTheOffscreenPlatform",
+                                {QStringLiteral("-h")},
+                                "offscreen",
+                                0,
+                                {kUsage, kBackgroundOption},
+                                {}},
+                    OptionsCase{"VersionWithNoDisplay",
+                                {QStringLiteral("--version")},
+                                "",
+                                0,
+                                {QStringLiteral("Quillmor " QUILLMOR_VERSION "\n")},
+                                {}},
+                    OptionsCase{"AnUnknownOptionIsNamedOnStandardError",
+                                {QStringLiteral("--frobnicate")},
+                                "",
+                                1,
+                                {},
+                                {QStringLiteral("Unknown option 'frobnicate'"),
+                                 QStringLiteral("quillmor --help")}},
+                    OptionsCase{"AnUnknownOptionBesideBackgroundStartsNothing",
+                                {kBackgroundOption, QStringLiteral("--no-such-thing")},
+                                "offscreen",
+                                1,
+                                {},
+                                {QStringLiteral("Unknown option 'no-such-thing'")}},
+                    // A start at login before any use: nothing is pending, so it ends at once and
+                    // makes nothing. The toolkit gets its platform from the command line.
+                    OptionsCase{"BackgroundBeforeAnyUseWithTheToolkitsPlatformOption",
+                                {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                 kBackgroundOption},
+                                "",
+                                0,
+                                {},
+                                {}}),
+    [](const testing::TestParamInfo<OptionsCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
 
 }  // namespace
 }  // namespace qm::app

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct ReceivedNotification {
   QString body;
   QStringList actions;
   QVariantMap hints;
+  int expireTimeout = 0;
 };
 
 // A stand-in org.freedesktop.Notifications: records Notify and CloseNotification and answers
@@ -46,7 +48,7 @@ class StandInNotifications final : public QDBusVirtualObject {
     if (message.member() == QStringLiteral("Notify") && args.size() == 8) {
       notified.push_back(ReceivedNotification{
           args[0].toString(), args[1].toUInt(), args[3].toString(), args[4].toString(),
-          args[5].toStringList(), qdbus_cast<QVariantMap>(args[6])});
+          args[5].toStringList(), qdbus_cast<QVariantMap>(args[6]), args[7].toInt()});
       caller = message.service();
       const QDBusMessage reply = message.createReply(QVariant::fromValue(++m_lastId));
       if (holdAnswers) {
@@ -267,6 +269,89 @@ TEST_F(DBusNotificationBackendTest, ANoticesButtonReachesItsCallerAndOnlyItsOwn)
   pressButton(42, QStringLiteral("quit"));
   QTest::qWait(100);
   EXPECT_EQ(chosen.size(), 1u) << "a closed notice's button is not heard";
+}
+
+// How long a notification stays, by what the server names.
+struct StayCase {
+  const char* name;
+  QStringList capabilities;
+  bool questionFails;
+  bool resident;
+};
+
+void PrintTo(const StayCase& c, std::ostream* out) {
+  // No brackets: ctest lists the printed case in its test's name.
+  *out << c.name << ": capabilities " << c.capabilities.join(QLatin1Char('/')).toStdString()
+       << (c.questionFails ? ", the question fails" : "")
+       << (c.resident ? ", resident" : ", not resident");
+}
+
+class NotificationStay : public DBusNotificationBackendTest,
+                         public testing::WithParamInterface<StayCase> {};
+
+TEST_P(NotificationStay, ANoticeNeverExpiresAndIsResidentWhereTheServerKeepsNotifications) {
+  standIn.capabilities = GetParam().capabilities;
+  standIn.failCapabilities = GetParam().questionFails;
+  DBusNotificationBackend backend(address());
+  ASSERT_TRUE(backend.initialize());
+  // Shown before the server named its features: the notice waits for them.
+  backend.showNotice(std::int64_t{1} << 32, "Still running", "", {}, {});
+  backend.show(7, "a reminder", "");
+  bool showsActions = false;
+  backend.askShowsActions([&](bool shows) { showsActions = shows; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.notified.size() == 2; }, 5000));
+  EXPECT_EQ(standIn.capabilityQuestions, 1) << "asked once";
+
+  const auto byTitle = [&](const QString& title) {
+    for (const ReceivedNotification& one : standIn.notified) {
+      if (one.summary == title) {
+        return one;
+      }
+    }
+    ADD_FAILURE() << "not shown: " << title.toStdString();
+    return ReceivedNotification{};
+  };
+  const ReceivedNotification notice = byTitle(QStringLiteral("Still running"));
+  EXPECT_EQ(notice.expireTimeout, 0) << "until it is withdrawn";
+  EXPECT_EQ(notice.hints.contains(QStringLiteral("resident")), GetParam().resident);
+  if (GetParam().resident) {
+    EXPECT_EQ(notice.hints.value(QStringLiteral("resident")).userType(), QMetaType::Bool);
+    EXPECT_TRUE(notice.hints.value(QStringLiteral("resident")).toBool());
+  }
+  // A reminder is critical, which stays until seen; it keeps the server's display time.
+  const ReceivedNotification reminder = byTitle(QStringLiteral("a reminder"));
+  EXPECT_EQ(reminder.expireTimeout, -1);
+  EXPECT_FALSE(reminder.hints.contains(QStringLiteral("resident")));
+  EXPECT_EQ(showsActions, GetParam().capabilities.contains(QStringLiteral("actions")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotificationStay,
+    testing::Values(StayCase{"AServerThatKeepsNotifications",
+                             {QStringLiteral("actions"), QStringLiteral("persistence")},
+                             false,
+                             true},
+                    StayCase{"AServerThatDoesNot",
+                             {QStringLiteral("actions"), QStringLiteral("body")},
+                             false,
+                             false},
+                    StayCase{"AServerThatDoesNotSay", {}, true, false}),
+    [](const testing::TestParamInfo<StayCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
+
+TEST_F(DBusNotificationBackendTest, ANoticeTakenBackBeforeTheServerNamedItsFeaturesIsNeverShown) {
+  DBusNotificationBackend backend(address());
+  ASSERT_TRUE(backend.initialize());
+  backend.showNotice(std::int64_t{1} << 32, "withdrawn at once", "", {}, {});
+  backend.close(std::int64_t{1} << 32);
+  backend.showNotice((std::int64_t{1} << 32) + 1, "replaced at once", "", {}, {});
+  backend.showNotice((std::int64_t{1} << 32) + 1, "the one that stays", "", {}, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !standIn.notified.empty(); }, 5000));
+  QTest::qWait(50);
+  ASSERT_EQ(standIn.notified.size(), 1u);
+  EXPECT_EQ(standIn.notified.front().summary, QStringLiteral("the one that stays"));
+  EXPECT_TRUE(standIn.closed.empty()) << "nothing was shown to close";
 }
 
 TEST(DBusNotificationBackendWithoutBus, NoBusGivesFalseAndAWarningAndShowingDoesNothing) {
