@@ -317,7 +317,6 @@ struct WindowlessCase {
   const char* name;
   QStringList arguments;
   bool closeAfterFirstFrame;
-  friend void PrintTo(const WindowlessCase& c, std::ostream* out) { *out << c.name; }
 };
 
 void PrintTo(const WindowlessCase& c, std::ostream* out) {
