@@ -76,18 +76,23 @@ void PackageRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   const QRect row = option.rect;
-  const bool focused = option.state.testFlag(QStyle::State_HasFocus);
+  // The states fill a tile inside the row, so that the ring of the first row keeps clear of the
+  // header (in the ring's own colour) and every ring of the window's edges.
+  const QRectF tile = QRectF(row).adjusted(ui::kGap8, ui::kGap4, -ui::kGap8, -ui::kGap4);
+  QPainterPath shape;
+  shape.addRoundedRect(tile, ui::kRadiusSmall, ui::kRadiusSmall);
   if (option.state.testFlag(QStyle::State_Selected)) {
-    painter->fillRect(row, pages::withOpacity(scheme.primary, ui::kSelectedTintPercent));
+    painter->fillPath(shape, pages::withOpacity(scheme.primary, ui::kSelectedTintPercent));
   }
   if (option.state.testFlag(QStyle::State_MouseOver)) {
-    painter->fillRect(row, pages::withOpacity(scheme.onSurface, ui::kHoverPercent));
+    painter->fillPath(shape, pages::withOpacity(scheme.onSurface, ui::kHoverPercent));
   }
-  if (focused) {
+  if (option.state.testFlag(QStyle::State_HasFocus)) {
     painter->setPen(QPen(pages::toQColor(scheme.primary), ui::kFocusRingWidth));
+    painter->setBrush(Qt::NoBrush);
     const qreal inset = ui::kFocusRingWidth / 2.0;
-    painter->drawRoundedRect(QRectF(row).adjusted(inset, inset, -inset, -inset), ui::kRadiusSmall,
-                             ui::kRadiusSmall);
+    painter->drawRoundedRect(tile.adjusted(inset, inset, -inset, -inset), ui::kRadiusSmall - inset,
+                             ui::kRadiusSmall - inset);
   }
 
   const QRect arrow(row.right() - ui::kPageMargin - ui::kRowIconSize, row.top(), ui::kRowIconSize,

@@ -31,8 +31,8 @@ TaskRowGeometry TaskRowDelegate::geometry(const QRect& rect, const DayListModel:
                                           bool showActions) {
   TaskRowGeometry g;
   const int indent = row.state.indented ? ui::kIndentStep : 0;
-  g.card = QRect(rect.left() + ui::kPageMargin + indent, rect.top(),
-                 std::max(0, rect.width() - 2 * ui::kPageMargin - indent), ui::kDayRowHeight);
+  g.card = cardInSlot(QRect(rect.topLeft(), QSize(rect.width(), ui::kDayRowHeight + cardrow::kGap)),
+                      indent);
   if (row.state.leading != engine::RowLeading::none) {
     g.toggle = cardToggleRect(g.card);
   }

@@ -156,6 +156,7 @@ std::vector<Sample> samples() {
       {"tonal", button("tonal")},
       {"outlined", button("")},
       {"text", button("text")},
+      {"outlined error", button("outlinedError")},
       {"chip", button("chip")},
       {"chip, chosen", button("chip", true)},
       {"choice chip, chosen", button("choiceChip", true)},
