@@ -81,9 +81,9 @@ QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option,
   const int width = option.rect.width();
   switch (kind) {
     case engine::DayListRowKind::task:
-      return {width, ui::kDayRowHeight + ui::kDayRowGap};
+      return {width, ui::kDayRowHeight + cardrow::kGap};
     case engine::DayListRowKind::banner:
-      return {width, ui::kControlHeight + ui::kGap8};
+      return {width, ui::kControlHeight + cardrow::kGap};
     case engine::DayListRowKind::filterBanner:
     case engine::DayListRowKind::footer:
       break;
@@ -122,8 +122,9 @@ void TaskRowDelegate::paintBanner(QPainter* painter, const QStyleOptionViewItem&
   const ColorScheme& s = activeColorScheme();
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  const QRect line(option.rect.left() + ui::kPageMargin, option.rect.top(),
-                   std::max(0, option.rect.width() - 2 * ui::kPageMargin), ui::kControlHeight);
+  // In its slot as the cards are: clear of the header above the first one.
+  const QRect line = cardInSlot(
+      QRect(option.rect.topLeft(), QSize(option.rect.width(), ui::kControlHeight + cardrow::kGap)));
   QPainterPath shape;
   shape.addRoundedRect(QRectF(line), ui::kRadiusSmall, ui::kRadiusSmall);
   painter->fillPath(shape, toQColor(s.primaryContainer));
