@@ -33,7 +33,9 @@ ColorScheme& active() {
 
 // The style sheet's "color" gives a text field's placeholder the text colour at half its alpha,
 // which no field background keeps at 4.5:1; this puts the palette's own placeholder colour back
-// on every field each time the sheet has styled it (polished, or styled again by a new theme).
+// on every field each time the sheet has styled it: before it is first shown (the Polish event
+// comes before the sheet's polish, Show after it) and whenever it is styled again (a new theme,
+// a new role).
 class PlaceholderInk final : public QObject {
  public:
   using QObject::QObject;
@@ -41,7 +43,7 @@ class PlaceholderInk final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Polish || type == QEvent::StyleChange) && watched->isWidgetType() &&
+    if ((type == QEvent::Show || type == QEvent::StyleChange) && watched->isWidgetType() &&
         (watched->inherits("QLineEdit") || watched->inherits("QPlainTextEdit") ||
          watched->inherits("QTextEdit"))) {
       auto* field = static_cast<QWidget*>(watched);
@@ -183,7 +185,7 @@ QLabel[qmRole="bannerChipWarning"] { background: {errorContainer}; color: {onErr
 QLabel[qmRole="bannerTag"] { padding: 0px {gap8}px; font-family: "{monospaceFamily}"; }
 
 QToolButton { border: {ring}px solid transparent; border-radius: {iconRadius}px; background: transparent;
-  color: {onSurfaceVariant}; min-width: {control}px; min-height: {control}px; outline: none; }
+  color: {onSurfaceVariant}; min-width: {control}px; min-height: {control}px; }
 QToolButton:hover { background: {onSurface/hover}; }
 QToolButton:pressed { background: {onSurface/pressed}; }
 QToolButton:focus { border: {ring}px solid {primary}; }

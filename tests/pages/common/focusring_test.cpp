@@ -6,11 +6,13 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pages/common/cardcolors.h"
@@ -67,6 +69,34 @@ class FocusRingTest : public ::testing::TestWithParam<bool> {
     }
   }
 
+  // Each case's control side by side on the page, shown.
+  template <typename Cases>
+  std::vector<QWidget*> lineUp(const Cases& cases) {
+    std::vector<QWidget*> controls;
+    for (const auto& c : cases) {
+      controls.push_back(c.make(&window));
+      row->addWidget(controls.back(), 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    window.show();
+    settle();
+    return controls;
+  }
+
+  // The control reached with Tab from the one before it, then at rest. Only a Tab key makes the
+  // style draw what it draws for the keyboard's focus (a call to setFocus does not).
+  std::pair<QImage, QImage> focusedAndAtRest(QWidget* control) {
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(control->hasFocus());
+    QImage focused = picture(control);
+    control->clearFocus();
+    settle();
+    return {focused, picture(control)};
+  }
+
   // The control and a margin around it, as the window shows it.
   QImage picture(QWidget* control) {
     return window.grab(control->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin))
@@ -110,24 +140,11 @@ TEST_P(FocusRingTest, AFocusedFilledControlShowsALineOnItsFillAndAnEdgeAgainstTh
                                parent);
        }},
   };
-  std::vector<QWidget*> controls;
-  for (const Case& c : cases) {
-    controls.push_back(c.make(&window));
-    row->addWidget(controls.back(), 0, Qt::AlignVCenter);
-  }
-  row->addStretch(1);
-  window.show();
-  settle();
+  const std::vector<QWidget*> controls = lineUp(cases);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     QWidget* control = controls[i];
-    control->setFocus(Qt::TabFocusReason);
-    settle();
-    ASSERT_TRUE(control->hasFocus());
-    const QImage focused = picture(control);
-    control->clearFocus();
-    settle();
-    const QImage atRest = picture(control);
+    const auto [focused, atRest] = focusedAndAtRest(control);
     // Across the middle of the left edge: the page, the control's edge, the ring's inner line
     // and the fill.
     const int y = focused.height() / 2;
@@ -167,26 +184,13 @@ TEST_P(FocusRingTest, AFocusedButtonShowsOneRingAndNothingInsideIt) {
        },
        ui::kControlHeight / 2},
   };
-  std::vector<QWidget*> controls;
-  for (const Case& c : cases) {
-    controls.push_back(c.make(&window));
-    row->addWidget(controls.back(), 0, Qt::AlignVCenter);
-  }
-  row->addStretch(1);
-  window.show();
-  settle();
+  const std::vector<QWidget*> controls = lineUp(cases);
   // The ring, and on a fill the line just inside it: what focus may change.
   constexpr int kBand = 3 * ui::kFocusRingWidth;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     QWidget* control = controls[i];
-    control->setFocus(Qt::TabFocusReason);
-    settle();
-    ASSERT_TRUE(control->hasFocus());
-    const QImage focused = picture(control);
-    control->clearFocus();
-    settle();
-    const QImage atRest = picture(control);
+    const auto [focused, atRest] = focusedAndAtRest(control);
     int ringPixels = 0;
     int inside = 0;
     QPoint first;

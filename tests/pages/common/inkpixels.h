@@ -33,8 +33,10 @@ inline QImage asShown(QWidget* control) {
 
 // Where the ink is looked for inside the control.
 enum class Ink {
-  // All of it: a field's placeholder, an icon button's glyph.
+  // All of it but the border: a field's placeholder.
   everywhere,
+  // The middle square of a round icon button, clear of its rim: its glyph.
+  middle,
   // The first mark from the start: the icon before a button's text.
   firstMark,
 };
@@ -49,8 +51,9 @@ struct Measured {
 // stands furthest from it (a glyph's core, where no edge blends it with the background).
 inline Measured measureInk(const QImage& image, Ink where) {
   // Clear of the border and of the rounded corners.
-  const QRect inside = image.rect().adjusted(pages::ui::kGap4, pages::ui::kGap4, -pages::ui::kGap4,
-                                             -pages::ui::kGap4);
+  const int inset =
+      where == Ink::middle ? (image.height() - pages::ui::kBarIconSize) / 2 : pages::ui::kGap4;
+  const QRect inside = image.rect().adjusted(inset, inset, -inset, -inset);
   std::map<Argb, int> counts;
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
     for (int x = inside.left(); x <= inside.right(); ++x) {

@@ -1,7 +1,8 @@
 // Placeholders and the icons that carry meaning, read back from the pixels the style paints, light
 // and dark: a placeholder reaches 4.5:1 against its field, an icon 3:1 against what lies behind
-// it. Each control is made while the other mode is on and measured after the theme has turned,
-// as on the settings page, where the user changes the mode with the page open.
+// it. Each control is shown in the mode measured, and also made while the other mode was on and
+// measured after the theme has turned, as on the settings page, where the user changes the mode
+// with the page open.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -104,22 +105,26 @@ const InkCase kCases[] = {
      [](QWidget* parent) {
        return makeIconButton(Icon::add, QStringLiteral("Add"), "add", "", ui::kBarIconSize, parent);
      },
-     Ink::everywhere, kNonTextContrast},
+     Ink::middle, kNonTextContrast},
     {"an icon button in the header bar", "the header bar",
      [](QWidget* parent) {
        return makeIconButton(Icon::add, QStringLiteral("Add"), "add", "onPrimaryIcon",
                              ui::kBarIconSize, parent);
      },
-     Ink::everywhere, kNonTextContrast},
+     Ink::middle, kNonTextContrast},
     {"a filled icon button", "the page",
      [](QWidget* parent) {
        return makeIconButton(Icon::add, QStringLiteral("Add"), "add", "filledIcon",
                              ui::kBarIconSize, parent);
      },
-     Ink::everywhere, kNonTextContrast},
+     Ink::middle, kNonTextContrast},
 };
 
-class RenderedContrast : public ::testing::TestWithParam<std::tuple<InkCase, bool>> {
+// The case, whether the mode measured is the dark one, and whether the control was shown before
+// the theme turned to it.
+using InkParam = std::tuple<InkCase, bool, bool>;
+
+class RenderedContrast : public ::testing::TestWithParam<InkParam> {
  protected:
   void TearDown() override { applyTheme(colorSchemeFrom(themePalette().front(), false)); }
 
@@ -127,8 +132,8 @@ class RenderedContrast : public ::testing::TestWithParam<std::tuple<InkCase, boo
 };
 
 TEST_P(RenderedContrast, TheInkStandsApartFromWhatLiesBehindIt) {
-  const auto& [c, dark] = GetParam();
-  applyTheme(colorSchemeFrom(themePalette().front(), !dark));
+  const auto& [c, dark, turned] = GetParam();
+  applyTheme(colorSchemeFrom(themePalette().front(), turned ? !dark : dark));
   QWidget window;
   window.setAttribute(Qt::WA_StyledBackground);
   setStyleRole(&window, "page");
@@ -146,33 +151,36 @@ TEST_P(RenderedContrast, TheInkStandsApartFromWhatLiesBehindIt) {
   window.resize(ui::kShotWidth, ui::kFieldHeight * 4);
   window.show();
   QApplication::processEvents();
+  // Unfocused: the text cursor is no ink of the placeholder's.
+  control->clearFocus();
 
   applyTheme(colorSchemeFrom(themePalette().front(), dark));
   for (int i = 0; i < 3; ++i) {
     QApplication::processEvents();
   }
-  const test::Measured m = test::measureInk(test::asShown(control), c.where);
+  const QImage shown = test::asShown(control);
+  const test::Measured m = test::measureInk(shown, c.where);
   EXPECT_GE(m.ratio, c.minimum) << "the ink " << test::argbText(m.ink) << " on "
                                 << test::argbText(m.background);
 }
 
-INSTANTIATE_TEST_SUITE_P(ControlsLightAndDark, RenderedContrast,
-                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<InkCase, bool>>& param) {
-                           std::string name;
-                           bool upper = true;
-                           for (const char ch : std::string(std::get<0>(param.param).name)) {
-                             if (std::isalnum(static_cast<unsigned char>(ch)) == 0) {
-                               upper = true;
-                               continue;
-                             }
-                             name += upper ? static_cast<char>(
-                                                 std::toupper(static_cast<unsigned char>(ch)))
-                                           : ch;
-                             upper = false;
-                           }
-                           return name + (std::get<1>(param.param) ? "Dark" : "Light");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ControlsLightAndDark, RenderedContrast,
+    ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool(), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<InkParam>& param) {
+      std::string name;
+      bool upper = true;
+      for (const char ch : std::string(std::get<0>(param.param).name)) {
+        if (std::isalnum(static_cast<unsigned char>(ch)) == 0) {
+          upper = true;
+          continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        upper = false;
+      }
+      return name + (std::get<1>(param.param) ? "Dark" : "Light") +
+             (std::get<2>(param.param) ? "AfterATurn" : "");
+    });
 
 }  // namespace
 }  // namespace qm::pages
