@@ -22,6 +22,7 @@
 #include "pages/common/routecontext.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/router.h"
+#include "pages/common/rowtile.h"
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
@@ -76,25 +77,7 @@ void PackageRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   const QRect row = option.rect;
-  // The states fill a tile inside the row, so that the ring of the first row keeps clear of the
-  // header (in the ring's own colour) and every ring of the window's edges.
-  const QRectF tile = QRectF(row).adjusted(ui::kGap8, ui::kGap4, -ui::kGap8, -ui::kGap4);
-  QPainterPath shape;
-  shape.addRoundedRect(tile, ui::kRadiusSmall, ui::kRadiusSmall);
-  if (option.state.testFlag(QStyle::State_Selected)) {
-    painter->fillPath(shape, pages::withOpacity(scheme.primary, ui::kSelectedTintPercent));
-  }
-  if (option.state.testFlag(QStyle::State_MouseOver)) {
-    painter->fillPath(shape, pages::withOpacity(scheme.onSurface, ui::kHoverPercent));
-  }
-  if (option.state.testFlag(QStyle::State_HasFocus)) {
-    painter->setPen(QPen(pages::toQColor(scheme.primary), ui::kFocusRingWidth));
-    painter->setBrush(Qt::NoBrush);
-    const qreal inset = ui::kFocusRingWidth / 2.0;
-    painter->drawRoundedRect(tile.adjusted(inset, inset, -inset, -inset), ui::kRadiusSmall - inset,
-                             ui::kRadiusSmall - inset);
-  }
-
+  pages::paintRowTile(painter, row, option.state, option.state.testFlag(QStyle::State_Selected));
   const QRect arrow(row.right() - ui::kPageMargin - ui::kRowIconSize, row.top(), ui::kRowIconSize,
                     row.height());
   painter->setPen(pages::toQColor(scheme.onSurfaceVariant));
