@@ -254,10 +254,7 @@ TEST_F(LicensesPageTest, TheRingOfTheFirstAndTheLastRowIsWholeAndClearOfTheHeade
     QTest::keyClick(list, static_cast<Qt::Key>(key));
     QCoreApplication::processEvents();
     const test::RingRoom room = test::ringRoom(*list, list->currentIndex(), primary);
-    EXPECT_GE(room.top, pages::ui::kGap4) << room;
-    EXPECT_GE(room.bottom, pages::ui::kGap4) << room;
-    EXPECT_GE(room.left, pages::ui::kGap4) << room;
-    EXPECT_GE(room.right, pages::ui::kGap4) << room;
+    EXPECT_TRUE(test::hasRoomOnEverySide(room, pages::ui::kGap4));
     EXPECT_GE(pages::contrastRatio(primary, room.outside), pages::kNonTextContrast);
   }
 }

@@ -345,10 +345,7 @@ TEST_F(QtDialogsTest, TheRingOfTheFirstAndTheLastChoiceKeepsClearOfTheDialogsEdg
     QApplication::processEvents();
     const test::RingRoom room =
         test::ringRoom(*list, list->currentIndex(), activeColorScheme().primary);
-    EXPECT_GE(room.top, ui::kGap4) << room;
-    EXPECT_GE(room.bottom, ui::kGap4) << room;
-    EXPECT_GE(room.left, ui::kGap4) << room;
-    EXPECT_GE(room.right, ui::kGap4) << room;
+    EXPECT_TRUE(test::hasRoomOnEverySide(room, ui::kGap4));
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QImage>
 #include <QModelIndex>
@@ -28,6 +30,14 @@ struct RingRoom {
 inline std::ostream& operator<<(std::ostream& out, const RingRoom& room) {
   return out << "room top " << room.top << ", bottom " << room.bottom << ", left " << room.left
              << ", right " << room.right;
+}
+
+// Whether the ring is in view on every side with at least `least` pixels between it and the edge.
+inline ::testing::AssertionResult hasRoomOnEverySide(const RingRoom& room, int least) {
+  if (room.top >= least && room.bottom >= least && room.left >= least && room.right >= least) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << room << ", less than " << least << " somewhere";
 }
 
 // From the row's middle outward, so that what other rows show is never taken for the ring: up and

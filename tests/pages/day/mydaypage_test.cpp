@@ -385,10 +385,7 @@ TEST_F(MyDayLongDay, TheRingOfTheFirstAndTheLastTaskIsWholeAndClearOfTheHeader) 
     SCOPED_TRACE(key == Qt::Key_Home ? "first task" : "last task");
     press(key);
     const test::RingRoom room = test::ringRoom(*view(), view()->currentIndex(), primary);
-    EXPECT_GE(room.top, ui::kGap4) << room;
-    EXPECT_GE(room.bottom, ui::kGap4) << room;
-    EXPECT_GE(room.left, ui::kGap4) << room;
-    EXPECT_GE(room.right, ui::kGap4) << room;
+    EXPECT_TRUE(test::hasRoomOnEverySide(room, ui::kGap4));
     EXPECT_GE(contrastRatio(primary, room.outside), kNonTextContrast);
   }
   auto* header = page->findChild<QWidget*>(QStringLiteral("myDayHeader"));
