@@ -22,6 +22,7 @@
 #include "pages/common/routecontext.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/router.h"
+#include "pages/common/rowtile.h"
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
@@ -76,20 +77,7 @@ void PackageRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   const QRect row = option.rect;
-  const bool focused = option.state.testFlag(QStyle::State_HasFocus);
-  if (option.state.testFlag(QStyle::State_Selected)) {
-    painter->fillRect(row, pages::withOpacity(scheme.primary, ui::kSelectedTintPercent));
-  }
-  if (option.state.testFlag(QStyle::State_MouseOver)) {
-    painter->fillRect(row, pages::withOpacity(scheme.onSurface, ui::kHoverPercent));
-  }
-  if (focused) {
-    painter->setPen(QPen(pages::toQColor(scheme.primary), ui::kFocusRingWidth));
-    const qreal inset = ui::kFocusRingWidth / 2.0;
-    painter->drawRoundedRect(QRectF(row).adjusted(inset, inset, -inset, -inset), ui::kRadiusSmall,
-                             ui::kRadiusSmall);
-  }
-
+  pages::paintRowTile(painter, row, option.state, option.state.testFlag(QStyle::State_Selected));
   const QRect arrow(row.right() - ui::kPageMargin - ui::kRowIconSize, row.top(), ui::kRowIconSize,
                     row.height());
   painter->setPen(pages::toQColor(scheme.onSurfaceVariant));

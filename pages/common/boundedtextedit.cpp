@@ -1,11 +1,15 @@
 #include "pages/common/boundedtextedit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cmath>
 #include <utility>
 
 #include "pages/common/qtext.h"
@@ -80,6 +84,33 @@ void BoundedTextEdit::showEvent(QShowEvent* event) {
   // the field was still one line high; the user reads a text from its start.
   verticalScrollBar()->setValue(verticalScrollBar()->minimum());
   horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+}
+
+void BoundedTextEdit::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  if (event->size().width() != event->oldSize().width() && m_relaidOut) {
+    m_relaidOut();
+  }
+}
+
+void BoundedTextEdit::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
+      m_relaidOut) {
+    m_relaidOut();
+  }
+}
+
+int BoundedTextEdit::fittingHeight() const {
+  const QTextDocument* text = document();
+  qreal height = text->documentMargin();
+  for (QTextBlock block = text->firstBlock(); block.isValid(); block = block.next()) {
+    height += text->documentLayout()->blockBoundingRect(block).height();
+  }
+  const QMargins frame = contentsMargins();
+  const QMargins view = viewportMargins();
+  return static_cast<int>(std::ceil(height)) + frame.top() + frame.bottom() + view.top() +
+         view.bottom();
 }
 
 QLabel* makeOverlongNotice(BoundedTextEdit* field, const std::string& message,

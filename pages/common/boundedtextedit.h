@@ -18,11 +18,19 @@ class BoundedTextEdit : public QPlainTextEdit {
   explicit BoundedTextEdit(QWidget* parent = nullptr);
 
   void setOnRefused(std::function<void()> refused) { m_refused = std::move(refused); }
+  // Called once the field has laid its text out again for a new width, font or style: the
+  // lines may wrap otherwise and be of another height.
+  void setOnRelaidOut(std::function<void()> relaidOut) { m_relaidOut = std::move(relaidOut); }
+  // The height that shows the whole text as laid out now: the document's top margin, every
+  // block's lines (the last one with the bottom margin), the frame and the viewport's margins.
+  int fittingHeight() const;
 
  protected:
   void insertFromMimeData(const QMimeData* source) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // Whether replacing the selection with `incoming` characters keeps the text within the bound.
@@ -30,6 +38,7 @@ class BoundedTextEdit : public QPlainTextEdit {
   void refuse();
 
   std::function<void()> m_refused;
+  std::function<void()> m_relaidOut;
   bool m_shown = false;
 };
 

@@ -13,6 +13,12 @@
 
 namespace qm::pages {
 
+QRect cardInSlot(const QRect& slot, int indent) {
+  return QRect(slot.left() + ui::kPageMargin + indent, slot.top() + cardrow::kGap / 2,
+               std::max(0, slot.width() - 2 * ui::kPageMargin - indent),
+               std::max(0, slot.height() - cardrow::kGap));
+}
+
 QRect cardToggleRect(const QRect& card) {
   const int inset = (cardrow::kToggleArea - ui::kRowIconSize) / 2;
   return QRect(card.left() + cardrow::kInset - inset,

@@ -23,7 +23,15 @@ inline constexpr int kInset = ui::kGap16;
 inline constexpr int kActionsInset = ui::kGap12;
 // The hit area of the leading toggle around its glyph.
 inline constexpr int kToggleArea = ui::kControlHeight;
+// Between two cards of a list; each row's slot holds half of it above its card and half below.
+inline constexpr int kGap = ui::kDayRowGap;
 }  // namespace cardrow
+
+// The card in a row's slot: the page margin at both sides (and the indent at the start), half
+// the gap between cards above it and half below. So the focus ring of the first and the last
+// card keeps that room from the list's ends and from what lies beyond them (a header in the
+// primary colour, the ring's own).
+QRect cardInSlot(const QRect& slot, int indent = 0);
 
 // The leading toggle's hit area (a check or a check box), its glyph at the card's inset.
 QRect cardToggleRect(const QRect& card);

@@ -6,7 +6,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "pages/common/boundedtextedit.h"
@@ -61,6 +60,7 @@ ContentField::ContentField(const services::AppLocalizations& texts, const std::s
   });
   connect(m_editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
           this, [this] { fitHeight(); });
+  m_editor->setOnRelaidOut([this] { fitHeight(); });
   fitHeight();
 }
 
@@ -79,16 +79,10 @@ void ContentField::setText(const std::string& text) {
 }
 
 void ContentField::fitHeight() {
-  // As high as its lines, and never lower than a one-line field.
-  const QFontMetrics metrics(m_editor->font());
-  const int lines =
-      std::max(1, static_cast<int>(std::lround(m_editor->document()->size().height())));
-  const QMargins margins = m_editor->contentsMargins();
-  const int frame = 2 * m_editor->frameWidth();
-  const int documentMargin = static_cast<int>(2 * m_editor->document()->documentMargin());
-  const int height =
-      lines * metrics.lineSpacing() + margins.top() + margins.bottom() + frame + documentMargin;
-  m_editor->setFixedHeight(std::max(height, ui::kFieldHeight));
+  // As high as its text as laid out at the width it has, never lower than a one-line field.
+  // Lines times the font's line spacing fell short of the lines the layout makes, and cut the
+  // last line's descenders.
+  m_editor->setFixedHeight(std::max(m_editor->fittingHeight(), ui::kFieldHeight));
 }
 
 }  // namespace qm::pages

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "pages/common/qtext.h"
+#include "pages/common/rowtile.h"
 #include "pages/common/selectlistmodel.h"
 #include "pages/common/theme.h"
 #include "pages/common/uimetrics.h"
@@ -50,14 +51,8 @@ class SelectRowDelegate final : public QStyledItemDelegate {
     initStyleOption(&opt, index);
     const ColorScheme& scheme = activeColorScheme();
     const bool selected = index.data(SelectListModel::SelectedRole).toBool();
+    paintRowTile(painter, opt.rect, opt.state, selected);
     painter->save();
-    if (selected) {
-      painter->fillRect(opt.rect, withOpacity(scheme.primary, ui::kSelectedTintPercent));
-    }
-    if (opt.state & QStyle::State_MouseOver) {
-      painter->fillRect(opt.rect, withOpacity(scheme.onSurface, ui::kHoverPercent));
-    }
-    const bool focused = (opt.state & QStyle::State_HasFocus) != 0;
     opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
     opt.rect.adjust(ui::kDialogPadding, 0, -ui::kDialogPadding, 0);
     painter->setFont(iconFont(ui::kRowIconSize));
@@ -79,12 +74,6 @@ class SelectRowDelegate final : public QStyledItemDelegate {
     painter->restore();
     opt.palette.setColor(QPalette::Text, toQColor(scheme.onSurface));
     QStyledItemDelegate::paint(painter, opt, index);
-    if (focused) {
-      painter->save();
-      painter->setPen(QPen(toQColor(scheme.primary), ui::kFocusRingWidth));
-      painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
-      painter->restore();
-    }
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

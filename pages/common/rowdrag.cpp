@@ -51,16 +51,16 @@ int dropRowBefore(const QListView& view, const QPoint& point,
   return point.y() < rect.center().y() ? index.row() : index.row() + 1;
 }
 
-void paintDropLine(QListView& view, int dropRow, int above, int belowLast) {
+void paintDropLine(QListView& view, int dropRow) {
   if (dropRow < 0 || !view.model()) {
     return;
   }
   const int count = view.model()->rowCount();
   int y = 0;
   if (dropRow < count) {
-    y = view.visualRect(view.model()->index(dropRow, 0)).top() - above;
+    y = view.visualRect(view.model()->index(dropRow, 0)).top();
   } else if (count > 0) {
-    y = view.visualRect(view.model()->index(count - 1, 0)).bottom() + belowLast;
+    y = view.visualRect(view.model()->index(count - 1, 0)).bottom();
   }
   QPainter painter(view.viewport());
   painter.setRenderHint(QPainter::Antialiasing);

@@ -44,8 +44,8 @@ class RowDrag {
 int dropRowBefore(const QListView& view, const QPoint& point,
                   const std::function<bool(const QModelIndex&)>& moves);
 
-// The drop line of a drag in the primary colour, `above` pixels over the row it goes before, or
-// `belowLast` pixels under the last row.
-void paintDropLine(QListView& view, int dropRow, int above, int belowLast);
+// The drop line of a drag in the primary colour, along the top of the row it goes before or the
+// bottom of the last row: between two cards, as each slot holds half the gap (cardInSlot).
+void paintDropLine(QListView& view, int dropRow);
 
 }  // namespace qm::pages

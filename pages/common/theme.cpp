@@ -31,6 +31,39 @@ ColorScheme& active() {
   return scheme;
 }
 
+// The style sheet's "color" gives a text field's placeholder the text colour at half its alpha,
+// which no field background keeps at 4.5:1; this puts the palette's own placeholder colour back
+// on every field each time the sheet has styled it: before it is first shown (the Polish event
+// comes before the sheet's polish, Show after it) and whenever it is styled again (a new theme,
+// a new role).
+class PlaceholderInk final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::StyleChange) && watched->isWidgetType() &&
+        (watched->inherits("QLineEdit") || watched->inherits("QPlainTextEdit") ||
+         watched->inherits("QTextEdit"))) {
+      auto* field = static_cast<QWidget*>(watched);
+      const QColor ink = toQColor(active().onSurfaceVariant);
+      QPalette palette = field->palette();
+      bool changed = false;
+      for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (palette.color(group, QPalette::PlaceholderText) != ink) {
+          palette.setColor(group, QPalette::PlaceholderText, ink);
+          changed = true;
+        }
+      }
+      if (changed) {
+        field->setPalette(palette);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 std::string hex(Argb argb) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string out = "#";
@@ -46,7 +79,8 @@ std::string rgba(Argb argb, int percent) {
 }
 
 // The sheet with {role} for a colour, {role/state} for it at the state's opacity, and {name}
-// for a size or weight.
+// for a size or weight. A focused control's ring is its border; "outline: none" keeps the
+// style's own focus rectangle from being drawn inside it as well, through the label's last letter.
 constexpr const char* kSheet = R"(
 QWidget { color: {onSurface}; }
 QDialog, QMenu { background: {surfaceContainer}; }
@@ -81,10 +115,10 @@ QLabel[qmRole="snackbarError"] { background: {error}; color: {onError}; border-r
 
 QPushButton { min-height: {control}px; padding: 0px {gap16}px; border-radius: {radiusSmall}px;
   border: {border}px solid {outline}; background: {surface}; color: {primary}; font-size: {label}px;
-  font-weight: {medium}; }
+  font-weight: {medium}; outline: none; }
 QPushButton:hover { background: {primary/hover}; }
 QPushButton:pressed { background: {primary/pressed}; }
-QPushButton:focus { border: {ring}px solid {primary}; }
+QPushButton:focus { border: {ring}px solid {primary}; padding: 0px {buttonPaddingFocused}px; }
 QPushButton:disabled { color: {onSurface/disabled}; border-color: {onSurface/pressed}; }
 QPushButton[qmRole="text"], QPushButton[qmRole="textError"], QPushButton[qmRole="textStrong"] {
   border: {ring}px solid transparent; background: transparent; padding: 0px {gap12}px; }
@@ -99,9 +133,9 @@ QPushButton[qmRole="textStrong"]:focus { border: {ring}px solid {primary}; }
 QPushButton[qmRole="tonal"] { background: {primaryContainer}; color: {onPrimaryContainer};
   border: {ring}px solid {primaryContainer}; }
 QPushButton[qmRole="tonal"]:hover { background: {primaryContainerHover}; }
-QPushButton[qmRole="tonal"]:focus { border: {ring}px solid {primary}; }
+QPushButton[qmRole="tonal"]:focus { border: {ring}px solid {primary}; padding: 0px {gap16}px; }
 QPushButton[qmRole="filled"] { background: {primary}; color: {onPrimary}; border: {ring}px solid {primary}; }
-QPushButton[qmRole="filled"]:focus { border: {ring}px solid {primary}; }
+QPushButton[qmRole="filled"]:focus { border: {ring}px solid {primary}; padding: 0px {gap16}px; }
 QPushButton[qmRole="outlinedError"] { background: transparent; color: {error};
   border: {border}px solid {error}; }
 QPushButton[qmRole="outlinedError"]:hover { background: {error/hover}; }
@@ -121,7 +155,7 @@ QPushButton[qmRole="choiceChip"] { border: {border}px solid {outline}; backgroun
   font-family: "{fontFamily}"; font-size: {label}px; font-weight: {medium}; }
 QPushButton[qmRole="chip"]:hover, QPushButton[qmRole="choiceChip"]:hover { background: {chipHover}; }
 QPushButton[qmRole="chip"]:focus, QPushButton[qmRole="choiceChip"]:focus {
-  border: {ring}px solid {primary}; }
+  border: {ring}px solid {primary}; padding: 0px {chipPaddingFocused}px; }
 QPushButton[qmRole="chip"]:checked, QPushButton[qmRole="choiceChip"]:checked {
   background: {chipChosen}; color: {onChipChosen}; border: {border}px solid {chipChosen}; }
 QPushButton[qmRole="chip"]:checked:hover, QPushButton[qmRole="choiceChip"]:checked:hover {
@@ -319,8 +353,11 @@ QString styleSheetFor(const ColorScheme& s) {
       {"gap24", ui::kGap24},
       {"border", ui::kBorderWidth},
       {"ring", ui::kFocusRingWidth},
-      // A focused field's thicker border takes its room from the padding, so the text stays put.
+      // A focused field's or button's thicker border takes its room from the padding, so the
+      // text stays put and keeps its edge.
       {"fieldPaddingFocused", ui::kGap12 - (ui::kFocusRingWidth - ui::kBorderWidth)},
+      {"buttonPaddingFocused", ui::kGap16 - (ui::kFocusRingWidth - ui::kBorderWidth)},
+      {"chipPaddingFocused", ui::kGap12 - (ui::kFocusRingWidth - ui::kBorderWidth)},
       {"textPaddingFocusedV", ui::kGap4 - (ui::kFocusRingWidth - ui::kBorderWidth)},
       {"textPaddingFocusedH", ui::kGap8 - (ui::kFocusRingWidth - ui::kBorderWidth)},
       {"regular", ui::kWeightRegular},
@@ -374,6 +411,7 @@ void applyTheme(const ColorScheme& scheme) {
     installKeyboardPaths(*app);
     // The ring the sheet draws is seen only on a control in view.
     scrollFocusIntoView();
+    app->installEventFilter(new PlaceholderInk(app));
     styled = true;
   }
   active() = scheme;

@@ -1,11 +1,14 @@
 #include "pages/common/widgets.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -110,6 +113,54 @@ class TextLabel final : public QLabel {
   }
 };
 
+// An icon glyph painted in its button's text colour of the moment: the style asks for the
+// picture at every paint, so a change of theme or role shows at once.
+class TextColouredGlyph final : public QIconEngine {
+ public:
+  TextColouredGlyph(Icon icon, int size, QAbstractButton* button)
+      : m_icon(icon), m_size(size), m_button(button) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    const QPalette::ColorGroup group =
+        mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+    const QColor colour = m_button ? m_button->palette().color(group, QPalette::ButtonText)
+                                   : toQColor(activeColorScheme().onSurface);
+    painter->save();
+    painter->setPen(colour);
+    painter->setFont(iconFont(m_size));
+    // The glyph keeps its size in any rectangle the style gives: a larger one centres it.
+    painter->drawText(rect, Qt::AlignCenter, iconGlyph(m_icon));
+    painter->restore();
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+
+  // The size in the screen's pixels; QIcon gives the picture its pixel ratio afterwards.
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    paint(&painter, QRect(QPoint(0, 0), (QSizeF(size) / scale).toSize()), mode, state);
+    return pixmap;
+  }
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    return size.boundedTo(QSize(m_size, m_size));
+  }
+
+  QIconEngine* clone() const override { return new TextColouredGlyph(*this); }
+
+ private:
+  Icon m_icon;
+  int m_size;
+  QPointer<QAbstractButton> m_button;
+};
+
 }  // namespace
 
 QString plainToolTip(const QString& text) {
@@ -158,17 +209,9 @@ QToolButton* makeIconButton(Icon icon, const QString& toolTip, std::string_view 
   return button;
 }
 
-QIcon makeGlyphIcon(Icon icon, int size, const QColor& colour) {
-  // Drawn at twice the size, so that it stays sharp on a screen scaled up.
-  QPixmap pixmap(size * 2, size * 2);
-  pixmap.setDevicePixelRatio(2);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setPen(colour);
-  painter.setFont(iconFont(size));
-  painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, iconGlyph(icon));
-  painter.end();
-  return QIcon(pixmap);
+void setGlyphIcon(QAbstractButton* button, Icon icon, int size) {
+  button->setIcon(QIcon(new TextColouredGlyph(icon, size, button)));
+  button->setIconSize(QSize(size, size));
 }
 
 QScrollArea* makeControlsScrollArea(std::string_view objectName, QWidget* parent) {

@@ -5,9 +5,7 @@
 
 #include "pages/common/typography.h"
 
-class QColor;
-class QIcon;
-
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -44,8 +42,10 @@ QLabel* makeLabel(const QString& text, TypeRole type, std::string_view objectNam
 // A label showing one icon glyph.
 QLabel* makeIconLabel(Icon icon, int size, std::string_view objectName = {},
                       QWidget* parent = nullptr);
-// An icon glyph as a picture in one colour, for a control that shows an icon beside its text.
-QIcon makeGlyphIcon(Icon icon, int size, const QColor& colour);
+// Gives the button an icon glyph beside its text, drawn whenever the button is painted in the
+// colour of its text then (enabled or disabled): the icon follows a change of theme or of the
+// button's role, where a picture made once keeps the colours of the theme it was made in.
+void setGlyphIcon(QAbstractButton* button, Icon icon, int size);
 
 }  // namespace qm::pages
 

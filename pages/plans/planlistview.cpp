@@ -230,7 +230,7 @@ void PlanListView::contextMenuEvent(QContextMenuEvent* event) {
 
 void PlanListView::paintEvent(QPaintEvent* event) {
   QListView::paintEvent(event);
-  paintDropLine(*this, dropRow(), 0, -ui::kGap8 / 2);
+  paintDropLine(*this, dropRow());
 }
 
 void PlanListView::resizeEvent(QResizeEvent* event) {

@@ -53,12 +53,6 @@ TextColumn textColumn(const QRect& card, const engine::PlanRowState& state) {
   return {left, std::max(0, right - left + 1)};
 }
 
-QRect cardOf(const QRect& rect) {
-  return QRect(rect.left() + ui::kPageMargin, rect.top(),
-               std::max(0, rect.width() - 2 * ui::kPageMargin),
-               std::max(0, rect.height() - ui::kGap8));
-}
-
 struct TextBlock {
   QStringList title;
   QStringList subtitle;
@@ -85,7 +79,7 @@ TextBlock layoutText(const engine::PlanRowState& state, int width) {
 }  // namespace
 
 int PlanRowDelegate::rowHeight(const PlanListModel::Row& row, int width) {
-  const QRect card = cardOf(QRect(0, 0, width, ui::kListRowHeight + ui::kGap8));
+  const QRect card = cardInSlot(QRect(0, 0, width, ui::kListRowHeight + ui::kGap8));
   const TextBlock block = layoutText(row.state, textColumn(card, row.state).width);
   return std::max(ui::kListRowHeight, block.height + 2 * ui::kGap12) + ui::kGap8;
 }
@@ -93,7 +87,7 @@ int PlanRowDelegate::rowHeight(const PlanListModel::Row& row, int width) {
 PlanRowGeometry PlanRowDelegate::geometry(const QRect& rect, const PlanListModel::Row& row,
                                           bool showActions) {
   PlanRowGeometry g;
-  g.card = cardOf(rect);
+  g.card = cardInSlot(rect);
   const engine::PlanRowState& state = row.state;
   if (state.selectionMode) {
     g.check = cardToggleRect(g.card);

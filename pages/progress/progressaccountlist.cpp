@@ -14,6 +14,7 @@
 #include "engine/providers.h"
 #include "engine/taskfilters.h"
 #include "pages/common/busyindicator.h"
+#include "pages/common/cardrows.h"
 #include "pages/common/listheader.h"
 #include "pages/common/pageservices.h"
 #include "pages/common/qtext.h"
@@ -74,7 +75,7 @@ QVariant ProgressAccountListModel::data(const QModelIndex& index, int role) cons
 void ProgressAccountTile::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
   const ColorScheme& s = activeColorScheme();
-  const QRect card = option.rect.adjusted(ui::kPageMargin, 0, -ui::kPageMargin, -ui::kGap8);
+  const QRect card = cardInSlot(option.rect);
   const bool flag = index.data(ProgressAccountListModel::FlagRole).toBool();
   const Argb accent = flag ? s.error : s.primary;
   painter->save();
@@ -190,7 +191,7 @@ void ProgressAccountView::keyPressEvent(QKeyEvent* event) {
 
 void ProgressAccountView::paintEvent(QPaintEvent* event) {
   QListView::paintEvent(event);
-  paintDropLine(*this, dropRow(), 0, -ui::kGap8 / 2);
+  paintDropLine(*this, dropRow());
 }
 
 // ---- ProgressAccountList ----------------------------------------------------------------------

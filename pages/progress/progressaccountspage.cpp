@@ -110,10 +110,7 @@ void AddProgressAccountDialog::setMode(model::ProgressDebtMode mode) {
   setStyleRole(m_time, time ? "filled" : "tonal");
   setStyleRole(m_count, time ? "tonal" : "filled");
   // The timer takes the colour of the segment's text, which follows the choice.
-  const ColorScheme& scheme = activeColorScheme();
-  m_time->setIcon(makeGlyphIcon(Icon::timer, ui::kRowIconSize,
-                                toQColor(time ? scheme.onPrimary : scheme.onPrimaryContainer)));
-  m_time->setIconSize(QSize(ui::kRowIconSize, ui::kRowIconSize));
+  setGlyphIcon(m_time, Icon::timer, ui::kRowIconSize);
 }
 
 void AddProgressAccountDialog::add() {

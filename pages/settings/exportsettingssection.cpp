@@ -31,10 +31,10 @@ namespace qm::pages {
 namespace {
 
 // The icons of the two buttons (the icon font's "file download" and "file upload").
-constexpr char16_t kExportGlyph = 0xe2c4;
-constexpr char16_t kImportGlyph = 0xe2c6;
+constexpr auto kExportGlyph = static_cast<Icon>(0xe2c4);
+constexpr auto kImportGlyph = static_cast<Icon>(0xe2c6);
 // While the export runs its icon gives way to an hourglass.
-constexpr char16_t kBusyGlyph = 0xe88b;
+constexpr auto kBusyGlyph = static_cast<Icon>(0xe88b);
 
 }  // namespace
 
@@ -98,10 +98,9 @@ ExportSettingsSection::ExportSettingsSection(SettingsSectionInput input, QWidget
   m_import =
       makeButton(qs(texts.pick("全量导入", "Full Import")), "tonal", "fullImportButton", card.card);
   for (QPushButton* button : {m_export, m_import}) {
-    button->setIconSize(QSize(ui::kRowIconSize, ui::kRowIconSize));
     buttons->addWidget(button, 1);
   }
-  m_import->setIcon(glyphIcon(kImportGlyph, ui::kRowIconSize));
+  setGlyphIcon(m_import, kImportGlyph, ui::kRowIconSize);
   card.body->addLayout(buttons);
   setBusy(false);
   connect(m_export, &QPushButton::clicked, this,
@@ -112,7 +111,7 @@ ExportSettingsSection::ExportSettingsSection(SettingsSectionInput input, QWidget
 
 void ExportSettingsSection::setBusy(bool busy) {
   m_busy = busy;
-  m_export->setIcon(glyphIcon(busy ? kBusyGlyph : kExportGlyph, ui::kRowIconSize));
+  setGlyphIcon(m_export, busy ? kBusyGlyph : kExportGlyph, ui::kRowIconSize);
   m_export->setEnabled(!busy);
 }
 

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QVBoxLayout>
 #include <cmath>
 #include <utility>
@@ -135,24 +134,6 @@ class SegmentButton final : public QAbstractButton {
 };
 
 }  // namespace
-
-QIcon glyphIcon(char16_t glyph, int size) {
-  const ColorScheme& scheme = activeColorScheme();
-  QIcon icon;
-  for (const bool enabled : {true, false}) {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(enabled ? toQColor(scheme.onPrimaryContainer)
-                           : withOpacity(scheme.onSurface, ui::kDisabledPercent));
-    painter.setFont(iconFont(size));
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(glyph)));
-    painter.end();
-    icon.addPixmap(pixmap, enabled ? QIcon::Normal : QIcon::Disabled);
-  }
-  return icon;
-}
 
 SettingsCard makeSettingsCard(const QString& heading, std::string_view objectName,
                               QWidget* parent) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QIcon>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -23,9 +22,6 @@ struct SettingsCard {
   QLabel* heading;
 };
 SettingsCard makeSettingsCard(const QString& heading, std::string_view objectName, QWidget* parent);
-
-// An icon of the icon font for a button, in the colour of the theme's tonal buttons.
-QIcon glyphIcon(char16_t glyph, int size);
 
 // A single-choice row of segments, the chosen one filled and checked. Each segment takes the
 // keyboard focus; a click, Space or Enter chooses it, Left and Right move between them.

@@ -16,6 +16,7 @@
 #include "pages/common/colorscheme.h"
 #include "pages/common/dialogpresenter.h"
 #include "pages/common/qtext.h"
+#include "pages/common/rowtile.h"
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
 #include "pages/common/uiguard.h"
@@ -47,16 +48,10 @@ class ZoneRowDelegate final : public QStyledItemDelegate {
              const QModelIndex& index) const override {
     const ColorScheme& scheme = activeColorScheme();
     painter->save();
-    const QRect row = option.rect;
     const bool current = index.data(ZoneListModel::CurrentRole).toBool();
-    if (current) {
-      painter->fillRect(row, withOpacity(scheme.primary, ui::kSelectedTintPercent));
-    }
-    if (option.state & QStyle::State_MouseOver) {
-      painter->fillRect(row, withOpacity(scheme.onSurface, ui::kHoverPercent));
-    }
-    const QRect mark(row.right() - ui::kGap8 - ui::kRowIconSize, row.top(), ui::kRowIconSize,
-                     row.height());
+    paintRowTile(painter, option.rect, option.state, current);
+    const QRect row = rowTile(option.rect).adjusted(ui::kGap8, 0, -ui::kGap8, 0);
+    const QRect mark(row.right() + 1 - ui::kRowIconSize, row.top(), ui::kRowIconSize, row.height());
     if (current) {
       painter->setPen(toQColor(scheme.primary));
       painter->setFont(iconFont(ui::kRowIconSize));
@@ -64,17 +59,12 @@ class ZoneRowDelegate final : public QStyledItemDelegate {
     }
     const QFont font = typeFont(TypeRole::body);
     const QFontMetrics metrics(font);
-    const QRect text(row.left() + ui::kGap8, row.top(), mark.left() - ui::kGap8 - row.left(),
-                     row.height());
+    const QRect text(row.left(), row.top(), mark.left() - ui::kGap8 - row.left(), row.height());
     painter->setFont(font);
     painter->setPen(toQColor(current ? scheme.primary : scheme.onSurface));
     painter->drawText(
         text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
         metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
-    if (option.state & QStyle::State_HasFocus) {
-      painter->setPen(QPen(toQColor(scheme.primary), ui::kFocusRingWidth));
-      painter->drawRect(row.adjusted(1, 1, -1, -1));
-    }
     painter->restore();
   }
 

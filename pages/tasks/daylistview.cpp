@@ -399,7 +399,7 @@ void DayListView::paintEvent(QPaintEvent* event) {
   }
   // The line where the row would land: in the gap above the row it goes before, or below the
   // last; at the held pointer, as the rows scroll under it too.
-  paintDropLine(*this, dropRowAt(m_dragPoint), ui::kDayRowGap / 2, 0);
+  paintDropLine(*this, dropRowAt(m_dragPoint));
 }
 
 void DayListView::scrollContentsBy(int dx, int dy) {

@@ -31,8 +31,8 @@ TaskRowGeometry TaskRowDelegate::geometry(const QRect& rect, const DayListModel:
                                           bool showActions) {
   TaskRowGeometry g;
   const int indent = row.state.indented ? ui::kIndentStep : 0;
-  g.card = QRect(rect.left() + ui::kPageMargin + indent, rect.top(),
-                 std::max(0, rect.width() - 2 * ui::kPageMargin - indent), ui::kDayRowHeight);
+  g.card = cardInSlot(QRect(rect.topLeft(), QSize(rect.width(), ui::kDayRowHeight + cardrow::kGap)),
+                      indent);
   if (row.state.leading != engine::RowLeading::none) {
     g.toggle = cardToggleRect(g.card);
   }
@@ -83,9 +83,9 @@ QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option,
   constexpr int width = 0;
   switch (kind) {
     case engine::DayListRowKind::task:
-      return {width, ui::kDayRowHeight + ui::kDayRowGap};
+      return {width, ui::kDayRowHeight + cardrow::kGap};
     case engine::DayListRowKind::banner:
-      return {width, ui::kControlHeight + ui::kGap8};
+      return {width, ui::kControlHeight + cardrow::kGap};
     case engine::DayListRowKind::filterBanner:
     case engine::DayListRowKind::footer:
       break;
@@ -127,8 +127,9 @@ void TaskRowDelegate::paintBanner(QPainter* painter, const QStyleOptionViewItem&
   const ColorScheme& s = activeColorScheme();
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  const QRect line(option.rect.left() + ui::kPageMargin, option.rect.top(),
-                   std::max(0, option.rect.width() - 2 * ui::kPageMargin), ui::kControlHeight);
+  // In its slot as the cards are: clear of the header above the first one.
+  const QRect line = cardInSlot(
+      QRect(option.rect.topLeft(), QSize(option.rect.width(), ui::kControlHeight + cardrow::kGap)));
   QPainterPath shape;
   shape.addRoundedRect(QRectF(line), ui::kRadiusSmall, ui::kRadiusSmall);
   painter->fillPath(shape, toQColor(s.primaryContainer));

@@ -216,6 +216,18 @@ void focusRow(pages::MyDayPage* page, int row) {
   view->setCurrentIndex(view->model()->index(row, 0));
 }
 
+int firstTaskRow(pages::MyDayPage* page) {
+  const QAbstractItemModel* model = page->list()->view()->model();
+  for (int row = 0; model && row < model->rowCount(); ++row) {
+    if (static_cast<engine::DayListRowKind>(
+            model->index(row, 0).data(pages::DayListModel::KindRole).toInt()) ==
+        engine::DayListRowKind::task) {
+      return row;
+    }
+  }
+  return 0;
+}
+
 // The multi-select page opened from My Day's menu at the location, with the task rows given
 // selected, once its list shows them.
 void multiSelectPage(Stage& stage, const std::string& location, const std::vector<int>& rows) {
@@ -264,6 +276,16 @@ std::vector<Shot> dayShots() {
                      pages::MyDayPage* page = dayPage(stage, std::string(pages::routes::kHome));
                      // The third task row shows its actions, as under the pointer.
                      focusRow(page, 3);
+                   },
+                   true});
+  // The keyboard on the first task: its ring whole, clear of the header.
+  shots.push_back({"day-first-row-focused",
+                   [](Stage& stage) {
+                     pages::MyDayPage* page = dayPage(stage, std::string(pages::routes::kHome));
+                     if (page) {
+                       page->list()->view()->setFocus(Qt::TabFocusReason);
+                       focusRow(page, firstTaskRow(page));
+                     }
                    },
                    true});
   shots.push_back({"day-future",

@@ -87,7 +87,7 @@ std::vector<Shot> settingsShots() {
   shots.push_back(
       {"settings-appearance", [](Stage& stage) { showSettings(stage, &appearanceCard); }, false});
   shots.push_back(
-      {"settings-export", [](Stage& stage) { showSettings(stage, &exportCard); }, false});
+      {"settings-export", [](Stage& stage) { showSettings(stage, &exportCard); }, true});
   shots.push_back({"settings-about", [](Stage& stage) { showSettings(stage, &aboutCard); }, false});
   shots.push_back({"settings-messages",
                    [](Stage& stage) {

@@ -156,6 +156,7 @@ std::vector<Sample> samples() {
       {"tonal", button("tonal")},
       {"outlined", button("")},
       {"text", button("text")},
+      {"outlined error", button("outlinedError")},
       {"chip", button("chip")},
       {"chip, chosen", button("chip", true)},
       {"choice chip, chosen", button("choiceChip", true)},
@@ -200,6 +201,9 @@ void focusRingGallery(Stage& stage) {
     }
     settle();
     const QPixmap atRest = picture();
+    // As after a Tab key, which a call to setFocus alone does not stand for: the style draws
+    // what it draws for the keyboard's focus only then.
+    control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     control->setFocus(Qt::TabFocusReason);
     settle();
     const QPixmap focused = picture();

@@ -1,8 +1,10 @@
 #include "tools/shots/taskdetailshots.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -25,6 +27,7 @@
 #include "model/ptask.h"
 #include "model/stylemodel.h"
 #include "model/task.h"
+#include "pages/common/contentfield.h"
 #include "pages/common/expandablesection.h"
 #include "pages/common/routecontext.h"
 #include "pages/common/routepaths.h"
@@ -176,6 +179,23 @@ std::vector<Shot> taskDetailShots() {
          }
        },
        false});
+  // A second line typed into the content, the field focused: it grows to both lines, whole.
+  shots.push_back(
+      {"task-edit-two-lines",
+       [](Stage& stage) {
+         auto* page = qobject_cast<pages::TaskDetailPage*>(openFirstRow(stage, kTaskDay));
+         if (!page) {
+           return;
+         }
+         QPlainTextEdit* text = page->contentField()->editor();
+         text->setFocus(Qt::TabFocusReason);
+         text->moveCursor(QTextCursor::End);
+         text->insertPlainText(QString::fromUtf8("\nAsk for a new PIN, quickly 补办密码"));
+         for (int i = 0; i < 10; ++i) {
+           QApplication::processEvents();
+         }
+       },
+       true});
   shots.push_back({"task-edit-deleted",
                    [](Stage& stage) {
                      seedDetails(stage.database);

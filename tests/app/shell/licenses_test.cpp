@@ -18,9 +18,14 @@
 
 #include "app/shell/licensespage.h"
 #include "app/shell/packagetable.h"
+#include "pages/common/cardcolors.h"
+#include "pages/common/colorscheme.h"
 #include "pages/common/routepaths.h"
+#include "pages/common/theme.h"
 #include "pages/common/typography.h"
+#include "pages/common/uimetrics.h"
 #include "tests/app/shell/shellfixture.h"
+#include "tests/pages/common/ringroom.h"
 
 namespace qm::app {
 namespace {
@@ -228,6 +233,30 @@ TEST_F(LicensesPageTest, EscapeLeavesTheLicenceAndThenTheList) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(shell.router.location(), "/settings");
   EXPECT_EQ(shell.router.entries().size(), 1u);
+}
+
+TEST_F(LicensesPageTest, TheRingOfTheFirstAndTheLastRowIsWholeAndClearOfTheHeaderAndTheEdges) {
+  // More than a window holds, so that the last row is at the window's bottom edge.
+  table.clear();
+  for (int i = 0; i < 40; ++i) {
+    PackageRecord record = package("package " + std::to_string(100 + i));
+    record.version = "1.0";
+    table.push_back(record);
+  }
+  shell.attach();
+  shell.window.show();
+  QCoreApplication::processEvents();
+  QListView* list = page()->list();
+  ASSERT_EQ(QApplication::focusWidget(), list);
+  const pages::Argb primary = pages::activeColorScheme().primary;
+  for (const int key : {Qt::Key_End, Qt::Key_Home}) {
+    SCOPED_TRACE(key == Qt::Key_Home ? "first row" : "last row");
+    QTest::keyClick(list, static_cast<Qt::Key>(key));
+    QCoreApplication::processEvents();
+    const test::RingRoom room = test::ringRoom(*list, list->currentIndex(), primary);
+    EXPECT_TRUE(test::hasRoomOnEverySide(room, pages::ui::kGap4));
+    EXPECT_GE(pages::contrastRatio(primary, room.outside), pages::kNonTextContrast);
+  }
 }
 
 // However the program got to the list, its header offers the way back, never the menu: pushed

@@ -19,9 +19,11 @@
 #include "pages/common/qtdialogpresenter.h"
 #include "pages/common/selectlistmodel.h"
 #include "pages/common/stylesection.h"
+#include "pages/common/theme.h"
 #include "pages/common/uimetrics.h"
 #include "pages/common/widgets.h"
 #include "tests/pages/common/pagefixture.h"
+#include "tests/pages/common/ringroom.h"
 
 namespace qm::pages {
 namespace {
@@ -328,6 +330,26 @@ TEST_F(QtDialogsTest, AListDialogAnswersThePickedRowAndNoneWhenCancelled) {
   presenter.showList(request, [&](std::optional<std::size_t> row) { answers.push_back(row); });
   child<QPushButton>(open("selectDialog"), "dialogCancel")->click();
   EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{2, std::nullopt, std::nullopt}));
+}
+
+TEST_F(QtDialogsTest, TheRingOfTheFirstAndTheLastChoiceKeepsClearOfTheDialogsEdges) {
+  window.show();
+  presenter.showList({.objectName = "selectDialog",
+                      .title = "Select Category",
+                      .rows = {{"None", false}, {"Work", true}, {"Home", false}},
+                      .cancelLabel = "Cancel"},
+                     [](std::optional<std::size_t>) {});
+  auto* list = child<QListView>(open("selectDialog"), "dialogList");
+  ASSERT_NE(list, nullptr);
+  list->setFocus();
+  for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home}) {
+    SCOPED_TRACE(key == Qt::Key_Home ? "first choice" : "last choice");
+    QTest::keyClick(list, key);
+    QApplication::processEvents();
+    const test::RingRoom room =
+        test::ringRoom(*list, list->currentIndex(), activeColorScheme().primary);
+    EXPECT_TRUE(test::hasRoomOnEverySide(room, ui::kGap4));
+  }
 }
 
 // Every kind of dialog, opened over a window that stands away from the screen's corner: the

@@ -6,9 +6,14 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pages/common/cardcolors.h"
 #include "pages/common/colorscheme.h"
@@ -26,6 +31,22 @@ constexpr int kMargin = 4;
 
 Argb pixel(const QImage& image, int x, int y) {
   return image.pixel(x, y) | 0xFF000000U;
+}
+
+// How far the point lies inside the rounded rectangle, in whole pixels: from the nearest edge,
+// or in a corner from the arc.
+int depthInside(const QRect& rect, int radius, const QPoint& point) {
+  const int x = point.x();
+  const int y = point.y();
+  const int fromEdges =
+      std::min({x - rect.left(), y - rect.top(), rect.right() - x, rect.bottom() - y});
+  const QRect inner = rect.adjusted(radius, radius, -radius, -radius);
+  const int cx = std::clamp(x, inner.left(), inner.right());
+  const int cy = std::clamp(y, inner.top(), inner.bottom());
+  if (cx == x || cy == y) {
+    return fromEdges;
+  }
+  return static_cast<int>(radius - std::hypot(x - cx, y - cy));
 }
 
 class FocusRingTest : public ::testing::TestWithParam<bool> {
@@ -46,6 +67,34 @@ class FocusRingTest : public ::testing::TestWithParam<bool> {
     for (int i = 0; i < 3; ++i) {
       QApplication::processEvents();
     }
+  }
+
+  // Each case's control side by side on the page, shown.
+  template <typename Cases>
+  std::vector<QWidget*> lineUp(const Cases& cases) {
+    std::vector<QWidget*> controls;
+    for (const auto& c : cases) {
+      controls.push_back(c.make(&window));
+      row->addWidget(controls.back(), 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    window.show();
+    settle();
+    return controls;
+  }
+
+  // The control reached with Tab from the one before it, then at rest. Only a Tab key makes the
+  // style draw what it draws for the keyboard's focus (a call to setFocus does not).
+  std::pair<QImage, QImage> focusedAndAtRest(QWidget* control) {
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(control->hasFocus());
+    QImage focused = picture(control);
+    control->clearFocus();
+    settle();
+    return {focused, picture(control)};
   }
 
   // The control and a margin around it, as the window shows it.
@@ -91,24 +140,11 @@ TEST_P(FocusRingTest, AFocusedFilledControlShowsALineOnItsFillAndAnEdgeAgainstTh
                                parent);
        }},
   };
-  std::vector<QWidget*> controls;
-  for (const Case& c : cases) {
-    controls.push_back(c.make(&window));
-    row->addWidget(controls.back(), 0, Qt::AlignVCenter);
-  }
-  row->addStretch(1);
-  window.show();
-  settle();
+  const std::vector<QWidget*> controls = lineUp(cases);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     QWidget* control = controls[i];
-    control->setFocus(Qt::TabFocusReason);
-    settle();
-    ASSERT_TRUE(control->hasFocus());
-    const QImage focused = picture(control);
-    control->clearFocus();
-    settle();
-    const QImage atRest = picture(control);
+    const auto [focused, atRest] = focusedAndAtRest(control);
     // Across the middle of the left edge: the page, the control's edge, the ring's inner line
     // and the fill.
     const int y = focused.height() / 2;
@@ -119,6 +155,62 @@ TEST_P(FocusRingTest, AFocusedFilledControlShowsALineOnItsFillAndAnEdgeAgainstTh
     EXPECT_EQ(page, scheme.surface);
     EXPECT_GE(contrastRatio(edge, page), kNonTextContrast) << "the edge melts into the page";
     EXPECT_GE(contrastRatio(line, fill), kNonTextContrast) << "the ring vanishes on the fill";
+  }
+}
+
+TEST_P(FocusRingTest, AFocusedButtonShowsOneRingAndNothingInsideIt) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*(QWidget*)> make;
+    // The corners' radius: the ring follows it.
+    int radius = ui::kRadiusSmall;
+  };
+  const auto button = [](const char* text, const char* role) {
+    return [text, role](QWidget* parent) -> QWidget* {
+      return makeButton(QString::fromUtf8(text), role, role, parent);
+    };
+  };
+  const Case cases[] = {
+      {"filled button", button("Confirm", "filled")},
+      {"outlined button", button("Choose", "")},
+      {"outlined error button", button("Delete Task", "outlinedError")},
+      {"text button", button("Cancel", "text")},
+      {"tonal button", button("Copy", "tonal")},
+      {"tag chip", button("errand", "chip")},
+      {"icon button",
+       [](QWidget* parent) {
+         return makeIconButton(Icon::add, QStringLiteral("Add"), "icon", "", ui::kBarIconSize,
+                               parent);
+       },
+       ui::kControlHeight / 2},
+  };
+  const std::vector<QWidget*> controls = lineUp(cases);
+  // The ring, and on a fill the line just inside it: what focus may change.
+  constexpr int kBand = 3 * ui::kFocusRingWidth;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    QWidget* control = controls[i];
+    const auto [focused, atRest] = focusedAndAtRest(control);
+    int ringPixels = 0;
+    int inside = 0;
+    QPoint first;
+    for (int y = kMargin; y < focused.height() - kMargin; ++y) {
+      for (int x = kMargin; x < focused.width() - kMargin; ++x) {
+        if (pixel(focused, x, y) == pixel(atRest, x, y)) {
+          continue;
+        }
+        const int depth =
+            depthInside(control->rect(), cases[i].radius, QPoint(x - kMargin, y - kMargin));
+        if (depth < kBand) {
+          ++ringPixels;
+        } else if (inside++ == 0) {
+          first = QPoint(x - kMargin, y - kMargin);
+        }
+      }
+    }
+    EXPECT_GT(ringPixels, 0) << "no ring";
+    EXPECT_EQ(inside, 0) << "a second mark inside the ring, first at (" << first.x() << ", "
+                         << first.y() << ")";
   }
 }
 

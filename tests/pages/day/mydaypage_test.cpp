@@ -29,11 +29,15 @@
 #include "model/ptask.h"
 #include "model/searchmodel.h"
 #include "model/settingsmodel.h"
+#include "pages/common/cardcolors.h"
+#include "pages/common/colorscheme.h"
 #include "pages/common/filtersheet.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/listheader.h"
 #include "pages/common/listrow.h"
 #include "pages/common/routetable.h"
+#include "pages/common/theme.h"
+#include "pages/common/uimetrics.h"
 #include "pages/day/addtaskbar.h"
 #include "pages/day/dayselector.h"
 #include "pages/tasks/daylistmodel.h"
@@ -41,6 +45,7 @@
 #include "pages/tasks/newitempage.h"
 #include "services/settingsnotifier.h"
 #include "tests/pages/common/dayfixture.h"
+#include "tests/pages/common/ringroom.h"
 
 namespace qm::pages {
 namespace {
@@ -376,6 +381,23 @@ TEST_F(MyDayLongDay, TheCurrentRowAndTheFooterStayAboveTheAddTaskBar) {
   ASSERT_TRUE(page->list()->footer()->generationLink()->isVisible());
   ASSERT_TRUE(page->list()->footer()->hintLabel()->isVisible());
   EXPECT_LT(inBody(next, next->rect()).bottom(), barRect.top());
+}
+
+TEST_F(MyDayLongDay, TheRingOfTheFirstAndTheLastTaskIsWholeAndClearOfTheHeader) {
+  // The ring and the header share the primary colour: the ring on a card flush with the list's
+  // top lost its upper edge in the header.
+  const Argb primary = activeColorScheme().primary;
+  for (const int key : {Qt::Key_End, Qt::Key_Home}) {
+    SCOPED_TRACE(key == Qt::Key_Home ? "first task" : "last task");
+    press(key);
+    const test::RingRoom room = test::ringRoom(*view(), view()->currentIndex(), primary);
+    EXPECT_TRUE(test::hasRoomOnEverySide(room, ui::kGap4));
+    EXPECT_GE(contrastRatio(primary, room.outside), kNonTextContrast);
+  }
+  auto* header = page->findChild<QWidget*>(QStringLiteral("myDayHeader"));
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(view()->viewport()->mapTo(page, QPoint(0, 0)).y(), header->geometry().bottom() + 1)
+      << "the list starts right under the header, so the ring's room is what parts the two";
 }
 
 TEST_F(MyDayPageTest, TheListTakingTheKeyboardHasACurrentRowOnItsFirstOpenTask) {

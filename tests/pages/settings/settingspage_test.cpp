@@ -22,16 +22,19 @@
 
 #include "engine/settingseditcontroller.h"
 #include "model/settingsmodel.h"
+#include "pages/common/cardcolors.h"
 #include "pages/common/importdialog.h"
 #include "pages/common/integerfield.h"
 #include "pages/common/listrow.h"
 #include "pages/common/routetable.h"
+#include "pages/common/theme.h"
 #include "pages/settings/aboutsection.h"
 #include "pages/settings/appearancesection.h"
 #include "pages/settings/exportsettingssection.h"
 #include "pages/settings/languageregionsection.h"
 #include "pages/settings/settingscontrols.h"
 #include "pages/settings/timezonepicker.h"
+#include "tests/pages/common/inkpixels.h"
 #include "tests/pages/common/overimage.h"
 #include "tests/pages/settings/settingsfixture.h"
 
@@ -426,6 +429,29 @@ TEST_F(SettingsPageTest, FullExportCopiesAndFullImportOpensTheImportPage) {
   const std::size_t entries = f.router.entries().size();
   QTest::mouseClick(section->importButton(), Qt::LeftButton);
   EXPECT_EQ(f.router.entries().size(), entries + 1);
+}
+
+TEST_F(SettingsPageTest, TheExchangeButtonsIconsFollowTheThemeModeChosenOnThePage) {
+  // Their icons were pictures made in the colours of the mode the page opened in: dark mode
+  // showed them at 1.83:1 on their buttons.
+  ThemeFollower follower(f.container);
+  for (const char* mode : {"dark", "light"}) {
+    SCOPED_TRACE(mode);
+    page.appearance()->themeMode()->segment(mode)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page.appearance()->themeMode()->segment(mode), Qt::Key_Space);
+    f.settle();
+    ASSERT_EQ(activeColorScheme().dark, std::string(mode) == "dark");
+    for (QPushButton* button :
+         {page.exportSettings()->exportButton(), page.exportSettings()->importButton()}) {
+      SCOPED_TRACE(button->objectName().toStdString());
+      // The focus scrolls it into view.
+      button->setFocus(Qt::TabFocusReason);
+      f.settle();
+      const test::Measured icon = test::measureInk(test::asShown(button), test::Ink::firstMark);
+      EXPECT_GE(icon.ratio, kNonTextContrast)
+          << test::argbText(icon.ink) << " on " << test::argbText(icon.background);
+    }
+  }
 }
 
 // The import page closes when it worked; the user is told so, or a success would look like a

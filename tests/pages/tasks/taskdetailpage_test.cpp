@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <memory>
@@ -36,6 +37,7 @@
 #include "pages/common/reminderswitch.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/starttimefield.h"
+#include "pages/common/uimetrics.h"
 #include "pages/common/wheelpicker.h"
 #include "pages/tasks/convertnotice.h"
 #include "pages/tasks/daylistmodel.h"
@@ -226,6 +228,53 @@ TEST_F(TaskDetailTest, AContentOfSeveralLinesOpensWithItsFirstLineInView) {
   EXPECT_EQ(text->verticalScrollBar()->value(), 0);
   EXPECT_EQ(text->textCursor().position(), text->document()->characterCount() - 1)
       << "typing still goes on where the text ends";
+}
+
+TEST_F(TaskDetailTest, TheContentFieldIsAsHighAsItsTextWhateverChangesIt) {
+  model::Task task;
+  // Two lines, the first one long enough to wrap: three as shown.
+  task.content =
+      "Buy milk and jam at the shop on the corner, then bread, eggs, butter and cheese from the "
+      "market by the station before it closes 买牛奶和果酱\nand a cake";
+  task.date = monday();
+  f.host.show();
+  TaskDetailPage* page = openTask(storeTask(task));
+  ASSERT_NE(page, nullptr);
+  QPlainTextEdit* text = page->contentField()->editor();
+  // The last line, as the field draws it, ends inside the field and without room for another.
+  const auto fits = [&](const char* when) {
+    SCOPED_TRACE(when);
+    f.settle();
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    const QRect last = text->cursorRect(end);
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0) << "the first line scrolled away";
+    EXPECT_LE(last.bottom(), text->viewport()->height() - 1) << "the last line is cut";
+    EXPECT_LT(text->viewport()->height() - last.bottom(), last.height())
+        << "room for a line that is not there";
+  };
+  fits("reopened");
+  text->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(text, QStringLiteral(" and jam"));
+  fits("typing on the second line");
+  const int twoLines = text->height();
+  QTest::keyClick(text, Qt::Key_Return);
+  QTest::keyClicks(text, QStringLiteral("gjpqy"));
+  fits("typing a third line");
+  EXPECT_GT(text->height(), twoLines);
+  for (int i = 0; i < 6; ++i) {
+    QTest::keyClick(text, Qt::Key_Backspace);
+  }
+  fits("back to two lines");
+  EXPECT_EQ(text->height(), twoLines);
+  // A narrower page wraps the lines into more; a wider one takes them back.
+  const int wide = page->width();
+  page->resize(ui::kWindowMinWidth, page->height());
+  fits("narrow");
+  EXPECT_GT(text->height(), twoLines);
+  page->resize(wide, page->height());
+  fits("wide again");
+  EXPECT_EQ(text->height(), twoLines);
 }
 
 TEST_F(TaskDetailTest, AFailingSaveKeepsThePageAndTheStoredTask) {
