@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QListView>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -63,6 +67,32 @@ class Keyboard : public ScenarioFixture {
     pump();
   }
 
+  // Opens the ⋮ menu of the button from the keyboard (Tab to it, Space) and takes the entry with
+  // the arrows and Return.
+  void chooseWithKeys(const char* menuButton, const char* entry) {
+    ASSERT_TRUE(tabTo(menuButton)) << "Tab never reached " << menuButton;
+    // A tool button's menu runs an event loop of its own while it is open: the keys go to it
+    // from there.
+    std::string reached;
+    QTimer::singleShot(0, &window(), [&reached, entry] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) {
+        return;
+      }
+      const auto active = [menu] {
+        return menu->activeAction() ? menu->activeAction()->objectName().toStdString() : "";
+      };
+      for (int presses = 0; presses < 12 && active() != entry; ++presses) {
+        QTest::keyClick(menu, Qt::Key_Down);
+      }
+      reached = active();
+      QTest::keyClick(menu, reached == entry ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    press(Qt::Key_Space);
+    pump();
+    ASSERT_EQ(reached, entry) << "the menu of " << menuButton << " has no " << entry;
+  }
+
   // The fault of the focused control, empty when a user sees where the keyboard is.
   static std::string focusFault() {
     QWidget* now = QApplication::focusWidget();
@@ -84,6 +114,7 @@ struct CycleCase {
 class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleCase> {
  public:
   // What prepare needs of the fixture.
+  using Keyboard::chooseWithKeys;
   using Keyboard::find;
   using Keyboard::goWithTheMenu;
   using Keyboard::keyOnRow;
@@ -105,6 +136,7 @@ TEST_P(TabCycleTest, EveryStopIsShownWithItsRingInScreenOrderBothWays) {
   EXPECT_TRUE(cycle.forwardCloses) << "Tab never came back to " << start;
   EXPECT_TRUE(cycle.backwardCloses) << "Shift+Tab never came back to " << start;
   EXPECT_EQ(cycle.forward, c.stops);
+  EXPECT_EQ(screenOrderFaults(cycle), Names{}) << "Tab goes against the screen there";
   EXPECT_EQ(cycle.backward, cycle.forward) << "Shift+Tab takes another way back";
   EXPECT_EQ(cycle.faults, Names{});
 }
@@ -142,10 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
         CycleCase{"NewTaskSheet",
                   [](TabCycleTest& f) {
                     f.press(Qt::Key_N, Qt::ControlModifier);
-                    return "newItemText";
+                    return "newItemCancel";
                   },
-                  {"newItemText", "reminderSwitchSwitch", "startTimeField", "durationField",
-                   "dateField", "dateFieldClear", "newItemCancel", "newItemAdd"}},
+                  {"newItemCancel", "newItemAdd", "newItemText", "reminderSwitchSwitch",
+                   "startTimeField", "durationField", "dateField", "dateFieldClear"}},
         CycleCase{"FilterSheet",
                   [](TabCycleTest& f) {
                     EXPECT_TRUE(f.tabTo("filterButton"));
@@ -199,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "startTimeClear",
                    "durationField",
                    "tagEditorAdd",
-                   "tagChip",
                    "tagEditorAdd",
+                   "tagChip",
                    "planCategory",
                    "planComment",
                    "planControlsSectionHeader",
@@ -258,7 +290,99 @@ INSTANTIATE_TEST_SUITE_P(
                     f.press(Qt::Key_Return);
                     return "pageBackButton";
                   },
-                  {"pageBackButton", "licenseDetailText"}}),
+                  {"pageBackButton", "licenseDetailText"}},
+        CycleCase{"ImportTasks",
+                  [](TabCycleTest& f) {
+                    f.chooseWithKeys("myDayMenuButton", "myDayMenu-import");
+                    return "importBackButton";
+                  },
+                  {"importBackButton", "importConfirmButton", "importTextField"}},
+        CycleCase{
+            "MultiSelectTasks",
+            [](TabCycleTest& f) {
+              f.chooseWithKeys("myDayMenuButton", "myDayMenu-multi-select");
+              // A row chosen, so that the actions below the list take the keyboard.
+              f.press(Qt::Key_Space);
+              return "multiSelectBackButton";
+            },
+            {"multiSelectBackButton", "multiSelectAllButton", "dayTaskListView",
+             "multiSelectNoDateButton", "multiSelectSpecifyDateButton", "multiSelectDeleteButton"}},
+        CycleCase{"ImportPlan",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    f.chooseWithKeys("plansMenuButton", "plansMenu-import");
+                    return "importBackButton";
+                  },
+                  {"importBackButton", "importConfirmButton", "importTextField"}},
+        CycleCase{"AddCategory",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    f.chooseWithKeys("plansMenuButton", "plansMenu-add_category");
+                    return "editorBackButton";
+                  },
+                  {"editorBackButton", "editorCancelButton", "editorSaveButton",
+                   "categoryNameField", "categoryDescriptionField", "categorySequenceField"}},
+        CycleCase{"MultiSelectPlans",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    f.chooseWithKeys("plansMenuButton", "plansMenu-select_multiple");
+                    f.press(Qt::Key_Space);
+                    return "multiSelectBackButton";
+                  },
+                  {"multiSelectBackButton", "multiSelectAllButton", "planListView",
+                   "multiSelectDeleteButton"}},
+        CycleCase{"NewPlanSheet",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    f.press(Qt::Key_N, Qt::ControlModifier);
+                    return "newItemCancel";
+                  },
+                  {"newItemCancel", "newItemAdd", "newItemText", "reminderSwitchSwitch",
+                   "durationField", "newItemCategory"}},
+        CycleCase{"ImportMultiple",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    EXPECT_TRUE(f.keyOnRow("planListView", "Stretch"));
+                    f.pump();
+                    f.chooseWithKeys("editorMenuButton", "editorMenu-toggleDescMode");
+                    EXPECT_TRUE(f.tabTo("descriptionEditButton"));
+                    f.press(Qt::Key_Space);
+                    return "importBackButton";
+                  },
+                  {"importBackButton", "importConfirmButton", "importTextField"}},
+        CycleCase{"NewAccountSheet",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-progress");
+                    EXPECT_TRUE(f.tabTo("progressAddButton"));
+                    f.press(Qt::Key_Space);
+                    return "newItemCancel";
+                  },
+                  {"newItemCancel", "newItemAdd", "progressNameField", "progressModeTime",
+                   "progressModeCount"}},
+        CycleCase{"ChangeLog",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-progress");
+                    EXPECT_TRUE(f.tabTo("progressAddButton"));
+                    f.press(Qt::Key_Space);
+                    f.type(QStringLiteral("Reading"));
+                    f.press(Qt::Key_Return);
+                    EXPECT_TRUE(f.keyOnRow("progressAccountView", "Reading"));
+                    f.pump();
+                    EXPECT_TRUE(f.tabTo("progressRecentChanges"));
+                    f.press(Qt::Key_Return);
+                    return "pageBackButton";
+                  },
+                  // The entries of the log are no stops: they do nothing.
+                  {"pageBackButton"}},
+        CycleCase{
+            "FullImport",
+            [](TabCycleTest& f) {
+              f.goWithTheMenu("menuEntry-settings");
+              EXPECT_TRUE(f.tabTo("fullImportButton"));
+              f.press(Qt::Key_Space);
+              return "importBackButton";
+            },
+            {"importBackButton", "importFileButton", "importConfirmButton", "importTextField"}}),
     [](const testing::TestParamInfo<CycleCase>& param) { return param.param.name; });
 
 // The settings page is long: every one of its controls comes into view as Tab reaches it.
@@ -269,10 +393,33 @@ TEST_F(Keyboard, TheSettingsPageScrollsEachStopIntoViewBothWays) {
   EXPECT_TRUE(cycle.forwardCloses);
   EXPECT_TRUE(cycle.backwardCloses);
   EXPECT_EQ(cycle.backward, cycle.forward);
+  EXPECT_EQ(screenOrderFaults(cycle), Names{});
   EXPECT_EQ(cycle.faults, Names{});
   ASSERT_GE(cycle.forward.size(), 3U);
   EXPECT_EQ(cycle.forward[1], "languageSegments-system") << "the scroll area is no stop";
   EXPECT_EQ(cycle.forward.back(), "licensesRow");
+}
+
+// Shift+Tab from the typed plan reaches ← through Import, as on the screen, and Enter there asks
+// before the text is dropped.
+TEST_F(Keyboard, LeavingImportPlanWithATypedPlanAsksFirst) {
+  startWithStretch();
+  goWithTheMenu("menuEntry-plans");
+  chooseWithKeys("plansMenuButton", "plansMenu-import");
+  ASSERT_EQ(focused(), "importTextField");
+  type(QStringLiteral(R"({"desc":"Walk"})"));
+  press(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), "importConfirmButton");
+  press(Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(focused(), "importBackButton");
+  press(Qt::Key_Return);
+  QDialog* question = openDialog();
+  ASSERT_NE(question, nullptr) << "the typed plan was dropped without a question";
+  EXPECT_EQ(question->objectName(), QStringLiteral("unsavedChangesDialog"));
+  EXPECT_EQ(pageName(), "importDialog");
+  answerDialog("unsavedChangesDiscard");
+  EXPECT_TRUE(waitFor([this] { return pageName() == "plansPage"; })) << pageName();
+  EXPECT_EQ(planRows(), Names{"Stretch"});
 }
 
 struct LandingCase {
