@@ -93,6 +93,27 @@ class Keyboard : public ScenarioFixture {
     ASSERT_EQ(reached, entry) << "the menu of " << menuButton << " has no " << entry;
   }
 
+  // Adds the category "Work" from the plans page's menu and goes to it with the navigation menu.
+  void goToANewCategory() {
+    goWithTheMenu("menuEntry-plans");
+    chooseWithKeys("plansMenuButton", "plansMenu-add_category");
+    ASSERT_TRUE(waitFor([] { return focused() == "categoryNameField"; })) << focused();
+    type(QStringLiteral("Work"));
+    ASSERT_TRUE(tabTo("editorSaveButton"));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([this] { return pageName() == "plansPage"; })) << pageName();
+    press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(window().isMenuOpen()) << "Ctrl+M did not open the menu";
+    for (int presses = 0; presses < 12 && focused().rfind("menuEntry-category-", 0) != 0;
+         ++presses) {
+      press(Qt::Key_Down);
+    }
+    ASSERT_EQ(focused().rfind("menuEntry-category-", 0), 0U) << focused();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return !window().isMenuOpen(); })) << "the entry did not go";
+    pump();
+  }
+
   // The fault of the focused control, empty when a user sees where the keyboard is.
   static std::string focusFault() {
     QWidget* now = QApplication::focusWidget();
@@ -114,10 +135,14 @@ struct CycleCase {
 class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleCase> {
  public:
   // What prepare needs of the fixture.
+  using Keyboard::answerDialog;
   using Keyboard::chooseWithKeys;
+  using Keyboard::dayRows;
   using Keyboard::find;
+  using Keyboard::goToANewCategory;
   using Keyboard::goWithTheMenu;
   using Keyboard::keyOnRow;
+  using Keyboard::pageName;
   using Keyboard::press;
   using Keyboard::pump;
   using Keyboard::tabTo;
@@ -374,6 +399,36 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   // The entries of the log are no stops: they do nothing.
                   {"pageBackButton"}},
+        CycleCase{"ACategory",
+                  [](TabCycleTest& f) {
+                    f.goToANewCategory();
+                    return "pageMenuButton";
+                  },
+                  // Without plans: the header and the add button.
+                  {"pageMenuButton", "filterButton", "plansMenuButton", "plansAddButton"}},
+        CycleCase{
+            "EditCategory",
+            [](TabCycleTest& f) {
+              f.goToANewCategory();
+              f.chooseWithKeys("plansMenuButton", "plansMenu-edit_category");
+              return "editorBackButton";
+            },
+            {"editorBackButton", "editorCancelButton", "editorSaveButton", "categoryNameField",
+             "categoryDescriptionField", "categorySequenceField", "editorDeleteButton"}},
+        CycleCase{"APreviewOfTomorrow",
+                  [](TabCycleTest& f) {
+                    f.press(Qt::Key_PageDown, Qt::ControlModifier);
+                    f.answerDialog("viewDateConfirm");
+                    EXPECT_TRUE(f.tabTo("listHeaderGenerate"));
+                    f.press(Qt::Key_Space);
+                    EXPECT_TRUE(f.waitFor([&f] { return f.dayRows().size() == 1; }));
+                    EXPECT_TRUE(f.keyOnRow("dayTaskListView", "Stretch"));
+                    EXPECT_TRUE(f.waitFor([&f] { return f.pageName() == "pTaskDetailPage"; }));
+                    return "editorBackButton";
+                  },
+                  {"editorBackButton", "editorCancelButton", "editorSaveButton",
+                   "convertNoticeLink", "contentFieldText", "startTimeField", "startTimeClear",
+                   "taskDetailsMoreHeader", "editorDeleteButton"}},
         CycleCase{
             "FullImport",
             [](TabCycleTest& f) {
