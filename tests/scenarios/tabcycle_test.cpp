@@ -429,6 +429,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"editorBackButton", "editorCancelButton", "editorSaveButton",
                    "convertNoticeLink", "contentFieldText", "startTimeField", "startTimeClear",
                    "taskDetailsMoreHeader", "editorDeleteButton"}},
+        CycleCase{"TimeZonePicker",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-settings");
+                    EXPECT_TRUE(f.tabTo("timezoneRow"));
+                    f.press(Qt::Key_Return);
+                    return "timezoneSearch";
+                  },
+                  {"timezoneSearch", "timezoneList", "timezonePickerCancel"}},
+        CycleCase{
+            "DayStartPicker",
+            [](TabCycleTest& f) {
+              f.goWithTheMenu("menuEntry-settings");
+              EXPECT_TRUE(f.tabTo("dayStartRow"));
+              f.press(Qt::Key_Return);
+              return "clockPickerHours";
+            },
+            {"clockPickerHours", "clockPickerMinutes", "clockPickerCancel", "clockPickerConfirm"}},
         CycleCase{
             "FullImport",
             [](TabCycleTest& f) {
