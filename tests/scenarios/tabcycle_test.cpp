@@ -14,6 +14,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/appdatabase.h"
@@ -132,7 +133,10 @@ struct CycleCase {
   friend void PrintTo(const CycleCase& value, std::ostream* out) { *out << value.name; }
 };
 
-class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleCase> {
+// A page in a language: Chinese labels take other widths, and rows may lay out otherwise.
+using CycleInLanguage = std::tuple<CycleCase, std::string>;
+
+class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleInLanguage> {
  public:
   // What prepare needs of the fixture.
   using Keyboard::answerDialog;
@@ -151,7 +155,8 @@ class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleCa
 };
 
 TEST_P(TabCycleTest, EveryStopIsShownWithItsRingInScreenOrderBothWays) {
-  const CycleCase& c = GetParam();
+  const auto& [c, language] = GetParam();
+  profile.preferences->setString("settings_locale", language);
   startWithStretch();
   const char* start = c.prepare(*this);
   ASSERT_FALSE(HasFatalFailure());
@@ -166,9 +171,7 @@ TEST_P(TabCycleTest, EveryStopIsShownWithItsRingInScreenOrderBothWays) {
   EXPECT_EQ(cycle.faults, Names{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, TabCycleTest,
-    testing::Values(
+const CycleCase kCycleCases[] = {
         CycleCase{"MyDay",
                   [](TabCycleTest&) { return "pageMenuButton"; },
                   {"pageMenuButton", "myDayDayLine", "filterButton", "myDayMenuButton",
@@ -454,8 +457,14 @@ INSTANTIATE_TEST_SUITE_P(
               f.press(Qt::Key_Space);
               return "importBackButton";
             },
-            {"importBackButton", "importFileButton", "importConfirmButton", "importTextField"}}),
-    [](const testing::TestParamInfo<CycleCase>& param) { return param.param.name; });
+            {"importBackButton", "importFileButton", "importConfirmButton", "importTextField"}}};
+
+INSTANTIATE_TEST_SUITE_P(Pages, TabCycleTest,
+                         testing::Combine(testing::ValuesIn(kCycleCases),
+                                          testing::Values(std::string("en"), std::string("zh"))),
+                         [](const testing::TestParamInfo<CycleInLanguage>& param) {
+                           return std::get<0>(param.param).name + "_" + std::get<1>(param.param);
+                         });
 
 // The settings page is long: every one of its controls comes into view as Tab reaches it.
 TEST_F(Keyboard, TheSettingsPageScrollsEachStopIntoViewBothWays) {
