@@ -302,6 +302,29 @@ const CycleCase kCycleCases[] = {
                   },
                   {"pageBackButton", "filterKeyword", "filterKeywordClear", "moreSectionHeader",
                    "filterShowDeleted", "filterShowChildren", "filterClear", "filterConfirm"}},
+        CycleCase{"SearchResults",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-search");
+                    f.type(QStringLiteral("Str"));
+                    f.press(Qt::Key_Return);
+                    return "pageBackButton";
+                  },
+                  {"pageBackButton", "filterKeyword", "filterKeywordClear", "moreSectionHeader",
+                   "filterShowDeleted", "filterShowChildren", "filterClear", "filterConfirm",
+                   "dayTaskListView"}},
+        CycleCase{"AnAccountsModes",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-progress");
+                    EXPECT_TRUE(f.tabTo("progressAddButton"));
+                    f.press(Qt::Key_Space);
+                    f.type(QStringLiteral("Reading"));
+                    f.press(Qt::Key_Return);
+                    EXPECT_TRUE(f.keyOnRow("progressAccountView", "Reading"));
+                    f.pump();
+                    f.chooseWithKeys("editorMenuButton", "editorMenu-switch_mode");
+                    return "dialogList";
+                  },
+                  {"dialogList", "dialogCancel"}},
         CycleCase{"Licences",
                   [](TabCycleTest& f) {
                     f.goWithTheMenu("menuEntry-settings");
