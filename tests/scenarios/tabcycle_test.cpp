@@ -1,5 +1,6 @@
-// Tab and Shift+Tab round every page and overlay of the real window, and where the keyboard lands
-// after a navigation: every stop is in view, enabled and shows its ring.
+// Tab and Shift+Tab round every page, sheet and picker the navigation menu, the ⋮ menus and
+// Settings open, in English and in Chinese, and where the keyboard lands after a navigation:
+// every stop is in view, enabled and shows its ring, in screen order from the first one.
 #include "tests/pages/common/tabcycle.h"
 
 #include <gtest/gtest.h>

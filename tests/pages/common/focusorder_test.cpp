@@ -133,7 +133,7 @@ TEST(FocusOrderTest, TheWalkerTellsAStopWithoutARingAndOneOutOfView) {
 }
 
 // Screen order: a short control and a taller one after it are one row, read left to right
-// though the button's top stands higher; a step from below back up to that row goes against the
+// though the taller one's top stands higher; a step from below back up to that row goes against the
 // screen.
 TEST(FocusOrderTest, TheWalkerReadsARowLeftToRightAndTellsAStepBackUp) {
   Shown shown;
