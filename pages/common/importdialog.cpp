@@ -26,7 +26,10 @@
 #include <utility>
 
 #include "model/logger.h"
+#include "pages/common/commondialogs.h"
+#include "pages/common/dialogpresenter.h"
 #include "pages/common/firstfield.h"
+#include "pages/common/focusorder.h"
 #include "pages/common/qtext.h"
 #include "pages/common/snackbarsink.h"
 #include "pages/common/uiguard.h"
@@ -353,6 +356,9 @@ ImportDialog::ImportDialog(PageContext context, services::FilePicker* files,
   } else {
     hold(asFieldText(std::move(initial)), false);
   }
+  // The text as the field gives it back (its line ends made one), so that leaving unchanged asks
+  // nothing.
+  m_startText = m_held ? *m_held : m_field->toPlainText();
   // Tab leaves the field, so the keyboard reaches the buttons; pasted text keeps its tabs.
   m_field->setTabChangesFocus(true);
   content->addWidget(m_field, 1);
@@ -391,11 +397,9 @@ ImportDialog::ImportDialog(PageContext context, services::FilePicker* files,
     connect(m_file, &QPushButton::clicked, this, guarded(&ImportDialog::importFile));
     shortcut(QKeySequence::Open, guarded(&ImportDialog::importFile));
   }
-  setTabOrder(m_field, m_confirm);
+  // Tab follows the screen: the bar above (←, From File, the confirm button), then the text.
+  orderTabsAsLaidOut(this);
   nameFirstField(this, m_field);
-  if (m_file) {
-    setTabOrder(m_confirm, m_file);
-  }
 }
 
 ImportDialog::~ImportDialog() = default;
@@ -510,8 +514,44 @@ void ImportDialog::answered(const std::string& message, std::exception_ptr failu
   showError(message);
 }
 
+bool ImportDialog::hasUnsavedChanges() const {
+  if (m_closed || m_busy) {
+    // A running import has the text; leaving then leaves the import to land.
+    return false;
+  }
+  return (m_held ? *m_held : m_field->toPlainText()) != m_startText;
+}
+
+void ImportDialog::handleBack() {
+  back();
+}
+
 void ImportDialog::back() {
-  closeWith(std::nullopt);
+  if (m_asking || m_closed) {
+    return;
+  }
+  if (!hasUnsavedChanges()) {
+    closeWith(std::nullopt);
+    return;
+  }
+  // A typed or pasted text is asked about as an editor's unsaved changes are: Save imports it
+  // (the page stays with the message when the import refuses it), Discard drops it.
+  m_asking = true;
+  QPointer<ImportDialog> self(this);
+  showUnsavedChangesDialog(m_context.dialogs, m_context.texts, [self](std::optional<bool> answer) {
+    if (!self) {
+      return;
+    }
+    self->m_asking = false;
+    if (!answer || self->m_closed) {
+      return;
+    }
+    if (*answer) {
+      self->importText();
+    } else {
+      self->closeWith(std::nullopt);
+    }
+  });
 }
 
 void ImportDialog::setBusy(bool busy) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "exchange/importcaps.h"
+#include "pages/common/backaction.h"
 #include "pages/common/pagecontext.h"
 #include "pages/common/typography.h"
 
@@ -64,7 +65,9 @@ struct ImportDialogInput {
 // field shows its start, read-only, and a note above it says so; Import takes the whole held text,
 // Delete or Backspace clears it and another paste replaces it. The text the page starts with is
 // held the same way when it is as large. Ctrl+Return imports, Ctrl+O reads a file, Escape leaves.
-class ImportDialog final : public QWidget {
+// Leaving with a text other than the one the page started with (by ←, Escape, the window's back
+// key or the navigation menu) asks first, as an editor with unsaved changes does.
+class ImportDialog final : public QWidget, public BackActionHandler {
   Q_OBJECT
 
  public:
@@ -84,7 +87,11 @@ class ImportDialog final : public QWidget {
   // The buttons, for the keyboard and for tests.
   void importText();
   void importFile();
+  // Leaves the page, asking first when it holds a text of the user's.
   void back();
+
+  void handleBack() override;
+  bool hasUnsavedChanges() const override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -113,11 +120,14 @@ class ImportDialog final : public QWidget {
   ImportDialogInput m_input;
   bool m_busy = false;
   bool m_picking = false;
+  bool m_asking = false;
   bool m_closed = false;
   bool m_focusedOnce = false;
   std::optional<std::string> m_errorText;
   // The whole pasted text while the field shows only its start.
   std::optional<QString> m_held;
+  // The text the page started with: leaving with another one asks first.
+  QString m_startText;
 
   QToolButton* m_back;
   QLabel* m_title;

@@ -44,19 +44,23 @@ TagEditor::TagEditor(PageContext context, const std::string& title, std::vector<
 
   auto* column = new QVBoxLayout();
   column->setSpacing(ui::kGap8);
+  // The add button ends the title's line, above the chips, and Tab reaches it there: the layout
+  // holds it in that line, before the chips.
+  auto* titleLine = new QHBoxLayout();
+  titleLine->setSpacing(ui::kGap16);
   auto* heading = makeLabel(qs(title), TypeRole::body, "tagEditorTitle", this);
   heading->setFixedHeight(line);
   heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  column->addWidget(heading);
+  titleLine->addWidget(heading, 1);
+  // The tooltip is English in both languages, as the tag hint is.
+  auto* add = makeIconButton(Icon::add, QStringLiteral("Add Tag"), "tagEditorAdd", "",
+                             ui::kBarIconSize, this);
+  titleLine->addWidget(add, 0, Qt::AlignTop);
+  column->addLayout(titleLine);
   m_chips->setObjectName(QStringLiteral("tagEditorChips"));
   column->addWidget(m_chips);
   column->addStretch(1);
   row->addLayout(column, 1);
-
-  // The tooltip is English in both languages, as the tag hint is.
-  auto* add = makeIconButton(Icon::add, QStringLiteral("Add Tag"), "tagEditorAdd", "",
-                             ui::kBarIconSize, this);
-  row->addWidget(add, 0, Qt::AlignTop);
   connect(add, &QToolButton::clicked, this, [this] { askForNewTag(); });
   rebuildChips();
 }
@@ -85,7 +89,7 @@ void TagEditor::rebuildChips() {
     m_flow->addWidget(chip);
   }
   m_chips->setVisible(!m_tags.empty());
-  // New chips stand before the add button for Tab as well.
+  // New chips follow the add button for Tab as they do on the screen.
   orderTabsAsLaidOut(this);
   updateGeometry();
 }

@@ -209,8 +209,10 @@ std::vector<std::string> ScenarioFixture::notificationsShown() const {
 
 void ScenarioFixture::activateAsTheDesktopDoes() {
   // A window manager hands the activation back to the window when its dialog or menu closes;
-  // the offscreen platform leaves no window active, and the window's shortcuts then do nothing.
-  if (m_program && window().isVisible() && QApplication::activeWindow() == nullptr &&
+  // the offscreen platform leaves no window active (or the closed menu of a tool button), and the
+  // window's shortcuts then do nothing.
+  const QWidget* active = QApplication::activeWindow();
+  if (m_program && window().isVisible() && (active == nullptr || !active->isVisible()) &&
       QApplication::activeModalWidget() == nullptr &&
       QApplication::activePopupWidget() == nullptr) {
     window().activateWindow();

@@ -1,15 +1,21 @@
-// Tab and Shift+Tab round every page and overlay of the real window, and where the keyboard lands
-// after a navigation: every stop is in view, enabled and shows its ring.
+// Tab and Shift+Tab round every page, sheet and picker the navigation menu, the ⋮ menus and
+// Settings open, in English and in Chinese, and where the keyboard lands after a navigation:
+// every stop is in view, enabled and shows its ring, in screen order from the first one.
 #include "tests/pages/common/tabcycle.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QListView>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/appdatabase.h"
@@ -63,6 +69,53 @@ class Keyboard : public ScenarioFixture {
     pump();
   }
 
+  // Opens the ⋮ menu of the button from the keyboard (Tab to it, Space) and takes the entry with
+  // the arrows and Return.
+  void chooseWithKeys(const char* menuButton, const char* entry) {
+    ASSERT_TRUE(tabTo(menuButton)) << "Tab never reached " << menuButton;
+    // A tool button's menu runs an event loop of its own while it is open: the keys go to it
+    // from there.
+    std::string reached;
+    QTimer::singleShot(0, &window(), [&reached, entry] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) {
+        return;
+      }
+      const auto active = [menu] {
+        return menu->activeAction() ? menu->activeAction()->objectName().toStdString() : "";
+      };
+      for (int presses = 0; presses < 12 && active() != entry; ++presses) {
+        QTest::keyClick(menu, Qt::Key_Down);
+      }
+      reached = active();
+      QTest::keyClick(menu, reached == entry ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    press(Qt::Key_Space);
+    pump();
+    ASSERT_EQ(reached, entry) << "the menu of " << menuButton << " has no " << entry;
+  }
+
+  // Adds the category "Work" from the plans page's menu and goes to it with the navigation menu.
+  void goToANewCategory() {
+    goWithTheMenu("menuEntry-plans");
+    chooseWithKeys("plansMenuButton", "plansMenu-add_category");
+    ASSERT_TRUE(waitFor([] { return focused() == "categoryNameField"; })) << focused();
+    type(QStringLiteral("Work"));
+    ASSERT_TRUE(tabTo("editorSaveButton"));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([this] { return pageName() == "plansPage"; })) << pageName();
+    press(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(window().isMenuOpen()) << "Ctrl+M did not open the menu";
+    for (int presses = 0; presses < 12 && focused().rfind("menuEntry-category-", 0) != 0;
+         ++presses) {
+      press(Qt::Key_Down);
+    }
+    ASSERT_EQ(focused().rfind("menuEntry-category-", 0), 0U) << focused();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return !window().isMenuOpen(); })) << "the entry did not go";
+    pump();
+  }
+
   // The fault of the focused control, empty when a user sees where the keyboard is.
   static std::string focusFault() {
     QWidget* now = QApplication::focusWidget();
@@ -81,12 +134,20 @@ struct CycleCase {
   friend void PrintTo(const CycleCase& value, std::ostream* out) { *out << value.name; }
 };
 
-class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleCase> {
+// A page in a language: Chinese labels take other widths, and rows may lay out otherwise.
+using CycleInLanguage = std::tuple<CycleCase, std::string>;
+
+class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleInLanguage> {
  public:
   // What prepare needs of the fixture.
+  using Keyboard::answerDialog;
+  using Keyboard::chooseWithKeys;
+  using Keyboard::dayRows;
   using Keyboard::find;
+  using Keyboard::goToANewCategory;
   using Keyboard::goWithTheMenu;
   using Keyboard::keyOnRow;
+  using Keyboard::pageName;
   using Keyboard::press;
   using Keyboard::pump;
   using Keyboard::tabTo;
@@ -95,7 +156,8 @@ class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleCa
 };
 
 TEST_P(TabCycleTest, EveryStopIsShownWithItsRingInScreenOrderBothWays) {
-  const CycleCase& c = GetParam();
+  const auto& [c, language] = GetParam();
+  profile.preferences->setString("settings_locale", language);
   startWithStretch();
   const char* start = c.prepare(*this);
   ASSERT_FALSE(HasFatalFailure());
@@ -105,13 +167,12 @@ TEST_P(TabCycleTest, EveryStopIsShownWithItsRingInScreenOrderBothWays) {
   EXPECT_TRUE(cycle.forwardCloses) << "Tab never came back to " << start;
   EXPECT_TRUE(cycle.backwardCloses) << "Shift+Tab never came back to " << start;
   EXPECT_EQ(cycle.forward, c.stops);
+  EXPECT_EQ(screenOrderFaults(cycle), Names{}) << "Tab goes against the screen there";
   EXPECT_EQ(cycle.backward, cycle.forward) << "Shift+Tab takes another way back";
   EXPECT_EQ(cycle.faults, Names{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, TabCycleTest,
-    testing::Values(
+const CycleCase kCycleCases[] = {
         CycleCase{"MyDay",
                   [](TabCycleTest&) { return "pageMenuButton"; },
                   {"pageMenuButton", "myDayDayLine", "filterButton", "myDayMenuButton",
@@ -142,10 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
         CycleCase{"NewTaskSheet",
                   [](TabCycleTest& f) {
                     f.press(Qt::Key_N, Qt::ControlModifier);
-                    return "newItemText";
+                    return "newItemCancel";
                   },
-                  {"newItemText", "reminderSwitchSwitch", "startTimeField", "durationField",
-                   "dateField", "dateFieldClear", "newItemCancel", "newItemAdd"}},
+                  {"newItemCancel", "newItemAdd", "newItemText", "reminderSwitchSwitch",
+                   "startTimeField", "durationField", "dateField", "dateFieldClear"}},
         CycleCase{"FilterSheet",
                   [](TabCycleTest& f) {
                     EXPECT_TRUE(f.tabTo("filterButton"));
@@ -199,8 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "startTimeClear",
                    "durationField",
                    "tagEditorAdd",
-                   "tagChip",
                    "tagEditorAdd",
+                   "tagChip",
                    "planCategory",
                    "planComment",
                    "planControlsSectionHeader",
@@ -242,6 +303,29 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"pageBackButton", "filterKeyword", "filterKeywordClear", "moreSectionHeader",
                    "filterShowDeleted", "filterShowChildren", "filterClear", "filterConfirm"}},
+        CycleCase{"SearchResults",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-search");
+                    f.type(QStringLiteral("Str"));
+                    f.press(Qt::Key_Return);
+                    return "pageBackButton";
+                  },
+                  {"pageBackButton", "filterKeyword", "filterKeywordClear", "moreSectionHeader",
+                   "filterShowDeleted", "filterShowChildren", "filterClear", "filterConfirm",
+                   "dayTaskListView"}},
+        CycleCase{"AnAccountsModes",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-progress");
+                    EXPECT_TRUE(f.tabTo("progressAddButton"));
+                    f.press(Qt::Key_Space);
+                    f.type(QStringLiteral("Reading"));
+                    f.press(Qt::Key_Return);
+                    EXPECT_TRUE(f.keyOnRow("progressAccountView", "Reading"));
+                    f.pump();
+                    f.chooseWithKeys("editorMenuButton", "editorMenu-switch_mode");
+                    return "dialogList";
+                  },
+                  {"dialogList", "dialogCancel"}},
         CycleCase{"Licences",
                   [](TabCycleTest& f) {
                     f.goWithTheMenu("menuEntry-settings");
@@ -258,8 +342,153 @@ INSTANTIATE_TEST_SUITE_P(
                     f.press(Qt::Key_Return);
                     return "pageBackButton";
                   },
-                  {"pageBackButton", "licenseDetailText"}}),
-    [](const testing::TestParamInfo<CycleCase>& param) { return param.param.name; });
+                  {"pageBackButton", "licenseDetailText"}},
+        CycleCase{"ImportTasks",
+                  [](TabCycleTest& f) {
+                    f.chooseWithKeys("myDayMenuButton", "myDayMenu-import");
+                    return "importBackButton";
+                  },
+                  {"importBackButton", "importConfirmButton", "importTextField"}},
+        CycleCase{
+            "MultiSelectTasks",
+            [](TabCycleTest& f) {
+              f.chooseWithKeys("myDayMenuButton", "myDayMenu-multi-select");
+              // A row chosen, so that the actions below the list take the keyboard.
+              f.press(Qt::Key_Space);
+              return "multiSelectBackButton";
+            },
+            {"multiSelectBackButton", "multiSelectAllButton", "dayTaskListView",
+             "multiSelectNoDateButton", "multiSelectSpecifyDateButton", "multiSelectDeleteButton"}},
+        CycleCase{"ImportPlan",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    f.chooseWithKeys("plansMenuButton", "plansMenu-import");
+                    return "importBackButton";
+                  },
+                  {"importBackButton", "importConfirmButton", "importTextField"}},
+        CycleCase{"AddCategory",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    f.chooseWithKeys("plansMenuButton", "plansMenu-add_category");
+                    return "editorBackButton";
+                  },
+                  {"editorBackButton", "editorCancelButton", "editorSaveButton",
+                   "categoryNameField", "categoryDescriptionField", "categorySequenceField"}},
+        CycleCase{"MultiSelectPlans",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    f.chooseWithKeys("plansMenuButton", "plansMenu-select_multiple");
+                    f.press(Qt::Key_Space);
+                    return "multiSelectBackButton";
+                  },
+                  {"multiSelectBackButton", "multiSelectAllButton", "planListView",
+                   "multiSelectDeleteButton"}},
+        CycleCase{"NewPlanSheet",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    f.press(Qt::Key_N, Qt::ControlModifier);
+                    return "newItemCancel";
+                  },
+                  {"newItemCancel", "newItemAdd", "newItemText", "reminderSwitchSwitch",
+                   "durationField", "newItemCategory"}},
+        CycleCase{"ImportMultiple",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-plans");
+                    EXPECT_TRUE(f.keyOnRow("planListView", "Stretch"));
+                    f.pump();
+                    f.chooseWithKeys("editorMenuButton", "editorMenu-toggleDescMode");
+                    EXPECT_TRUE(f.tabTo("descriptionEditButton"));
+                    f.press(Qt::Key_Space);
+                    return "importBackButton";
+                  },
+                  {"importBackButton", "importConfirmButton", "importTextField"}},
+        CycleCase{"NewAccountSheet",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-progress");
+                    EXPECT_TRUE(f.tabTo("progressAddButton"));
+                    f.press(Qt::Key_Space);
+                    return "newItemCancel";
+                  },
+                  {"newItemCancel", "newItemAdd", "progressNameField", "progressModeTime",
+                   "progressModeCount"}},
+        CycleCase{"ChangeLog",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-progress");
+                    EXPECT_TRUE(f.tabTo("progressAddButton"));
+                    f.press(Qt::Key_Space);
+                    f.type(QStringLiteral("Reading"));
+                    f.press(Qt::Key_Return);
+                    EXPECT_TRUE(f.keyOnRow("progressAccountView", "Reading"));
+                    f.pump();
+                    EXPECT_TRUE(f.tabTo("progressRecentChanges"));
+                    f.press(Qt::Key_Return);
+                    return "pageBackButton";
+                  },
+                  // The entries of the log are no stops: they do nothing.
+                  {"pageBackButton"}},
+        CycleCase{"ACategory",
+                  [](TabCycleTest& f) {
+                    f.goToANewCategory();
+                    return "pageMenuButton";
+                  },
+                  // Without plans: the header and the add button.
+                  {"pageMenuButton", "filterButton", "plansMenuButton", "plansAddButton"}},
+        CycleCase{
+            "EditCategory",
+            [](TabCycleTest& f) {
+              f.goToANewCategory();
+              f.chooseWithKeys("plansMenuButton", "plansMenu-edit_category");
+              return "editorBackButton";
+            },
+            {"editorBackButton", "editorCancelButton", "editorSaveButton", "categoryNameField",
+             "categoryDescriptionField", "categorySequenceField", "editorDeleteButton"}},
+        CycleCase{"APreviewOfTomorrow",
+                  [](TabCycleTest& f) {
+                    f.press(Qt::Key_PageDown, Qt::ControlModifier);
+                    f.answerDialog("viewDateConfirm");
+                    EXPECT_TRUE(f.tabTo("listHeaderGenerate"));
+                    f.press(Qt::Key_Space);
+                    EXPECT_TRUE(f.waitFor([&f] { return f.dayRows().size() == 1; }));
+                    EXPECT_TRUE(f.keyOnRow("dayTaskListView", "Stretch"));
+                    EXPECT_TRUE(f.waitFor([&f] { return f.pageName() == "pTaskDetailPage"; }));
+                    return "editorBackButton";
+                  },
+                  {"editorBackButton", "editorCancelButton", "editorSaveButton",
+                   "convertNoticeLink", "contentFieldText", "startTimeField", "startTimeClear",
+                   "taskDetailsMoreHeader", "editorDeleteButton"}},
+        CycleCase{"TimeZonePicker",
+                  [](TabCycleTest& f) {
+                    f.goWithTheMenu("menuEntry-settings");
+                    EXPECT_TRUE(f.tabTo("timezoneRow"));
+                    f.press(Qt::Key_Return);
+                    return "timezoneSearch";
+                  },
+                  {"timezoneSearch", "timezoneList", "timezonePickerCancel"}},
+        CycleCase{
+            "DayStartPicker",
+            [](TabCycleTest& f) {
+              f.goWithTheMenu("menuEntry-settings");
+              EXPECT_TRUE(f.tabTo("dayStartRow"));
+              f.press(Qt::Key_Return);
+              return "clockPickerHours";
+            },
+            {"clockPickerHours", "clockPickerMinutes", "clockPickerCancel", "clockPickerConfirm"}},
+        CycleCase{
+            "FullImport",
+            [](TabCycleTest& f) {
+              f.goWithTheMenu("menuEntry-settings");
+              EXPECT_TRUE(f.tabTo("fullImportButton"));
+              f.press(Qt::Key_Space);
+              return "importBackButton";
+            },
+            {"importBackButton", "importFileButton", "importConfirmButton", "importTextField"}}};
+
+INSTANTIATE_TEST_SUITE_P(Pages, TabCycleTest,
+                         testing::Combine(testing::ValuesIn(kCycleCases),
+                                          testing::Values(std::string("en"), std::string("zh"))),
+                         [](const testing::TestParamInfo<CycleInLanguage>& param) {
+                           return std::get<0>(param.param).name + "_" + std::get<1>(param.param);
+                         });
 
 // The settings page is long: every one of its controls comes into view as Tab reaches it.
 TEST_F(Keyboard, TheSettingsPageScrollsEachStopIntoViewBothWays) {
@@ -269,10 +498,33 @@ TEST_F(Keyboard, TheSettingsPageScrollsEachStopIntoViewBothWays) {
   EXPECT_TRUE(cycle.forwardCloses);
   EXPECT_TRUE(cycle.backwardCloses);
   EXPECT_EQ(cycle.backward, cycle.forward);
+  EXPECT_EQ(screenOrderFaults(cycle), Names{});
   EXPECT_EQ(cycle.faults, Names{});
   ASSERT_GE(cycle.forward.size(), 3U);
   EXPECT_EQ(cycle.forward[1], "languageSegments-system") << "the scroll area is no stop";
   EXPECT_EQ(cycle.forward.back(), "licensesRow");
+}
+
+// Shift+Tab from the typed plan reaches ← through Import, as on the screen, and Enter there asks
+// before the text is dropped.
+TEST_F(Keyboard, LeavingImportPlanWithATypedPlanAsksFirst) {
+  startWithStretch();
+  goWithTheMenu("menuEntry-plans");
+  chooseWithKeys("plansMenuButton", "plansMenu-import");
+  ASSERT_EQ(focused(), "importTextField");
+  type(QStringLiteral(R"({"desc":"Walk"})"));
+  press(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), "importConfirmButton");
+  press(Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(focused(), "importBackButton");
+  press(Qt::Key_Return);
+  QDialog* question = openDialog();
+  ASSERT_NE(question, nullptr) << "the typed plan was dropped without a question";
+  EXPECT_EQ(question->objectName(), QStringLiteral("unsavedChangesDialog"));
+  EXPECT_EQ(pageName(), "importDialog");
+  answerDialog("unsavedChangesDiscard");
+  EXPECT_TRUE(waitFor([this] { return pageName() == "plansPage"; })) << pageName();
+  EXPECT_EQ(planRows(), Names{"Stretch"});
 }
 
 struct LandingCase {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -129,6 +130,37 @@ TEST(FocusOrderTest, TheWalkerTellsAStopWithoutARingAndOneOutOfView) {
   const TabCycle cycle = walkTabCycle(shown.window.findChild<QWidget*>(QStringLiteral("ringed")));
   EXPECT_EQ(cycle.forward, (Names{"ringed", "bare"}));
   EXPECT_EQ(cycle.faults, Names{"bare: no focus ring"});
+}
+
+// Screen order: a short control and a taller one after it are one row, read left to right
+// though the taller one's top stands higher; a step from below back up to that row goes against the
+// screen.
+TEST(FocusOrderTest, TheWalkerReadsARowLeftToRightAndTellsAStepBackUp) {
+  Shown shown;
+  auto* row = new QWidget(&shown.window);
+  row->setFixedHeight(48);
+  auto* line = new QHBoxLayout(row);
+  shown.window.layout()->addWidget(row);
+  auto* field = new QPushButton(row);
+  field->setObjectName(QStringLiteral("field"));
+  field->setFixedHeight(24);
+  line->addWidget(field, 0, Qt::AlignBottom);
+  auto* button = made<QPushButton>("button", row);
+  button->setFixedHeight(40);
+  auto* below = made<QPushButton>("below", &shown.window);
+  shown.show();
+  TabCycle cycle = walkTabCycle(field);
+  ASSERT_EQ(cycle.forward, (Names{"field", "button", "below"}));
+  EXPECT_EQ(screenOrderFaults(cycle), Names{});
+
+  QWidget::setTabOrder(field, below);
+  QWidget::setTabOrder(below, button);
+  cycle = walkTabCycle(field);
+  ASSERT_EQ(cycle.forward, (Names{"field", "below", "button"}));
+  const Names faults = screenOrderFaults(cycle);
+  ASSERT_EQ(faults.size(), 1U) << testing::PrintToString(faults);
+  EXPECT_EQ(faults[0].rfind("below (", 0), 0U) << faults[0];
+  EXPECT_NE(faults[0].find(" -> button ("), std::string::npos) << faults[0];
 }
 
 }  // namespace

@@ -21,11 +21,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "exchange/importcaps.h"
+#include "pages/common/scripteddialogpresenter.h"
 #include "pages/common/snackbarsink.h"
 #include "tests/pages/common/pagefixture.h"
 #include "tests/support/fakefilepicker.h"
@@ -592,6 +594,102 @@ TEST_F(ImportDialogTest, ADropTooLargeToShowIsHeldLikeAPaste) {
   EXPECT_EQ(imported[0].size(), 6000U + std::string("first line").size());
   EXPECT_NE(imported[0].find(std::string(6000, 'd')), std::string::npos);
 }
+
+// How a keyboard user leaves the page.
+enum class Leaving { escape, backButton };
+
+struct LeaveCase {
+  std::string name;
+  // Typed after the text the page starts with; none: the text is left as it was.
+  std::string typed;
+  Leaving how = Leaving::escape;
+  // The answer to the question; none: no question is expected.
+  std::optional<ScriptedDialogPresenter::Scripted> answer;
+  // The import's answer, when the question's answer hands the text over.
+  std::optional<std::string> importAnswer;
+  std::vector<std::string> imported;
+  std::vector<std::optional<std::string>> closed;
+  friend void PrintTo(const LeaveCase& value, std::ostream* out) { *out << value.name; }
+};
+
+class ImportDialogLeaveTest : public ImportDialogTest,
+                              public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(ImportDialogLeaveTest, AskBeforeATypedTextIsLost) {
+  const LeaveCase& c = GetParam();
+  showPage();
+  QTest::keyClick(field(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(field(), QString::fromStdString(c.typed));
+  if (c.answer) {
+    fixture.dialogs.queue(*c.answer);
+  }
+  if (c.how == Leaving::escape) {
+    QTest::keyClick(field(), Qt::Key_Escape);
+  } else {
+    // Tab from the text comes round to ← at the bar's start.
+    QTest::keyClick(field(), Qt::Key_Tab);
+    auto* back = child<QToolButton>(page.get(), "importBackButton");
+    ASSERT_EQ(QApplication::focusWidget(), back);
+    QTest::keyClick(back, Qt::Key_Space);
+  }
+  fixture.run();
+  if (c.answer) {
+    ASSERT_EQ(fixture.dialogs.records().size(), 1U);
+    EXPECT_EQ(fixture.dialogs.last().objectName, "unsavedChangesDialog");
+  } else {
+    EXPECT_TRUE(fixture.dialogs.records().empty());
+  }
+  if (c.importAnswer) {
+    answer(*c.importAnswer);
+  }
+  EXPECT_EQ(imported, c.imported);
+  EXPECT_EQ(closed, c.closed);
+  if (closed.empty()) {
+    EXPECT_EQ(field()->toPlainText().toStdString(), "first line" + c.typed);
+    EXPECT_EQ(page->errorText(), c.importAnswer);
+  }
+}
+
+using Scripted = ScriptedDialogPresenter::Scripted;
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, ImportDialogLeaveTest,
+    ::testing::Values(LeaveCase{"AnUntouchedTextLeavesWithoutAQuestion",
+                                "",
+                                Leaving::escape,
+                                std::nullopt,
+                                std::nullopt,
+                                {},
+                                {std::nullopt}},
+                      LeaveCase{"TheBackButtonAsksAndDiscardLeavesWithoutImporting",
+                                " more",
+                                Leaving::backButton,
+                                Scripted::button("false"),
+                                std::nullopt,
+                                {},
+                                {std::nullopt}},
+                      LeaveCase{"DismissingTheQuestionStaysWithTheText",
+                                " more",
+                                Leaving::escape,
+                                Scripted::dismiss(),
+                                std::nullopt,
+                                {},
+                                {}},
+                      LeaveCase{"SaveImportsTheTextAndTheImportClosesThePage",
+                                " more",
+                                Leaving::escape,
+                                Scripted::button("true"),
+                                "success",
+                                {"first line more"},
+                                {"success"}},
+                      LeaveCase{"SaveWithATextTheImportRefusesStaysWithTheText",
+                                " more",
+                                Leaving::backButton,
+                                Scripted::button("true"),
+                                "Invalid JSON format",
+                                {"first line more"},
+                                {}}),
+    [](const auto& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace qm::pages

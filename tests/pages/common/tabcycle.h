@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
 #include <QRect>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,11 +18,21 @@ namespace qm::test {
 // One lap of the Tab key round a window, from a start control and back, as a keyboard user
 // takes it: the object names of the controls that got the focus, in order, and the stops a user
 // could not see (hidden, disabled, covered, out of the window, or without a focus ring).
+// Where a stop stands: in its window as shown when it had the focus, and in the content of the
+// scroll area around it (none outside any) as laid out there.
+struct StopPlace {
+  QRect inWindow;
+  const QObject* area = nullptr;
+  QRect inArea;
+};
+
 struct TabCycle {
   // From the start (first) to the last stop before the start comes again.
   std::vector<std::string> forward;
   // The same walk with Shift+Tab, reversed: equal to forward when both ways agree.
   std::vector<std::string> backward;
+  // Where each stop of forward stood when it had the focus.
+  std::vector<StopPlace> places;
   // "name: why" for every stop that fails a user.
   std::vector<std::string> faults;
   // Whether each way came back to the start within the walk's limit.
@@ -172,6 +185,57 @@ inline std::string faultOf(QWidget* widget, const QWidget* window) {
   return {};
 }
 
+// Where the keyboard shows a stop: the control's box, or for a list the row that has the ring.
+inline QRect ringBox(const QWidget* widget) {
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
+    if (const QModelIndex current = view->currentIndex(); current.isValid()) {
+      return view->visualRect(current).translated(view->viewport()->pos());
+    }
+  }
+  return widget->rect();
+}
+
+inline StopPlace placeOf(const QWidget* widget) {
+  StopPlace place;
+  const QRect box = ringBox(widget);
+  place.inWindow = QRect(widget->mapTo(widget->window(), box.topLeft()), box.size());
+  // The outermost scroll area whose content holds the control.
+  for (const QWidget* w = widget->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+    if (const auto* scroll = qobject_cast<const QScrollArea*>(w);
+        scroll && scroll->widget() && scroll->widget()->isAncestorOf(widget)) {
+      place.area = scroll;
+      place.inArea = QRect(widget->mapTo(scroll->widget(), box.topLeft()), box.size());
+    }
+  }
+  return place;
+}
+
+// Whether two boxes stand in one row: they share at least half the height of the lower one, so
+// that a field and a shorter button beside it, or a title block's second line and the header's
+// buttons, are one row.
+inline bool inOneRow(const QRect& a, const QRect& b) {
+  const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+  return shared > 0 && shared * 2 >= std::min(a.height(), b.height());
+}
+
+// Whether `later` may come after `earlier` in screen order: top to bottom, left to right within
+// a row. Two stops in one scroll area compare as laid out in it, whatever its scroll when each
+// had the focus; others as the window showed them then.
+inline bool comesInScreenOrder(const StopPlace& earlier, const StopPlace& later) {
+  const bool oneArea = earlier.area && earlier.area == later.area;
+  const QRect& a = oneArea ? earlier.inArea : earlier.inWindow;
+  const QRect& b = oneArea ? later.inArea : later.inWindow;
+  if (inOneRow(a, b)) {
+    return a.left() <= b.left();
+  }
+  return a.top() <= b.top();
+}
+
+inline std::string boxText(const QRect& box) {
+  return "(" + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " +
+         std::to_string(box.width()) + "x" + std::to_string(box.height()) + ")";
+}
+
 inline void press(bool forward) {
   QWidget* target = QApplication::focusWidget();
   QTest::keyClick(target, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
@@ -200,6 +264,9 @@ inline TabCycle walkTabCycle(QWidget* start, int limit = 60) {
         return;
       }
       names.push_back(nameOf(focused));
+      if (forward) {
+        cycle.places.push_back(focused ? placeOf(focused) : StopPlace{});
+      }
       if (std::string why = faultOf(focused, window); !why.empty()) {
         const std::string fault = pathOf(focused) + ": " + why;
         if (std::find(cycle.faults.begin(), cycle.faults.end(), fault) == cycle.faults.end()) {
@@ -219,6 +286,22 @@ inline TabCycle walkTabCycle(QWidget* start, int limit = 60) {
     std::reverse(cycle.backward.begin() + 1, cycle.backward.end());
   }
   return cycle;
+}
+
+// The steps of the forward walk that go against screen order, "from -> to" each: empty when Tab
+// reads the window as the eye does.
+inline std::vector<std::string> screenOrderFaults(const TabCycle& cycle) {
+  using namespace tabcycle_detail;
+  std::vector<std::string> faults;
+  for (std::size_t i = 1; i < cycle.places.size() && i < cycle.forward.size(); ++i) {
+    const StopPlace& from = cycle.places[i - 1];
+    const StopPlace& to = cycle.places[i];
+    if (!comesInScreenOrder(from, to)) {
+      faults.push_back(cycle.forward[i - 1] + " " + boxText(from.inWindow) + " -> " +
+                       cycle.forward[i] + " " + boxText(to.inWindow));
+    }
+  }
+  return faults;
 }
 
 }  // namespace qm::test

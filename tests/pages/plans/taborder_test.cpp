@@ -44,9 +44,10 @@ TEST(PlanEditTabOrderTest, CardsAndChipsComeWhereTheyStandAlsoAfterTheyAreBuiltA
   page->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
   auto* add = page->findChild<QWidget*>(QStringLiteral("planAddTrigger"));
+  // Each tag editor's add button ends its title's line, above its chips.
   const Names expected{"planAddTrigger", "triggerCard0", "startTimeField", "startTimeSwitch",
-                       "durationField",  "tagChip",      "tagEditorAdd",   "tagChip",
-                       "tagEditorAdd",   "planCategory"};
+                       "durationField",  "tagEditorAdd", "tagChip",        "tagEditorAdd",
+                       "tagChip",        "planCategory"};
   EXPECT_EQ(tabChain(add, 10), expected);
 
   // A second trigger, added from the keyboard, and a second tag build the cards and the chips
@@ -60,8 +61,8 @@ TEST(PlanEditTabOrderTest, CardsAndChipsComeWhereTheyStandAlsoAfterTheyAreBuiltA
   f.addTag(page->findChild<pages::TagEditor*>(QStringLiteral("planTags")), "work");
   const Names withMore{"planMatchAny", "planMatchAll",   "planAddTrigger",  "triggerCard0",
                        "triggerCard1", "startTimeField", "startTimeSwitch", "durationField",
-                       "tagChip",      "tagEditorAdd",   "tagChip",         "tagChip",
-                       "tagEditorAdd", "planCategory"};
+                       "tagEditorAdd", "tagChip",        "tagEditorAdd",    "tagChip",
+                       "tagChip",      "planCategory"};
   QApplication::processEvents();
   auto* any = page->findChild<QWidget*>(QStringLiteral("planMatchAny"));
   EXPECT_EQ(tabChain(any, 14), withMore);
@@ -84,8 +85,8 @@ TEST(PlanEditTabOrderTest, TheConditionListsOfTheControlsComeAfterTheCountRows) 
                        "planEnabledSwitch",
                        "planMaxCountIncrease",
                        "planSleepIncrease",
-                       "tagChip",
                        "tagEditorAdd",
+                       "tagChip",
                        "tagEditorAdd",
                        "tagEditorAdd",
                        "tagEditorAdd",
