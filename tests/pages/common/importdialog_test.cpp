@@ -598,7 +598,7 @@ TEST_F(ImportDialogTest, ADropTooLargeToShowIsHeldLikeAPaste) {
 // How a keyboard user leaves the page.
 enum class Leaving { escape, backButton };
 
-struct LeaveCase {
+struct ImportLeaveCase {
   std::string name;
   // Typed after the text the page starts with; none: the text is left as it was.
   std::string typed;
@@ -609,14 +609,14 @@ struct LeaveCase {
   std::optional<std::string> importAnswer;
   std::vector<std::string> imported;
   std::vector<std::optional<std::string>> closed;
-  friend void PrintTo(const LeaveCase& value, std::ostream* out) { *out << value.name; }
+  friend void PrintTo(const ImportLeaveCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class ImportDialogLeaveTest : public ImportDialogTest,
-                              public ::testing::WithParamInterface<LeaveCase> {};
+                              public ::testing::WithParamInterface<ImportLeaveCase> {};
 
 TEST_P(ImportDialogLeaveTest, AskBeforeATypedTextIsLost) {
-  const LeaveCase& c = GetParam();
+  const ImportLeaveCase& c = GetParam();
   showPage();
   QTest::keyClick(field(), Qt::Key_End, Qt::ControlModifier);
   QTest::keyClicks(field(), QString::fromStdString(c.typed));
@@ -654,41 +654,41 @@ using Scripted = ScriptedDialogPresenter::Scripted;
 
 INSTANTIATE_TEST_SUITE_P(
     Leaving, ImportDialogLeaveTest,
-    ::testing::Values(LeaveCase{"AnUntouchedTextLeavesWithoutAQuestion",
-                                "",
-                                Leaving::escape,
-                                std::nullopt,
-                                std::nullopt,
-                                {},
-                                {std::nullopt}},
-                      LeaveCase{"TheBackButtonAsksAndDiscardLeavesWithoutImporting",
-                                " more",
-                                Leaving::backButton,
-                                Scripted::button("false"),
-                                std::nullopt,
-                                {},
-                                {std::nullopt}},
-                      LeaveCase{"DismissingTheQuestionStaysWithTheText",
-                                " more",
-                                Leaving::escape,
-                                Scripted::dismiss(),
-                                std::nullopt,
-                                {},
-                                {}},
-                      LeaveCase{"SaveImportsTheTextAndTheImportClosesThePage",
-                                " more",
-                                Leaving::escape,
-                                Scripted::button("true"),
-                                "success",
-                                {"first line more"},
-                                {"success"}},
-                      LeaveCase{"SaveWithATextTheImportRefusesStaysWithTheText",
-                                " more",
-                                Leaving::backButton,
-                                Scripted::button("true"),
-                                "Invalid JSON format",
-                                {"first line more"},
-                                {}}),
+    ::testing::Values(ImportLeaveCase{"AnUntouchedTextLeavesWithoutAQuestion",
+                                      "",
+                                      Leaving::escape,
+                                      std::nullopt,
+                                      std::nullopt,
+                                      {},
+                                      {std::nullopt}},
+                      ImportLeaveCase{"TheBackButtonAsksAndDiscardLeavesWithoutImporting",
+                                      " more",
+                                      Leaving::backButton,
+                                      Scripted::button("false"),
+                                      std::nullopt,
+                                      {},
+                                      {std::nullopt}},
+                      ImportLeaveCase{"DismissingTheQuestionStaysWithTheText",
+                                      " more",
+                                      Leaving::escape,
+                                      Scripted::dismiss(),
+                                      std::nullopt,
+                                      {},
+                                      {}},
+                      ImportLeaveCase{"SaveImportsTheTextAndTheImportClosesThePage",
+                                      " more",
+                                      Leaving::escape,
+                                      Scripted::button("true"),
+                                      "success",
+                                      {"first line more"},
+                                      {"success"}},
+                      ImportLeaveCase{"SaveWithATextTheImportRefusesStaysWithTheText",
+                                      " more",
+                                      Leaving::backButton,
+                                      Scripted::button("true"),
+                                      "Invalid JSON format",
+                                      {"first line more"},
+                                      {}}),
     [](const auto& param) { return param.param.name; });
 
 }  // namespace
