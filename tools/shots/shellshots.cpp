@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/approutes.h"
+#include "app/qt/qtbackgroundwork.h"
 #include "app/qt/qtfilepicker.h"
 #include "app/shell/licensespage.h"
 #include "app/shell/mainwindow.h"
@@ -37,6 +38,8 @@ class NoNetwork final : public engine::HttpTransport {
 
 struct Shell {
   std::shared_ptr<test::MemoryPreferences> store = std::make_shared<test::MemoryPreferences>();
+  // The import pages read and store off the window's thread, as in the program.
+  std::shared_ptr<app::QtBackgroundWork> background = std::make_shared<app::QtBackgroundWork>();
   std::unique_ptr<state::ProviderContainer> container;
   pages::RouteTable routes;
   std::unique_ptr<pages::Router> router;
@@ -55,7 +58,8 @@ Shell& makeShell(Stage& stage, const std::string& location, bool everyDestinatio
               std::string(stage.texts.isChinese() ? "zh-CN" : "en-US")),
           engine::httpTransportProvider.overrideWithValue(
               std::shared_ptr<engine::HttpTransport>(std::make_shared<NoNetwork>())),
-          engine::databaseProvider.overrideWithValue(&stage.database.database())});
+          engine::databaseProvider.overrideWithValue(&stage.database.database()),
+          engine::backgroundWorkProvider.overrideWithValue(shell.background.get())});
   app::registerAppRoutes(shell.routes);
   if (everyDestination) {
     // How the menu looks once every destination has its page. Only the current location's page
