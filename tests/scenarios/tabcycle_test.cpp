@@ -1,5 +1,6 @@
 // Tab and Shift+Tab round every page, sheet and picker the navigation menu, the ⋮ menus and
-// Settings open, in English and in Chinese, and where the keyboard lands after a navigation:
+// Settings open, in English and in Chinese, at the program's width and shrunk to the narrowest
+// window, and where the keyboard lands after a navigation:
 // every stop is in view, enabled and shows its ring, in screen order from the first one.
 #include "tests/pages/common/tabcycle.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "data/planinfosdao.h"
 #include "model/plan.h"
 #include "model/planmodel.h"
+#include "pages/common/uimetrics.h"
 #include "tests/scenarios/scenariofixture.h"
 
 namespace qm::test::scenarios {
@@ -134,8 +137,13 @@ struct CycleCase {
   friend void PrintTo(const CycleCase& value, std::ostream* out) { *out << value.name; }
 };
 
-// A page in a language: Chinese labels take other widths, and rows may lay out otherwise.
-using CycleInLanguage = std::tuple<CycleCase, std::string>;
+// A page in a language at a width: Chinese labels take other widths, and at the narrowest window
+// rows wrap and cards stack, which must not change the order Tab takes.
+enum class Width { wide, shrunk };
+void PrintTo(Width width, std::ostream* out) {
+  *out << (width == Width::shrunk ? "shrunk to 360 px" : "1150 px");
+}
+using CycleInLanguage = std::tuple<CycleCase, std::string, Width>;
 
 class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleInLanguage> {
  public:
@@ -156,9 +164,14 @@ class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleIn
 };
 
 TEST_P(TabCycleTest, EveryStopIsShownWithItsRingInScreenOrderBothWays) {
-  const auto& [c, language] = GetParam();
+  const auto& [c, language, width] = GetParam();
   profile.preferences->setString("settings_locale", language);
   startWithStretch();
+  if (width == Width::shrunk) {
+    window().resize(pages::ui::kWindowMinWidth, window().height());
+    pump();
+    ASSERT_EQ(window().width(), pages::ui::kWindowMinWidth);
+  }
   const char* start = c.prepare(*this);
   ASSERT_FALSE(HasFatalFailure());
   QWidget* first = find(start);
@@ -485,9 +498,11 @@ const CycleCase kCycleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Pages, TabCycleTest,
                          testing::Combine(testing::ValuesIn(kCycleCases),
-                                          testing::Values(std::string("en"), std::string("zh"))),
+                                          testing::Values(std::string("en"), std::string("zh")),
+                                          testing::Values(Width::wide, Width::shrunk)),
                          [](const testing::TestParamInfo<CycleInLanguage>& param) {
-                           return std::get<0>(param.param).name + "_" + std::get<1>(param.param);
+                           return std::get<0>(param.param).name + "_" + std::get<1>(param.param) +
+                                  (std::get<2>(param.param) == Width::shrunk ? "_shrunkTo360" : "");
                          });
 
 // The settings page is long: every one of its controls comes into view as Tab reaches it.
