@@ -140,7 +140,7 @@ QPushButton[qmRole="outlinedError"] { background: transparent; color: {error};
   border: {border}px solid {error}; }
 QPushButton[qmRole="outlinedError"]:hover { background: {error/hover}; }
 QPushButton[qmRole="outlinedError"]:pressed { background: {error/pressed}; }
-QPushButton[qmRole="outlinedError"]:focus { border: {ring}px solid {error}; }
+QPushButton[qmRole="outlinedError"]:focus { border: {ring}px solid {primary}; }
 QPushButton[qmRole="onPrimaryText"] { background: transparent; color: {onPrimary};
   border: {ring}px solid transparent; padding: 0px {gap12}px; }
 QPushButton[qmRole="onPrimaryText"]:hover { background: {onPrimary/hover}; }

@@ -209,6 +209,8 @@ TEST_P(FocusRingTest, AFocusedButtonShowsOneRingAndNothingInsideIt) {
       }
     }
     EXPECT_GT(ringPixels, 0) << "no ring";
+    // One colour for the ring on every button, a destructive one's too: the primary.
+    EXPECT_EQ(pixel(focused, kMargin, focused.height() / 2), scheme.primary) << "not the primary";
     EXPECT_EQ(inside, 0) << "a second mark inside the ring, first at (" << first.x() << ", "
                          << first.y() << ")";
   }
