@@ -2,7 +2,8 @@
 // its rows laid out in the list view, beside reading the same rows through the DAO alone in the
 // same run (target at most 2x), and one task's change (ticked in the database) reaching the view
 // and painted (the list's viewport drawn as a frame draws it; target 8 ms), beside that write
-// alone and beside the change reaching the view without the paint.
+// alone and beside the change reaching the view without the paint; and the list's frame over
+// tasks of 100,000 characters beside one over short texts.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -49,6 +50,7 @@ using qm::model::DateTime;
 using qm::model::UuidBytes;
 
 constexpr int kTasksPerDay = 1000;
+constexpr int kLongTasks = 12;
 
 // Past days are listed as stored: nothing is ever sent.
 class NoNetwork final : public qm::engine::HttpTransport {
@@ -109,6 +111,19 @@ struct Day {
         firstDay = stored;
       }
     }
+    // A third day of a few tasks at the longest text a task holds, more than a window shows.
+    std::vector<qm::model::Task> longTasks;
+    for (int i = 0; i < kLongTasks; ++i) {
+      qm::model::Task task;
+      while (task.content.size() < 100'000) {
+        task.content += "Call the bank about the card 给银行打电话 ";
+      }
+      task.date = dayOf(2);
+      task.seq = (i + 1) * 1024;
+      task.createdAt = DateTime::nowUtc();
+      longTasks.push_back(task);
+    }
+    tasks.insertTasks(longTasks);
   }
 };
 
@@ -139,16 +154,16 @@ struct ShownList {
   QWidget window;
   qm::pages::DayTaskList* list = nullptr;
 
-  ShownList() {
+  explicit ShownList(int which = 0, int tasks = kTasksPerDay) {
     window.resize(1150, 750);
-    qm::engine::chooseDay(container, dayOf(0));
+    qm::engine::chooseDay(container, dayOf(which));
     list = new qm::pages::DayTaskList(
         qm::pages::PageContext{texts, dialogs, clipboard, snackbars, day.scheduler}, container, {},
         &window);
     list->resize(window.size());
     window.show();
     list->start();
-    settle([this] { return rows() == kTasksPerDay + 1; });
+    settle([this, tasks] { return rows() == tasks + 1; });
   }
 
   int rows() const { return list->isLoading() ? 0 : list->model()->rowCount(); }
@@ -238,6 +253,23 @@ void OneChangeReachesTheViewPainted(benchmark::State& state) {
   }
 }
 BENCHMARK(OneChangeReachesTheViewPainted)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The list's area drawn whole, over the day of short texts and over the day whose tasks hold
+// 100,000 characters each (target: no slower than twice the short day's frame).
+void FramePainted(benchmark::State& state, int which, int tasks) {
+  ShownList shown(which, tasks);
+  QWidget* viewport = shown.list->view()->viewport();
+  for (auto _ : state) {
+    const QPixmap frame = viewport->grab();
+    benchmark::DoNotOptimize(frame.cacheKey());
+  }
+}
+BENCHMARK_CAPTURE(FramePainted, ShortTexts, 0, kTasksPerDay)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(FramePainted, TextsOf100000Characters, 2, kLongTasks)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 
 void OneChangeWrittenAlone(benchmark::State& state) {
   Day& day = sharedDay();

@@ -20,6 +20,7 @@
 #include "pages/common/qtext.h"
 #include "pages/common/routepaths.h"
 #include "pages/common/router.h"
+#include "pages/common/textlines.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -89,7 +90,7 @@ void MenuEntryButton::paintEvent(QPaintEvent*) {
                        height());
   painter.drawText(
       textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-      QFontMetrics(textFont).elidedText(text(), Qt::ElideRight, std::max(0, textArea.width())));
+      pages::elidedLine(text(), QFontMetrics(textFont), std::max(0, textArea.width())));
 }
 
 void MenuEntryButton::keyPressEvent(QKeyEvent* event) {

@@ -57,19 +57,33 @@ std::string namingText(std::string_view utf8) {
   return cut ? std::string(utf8.substr(0, *cut)) + "…" : std::string(utf8);
 }
 
+namespace {
+
+// The start of a text that maxLines lines of the width can show, cut with "…" where it is longer.
+QString shownStart(const QString& whole, int width, int maxLines) {
+  const qsizetype most = shownTextLength(width, maxLines);
+  if (whole.size() <= most) {
+    return whole;
+  }
+  qsizetype cut = most - 1;
+  if (cut > 0 && whole.at(cut - 1).isHighSurrogate()) {
+    --cut;
+  }
+  return whole.left(cut) + ellipsis();
+}
+
+}  // namespace
+
+QString elidedLine(const QString& text, const QFontMetrics& metrics, int width) {
+  return metrics.elidedText(shownStart(text, width, 1), Qt::ElideRight, width);
+}
+
 QStringList wrappedLines(const QString& whole, const QFont& font, int width, int maxLines) {
   QStringList out;
   if (whole.isEmpty() || width <= 0) {
     return out;
   }
-  QString text = whole;
-  if (const qsizetype most = shownTextLength(width, maxLines); text.size() > most) {
-    qsizetype cut = most - 1;
-    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) {
-      --cut;
-    }
-    text = text.left(cut) + ellipsis();
-  }
+  const QString text = shownStart(whole, width, maxLines);
   const QFontMetrics metrics(font);
   QTextLayout layout(text, font);
   QTextOption option;

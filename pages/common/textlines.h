@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -22,6 +23,11 @@ QString shownTextStart(std::string_view utf8, qsizetype maxChars);
 // description): a few lines of a dialog, cut with "…" where the text is longer. A dialog that
 // lays out a description of 100,000 characters is tens of thousands of pixels high.
 std::string namingText(std::string_view utf8);
+
+// A text on one line of the width, cut with "…" where it does not fit. Only the start that the
+// line can show is measured: eliding all of a 100,000-character text takes some 18 ms, a list row
+// that is painted on every hover.
+QString elidedLine(const QString& text, const QFontMetrics& metrics, int width);
 
 // The lines of a text as drawn in the width: wrapped at word boundaries (anywhere for Chinese),
 // at most maxLines of them, the last allowed one holding the rest of the text cut with "…". Only

@@ -18,6 +18,7 @@
 
 #include "pages/common/keyboardpaths.h"
 #include "pages/common/qtext.h"
+#include "pages/common/textlines.h"
 #include "pages/common/theme.h"
 #include "pages/common/uimetrics.h"
 
@@ -39,7 +40,7 @@ class ElidingLabelImpl final : public QLabel {
     const QRect area = contentsRect();
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+                     elidedLine(text(), fontMetrics(), area.width()));
   }
 };
 

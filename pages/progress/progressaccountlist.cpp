@@ -20,6 +20,7 @@
 #include "pages/common/qtext.h"
 #include "pages/common/rowdrag.h"
 #include "pages/common/snackbarsink.h"
+#include "pages/common/textlines.h"
 #include "pages/common/theme.h"
 #include "pages/common/uiguard.h"
 #include "pages/common/uimetrics.h"
@@ -120,10 +121,9 @@ void ProgressAccountTile::paint(QPainter* painter, const QStyleOptionViewItem& o
   const int top = card.top() + (card.height() - textHeight) / 2;
   painter->setFont(titleFont);
   painter->setPen(toQColor(s.onSurface));
-  painter->drawText(
-      QRect(textLeft, top, textWidth, titleMetrics.height()),
-      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-      titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
+  painter->drawText(QRect(textLeft, top, textWidth, titleMetrics.height()),
+                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                    elidedLine(index.data(Qt::DisplayRole).toString(), titleMetrics, textWidth));
   painter->setFont(subtitleFont);
   painter->setPen(toQColor(s.onSurfaceVariant));
   painter->drawText(

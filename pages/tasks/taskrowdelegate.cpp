@@ -12,6 +12,7 @@
 #include "pages/common/icons.h"
 #include "pages/common/qtext.h"
 #include "pages/common/rowactionbutton.h"
+#include "pages/common/textlines.h"
 #include "pages/common/theme.h"
 #include "pages/common/typography.h"
 #include "pages/common/uimetrics.h"
@@ -142,8 +143,7 @@ void TaskRowDelegate::paintBanner(QPainter* painter, const QStyleOptionViewItem&
   painter->setFont(font);
   painter->setPen(toQColor(s.onPrimaryContainer));
   drawRowText(painter, text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-              QFontMetrics(font).elidedText(row.title, Qt::ElideRight, text.width()),
-              row.state.struckThrough);
+              elidedLine(row.title, QFontMetrics(font), text.width()), row.state.struckThrough);
   painter->restore();
 }
 
@@ -191,8 +191,7 @@ void TaskRowDelegate::paintTask(QPainter* painter, const QStyleOptionViewItem& o
   painter->setFont(titleFont);
   painter->setPen(toQColor(text));
   drawRowText(painter, g.title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-              QFontMetrics(titleFont).elidedText(row.title, Qt::ElideRight, g.title.width()),
-              state.struckThrough);
+              elidedLine(row.title, QFontMetrics(titleFont), g.title.width()), state.struckThrough);
 
   if (state.hasSubtitle) {
     const QFont captionFont = typeFont(TypeRole::caption);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QString>
 #include <string>
 
@@ -51,6 +52,27 @@ TEST(WrappedLines, OfAVeryLongTextAreThoseOfItsStart) {
       EXPECT_EQ(lines, wrappedLines(text.left(10 * shownTextLength(width, 2)), font, width, 2));
     }
   }
+}
+
+// One line of a very long text is the line that eliding all of it gives, whatever the text is
+// made of; a short text stays whole.
+TEST(ElidedLine, OfAVeryLongTextIsTheOneOfTheWholeText) {
+  test::widgetApplication();
+  const QFontMetrics metrics(typeFont(TypeRole::body));
+  const QString pieces[] = {QStringLiteral("Call the bank about the card. "),
+                            QString::fromUtf8("给银行打电话，补办密码。"), QStringLiteral("i"),
+                            QString::fromUtf8("\xF0\x9F\x93\x9A")};
+  for (const QString& piece : pieces) {
+    QString text;
+    while (text.size() < 100'000) {
+      text += piece;
+    }
+    for (const int width : {40, 360, 1100}) {
+      SCOPED_TRACE(piece.left(8).toStdString() + " at " + std::to_string(width));
+      EXPECT_EQ(elidedLine(text, metrics, width), metrics.elidedText(text, Qt::ElideRight, width));
+    }
+  }
+  EXPECT_EQ(elidedLine(QStringLiteral("Walk"), metrics, 360), QStringLiteral("Walk"));
 }
 
 }  // namespace
