@@ -161,6 +161,22 @@ class TabCycleTest : public Keyboard, public testing::WithParamInterface<CycleIn
   using Keyboard::tabTo;
   using Keyboard::type;
   using Keyboard::waitFor;
+
+  // Adds the account "Reading" on the progress page by keys.
+  void addAnAccount() {
+    goWithTheMenu("menuEntry-progress");
+    EXPECT_TRUE(tabTo("progressAddButton"));
+    press(Qt::Key_Space);
+    type(QStringLiteral("Reading"));
+    press(Qt::Key_Return);
+  }
+
+  // Adds the account "Reading" and opens its editor by keys.
+  void openANewAccount() {
+    addAnAccount();
+    EXPECT_TRUE(keyOnRow("progressAccountView", "Reading"));
+    pump();
+  }
 };
 
 TEST_P(TabCycleTest, EveryStopIsShownWithItsRingInScreenOrderBothWays) {
@@ -285,23 +301,13 @@ const CycleCase kCycleCases[] = {
                    "editorCopyButton"}},
         CycleCase{"ProgressPageWithAnAccount",
                   [](TabCycleTest& f) {
-                    f.goWithTheMenu("menuEntry-progress");
-                    EXPECT_TRUE(f.tabTo("progressAddButton"));
-                    f.press(Qt::Key_Space);
-                    f.type(QStringLiteral("Reading"));
-                    f.press(Qt::Key_Return);
+                    f.addAnAccount();
                     return "pageMenuButton";
                   },
                   {"pageMenuButton", "progressAddButton", "progressAccountView"}},
         CycleCase{"AccountEditor",
                   [](TabCycleTest& f) {
-                    f.goWithTheMenu("menuEntry-progress");
-                    EXPECT_TRUE(f.tabTo("progressAddButton"));
-                    f.press(Qt::Key_Space);
-                    f.type(QStringLiteral("Reading"));
-                    f.press(Qt::Key_Return);
-                    EXPECT_TRUE(f.keyOnRow("progressAccountView", "Reading"));
-                    f.pump();
+                    f.openANewAccount();
                     return "editorBackButton";
                   },
                   {"editorBackButton", "editorCancelButton", "editorSaveButton", "editorMenuButton",
@@ -328,13 +334,7 @@ const CycleCase kCycleCases[] = {
                    "dayTaskListView"}},
         CycleCase{"AnAccountsModes",
                   [](TabCycleTest& f) {
-                    f.goWithTheMenu("menuEntry-progress");
-                    EXPECT_TRUE(f.tabTo("progressAddButton"));
-                    f.press(Qt::Key_Space);
-                    f.type(QStringLiteral("Reading"));
-                    f.press(Qt::Key_Return);
-                    EXPECT_TRUE(f.keyOnRow("progressAccountView", "Reading"));
-                    f.pump();
+                    f.openANewAccount();
                     f.chooseWithKeys("editorMenuButton", "editorMenu-switch_mode");
                     return "dialogList";
                   },
@@ -426,13 +426,7 @@ const CycleCase kCycleCases[] = {
                    "progressModeCount"}},
         CycleCase{"ChangeLog",
                   [](TabCycleTest& f) {
-                    f.goWithTheMenu("menuEntry-progress");
-                    EXPECT_TRUE(f.tabTo("progressAddButton"));
-                    f.press(Qt::Key_Space);
-                    f.type(QStringLiteral("Reading"));
-                    f.press(Qt::Key_Return);
-                    EXPECT_TRUE(f.keyOnRow("progressAccountView", "Reading"));
-                    f.pump();
+                    f.openANewAccount();
                     EXPECT_TRUE(f.tabTo("progressRecentChanges"));
                     f.press(Qt::Key_Return);
                     return "pageBackButton";
